@@ -1,0 +1,325 @@
+#include "engine/core/AssetDatabase.h"
+
+#include "engine/core/DataLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/KindDefine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TreeAccess.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(Asset)
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+bool readJson(const fs::path& file, json& out, std::vector<std::string>& errors) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        errors.push_back(file.string() + ": cannot be opened");
+        Log::error(errors.back());
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        out = json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        errors.push_back(file.string() + ": not valid JSON (" + e.what() + ")");
+        Log::error(errors.back());
+        return false;
+    }
+    return true;
+}
+
+std::vector<fs::path> jsonFiles(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return files;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace
+
+AssetDatabase::AssetDatabase() : m_templates(std::make_unique<Scene>("(templates)")) {}
+AssetDatabase::~AssetDatabase() { shutdown(); }
+
+void AssetDatabase::error(const std::string& line) {
+    m_errors.push_back(line);
+    Log::error(line);
+}
+
+bool AssetDatabase::load(const std::string& root) {
+    m_root = root;
+    const std::size_t before = m_errors.size();
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        error(root + ": the data folder does not exist");
+        return false;
+    }
+    const fs::path r(root);
+    if (fs::exists(r / "settings.json")) {
+        json s;
+        if (readJson(r / "settings.json", s, m_errors)) {
+            if (s.is_object()) m_settings = std::move(s);
+            else error((r / "settings.json").string() + ": (top): expected an object of settings");
+        }
+    }
+    loadAssets((r / "assets").string());
+    loadTemplates((r / "templates").string());
+    loadScenes((r / "scenes").string());
+    if (fs::exists(r / "build.json")) loadBuild((r / "build.json").string());
+    return m_errors.size() == before;
+}
+
+Asset* AssetDatabase::add(std::unique_ptr<Asset> asset) {
+    Asset* raw = asset.get();
+    m_byName[raw->name()] = raw;
+    m_order.push_back(raw);
+    m_assets.push_back(std::move(asset));
+    return raw;
+}
+
+Asset* AssetDatabase::find(std::string_view name) const {
+    auto it = m_byName.find(name);
+    return it == m_byName.end() ? nullptr : it->second;
+}
+
+void AssetDatabase::loadAssets(const std::string& dir) {
+    struct Pending {
+        Asset* asset;
+        const json* node;
+        std::string file, path;
+    };
+    std::vector<json> docs;
+    std::vector<std::string> docFiles;
+    for (const auto& f : jsonFiles(dir)) {
+        json j;
+        if (!readJson(f, j, m_errors)) continue;
+        docs.push_back(std::move(j));
+        docFiles.push_back(f.string());
+    }
+    // Pass 1: create every asset so that references between them resolve in any order.
+    std::vector<Pending> pending;
+    for (std::size_t d = 0; d < docs.size(); ++d) {
+        const json& doc = docs[d];
+        const std::string& file = docFiles[d];
+        if (!doc.is_array()) {
+            error(file + ": (top): expected an array of assets [{\"kind\", \"name\", ...}]");
+            continue;
+        }
+        for (std::size_t i = 0; i < doc.size(); ++i) {
+            const std::string path = "[" + std::to_string(i) + "]";
+            const json& a = doc[i];
+            if (!a.is_object() || !a.contains("kind") || !a["kind"].is_string() || !a.contains("name") ||
+                !a["name"].is_string()) {
+                error(file + ": " + path + ": expected {\"kind\": asset class, \"name\": asset name, ...fields}");
+                continue;
+            }
+            const std::string kindName = a["kind"].get<std::string>();
+            const std::string name = a["name"].get<std::string>();
+            const Kind* k = KindRegistry::find(kindName);
+            if (!k || !k->isAsset || !k->create) {
+                std::string msg = file + ": " + path + ".kind: unknown asset kind \"" + kindName + "\"";
+                const std::string near = KindRegistry::nearest(kindName, &Asset::staticKind());
+                if (!near.empty()) msg += " (did you mean \"" + near + "\"?)";
+                error(msg);
+                continue;
+            }
+            if (name.empty() || find(name)) {
+                error(file + ": " + path + ".name: " +
+                      (name.empty() ? std::string("an asset needs a name") : "the asset name \"" + name + "\" is used twice"));
+                continue;
+            }
+            std::unique_ptr<Asset> asset(static_cast<Asset*>(k->create()));
+            asset->setName(name);
+            pending.push_back({add(std::move(asset)), &a, file, path});
+        }
+    }
+    // Templates may refer to assets and assets to templates: read the template files before fields.
+    m_assetDocs = std::move(docs);
+    m_pendingAssets.clear();
+    for (auto& p : pending) m_pendingAssets.push_back({p.asset, p.node, p.file, p.path});
+}
+
+void AssetDatabase::loadTemplates(const std::string& dir) {
+    for (const auto& f : jsonFiles(dir)) {
+        json j;
+        if (!readJson(f, j, m_errors)) continue;
+        m_templateSources[f.stem().string()] = {std::move(j), f.string(), false};
+    }
+    for (auto& [name, src] : m_templateSources) buildTemplate(name);
+    // Now the asset fields (which may name templates).
+    for (auto& p : m_pendingAssets) {
+        LoadContext ctx;
+        ctx.file = p.file;
+        ctx.assets = this;
+        ctx.errors = &m_errors;
+        readFields(*p.asset, *p.node, p.path, ctx, {"kind", "name"});
+        for (auto& d : ctx.deferred) ctx.error(d.jsonPath, "an asset can refer only to assets (\"@Name\") and templates (\"template:Name\")");
+        ctx.deferred.clear();
+    }
+    m_pendingAssets.clear();
+    m_assetDocs.clear();
+}
+
+GameObject* AssetDatabase::buildTemplate(const std::string& name) {
+    if (auto it = m_templateRoots.find(name); it != m_templateRoots.end()) return it->second;
+    auto it = m_templateSources.find(name);
+    if (it == m_templateSources.end() || it->second.building) return nullptr;
+    it->second.building = true;
+    LoadContext ctx;
+    ctx.file = it->second.file;
+    ctx.assets = this;
+    ctx.errors = &m_errors;
+    auto root = buildTree(it->second.tree, "", ctx);
+    if (!root) return nullptr;
+    root->setName(name);
+    ctx.base = root.get();
+    resolveDeferred(ctx);
+    GameObject* raw = root.get();
+    TreeAccess::markTemplate(*raw, m_templates.get());
+    TreeAccess::roots(*m_templates).push_back(std::move(root));
+    m_templateRoots[name] = raw;
+    return raw;
+}
+
+GameObject* AssetDatabase::findTemplate(std::string_view name) const {
+    auto it = m_templateRoots.find(name);
+    if (it != m_templateRoots.end()) return it->second;
+    // A template named before its own file was read (references between templates).
+    return const_cast<AssetDatabase*>(this)->buildTemplate(std::string(name));
+}
+
+GameObject* AssetDatabase::addTemplate(const std::string& name, const json& tree, const std::string& source) {
+    m_templateSources[name] = {tree, source, false};
+    m_templateRoots.erase(name);
+    return buildTemplate(name);
+}
+
+void AssetDatabase::loadScenes(const std::string& dir) {
+    for (const auto& f : jsonFiles(dir)) {
+        m_sceneFiles[f.stem().string()] = f.string();
+    }
+}
+
+bool AssetDatabase::hasScene(std::string_view name) const {
+    return m_scenes.count(name) || m_sceneFiles.count(name);
+}
+
+void AssetDatabase::addScene(const std::string& name, json description) { m_scenes[name] = std::move(description); }
+
+const json* AssetDatabase::sceneDescription(std::string_view name) {
+    if (auto it = m_scenes.find(name); it != m_scenes.end()) return &it->second;
+    auto f = m_sceneFiles.find(name);
+    if (f == m_sceneFiles.end()) return nullptr;
+    json j;
+    if (!readJson(f->second, j, m_errors)) return nullptr;
+    auto& slot = m_scenes[std::string(name)];
+    slot = std::move(j);
+    return &slot;
+}
+
+void AssetDatabase::loadBuild(const std::string& file) {
+    json j;
+    if (!readJson(file, j, m_errors)) return;
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        error(file + ": (top): expected {\"scenes\": [scene names in build order]}");
+        return;
+    }
+    m_buildScenes.clear();
+    for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
+        const json& s = j["scenes"][i];
+        if (!s.is_string()) {
+            error(file + ": scenes[" + std::to_string(i) + "]: expected a scene name");
+            continue;
+        }
+        const std::string n = s.get<std::string>();
+        if (!hasScene(n)) {
+            std::vector<std::string> names;
+            for (auto& [k, v] : m_sceneFiles) names.push_back(k);
+            std::string msg = file + ": scenes[" + std::to_string(i) + "]: no scene \"" + n + "\" in scenes/";
+            const std::string near = nearestName(n, names);
+            if (!near.empty()) msg += " (did you mean \"" + near + "\"?)";
+            error(msg);
+        }
+        m_buildScenes.push_back(n);
+    }
+}
+
+void AssetDatabase::enable(Asset& a) {
+    if (a.m_enabled) return;
+    if (std::find(m_enabling.begin(), m_enabling.end(), &a) != m_enabling.end()) return; // a cycle
+    m_enabling.push_back(&a);
+    std::vector<Asset*> refs;
+    collectAssetRefs(a, refs);
+    for (Asset* r : refs) enable(*r);
+    m_enabling.pop_back();
+    if (a.m_enabled) return;
+    a.m_enabled = true;
+    try {
+        a.onEnable();
+    } catch (const std::exception& e) {
+        Log::error(a.name() + ": enable failed: " + e.what());
+    }
+}
+
+void AssetDatabase::enableAll() {
+    for (std::size_t i = 0; i < m_order.size(); ++i) enable(*m_order[i]);
+}
+
+std::vector<Asset*> AssetDatabase::sceneReferences(std::string_view scene) {
+    std::vector<Asset*> out;
+    const json* d = sceneDescription(scene);
+    if (!d) return out;
+    std::vector<const json*> stack{d};
+    std::vector<std::string> seenTemplates;
+    // Depth first in document order.
+    std::function<void(const json&)> walk = [&](const json& j) {
+        if (j.is_string()) {
+            const std::string& s = j.get_ref<const std::string&>();
+            if (!s.empty() && s[0] == '@') {
+                if (Asset* a = find(std::string_view(s).substr(1))) out.push_back(a);
+            } else if (s.rfind("template:", 0) == 0) {
+                const std::string t = s.substr(9);
+                if (std::find(seenTemplates.begin(), seenTemplates.end(), t) == seenTemplates.end()) {
+                    seenTemplates.push_back(t);
+                    if (auto it = m_templateSources.find(t); it != m_templateSources.end()) walk(it->second.tree);
+                }
+            }
+        } else if (j.is_array() || j.is_object()) {
+            for (const auto& x : j) walk(x);
+        }
+    };
+    walk(*d);
+    return out;
+}
+
+void AssetDatabase::shutdown() {
+    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
+        if ((*it)->m_enabled) {
+            try {
+                (*it)->onDestroy();
+            } catch (const std::exception& e) {
+                Log::error((*it)->name() + ": " + e.what());
+            }
+        }
+    }
+    m_templates = std::make_unique<Scene>("(templates)");
+    m_templateRoots.clear();
+    m_order.clear();
+    m_byName.clear();
+    m_assets.clear();
+}
+
+} // namespace booster

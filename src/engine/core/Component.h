@@ -1,0 +1,71 @@
+#pragma once
+#include "engine/core/GameObject.h"
+#include "engine/core/Kind.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+#include <string_view>
+
+namespace booster {
+
+struct Collision;
+class Collider;
+
+// A behaviour attached to a game object. Steps are opt-in: a class that declares update(),
+// lateUpdate() or fixedUpdate() is visited for that step; others never are.
+//
+// Order for an object that is active when created: awake, onEnable, then start before its first
+// update (in the frame after creation). Destroy: onDisable, onDestroy, deleted at the end of the frame.
+class Component : public Object {
+    BOOSTER_KIND(Component, Object)
+
+    enum Step : unsigned { StepUpdate = 1, StepLateUpdate = 2, StepFixedUpdate = 4 };
+
+    GameObject& gameObject() const { return *m_gameObject; }
+    Transform& transform() const { return m_gameObject->transform(); }
+
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const { return m_enabled && m_gameObject->activeInHierarchy() && !m_destroyed; }
+
+    template <class T>
+    T* getComponent() const {
+        return m_gameObject->getComponent<T>();
+    }
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) {}
+
+    // Runs the routine up to its first wait right away, then in the routine phase of later frames.
+    RoutineId startRoutine(Routine routine);
+    // Starts a routine registered by name for this component's class; false when there is none.
+    bool startRoutine(std::string_view name);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // Calls a method registered by name (BOOSTER_METHOD); false when the class has none of that name.
+    bool call(std::string_view method, const CallArg& arg = {});
+
+private:
+    friend class GameObject;
+    friend struct TreeAccess;
+    friend class Scene;
+    friend class Engine;
+    GameObject* m_gameObject = nullptr;
+    bool m_enabled = true;
+    bool m_awoken = false;
+    bool m_started = false;
+    bool m_enabledCalled = false; // onEnable ran and onDisable has not
+    int m_stepIndex[3] = {-1, -1, -1};
+    int m_startIndex = -1;
+};
+
+} // namespace booster

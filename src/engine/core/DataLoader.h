@@ -1,0 +1,52 @@
+#pragma once
+// Reading authored fields from JSON and writing them back (clones). Internal to the engine core.
+#include "engine/core/Fields.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace booster {
+
+class AssetDatabase;
+class GameObject;
+
+struct LoadContext {
+    std::string file;
+    AssetDatabase* assets = nullptr;
+    std::vector<std::string>* errors = nullptr;
+    // In-tree references are resolved once the whole tree exists.
+    struct Deferred {
+        std::string path;
+        std::string jsonPath;
+        std::function<bool(Object*)> set;
+        bool wantsGameObject;
+        bool wantsComponent;
+        GameObject* base; // tree root the path is relative to; none: first segment names a scene root
+    };
+    std::vector<Deferred> deferred;
+    std::vector<GameObject*> roots;
+    GameObject* base = nullptr;
+    bool cloning = false; // "id:slot:generation" references are allowed
+
+    void error(const std::string& jsonPath, const std::string& what);
+};
+
+// Reads the fields of `obj` from `node` (an object); unknown keys other than `skipKeys` are errors.
+void readFields(Object& obj, const nlohmann::json& node, const std::string& jsonPath, LoadContext& ctx,
+                const std::vector<std::string>& skipKeys);
+// Builds an object tree (not awoken). Returns none when the node is not an object tree.
+std::unique_ptr<GameObject> buildTree(const nlohmann::json& node, const std::string& jsonPath, LoadContext& ctx);
+// Resolves the deferred in-tree references of the context.
+void resolveDeferred(LoadContext& ctx);
+// Writes a tree with references inside it as relative paths and outside it as object ids.
+nlohmann::json writeTree(const GameObject& root);
+// Writes an object's fields (for the debug overlay and clones).
+nlohmann::json writeFields(Object& obj, const GameObject* treeRoot);
+// The assets an object's fields refer to.
+void collectAssetRefs(Object& obj, std::vector<class Asset*>& out);
+
+} // namespace booster

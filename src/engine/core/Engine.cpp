@@ -1,0 +1,530 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/DataLoader.h"
+#include "engine/core/Log.h"
+#include "engine/core/TreeAccess.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace booster {
+namespace {
+Engine* g_engine = nullptr;
+
+// An error escaping a step or handler stops that handler only.
+template <class F>
+void guarded(Component* c, const char* step, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::error(std::string(c->kind().name) + "." + step + " on \"" + c->gameObject().name() + "\": " + e.what());
+    } catch (...) {
+        Log::error(std::string(c->kind().name) + "." + step + " on \"" + c->gameObject().name() + "\": unknown error");
+    }
+}
+
+void awakenTree(Engine& e, GameObject& g);
+} // namespace
+
+Engine::Engine(EngineConfig config)
+    : m_config(std::move(config)), m_random(m_config.seed), m_activeScene(std::make_unique<Scene>("(none)")),
+      m_survivors(std::make_unique<Scene>("DontDestroyOnLoad")), m_screenW(m_config.screenWidth),
+      m_screenH(m_config.screenHeight) {
+    g_engine = this;
+    for (auto& s : m_steps) s.reserve(256);
+    m_pendingStart.reserve(256);
+    m_startRunning.reserve(256);
+    m_destroyObjects.reserve(64);
+    m_destroyComponents.reserve(64);
+}
+
+Engine::~Engine() {
+    shutdown();
+    if (g_engine == this) g_engine = nullptr;
+}
+
+Engine& Engine::get() { return *g_engine; }
+Engine* Engine::instance() { return g_engine; }
+
+bool Engine::loadData() { return m_assets.load(m_config.dataRoot); }
+
+void Engine::enableAssets(const std::string& firstScene) {
+    for (Asset* a : m_assets.sceneReferences(firstScene)) m_assets.enable(*a);
+    m_assets.enableAll();
+}
+
+const std::string& Engine::persistentDataPath() {
+    if (m_dataPath.empty()) {
+        if (!m_config.dataDir.empty()) {
+            m_dataPath = m_config.dataDir;
+        } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
+            m_dataPath = std::string(x) + "/booster";
+        } else if (const char* h = std::getenv("HOME"); h && *h) {
+            m_dataPath = std::string(h) + "/.local/share/booster";
+        } else {
+            m_dataPath = "booster-data";
+        }
+        while (m_dataPath.size() > 1 && m_dataPath.back() == '/') m_dataPath.pop_back();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(m_dataPath, ec);
+    return m_dataPath;
+}
+
+// --- steps ------------------------------------------------------------------------------------
+
+void Engine::componentActivated(Component& c) {
+    if (c.m_enabledCalled || c.destroyed() || c.m_gameObject->isTemplate()) return;
+    c.m_enabledCalled = true;
+    guarded(&c, "onEnable", [&] { c.onEnable(); });
+    if (!c.m_enabledCalled) return; // disabled itself
+    const unsigned steps = c.kind().steps;
+    for (int s = 0; s < 3; ++s)
+        if ((steps & (1u << s)) && c.m_stepIndex[s] < 0) {
+            c.m_stepIndex[s] = static_cast<int>(m_steps[s].size());
+            m_steps[s].push_back(&c);
+        }
+    if (!c.m_started && c.m_startIndex < 0) {
+        c.m_startIndex = static_cast<int>(m_pendingStart.size());
+        m_pendingStart.push_back(&c);
+    }
+}
+
+void Engine::componentDeactivated(Component& c) {
+    if (!c.m_enabledCalled) return;
+    c.m_enabledCalled = false;
+    for (int s = 0; s < 3; ++s)
+        if (c.m_stepIndex[s] >= 0) {
+            m_steps[s][static_cast<std::size_t>(c.m_stepIndex[s])] = nullptr;
+            c.m_stepIndex[s] = -1;
+            m_stepDirty[s] = true;
+        }
+    if (c.m_startIndex >= 0) {
+        if (static_cast<std::size_t>(c.m_startIndex) < m_pendingStart.size() &&
+            m_pendingStart[static_cast<std::size_t>(c.m_startIndex)] == &c)
+            m_pendingStart[static_cast<std::size_t>(c.m_startIndex)] = nullptr;
+        c.m_startIndex = -1;
+    }
+    if (!c.m_gameObject->activeInHierarchy() || c.destroyed()) m_routines.stopAll(c);
+    guarded(&c, "onDisable", [&] { c.onDisable(); });
+}
+
+void Engine::compact(int s) {
+    if (!m_stepDirty[s] || m_iterating == s) return;
+    auto& v = m_steps[s];
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (v[i]) {
+            v[i]->m_stepIndex[s] = static_cast<int>(w);
+            v[w++] = v[i];
+        }
+    v.resize(w);
+    m_stepDirty[s] = false;
+}
+
+void Engine::runStarts() {
+    // Components that become active during these starts get theirs next frame.
+    m_startRunning.swap(m_pendingStart);
+    m_pendingStart.clear();
+    for (Component* c : m_startRunning)
+        if (c) c->m_startIndex = -1;
+    for (std::size_t i = 0; i < m_startRunning.size(); ++i) {
+        Component* c = m_startRunning[i];
+        if (!c || c->m_started || c->destroyed() || !c->isActiveAndEnabled()) continue;
+        // The list may hold a component twice if it was re-enabled; start once.
+        c->m_started = true;
+        guarded(c, "start", [&] { c->start(); });
+    }
+    m_startRunning.clear();
+}
+
+void Engine::runStep(int s) {
+    auto& v = m_steps[s];
+    const int prev = m_iterating;
+    m_iterating = s;
+    // Components added during the pass are visited from their first full frame on.
+    const std::size_t n = v.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = v[i];
+        if (!c || !c->m_started) continue;
+        switch (s) {
+        case 0:
+            ++m_stats.updates;
+            guarded(c, "update", [&] { c->update(); });
+            break;
+        case 1:
+            ++m_stats.lateUpdates;
+            guarded(c, "lateUpdate", [&] { c->lateUpdate(); });
+            break;
+        default:
+            ++m_stats.fixedUpdates;
+            guarded(c, "fixedUpdate", [&] { c->fixedUpdate(); });
+            break;
+        }
+    }
+    m_iterating = prev;
+    compact(s);
+}
+
+void Engine::fixedSteps() {
+    // Catch the fixed clock up with the game clock, one physics step at a time. The step length is
+    // read anew each step: the game may change it.
+    int guard = 0;
+    while (m_time.fixedTime + m_time.fixedDeltaTime <= m_time.time + 1e-7 && guard++ < 10000) {
+        m_time.fixedTime += m_time.fixedDeltaTime;
+        m_time.inFixedStep = true;
+        runStep(2);
+        for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->fixedStep(m_time.fixedDeltaTime);
+        m_time.inFixedStep = false;
+        ++m_stats.fixedSteps;
+    }
+}
+
+void Engine::frame(double realDt) {
+    if (!(realDt >= 0)) realDt = 0;
+    m_time.unscaledDeltaTime = static_cast<float>(std::min<double>(realDt, m_time.maximumDeltaTime));
+    m_time.unscaledTime += m_time.unscaledDeltaTime;
+    m_time.deltaTime = m_time.unscaledDeltaTime * m_time.timeScale;
+    m_time.time += m_time.deltaTime;
+    ++m_time.frameCount;
+
+    m_input.beginFrame();
+    runStarts();
+    fixedSteps();
+    runStep(0);
+    m_routines.resumeDue(m_time.time, m_time.unscaledTime, m_time.frameCount);
+    runStep(1);
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->lateFrame();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->render();
+    endFrame();
+}
+
+void Engine::addSystem(EngineSystem* s) {
+    if (std::find(m_systems.begin(), m_systems.end(), s) == m_systems.end()) m_systems.push_back(s);
+}
+void Engine::removeSystem(EngineSystem* s) { m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), s), m_systems.end()); }
+
+// --- objects ----------------------------------------------------------------------------------
+
+namespace {
+void awakenTree(Engine& e, GameObject& g) {
+    if (!g.activeInHierarchy()) return;
+    for (std::size_t i = 0; i < g.components().size(); ++i) {
+        Component* c = g.components()[i].get();
+        if (c->destroyed()) continue;
+        e.componentAwake(*c);
+        if (c->enabled() && g.activeInHierarchy()) e.componentActivated(*c);
+    }
+    for (std::size_t i = 0; i < g.children().size(); ++i) awakenTree(e, *g.children()[i]);
+}
+} // namespace
+
+void Engine::componentAwake(Component& c) {
+    if (c.m_awoken) return;
+    c.m_awoken = true;
+    guarded(&c, "awake", [&] { c.awake(); });
+}
+
+void Engine::markAwoken(GameObject& g) {
+    if (g.activeInHierarchy()) g.m_awoken = true;
+    for (const auto& ch : g.m_children) markAwoken(*ch);
+}
+
+void Engine::objectBuilt(GameObject& root) {
+    markAwoken(root);
+    awakenTree(*this, root);
+}
+
+GameObject* Engine::adopt(std::unique_ptr<GameObject> g, Transform* parent) {
+    GameObject* raw = g.get();
+    if (parent) {
+        raw->setSceneRecursive(parent->gameObject().scene());
+        TreeAccess::attachChild(parent->gameObject(), std::move(g));
+    } else {
+        raw->setSceneRecursive(m_activeScene.get());
+        m_activeScene->m_roots.push_back(std::move(g));
+    }
+    return raw;
+}
+
+GameObject* Engine::createGameObject(const std::string& name, Transform* parent) {
+    GameObject* g = adopt(std::make_unique<GameObject>(name), parent);
+    objectBuilt(*g);
+    return g;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, Transform* parent) {
+    LoadContext ctx;
+    ctx.file = "(clone of " + original.name() + ")";
+    ctx.assets = &m_assets;
+    ctx.cloning = true;
+    const nlohmann::json tree = writeTree(original);
+    auto root = buildTree(tree, "", ctx);
+    if (!root) return nullptr;
+    root->setName(original.name() + "(Clone)");
+    ctx.base = root.get();
+    resolveDeferred(ctx);
+    GameObject* raw = adopt(std::move(root), parent);
+    objectBuilt(*raw);
+    return raw;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+    // Place before awake so that components see their pose when they wake.
+    LoadContext ctx;
+    ctx.file = "(clone of " + original.name() + ")";
+    ctx.assets = &m_assets;
+    ctx.cloning = true;
+    const nlohmann::json tree = writeTree(original);
+    auto root = buildTree(tree, "", ctx);
+    if (!root) return nullptr;
+    root->setName(original.name() + "(Clone)");
+    ctx.base = root.get();
+    resolveDeferred(ctx);
+    GameObject* raw = adopt(std::move(root), parent);
+    raw->transform().setPosition(position);
+    raw->transform().setRotation(rotation);
+    objectBuilt(*raw);
+    return raw;
+}
+
+namespace {
+void markDestroyed(GameObject& g) {
+    Engine::markDestroyedFlag(g);
+    for (const auto& c : g.components()) Engine::markDestroyedFlag(*c);
+    for (const auto& ch : g.children()) markDestroyed(*ch);
+}
+} // namespace
+
+void Engine::destroy(GameObject* g) {
+    if (!g || g->destroyed() || g->isTemplate()) return;
+    markDestroyed(*g);
+    m_destroyObjects.push_back(g);
+}
+
+void Engine::destroy(Component* c) {
+    if (!c || c->destroyed()) return;
+    markDestroyedFlag(*c);
+    m_destroyComponents.push_back(c);
+}
+
+void Engine::destroyImmediate(GameObject* g) {
+    if (!g || g->isTemplate()) return;
+    markDestroyed(*g);
+    destroyNow(g);
+}
+
+void Engine::destroyImmediate(Component* c) {
+    if (!c) return;
+    destroyComponentNow(c);
+}
+
+void Engine::notifyDestroy(GameObject& g) {
+    for (std::size_t i = 0; i < g.m_children.size(); ++i) notifyDestroy(*g.m_children[i]);
+    for (const auto& c : g.m_components) {
+        componentDeactivated(*c);
+        m_routines.stopAll(*c);
+        if (c->m_awoken) guarded(c.get(), "onDestroy", [&] { c->onDestroy(); });
+    }
+}
+
+void Engine::destroyNow(GameObject* g) {
+    notifyDestroy(*g);
+    // Detach from the parent or the scene; that deletes the tree.
+    auto removeFrom = [&](std::vector<std::unique_ptr<GameObject>>& v) {
+        auto it = std::find_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == g; });
+        if (it == v.end()) return false;
+        std::unique_ptr<GameObject> dying = std::move(*it);
+        v.erase(it);
+        dying.reset();
+        return true;
+    };
+    if (g->m_parent) removeFrom(g->m_parent->m_children);
+    else if (!removeFrom(m_activeScene->m_roots)) removeFrom(m_survivors->m_roots);
+}
+
+void Engine::destroyComponentNow(Component* c) {
+    componentDeactivated(*c);
+    m_routines.stopAll(*c);
+    if (c->m_awoken) guarded(c, "onDestroy", [&] { c->onDestroy(); });
+    auto& v = c->m_gameObject->m_components;
+    auto it = std::find_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == c; });
+    if (it != v.end()) v.erase(it);
+}
+
+void Engine::dontDestroyOnLoad(GameObject* g) {
+    if (!g) return;
+    GameObject* root = &g->transform().root()->gameObject();
+    auto& v = m_activeScene->m_roots;
+    auto it = std::find_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == root; });
+    if (it == v.end()) return;
+    std::unique_ptr<GameObject> p = std::move(*it);
+    v.erase(it);
+    p->setSceneRecursive(m_survivors.get());
+    m_survivors->m_roots.push_back(std::move(p));
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) {
+    std::vector<GameObject*> stack;
+    for (Scene* s : {m_activeScene.get(), m_survivors.get()})
+        for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it) stack.push_back(it->get());
+    // Depth first in scene order.
+    std::reverse(stack.begin(), stack.end());
+    std::vector<GameObject*> work(stack.rbegin(), stack.rend());
+    while (!work.empty()) {
+        GameObject* g = work.back();
+        work.pop_back();
+        if (g->destroyed() || !g->activeInHierarchy()) continue;
+        if (g->tag() == tag) return g;
+        for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) work.push_back(it->get());
+    }
+    return nullptr;
+}
+
+GameObject* Engine::find(const std::string& name) {
+    std::vector<GameObject*> work;
+    for (Scene* s : {m_survivors.get(), m_activeScene.get()})
+        for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it) work.push_back(it->get());
+    while (!work.empty()) {
+        GameObject* g = work.back();
+        work.pop_back();
+        if (g->destroyed() || !g->activeInHierarchy()) continue;
+        if (g->name() == name) return g;
+        for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) work.push_back(it->get());
+    }
+    return nullptr;
+}
+
+// --- end of frame and scenes ------------------------------------------------------------------
+
+void Engine::endFrame() {
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->endOfFrame();
+    // onDestroy handlers may destroy more: go round until nothing is pending.
+    std::vector<GameObject*> objects;
+    std::vector<Component*> comps;
+    for (int round = 0; round < 16 && (!m_destroyObjects.empty() || !m_destroyComponents.empty()); ++round) {
+        comps.swap(m_destroyComponents);
+        for (Component* c : comps) {
+            // Skip components whose object goes too (handled with the object).
+            bool withObject = false;
+            for (GameObject* g : m_destroyObjects)
+                if (c->gameObject().transform().isChildOf(g->transform())) withObject = true;
+            if (!withObject) destroyComponentNow(c);
+        }
+        comps.clear();
+        objects.swap(m_destroyObjects);
+        for (GameObject* g : objects) {
+            // A child whose ancestor is also pending is deleted with it.
+            bool covered = false;
+            for (GameObject* o : objects)
+                if (o != g && g->transform().isChildOf(o->transform())) covered = true;
+            if (!covered) destroyNow(g);
+        }
+        objects.clear();
+    }
+    for (int s = 0; s < 3; ++s) compact(s);
+    if (m_hasPendingScene) performSceneLoad();
+}
+
+void Engine::loadScene(const std::string& name) {
+    m_pendingScene = name;
+    m_hasPendingScene = true;
+}
+
+void Engine::loadScene(int buildIndex) {
+    const auto& b = m_assets.buildScenes();
+    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= b.size()) {
+        Log::error("no scene at build index " + std::to_string(buildIndex));
+        return;
+    }
+    loadScene(b[static_cast<std::size_t>(buildIndex)]);
+}
+
+void Engine::performSceneLoad() {
+    m_hasPendingScene = false;
+    loadSceneNow(m_pendingScene);
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+    const nlohmann::json* d = m_assets.sceneDescription(name);
+    if (!d) {
+        Log::error("unknown scene \"" + name + "\"");
+        return false;
+    }
+    // The old scene goes first: its objects are destroyed (onDestroy runs), survivors stay.
+    {
+        std::vector<GameObject*> roots;
+        for (const auto& r : m_activeScene->roots()) roots.push_back(r.get());
+        for (GameObject* r : roots) {
+            if (!r->destroyed()) markDestroyed(*r);
+        }
+        for (GameObject* r : roots) notifyDestroy(*r);
+        m_activeScene->m_roots.clear();
+        m_destroyObjects.clear();
+        m_destroyComponents.clear();
+        for (int s = 0; s < 3; ++s) compact(s);
+    }
+    int index = -1;
+    const auto& b = m_assets.buildScenes();
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (b[i] == name) index = static_cast<int>(i);
+    m_activeScene = std::make_unique<Scene>(name, index);
+
+    LoadContext ctx;
+    ctx.file = m_assets.root() + "/scenes/" + name + ".json";
+    ctx.assets = &m_assets;
+    const nlohmann::json* objects = nullptr;
+    if (d->is_object() && d->contains("objects") && (*d)["objects"].is_array()) objects = &(*d)["objects"];
+    else ctx.error("", "expected {\"objects\": [object trees]}");
+    std::vector<GameObject*> built;
+    if (objects) {
+        for (std::size_t i = 0; i < objects->size(); ++i) {
+            auto g = buildTree((*objects)[i], "objects[" + std::to_string(i) + "]", ctx);
+            if (!g) continue;
+            ctx.roots.push_back(g.get());
+            built.push_back(adopt(std::move(g), nullptr));
+        }
+        resolveDeferred(ctx);
+    }
+    for (GameObject* g : built) objectBuilt(*g);
+    ++m_sceneLoads;
+    auto listeners = m_sceneLoaded;
+    for (auto& [id, fn] : listeners) {
+        try {
+            fn(*m_activeScene);
+        } catch (const std::exception& e) {
+            Log::error(std::string("scene-loaded handler: ") + e.what());
+        }
+    }
+    return true;
+}
+
+int Engine::addSceneLoaded(SceneLoaded fn) {
+    const int id = m_nextListener++;
+    m_sceneLoaded.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Engine::removeSceneLoaded(int id) {
+    m_sceneLoaded.erase(std::remove_if(m_sceneLoaded.begin(), m_sceneLoaded.end(), [&](auto& p) { return p.first == id; }),
+                        m_sceneLoaded.end());
+}
+
+void Engine::shutdown() {
+    if (m_shutDown) return;
+    m_shutDown = true;
+    for (Scene* s : {m_activeScene.get(), m_survivors.get()}) {
+        std::vector<GameObject*> roots;
+        for (const auto& r : s->roots()) roots.push_back(r.get());
+        for (GameObject* r : roots) markDestroyed(*r);
+        for (GameObject* r : roots) notifyDestroy(*r);
+        s->m_roots.clear();
+    }
+    m_destroyObjects.clear();
+    m_destroyComponents.clear();
+    m_sceneLoaded.clear();
+    m_assets.shutdown();
+}
+
+} // namespace booster

@@ -1,0 +1,209 @@
+#pragma once
+// The engine: data, scenes, the frame loop and its clocks, input, random numbers, routines and
+// the services the platform layer plugs in. One Engine exists at a time (Engine::get()).
+#include "engine/core/AssetDatabase.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace booster {
+
+struct EngineConfig {
+    std::string dataRoot = "data"; // authored data: assets/, templates/, scenes/, build.json
+    std::string dataDir;           // the persistent data folder; empty: $XDG_DATA_HOME/booster
+    std::uint64_t seed = 1;
+    int screenWidth = 720;
+    int screenHeight = 1280;
+};
+
+// A part of the engine that takes part in the frame (physics, audio, rendering).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // After the components' fixedUpdate in each fixed step, with that step's length.
+    virtual void fixedStep(float /*dt*/) {}
+    // After lateUpdate.
+    virtual void lateFrame() {}
+    // Draws the frame.
+    virtual void render() {}
+    // Before a frame's pending destructions are carried out.
+    virtual void endOfFrame() {}
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& get();
+    static Engine* instance();
+
+    const EngineConfig& config() const { return m_config; }
+    AssetDatabase& assets() { return m_assets; }
+    Input& input() { return m_input; }
+    Random& random() { return m_random; }
+    TimeState& time() { return m_time; }
+    RoutineScheduler& routines() { return m_routines; }
+
+    // Loads the authored data (assets, templates, build list). Errors are logged with file, path and
+    // what was expected; returns false when any occurred.
+    bool loadData();
+    // Enables the assets: those the scene refers to first, each after the assets it refers to, then
+    // all others in load order. Each asset is enabled once.
+    void enableAssets(const std::string& firstScene);
+
+    // --- scenes -------------------------------------------------------------------------------
+    Scene& activeScene() { return *m_activeScene; }
+    // Loads a scene at the end of the current frame: the old scene's objects are destroyed (survivors
+    // stay), the new ones built and awoken, the loaded listeners called; start runs next frame.
+    void loadScene(const std::string& name);
+    void loadScene(int buildIndex);
+    // Loads immediately (start-up and tests). False when the scene is unknown or its data is bad.
+    bool loadSceneNow(const std::string& name);
+    const std::vector<std::string>& buildScenes() const { return m_assets.buildScenes(); }
+    using SceneLoaded = std::function<void(Scene&)>;
+    int addSceneLoaded(SceneLoaded fn);
+    void removeSceneLoaded(int id);
+    int sceneLoadCount() const { return m_sceneLoads; }
+
+    // --- objects ------------------------------------------------------------------------------
+    GameObject* createGameObject(const std::string& name, Transform* parent = nullptr);
+    // Clones an object tree (a template or any live object) into the active scene, or under parent.
+    GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    // Destroys at the end of the frame (children first, onDestroy called).
+    void destroy(GameObject* object);
+    void destroy(Component* component);
+    void destroyImmediate(GameObject* object);
+    void destroyImmediate(Component* component);
+    void dontDestroyOnLoad(GameObject* object);
+    // The first component of type T in the active scene or among the survivors (active objects only
+    // unless includeInactive).
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) {
+        for (Scene* s : {m_activeScene.get(), m_survivors.get()})
+            for (const auto& r : s->roots())
+                if (!r->destroyed())
+                    if (T* t = r->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
+        for (Scene* s : {m_activeScene.get(), m_survivors.get()})
+            for (const auto& r : s->roots())
+                if (!r->destroyed()) r->getComponentsInChildren<T>(out, includeInactive);
+    }
+    GameObject* findWithTag(const std::string& tag);
+    GameObject* find(const std::string& name);
+    GameObject* findTemplate(const std::string& name) { return m_assets.findTemplate(name); }
+
+    // --- frame --------------------------------------------------------------------------------
+    // Runs one frame with `realDt` seconds of real time since the previous one.
+    void frame(double realDt);
+    void addSystem(EngineSystem* s);
+    void removeSystem(EngineSystem* s);
+    void quit() { m_quit = true; }
+    bool quitRequested() const { return m_quit; }
+    // Destroys every scene object (each Master saves on the way) and shuts the assets down.
+    void shutdown();
+
+    int screenWidth() const { return m_screenW; }
+    int screenHeight() const { return m_screenH; }
+    void setScreenSize(int w, int h) { m_screenW = w, m_screenH = h; }
+    // The persistent data folder, created on first use.
+    const std::string& persistentDataPath();
+
+    // Services the platform layer provides (renderer, audio, vibrator, ads, ...), by interface.
+    template <class T>
+    void setService(T* s) {
+        m_services[std::type_index(typeid(T))] = s;
+    }
+    template <class T>
+    T* service() const {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Per-step visit counts, for tests and benchmarks.
+    struct Stats {
+        long updates = 0, lateUpdates = 0, fixedUpdates = 0, fixedSteps = 0;
+    };
+    const Stats& stats() const { return m_stats; }
+
+    // Component lifecycle hooks used by GameObject and Component.
+    void componentActivated(Component& c);
+    void componentDeactivated(Component& c);
+    void objectBuilt(GameObject& root); // awake + enable a new tree
+    void componentAwake(Component& c);
+    static void markDestroyedFlag(Object& o) { o.m_destroyed = true; }
+
+private:
+    friend class GameObject;
+    void runStarts();
+    void runStep(int step);
+    void compact(int step);
+    void fixedSteps();
+    void endFrame();
+    void performSceneLoad();
+    void destroyNow(GameObject* g);
+    void destroyComponentNow(Component* c);
+    void notifyDestroy(GameObject& g);
+    GameObject* adopt(std::unique_ptr<GameObject> g, Transform* parent);
+    void markAwoken(GameObject& g);
+
+    EngineConfig m_config;
+    AssetDatabase m_assets;
+    Input m_input;
+    Random m_random;
+    TimeState m_time;
+    RoutineScheduler m_routines;
+    std::unique_ptr<Scene> m_activeScene;
+    std::unique_ptr<Scene> m_survivors;
+    std::vector<EngineSystem*> m_systems;
+    std::map<std::type_index, void*> m_services;
+    std::vector<std::pair<int, SceneLoaded>> m_sceneLoaded;
+    int m_nextListener = 1;
+    int m_sceneLoads = 0;
+    std::string m_pendingScene;
+    bool m_hasPendingScene = false;
+
+    std::vector<Component*> m_steps[3];
+    bool m_stepDirty[3] = {false, false, false};
+    int m_iterating = -1;
+    std::vector<Component*> m_pendingStart;
+    std::vector<Component*> m_startRunning;
+    std::vector<GameObject*> m_destroyObjects;
+    std::vector<Component*> m_destroyComponents;
+    Stats m_stats;
+    int m_screenW, m_screenH;
+    std::string m_dataPath;
+    bool m_quit = false;
+    bool m_shutDown = false;
+};
+
+// Conveniences for game code.
+inline GameObject* instantiate(const GameObject& original, Transform* parent = nullptr) {
+    return Engine::get().instantiate(original, parent);
+}
+inline void destroy(GameObject* g) { Engine::get().destroy(g); }
+inline void destroy(Component* c) { Engine::get().destroy(c); }
+template <class T>
+T* findObjectOfType(bool includeInactive = false) {
+    return Engine::get().findObjectOfType<T>(includeInactive);
+}
+
+} // namespace booster

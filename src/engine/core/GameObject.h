@@ -1,0 +1,106 @@
+#pragma once
+#include "engine/core/Kind.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace booster {
+
+class Component;
+class Scene;
+
+// A named node of a scene: an active flag, a transform, components, and child objects, which it
+// owns. Created through Scene/Engine (new scene objects, templates, clones), removed through destroy.
+class GameObject final : public Object {
+    BOOSTER_KIND(GameObject, Object)
+
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    Transform& transform() { return m_transform; }
+    const Transform& transform() const { return m_transform; }
+
+    bool activeSelf() const { return m_active; }
+    bool activeInHierarchy() const { return m_active && m_parentActive; }
+    void setActive(bool active);
+
+    const std::string& tag() const { return m_tag; }
+    void setTag(std::string t) { m_tag = std::move(t); }
+    int layer = 0;
+
+    // A template is an authored tree held for cloning; it never runs its components' steps.
+    bool isTemplate() const { return m_template; }
+    Scene* scene() const { return m_scene; }
+
+    Component* addComponent(const Kind& kind);
+    template <class T>
+    T* addComponent() {
+        return static_cast<T*>(addComponent(T::staticKind()));
+    }
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !isGone(c.get())) return t;
+        return nullptr;
+    }
+    Component* getComponent(const Kind& kind) const;
+    template <class T>
+    void getComponents(std::vector<T*>& out) const {
+        for (const auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !isGone(c.get())) out.push_back(t);
+    }
+    // Depth first, this object first. Inactive objects are skipped unless includeInactive.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = getComponent<T>()) return t;
+        for (const auto& ch : m_children)
+            if (T* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        getComponents<T>(out);
+        for (const auto& ch : m_children) ch->getComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T>
+    T* getComponentInParent() const {
+        for (const GameObject* g = this; g; g = g->m_parent)
+            if (T* t = g->getComponent<T>()) return t;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return m_children; }
+    GameObject* parent() const { return m_parent; }
+
+    void visitFields(FieldVisitor&) override {}
+
+private:
+    friend class Transform;
+    friend struct TreeAccess;
+    friend class Scene;
+    friend class Engine;
+    friend class Component;
+    static bool isGone(const Component* c);
+    void propagateActive(bool parentActive);
+    void setSceneRecursive(Scene* s);
+    void activeChanged();
+
+    Transform m_transform;
+    std::vector<std::unique_ptr<Component>> m_components;
+    std::vector<std::unique_ptr<GameObject>> m_children;
+    GameObject* m_parent = nullptr;
+    Scene* m_scene = nullptr;
+    std::string m_tag = "Untagged";
+    bool m_active = true;
+    bool m_parentActive = true;
+    bool m_template = false;
+    bool m_awoken = false;
+};
+
+} // namespace booster

@@ -1,0 +1,53 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace booster {
+
+enum class LogLevel { Info, Warning, Error };
+
+// The engine's log. Lines go to stderr (unless quiet) and to an optional capture sink, which tests
+// use to assert the game's log texts. Counts of warnings and errors feed the run report.
+class Log {
+public:
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+
+    static void info(std::string_view line) { write(LogLevel::Info, line); }
+    static void warning(std::string_view line) { write(LogLevel::Warning, line); }
+    static void error(std::string_view line) { write(LogLevel::Error, line); }
+    static void write(LogLevel level, std::string_view line);
+
+    // Replaces the capture sink; returns the previous one.
+    static Sink setSink(Sink sink);
+    static void setEcho(bool echoToStderr);
+    static long warnings();
+    static long errors();
+    static void resetCounts();
+};
+
+// Captures every line written while it lives (and stops echoing them). For tests.
+class LogCapture {
+public:
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<Line>& lines() const { return m_lines; }
+    bool contains(std::string_view text) const;
+    int count(std::string_view text) const;
+    int count(LogLevel level) const;
+    void clear() { m_lines.clear(); }
+
+private:
+    std::vector<Line> m_lines;
+    Log::Sink m_previous;
+};
+
+} // namespace booster

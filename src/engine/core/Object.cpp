@@ -1,0 +1,52 @@
+#include "engine/core/Object.h"
+
+namespace booster {
+namespace {
+std::uint64_t g_nextId = 1;
+}
+
+std::vector<ObjectTable::Slot>& ObjectTable::slots() {
+    // Slot 0 is never handed out so that a default Ref (slot 0, generation 0) never matches.
+    static std::vector<Slot> s(1, Slot{nullptr, 0xffffffffu});
+    return s;
+}
+std::vector<std::uint32_t>& ObjectTable::freeSlots() {
+    static std::vector<std::uint32_t> f;
+    return f;
+}
+std::size_t ObjectTable::liveCount() { return slots().size() - 1 - freeSlots().size(); }
+
+Object::Object() : m_id(g_nextId++) {
+    auto& t = ObjectTable::slots();
+    auto& f = ObjectTable::freeSlots();
+    if (!f.empty()) {
+        m_slot = f.back();
+        f.pop_back();
+    } else {
+        m_slot = static_cast<std::uint32_t>(t.size());
+        t.push_back({});
+    }
+    t[m_slot].object = this;
+    m_generation = t[m_slot].generation;
+}
+
+Object::~Object() {
+    auto& s = ObjectTable::slots()[m_slot];
+    s.object = nullptr;
+    if (++s.generation == 0) s.generation = 1;
+    ObjectTable::freeSlots().push_back(m_slot);
+}
+
+} // namespace booster
+
+#include "engine/core/Kind.h"
+namespace booster {
+const Kind& Object::staticKind() {
+    static Kind k = [] {
+        Kind r;
+        r.name = "Object";
+        return r;
+    }();
+    return k;
+}
+} // namespace booster

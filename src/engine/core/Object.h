@@ -1,0 +1,109 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace booster {
+
+struct Kind;
+class FieldVisitor;
+
+// Base of assets, scene objects and components: a name, a process-unique id, and a slot in the
+// object table through which Ref<T> finds it. When an object is deleted its slot's generation
+// moves on, so every Ref to it reads as none from then on.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::string& name() const { return m_name; }
+    void setName(std::string n) { m_name = std::move(n); }
+    std::uint64_t id() const { return m_id; }
+
+    // Marked for destruction (end of frame) or being torn down.
+    bool destroyed() const { return m_destroyed; }
+
+    static const Kind& staticKind();
+    virtual const Kind& kind() const = 0;
+    // The authored fields, base class first. Loads from data, clones and the debug overlay use it.
+    virtual void visitFields(FieldVisitor&) {}
+
+    std::uint32_t slot() const { return m_slot; }
+    std::uint32_t generation() const { return m_generation; }
+
+protected:
+    bool m_destroyed = false;
+
+private:
+    friend class ObjectTable;
+    friend class Engine;
+    std::string m_name;
+    std::uint64_t m_id;
+    std::uint32_t m_slot;
+    std::uint32_t m_generation;
+};
+
+// Slot table behind Ref<T>. Single-threaded (the main thread).
+class ObjectTable {
+public:
+    static Object* lookup(std::uint32_t slot, std::uint32_t generation) {
+        auto& t = slots();
+        if (slot >= t.size()) return nullptr;
+        const Slot& s = t[slot];
+        return s.generation == generation ? s.object : nullptr;
+    }
+    static std::size_t liveCount();
+
+private:
+    friend class Object;
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    static std::vector<Slot>& slots();
+    static std::vector<std::uint32_t>& freeSlots();
+};
+
+// A weak reference to an object. Reads as none once the object is deleted (for scene objects and
+// components: at the end of the frame in which they were destroyed).
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) {
+        if (p) {
+            m_slot = p->slot();
+            m_generation = p->generation();
+        }
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+    T* get() const {
+        Object* o = ObjectTable::lookup(m_slot, m_generation);
+        if constexpr (std::is_base_of_v<Object, T>)
+            return static_cast<T*>(o);
+        else
+            return dynamic_cast<T*>(o);
+    }
+    Object* object() const { return ObjectTable::lookup(m_slot, m_generation); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool isSet() const { return m_generation != 0; }
+    void reset() { m_slot = 0, m_generation = 0; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+
+private:
+    std::uint32_t m_slot = 0;
+    std::uint32_t m_generation = 0;
+};
+
+} // namespace booster

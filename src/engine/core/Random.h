@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace booster {
+
+// Seedable random numbers with the same sequence on every platform (no std distributions).
+// Every range names both of its ends explicitly.
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 1) { setSeed(seed); }
+    void setSeed(std::uint64_t seed);
+
+    std::uint64_t next();
+    // Integer in [minInclusive, maxInclusive].
+    int intInclusive(int minInclusive, int maxInclusive);
+    // Integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+    int intExclusive(int minInclusive, int maxExclusive);
+    // Real in [minInclusive, maxInclusive].
+    float floatInclusive(float minInclusive, float maxInclusive);
+    // Real in [0, 1].
+    float value();
+    bool chance(float probability) { return value() < probability; }
+
+    template <class T>
+    void shuffle(std::vector<T>& v) {
+        for (std::size_t i = v.size(); i > 1; --i) {
+            const std::size_t j = static_cast<std::size_t>(intExclusive(0, static_cast<int>(i)));
+            std::swap(v[i - 1], v[j]);
+        }
+    }
+
+    // The engine's random source, seeded by --seed.
+    static Random& global();
+
+private:
+    std::uint64_t m_s[4];
+};
+
+} // namespace booster

@@ -1,0 +1,7 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/GameObject.h"
+
+namespace booster {
+Scene::~Scene() = default;
+}
