@@ -22,7 +22,7 @@ fs::path freshDir(const std::string& name) {
     return p;
 }
 
-TEST(DataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
+TEST(CoreDataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
     const fs::path dataDir = freshDir("dataset");
     EngineConfig cfg;
     cfg.dataRoot = BOOSTER_SOURCE_DIR "/data";
@@ -66,7 +66,7 @@ void write(const fs::path& p, const std::string& text) {
 
 // References to kinds owned by other parts of the game are checked like typed ones: data can only
 // ever connect the classes the fields are meant for.
-TEST(DataSet, ReferencesOfTheWrongKindAreLoadErrors) {
+TEST(CoreDataSet, ReferencesOfTheWrongKindAreLoadErrors) {
     const fs::path root = freshDir("wrongkind");
     write(root / "assets" / "a.json", R"([
       { "kind": "SoundOptions", "name": "SoundOptions" },
