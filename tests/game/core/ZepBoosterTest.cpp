@@ -1,4 +1,5 @@
 #include "PlayerFixture.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/core/Master.h"
 
 #include <cmath>
@@ -168,13 +169,15 @@ TEST_F(ZepBoosterPlayer, TheRestoreCloneDoesNotStayAsASecondRocket) {
     EXPECT_EQ(rockets, (std::vector<GameObject*>{player->getMainObject()}));
 }
 
-TEST_F(ZepBoosterPlayer, ReloadPlayerKeepsThePositionNotTheRotation) {
+TEST_F(ZepBoosterPlayer, ReloadPlayerKeepsThePositionAndMotionNotTheRotation) {
     enableAll();
     player->reloadPlayer();
     GameObject* first = player->getMainObject();
     ASSERT_NE(first, nullptr) << "no rocket before: only clones";
     first->transform().setPosition(Vec3(3, 40, 250));
     first->transform().setEulerAngles(Vec3(30, 0, 0));
+    first->getComponent<Rigidbody>()->setVelocity(Vec3(0, 5, 60));
+    first->getComponent<Rigidbody>()->setAngularVelocity(Vec3(1, 0, 0));
     player->_Data_SelectedProps[0] = rocketRed;
     player->reloadPlayer();
     GameObject* second = player->getMainObject();
@@ -182,6 +185,8 @@ TEST_F(ZepBoosterPlayer, ReloadPlayerKeepsThePositionNotTheRotation) {
     EXPECT_TRUE(first->destroyed());
     EXPECT_EQ(second->transform().position(), Vec3(3, 40, 250));
     EXPECT_LT(std::abs(second->transform().eulerAngles().x), 1e-3f);
+    EXPECT_EQ(second->getComponent<Rigidbody>()->velocity(), Vec3(0, 5, 60));
+    EXPECT_EQ(second->getComponent<Rigidbody>()->angularVelocity(), Vec3(1, 0, 0));
     EXPECT_EQ(player->getBooster()->transform().parent(), &second->transform());
 }
 
