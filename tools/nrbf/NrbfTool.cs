@@ -357,7 +357,10 @@ static class NrbfTool
             Console.Error.WriteLine("root is " + (root == null ? "null" : root.GetType().FullName));
             return 1;
         }
-        Console.Write(ToJson(save));
+        // UTF-8 whatever the locale, so names outside ASCII come through unchanged.
+        var stdout = new StreamWriter(Console.OpenStandardOutput(), new UTF8Encoding(false));
+        stdout.Write(ToJson(save));
+        stdout.Flush();
         return 0;
     }
 

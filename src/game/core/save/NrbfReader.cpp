@@ -40,7 +40,7 @@ private:
     const std::uint8_t* pos_;
     const std::uint8_t* end_;
     std::string& error_;
-    ReadOptions limits_;
+    const ReadOptions& limits_;
     Graph graph_;
     std::unordered_map<std::int32_t, std::shared_ptr<const ClassMetadata>> metadata_;
     std::vector<std::int32_t> references_;
@@ -474,6 +474,8 @@ private:
 };
 
 std::optional<Graph> Parser::run() {
+    // Objects take at least five bytes each; this avoids rehashing for ordinary streams.
+    graph_.objects.reserve(std::min<std::size_t>(remaining() / 16, 4096));
     std::uint8_t rt = 0;
     if (!u8(rt)) return std::nullopt;
     if (rt != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {

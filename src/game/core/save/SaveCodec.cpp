@@ -145,22 +145,26 @@ private:
     // 1: mapped into `asset`; 0: skipped (unknown class or a kind this list does not hold);
     // -1: error.
     int assetFor(SaveList which, const Value& v, std::size_t& asset) {
-        const std::string where = saveListMemberName(which);
-        const ClassObject* c = classAt(v, where + " element");
+        const char* where = saveListMemberName(which);
+        const ClassObject* c = v.isReference() ? graph_.findClass(v.ref) : nullptr;
+        if (!c) {
+            failed(std::string(where) + " element is not a class record");
+            return -1;
+        }
         if (!c) return -1;
         auto found = assetOfObject_.find(v.ref);
         if (found != assetOfObject_.end()) {
             asset = found->second;
             if (!fits(which, doc_.assets[asset])) {
-                warn(where + ": skipped an entry of another kind");
+                warn(std::string(where) + ": skipped an entry of another kind");
                 return 0;
             }
             return 1;
         }
-        const std::string cls(bareName(c->metadata->name));
+        const std::string_view cls = bareName(c->metadata->name);
         AssetKind kind = kindOfClass(cls);
         if (kind == AssetKind::Unknown) {
-            warn(where + ": skipped an entry of unknown class " + cls);
+            warn(std::string(where) + ": skipped an entry of unknown class " + std::string(cls));
             return 0;
         }
         SaveAsset built;
@@ -187,7 +191,7 @@ private:
         asset = doc_.add(std::move(built));
         assetOfObject_.emplace(v.ref, asset);
         if (kind != kindOfList(which)) {
-            warn(where + ": skipped an entry of class " + cls);
+            warn(std::string(where) + ": skipped an entry of class " + std::string(cls));
             return 0;
         }
         return 1;
