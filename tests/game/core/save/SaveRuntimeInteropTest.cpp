@@ -38,7 +38,8 @@ struct ReferenceTool {
         dir = fs::temp_directory_path() / ("booster_nrbftool_" + std::to_string(::getpid()));
         fs::create_directories(dir);
         const fs::path script = fs::path(BOOSTER_SOURCE_DIR) / "tools/nrbf/build_tool.sh";
-        if (std::system((quoted(script) + " " + quoted(dir / "nrbftool.exe")).c_str()) == 0) exe = dir / "nrbftool.exe";
+        if (std::system(("bash " + quoted(script) + " " + quoted(dir / "nrbftool.exe")).c_str()) == 0)
+            exe = dir / "nrbftool.exe";
     }
     ~ReferenceTool() {
         std::error_code ec;
