@@ -97,12 +97,3 @@ BENCHMARK(BM_SaveLoadAndDecode)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// The benchmark binary is linked from every bench/*.cpp without a main of its own. Weak, so a
-// main defined in another bench file wins instead of clashing with this one.
-__attribute__((weak)) int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -50,6 +50,7 @@ public:
         : graph_(g), error_(error), warnings_(warnings) {}
 
     std::optional<SaveDocument> run() {
+        doc_.assets.reserve(graph_.objects.size() / 2);
         const ClassObject* root = graph_.findClass(graph_.rootId);
         if (!root || bareName(root->metadata->name) != "SaveObject")
             return failed("root object is not a SaveObject");

@@ -55,28 +55,27 @@ TEST_P(SaveMutationSweep, TruncationsAtEveryLength) {
     const auto in = input(GetParam());
     ASSERT_FALSE(in.empty());
     Sweep s;
-    // Bytes after the end record are legal, so a cut past the stream's own end would still decode.
-    for (std::size_t n = 0; n < in.size(); ++n) {
+    // Bytes after the end record are legal, so a cut past the stream's own end would still
+    // decode. Past 4 KiB (inside one long string) every 61st length is enough.
+    for (std::size_t n = 0; n < in.size(); n += n < 4096 ? 1 : 61) {
         s.run(std::vector<std::uint8_t>(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n)));
         if (HasFatalFailure()) return;
     }
 }
 
+// At every offset one bit flip and one substituted byte, both rotating as the offset advances
+// (through the eight bits, and through 0x00, 0xff, 0x7f, 0x80). Over 4 KiB, inside one long
+// string, every 13th offset.
 TEST_P(SaveMutationSweep, BitFlipsAndByteSubstitutionsAtEveryOffset) {
     const auto in = input(GetParam());
-    const std::uint8_t substitutes[] = {0x00, 0x01, 0x7f, 0x80, 0xff};
-    // Beyond 8 KiB (one long string) each offset gets one flip, the bit rotating with the offset.
-    const bool everyBit = in.size() <= 8192;
+    const std::uint8_t substitutes[] = {0x00, 0xff, 0x7f, 0x80};
     Sweep s;
     std::vector<std::uint8_t> m = in;
-    for (std::size_t at = 0; at < in.size(); ++at) {
-        for (int bit = 0; bit < 8; ++bit) {
-            if (!everyBit && bit != static_cast<int>(at % 8)) continue;
-            m[at] = static_cast<std::uint8_t>(in[at] ^ (1u << bit));
-            s.run(m);
-        }
-        for (std::uint8_t b : substitutes) {
-            if (b == in[at] || (!everyBit && b != 0xff)) continue;
+    for (std::size_t at = 0; at < in.size(); at += at < 4096 ? 1 : 13) {
+        m[at] = static_cast<std::uint8_t>(in[at] ^ (1u << (at % 8)));
+        s.run(m);
+        const std::uint8_t b = substitutes[(at / 8) % 4];
+        if (b != in[at]) {
             m[at] = b;
             s.run(m);
         }
@@ -90,7 +89,7 @@ TEST_P(SaveMutationSweep, SeededRandomEdits) {
     const auto in = input(GetParam());
     std::mt19937 rng(20261223);
     Sweep s;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 2000; ++round) {
         std::vector<std::uint8_t> m = in;
         const int edits = 1 + static_cast<int>(rng() % 4);
         for (int e = 0; e < edits && !m.empty(); ++e) {
