@@ -4,7 +4,6 @@
 // asset that sits in several lists (a prop in the catalogue, the earned and the selected list)
 // is one entry of the table, as it is one object of the stream.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
