@@ -125,7 +125,8 @@ private:
         const auto count = static_cast<std::uint32_t>(*n);
         std::size_t stored = 0;
         while (stored < arr->elements.size() && arr->elements[stored].first < count) ++stored;
-        if (count - stored > (1u << 20)) return failed(name + " holds too many null entries"), false;
+        // No list of the game comes near this; it keeps a tiny file from asking for a huge one.
+        if (count - stored > (1u << 16)) return failed(name + " holds too many null entries"), false;
         for (const auto& [index, element] : arr->elements) {
             if (index >= count) break;
             addNulls(index);

@@ -59,6 +59,29 @@ TEST_P(RuntimeFixture, SurvivesOurOwnEncoding) {
 
 INSTANTIATE_TEST_SUITE_P(SaveCodec, RuntimeFixture, ::testing::ValuesIn(test::saveFixtureNames()));
 
+// The reference streams really show the runtime's habits the decoder has to cope with.
+TEST(SaveCodec, RuntimeStreamsShareEmptyArraysAndPadLists) {
+    std::string err;
+    auto items = [&](const nrbf::Graph& g, const char* list) {
+        const nrbf::ClassObject* root = g.findClass(g.rootId);
+        const nrbf::ClassObject* l = g.findClass(root->member(list)->ref);
+        return std::make_pair(l->member("_items")->ref, l->member("_size")->asInteger().value_or(-1));
+    };
+    auto empty = readBytes(fixtureDir() / "empty_lists.dat");
+    auto g = nrbf::readGraph(empty.data(), empty.size(), err);
+    ASSERT_TRUE(g) << err;
+    EXPECT_EQ(items(*g, "_Data_Base").first, items(*g, "_Data_Idle").first);
+    EXPECT_EQ(items(*g, "_Data_Props").first, items(*g, "_Data_EarnedProps").first);
+
+    auto player = readBytes(fixtureDir() / "default_player.dat");
+    g = nrbf::readGraph(player.data(), player.size(), err);
+    ASSERT_TRUE(g) << err;
+    auto [array, size] = items(*g, "_Data_Realtime");
+    EXPECT_EQ(size, 7);
+    EXPECT_EQ(g->findArray(array)->length, 8u);
+    EXPECT_TRUE(g->findArray(array)->at(7).isNull());
+}
+
 TEST(SaveCodec, RoundTripsTheDefaultPlayer) {
     const SaveDocument doc = defaultPlayerDocument();
     auto bytes = encodeSave(doc);
