@@ -7,6 +7,7 @@
 #include <locale>
 #include <sstream>
 #include <type_traits>
+#include <unordered_map>
 
 namespace booster::save::nrbf {
 
@@ -221,14 +222,9 @@ private:
         return true;
     }
 
-    bool claimId(std::int32_t id) {
-        if (graph_.objects.count(id)) return fail("duplicate object id " + std::to_string(id));
-        return true;
-    }
-
+    // Ids are checked for uniqueness once the whole stream is read (see run()).
     bool store(std::int32_t id, Object&& o) {
-        if (!graph_.objects.emplace(id, std::move(o)).second)
-            return fail("duplicate object id " + std::to_string(id));
+        graph_.objects.emplace_back(id, std::move(o));
         return true;
     }
 
@@ -345,7 +341,7 @@ private:
         switch (static_cast<RecordType>(rt)) {
         case RecordType::BinaryObjectString: {
             StringObject s;
-            if (!i32(id) || !claimId(id) || !lengthPrefixedString(s.value)) return false;
+            if (!i32(id) || !lengthPrefixedString(s.value)) return false;
             return store(id, std::move(s));
         }
         case RecordType::ClassWithId:
@@ -384,7 +380,6 @@ private:
             if (!metadata_.emplace(id, m).second) return fail("duplicate metadata id " + std::to_string(id));
             meta = std::move(m);
         }
-        if (!claimId(id)) return false;
         ClassObject obj;
         obj.metadata = meta;
         const std::size_t n = meta->memberNames.size();
@@ -441,7 +436,6 @@ private:
                 element.binaryType = rt == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
             }
         }
-        if (!claimId(id)) return false;
 
         ArrayObject arr;
         arr.length = static_cast<std::uint32_t>(length);
@@ -475,8 +469,8 @@ private:
 };
 
 std::optional<Graph> Parser::run() {
-    // Objects take at least five bytes each; this avoids rehashing for ordinary streams.
-    graph_.objects.reserve(std::min<std::size_t>(remaining() / 16, 4096));
+    // Objects take at least five bytes each; a save stream averages about forty.
+    graph_.objects.reserve(std::min<std::size_t>(remaining() / 32, 4096));
     std::uint8_t rt = 0;
     if (!u8(rt)) return std::nullopt;
     if (rt != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
@@ -500,8 +494,19 @@ std::optional<Graph> Parser::run() {
         if (!objectRecord(rt, 0, id)) return std::nullopt;
     }
     graph_.bytesRead = offset();
+    auto& index = graph_.index;
+    index.reserve(graph_.objects.size());
+    for (std::size_t k = 0; k < graph_.objects.size(); ++k)
+        index.emplace_back(graph_.objects[k].first, static_cast<std::uint32_t>(k));
+    std::sort(index.begin(), index.end());
+    for (std::size_t k = 1; k < index.size(); ++k) {
+        if (index[k - 1].first == index[k].first) {
+            error_ = "duplicate object id " + std::to_string(index[k].first);
+            return std::nullopt;
+        }
+    }
     for (std::int32_t ref : references_) {
-        if (!graph_.objects.count(ref)) {
+        if (!graph_.find(ref)) {
             error_ = "reference to missing object " + std::to_string(ref);
             return std::nullopt;
         }
@@ -590,8 +595,9 @@ Value ArrayObject::at(std::uint32_t index) const {
 }
 
 const Object* Graph::find(std::int32_t id) const {
-    auto it = objects.find(id);
-    return it == objects.end() ? nullptr : &it->second;
+    auto it = std::lower_bound(index.begin(), index.end(), id,
+                               [](const std::pair<std::int32_t, std::uint32_t>& e, std::int32_t i) { return e.first < i; });
+    return it != index.end() && it->first == id ? &objects[it->second].second : nullptr;
 }
 
 const ClassObject* Graph::findClass(std::int32_t id) const {

@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -137,7 +136,8 @@ using Object = std::variant<ClassObject, ArrayObject, StringObject>;
 
 struct Graph {
     std::int32_t rootId = 0;
-    std::unordered_map<std::int32_t, Object> objects;
+    std::vector<std::pair<std::int32_t, Object>> objects; // in stream order, ids unique
+    std::vector<std::pair<std::int32_t, std::uint32_t>> index; // (id, position in objects), by id
     std::map<std::int32_t, std::string> libraries;
     std::size_t bytesRead = 0; // up to and including the end-of-message record
 
