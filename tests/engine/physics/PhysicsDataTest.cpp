@@ -8,16 +8,16 @@
 namespace booster {
 namespace {
 
+// Builds the tree as data and clones it into the scene, as templates are.
 GameObject* build(Engine& e, const char* text) {
     LoadContext ctx;
     ctx.file = "(test)";
     ctx.assets = &e.assets();
-    static std::unique_ptr<GameObject> keep;
-    keep = buildTree(nlohmann::json::parse(text), "", ctx);
-    if (!keep) return nullptr;
-    ctx.base = keep.get();
+    std::unique_ptr<GameObject> original = buildTree(nlohmann::json::parse(text), "", ctx);
+    if (!original) return nullptr;
+    ctx.base = original.get();
     resolveDeferred(ctx);
-    return e.instantiate(*keep);
+    return e.instantiate(*original);
 }
 
 TEST(PhysicsData, AuthoredFieldsLoad) {
