@@ -163,5 +163,3 @@ BENCHMARK(PhysicsStep)->Arg(0)->Arg(90)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace booster
-
-BENCHMARK_MAIN();
