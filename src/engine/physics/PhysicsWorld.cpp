@@ -290,6 +290,7 @@ bool hasBody(const PhysicsBody* p) { return p->type == PhysicsBody::Dynamic || p
 
 // Whether a touching pair is reported at all.
 bool reportable(const PhysicsBody* a, const PhysicsBody* b) {
+    if (a->rigidbody && a->rigidbody == b->rigidbody) return false; // a body and its own trigger
     if (a->type == PhysicsBody::Trigger || b->type == PhysicsBody::Trigger) return hasBody(a) || hasBody(b);
     return a->type == PhysicsBody::Dynamic || b->type == PhysicsBody::Dynamic;
 }
@@ -366,6 +367,7 @@ public:
         auto* pa = static_cast<const PhysicsBody*>(a->getUserPointer());
         auto* pb = static_cast<const PhysicsBody*>(b->getUserPointer());
         if (!pa || !pb) return true;
+        if (pa->rigidbody && pa->rigidbody == pb->rigidbody) return false;
         if (pa->type == PhysicsBody::Dynamic || pb->type == PhysicsBody::Dynamic) return true;
         return pa->movedAt == *step || pb->movedAt == *step;
     }
