@@ -8,7 +8,7 @@
 // PhysicsStep/0 is that flight; PhysicsStep/90 adds 60 kinematic blocks and 30 trigger crates
 // parked on one spot (as pools park them), all overlapping.
 //
-// Counters: median_us (median wall time of one step), allocs_per_step (heap allocations per step
+// Counters: median_us (median wall time of one step), max_us (the slowest, a pull-back), allocs_per_step (heap allocations per step
 // once warmed up, Bullet's own included), trigger_entries_per_1k_steps.
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
@@ -152,6 +152,8 @@ void PhysicsStep(benchmark::State& state) {
     for (BenchCrate* c : f.crateProbes) entries += c->entries;
     std::sort(us.begin(), us.end());
     state.counters["median_us"] = us.empty() ? 0 : us[us.size() / 2];
+    // The slowest steps are the pull-backs, where every object jumps back 1000 units.
+    state.counters["max_us"] = us.empty() ? 0 : us.back();
     state.counters["allocs_per_step"] = steps ? double(allocations) / double(steps) : 0;
     state.counters["trigger_entries_per_1k_steps"] = steps ? 1000.0 * double(entries) / double(steps) : 0;
     state.counters["bodies"] = f.world->stats().bodies;
