@@ -6,7 +6,7 @@
 #include <locale>
 #include <string>
 
-using booster::StaticUtils;
+namespace StaticUtils = booster::StaticUtils;
 
 namespace {
 
