@@ -5,6 +5,8 @@
 #include "game/flight/LiveMessage.h"
 #include "game/flight/MessageBase.h"
 #include "game/flight/MessageManager.h"
+#include "game/flight/PushPulse.h"
+#include "engine/physics/Physics.h"
 #include "game/flight/RecordingVibrator.h"
 #include "game/flight/ShowMessage.h"
 #include "game/flight/VibrationEvent.h"
@@ -84,6 +86,55 @@ TEST_F(MessageEvents, ShowMessageUsesTheLabelsOwnColourTwoUnitsAbove) {
     EXPECT_EQ(m->label()->text, "OBJECTIVE COMPLETE");
     EXPECT_EQ(m->label()->color, Color(0, 1, 0, 1));
     EXPECT_EQ(m->transform().position(), Vec3(5, 2, 0));
+}
+
+TEST_F(MessageEvents, PushPulseAlwaysPushesAlongWorldForward) {
+    const Vec3 turns[] = {{0, 0, 0}, {0, 90, 0}, {-60, 30, 10}, {0, 180, 0}};
+    for (const Vec3& turn : turns) {
+        GameObject* rocket = e.createGameObject("Rocket");
+        rocket->transform().setEulerAngles(turn);
+        rocket->addComponent<SphereCollider>();
+        auto* rb = rocket->addComponent<Rigidbody>();
+        rb->mass = 2;
+        rb->useGravity = false;
+        rb->drag = 0;
+        player->mainObject = rocket;
+        auto* ev = e.assets().create<PushPulse>("PushPulseEvent" + std::to_string(static_cast<int>(turn.y)));
+        ev->strength = 10;
+        ev->text = "BOOST ";
+        ev->TextColor = Color(0, 0, 1, 1);
+        ev->MessageType = KindRef<Asset>(kind);
+        ev->executeAction(Vec3(0, 1, 50), rocket, 1.5f);
+        e.frame(e.time().fixedDeltaTime); // one physics step
+        const Vec3 v = rb->velocity();
+        EXPECT_NEAR(v.x, 0, 1e-3f) << turn.y;
+        EXPECT_NEAR(v.y, 0, 1e-3f) << turn.y;
+        EXPECT_NEAR(v.z, 7.5f, 1e-3f) << turn.y; // impulse 15 on mass 2
+        LiveMessage* m = shown();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->label()->text, "BOOST 15");
+        EXPECT_EQ(m->transform().position(), Vec3(0, 1, 50)); // no offset
+        e.destroy(rocket);
+    }
+}
+
+TEST_F(MessageEvents, PushPulseFindsTheBodyAgainAfterTheRocketWasReplaced) {
+    auto* ev = e.assets().create<PushPulse>("PushPulseEvent");
+    ev->strength = 1;
+    EXPECT_EQ(ev->findPlayerRB(), nullptr);
+    ev->executeAction(Vec3(0), nullptr, 1); // no rocket yet: nothing to push
+    GameObject* a = e.createGameObject("RocketA");
+    a->addComponent<SphereCollider>();
+    player->mainObject = a;
+    auto* rbA = a->addComponent<Rigidbody>();
+    EXPECT_EQ(ev->findPlayerRB(), rbA);
+    e.destroy(a);
+    frames(1);
+    GameObject* b = e.createGameObject("RocketB");
+    b->addComponent<SphereCollider>();
+    auto* rbB = b->addComponent<Rigidbody>();
+    player->mainObject = b;
+    EXPECT_EQ(ev->findPlayerRB(), rbB);
 }
 
 TEST(VibrationEventAction, PlaysItsPatternOnceNeverRepeating) {
