@@ -176,9 +176,10 @@ TEST_F(FloatingMessages, LaterManagerRemovesItselfButTheFirstKeepsServing) {
     pm->clear();
     auto* second = e.createGameObject("Messages2")->addComponent<MessageManager>();
     second->Messages.push_back({flicker, 2});
+    Ref<MessageManager> secondRef(second);
     frames(2);
     EXPECT_EQ(MessageManager::getInstance(), first);
-    EXPECT_FALSE(Ref<MessageManager>(second));
+    EXPECT_FALSE(secondRef);
     EXPECT_EQ(freeCount("FlickerMessage"), 2u); // the later manager still set its scene's pools up
 }
 
