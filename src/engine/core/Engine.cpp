@@ -147,7 +147,7 @@ void Engine::runStep(int s) {
     const std::size_t n = v.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = v[i];
-        if (!c || !c->m_started) continue;
+        if (!c || !c->m_started || c->destroyed()) continue;
         switch (s) {
         case 0:
             ++m_stats.updates;
