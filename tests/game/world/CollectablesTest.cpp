@@ -1,6 +1,7 @@
 #include "WorldTestKit.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Upgradableproperty.h"
@@ -104,6 +105,32 @@ TEST_F(CrateFixture, RecyclingBehindLeavesACollectedCrateAlone) {
             for (auto& r : *l) count += r.get() == first;
         ASSERT_EQ(count, 1u) << z;
     }
+}
+
+TEST_F(CrateFixture, ParkedCrateTouchedAtTheParkingSpotIsNoPickUp) {
+    auto* parked = dynamic_cast<Collectablebehaviour*>(park.pm->getPool("CollectablesPool")->front().get());
+    const std::size_t freeBefore = park.pm->getPool("CollectablesPool")->size();
+    parked->onTriggerEnter(*toucherCollider);
+    EXPECT_TRUE(addMoney->actions.empty());
+    EXPECT_EQ(park.pm->getPool("CollectablesPool")->size(), freeBefore);
+    EXPECT_TRUE(touchable(parked));
+}
+
+// Parked blocks carry kinematic bodies and parked crates triggers, all at the parking spot: the
+// physics reports their overlap, and the pools must stay as they were.
+TEST(CratePhysics, ParkedBlocksDoNotCollectParkedCrates) {
+    Engine e;
+    e.time().fixedDeltaTime = 0.02f;
+    PhysicsWorld::of(e);
+    Park park{e};
+    GameObject* solid = e.assets().addTemplate(
+        "SolidCube", {{"name", "SolidCube"}, {"components", {{{"kind", "BoxCollider"}, {"size", {4, 4, 4}}}}}}, "test");
+    for (BarrierBlockHolder* h : {park.side, park.center, park.basic}) h->blocks[0].prefab = solid;
+    park.load();
+    const std::size_t freeCrates = park.pm->getPool("CollectablesPool")->size();
+    for (int i = 0; i < 5; ++i) e.frame(0.02);
+    EXPECT_EQ(park.pm->getPool("CollectablesPool")->size(), freeCrates);
+    EXPECT_EQ(park.pm->getLivePool("CollectablesPool")->size(), 10u);
 }
 
 TEST_F(CrateFixture, BodyOfTheTemplateBecomesKinematicAndNoBodyIsAdded) {
