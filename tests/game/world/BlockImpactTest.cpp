@@ -1,6 +1,8 @@
 #include "WorldTestKit.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/flight/ParticlesManager.h"
 #include "game/world/BlockPoolController.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,24 @@ TEST_F(ImpactFixture, ReactionScalesWithTheImpactSpeed) {
         EXPECT_FLOAT_EQ(camera->shakes[0].first, 0.3f);
         EXPECT_FLOAT_EQ(camera->shakes[0].second, c.shake);
     }
+}
+
+TEST_F(ImpactFixture, BurstAtTheContactLookingAtTheNormalAsAPoint) {
+    e.createGameObject("Particles")->addComponent<ParticlesManager>();
+    park.theme->impactParticles = e.assets().addTemplate(
+        "ImpactBurst",
+        {{"name", "ImpactBurst"},
+         {"components", {{{"kind", "ParticleSystem"}, {"main", {{"playOnAwake", false}}}}}}},
+        "test");
+    e.frame(1.0 / 60); // the cache starts
+    block(true)->impactReaction(10.7f, Vec3(1, 2, 19.5f), Vec3(0, 0, -1));
+    ParticleSystem* fx = ParticlesManager::GetParticleInstance(park.theme->impactParticles->getComponent<ParticleSystem>());
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->particleCount(), 10);
+    EXPECT_EQ(fx->transform().position(), Vec3(1, 2, 19.5f));
+    const Vec3 towards = glm::normalize(Vec3(0, 0, -1) - Vec3(1, 2, 19.5f));
+    const Vec3 fwd = fx->transform().forward();
+    EXPECT_NEAR(glm::dot(fwd, towards), 1, 1e-4);
 }
 
 TEST_F(ImpactFixture, BlocksWithoutThemeOnlyVibrate) {
