@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "game/core/GameManagerMaster.h"
+#include "game/core/MaterialContainer.h"
 #include "game/core/PropBase.h"
 #include "game/core/ZepBooster.h"
 
@@ -42,6 +43,10 @@ TEST(CoreDataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
         ASSERT_NE(player->getMainObject(), nullptr);
         EXPECT_EQ(player->getMainObject()->name(), "RocketClassic(Clone)");
         EXPECT_EQ(player->CurrentTankLoad->value(), 3) << "a full tank at the base capacity";
+        auto* materials = e.assets().find<MaterialContainer>("MaterialHolder");
+        ASSERT_NE(materials, nullptr);
+        for (const char* m : {"ButtonFireStrong", "ButtonFireLow", "Glitter"})
+            EXPECT_NE(materials->getNaterialByName(m), nullptr) << m;
         e.shutdown();
         report = ReportSections::collect().at("player");
     }
