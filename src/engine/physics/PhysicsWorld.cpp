@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 #include <vector>
 
 // How the engine's physics maps onto Bullet:
@@ -37,6 +38,11 @@ constexpr float kAllowedPenetration = 0.02f;
 // How deep a cut-back motion ends inside the surface it met.
 constexpr float kTouchDepth = 0.002f;
 
+// The broadphase's fixed bounds and capacity. Objects beyond the bounds still work, only less
+// efficiently; objects beyond the capacity are refused with an error.
+constexpr float kWorldExtent = 20000.0f;
+constexpr unsigned kMaxObjects = 16384;
+
 constexpr int kAllGroups = kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupBodyTrigger | kGroupStaticTrigger;
 
 // Which pairs the broadphase considers: kinematic and static solids never meet each other, and a
@@ -56,6 +62,19 @@ btQuaternion bt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
+// Authored data may hold anything; what reaches Bullet is finite.
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+Vec3 finiteOr(const Vec3& v, float fallback) { return Vec3(finiteOr(v.x, fallback), finiteOr(v.y, fallback), finiteOr(v.z, fallback)); }
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+float massOf(const Rigidbody& r) { return std::clamp(finiteOr(r.mass, 1.0f), 1e-4f, 1e9f); }
+// Bounds that keep Bullet's arithmetic finite whatever code or data ask for.
+constexpr float kMaxSize = 1e4f;
+constexpr float kMaxCoordinate = 1e6f;
+constexpr float kMaxSpeed = 1e5f;
+constexpr float kMaxSpin = 1e4f;
+Vec3 clampCoordinates(const Vec3& p) { return glm::clamp(p, Vec3(-kMaxCoordinate), Vec3(kMaxCoordinate)); }
+float dragOf(float d) { return std::max(finiteOr(d, 0.0f), 0.0f); }
+
 Vec3 absVec(const Vec3& v) { return Vec3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 
 // Bullet's allocations go through operator new so that the allocation counter sees them.
@@ -72,27 +91,29 @@ btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
 
 // The collider's shape scaled by its object's scale: boxes per axis, spheres by the largest axis,
 // capsules' radius by the largest cross axis and length by their own axis.
-std::unique_ptr<btConvexShape> makeShape(const ColliderShape& s, const Vec3& scale) {
-    const Vec3 a = absVec(scale);
+std::unique_ptr<btConvexShape> makeShape(ColliderShape s, const Vec3& scale) {
+    const Vec3 a = glm::min(absVec(finiteOr(scale, 1.0f)), Vec3(kMaxSize));
+    s.size = glm::clamp(finiteOr(s.size, 1.0f), Vec3(-kMaxSize), Vec3(kMaxSize));
+    s.radius = std::clamp(finiteOr(s.radius, 0.5f), -kMaxSize, kMaxSize);
+    s.height = std::clamp(finiteOr(s.height, 2.0f), -kMaxSize, kMaxSize);
     switch (s.type) {
     case ColliderShape::Sphere: {
-        const float r = std::max(1e-4f, std::fabs(s.radius) * std::max({a.x, a.y, a.z}));
+        const float r = std::clamp(std::fabs(s.radius) * std::max({a.x, a.y, a.z}), 1e-4f, kMaxSize);
         return std::make_unique<btSphereShape>(r);
     }
     case ColliderShape::Capsule: {
         const int axis = std::clamp(s.direction, 0, 2);
         const float along = a[axis];
         const float across = std::max(a[(axis + 1) % 3], a[(axis + 2) % 3]);
-        const float r = std::max(1e-4f, std::fabs(s.radius) * across);
-        const float cylinder = std::max(0.0f, std::fabs(s.height) * along - 2 * r);
+        const float r = std::clamp(std::fabs(s.radius) * across, 1e-4f, kMaxSize);
+        const float cylinder = std::clamp(std::fabs(s.height) * along - 2 * r, 0.0f, kMaxSize);
         if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
         if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
         return std::make_unique<btCapsuleShape>(r, cylinder);
     }
     case ColliderShape::Box:
     default: {
-        Vec3 h = absVec(s.size) * a * 0.5f;
-        h = glm::max(h, Vec3(1e-4f));
+        const Vec3 h = glm::clamp(absVec(s.size) * a * 0.5f, Vec3(1e-4f), Vec3(kMaxSize));
         auto box = std::make_unique<btBoxShape>(bt(h));
         // Thin boxes keep a margin below their half thickness.
         box->setMargin(std::min(btScalar(0.04), std::min({h.x, h.y, h.z}) * btScalar(0.5)));
@@ -154,6 +175,8 @@ struct PhysicsBody {
     std::vector<PhysicsShape*> triggers; // Dynamic and Kinematic: its trigger colliders
     std::uint32_t syncedChange = 0;
     bool shapeDirty = false;
+    bool direct = false; // Dynamic and Kinematic: one collider used directly instead of the compound
+    btTransform offset = btTransform::getIdentity(); // the collider's pose in the body when direct
     // Applied settings of the Rigidbody.
     float appliedMass = -1;
     bool appliedGravity = false;
@@ -210,11 +233,28 @@ bool reportable(const PhysicsBody* a, const PhysicsBody* b) {
 }
 
 // Finds every trigger a fast body's collider passes through during one step.
+// Bounds of a sweep, so that a sweep looks only at objects near its path whatever the broadphase.
+struct SweepBounds {
+    btVector3 min{0, 0, 0}, max{0, 0, 0};
+    void cover(const btCollisionShape& shape, const btTransform& from, const btTransform& to) {
+        btVector3 a0, a1, b0, b1;
+        shape.getAabb(from, a0, a1);
+        shape.getAabb(to, b0, b1);
+        a0.setMin(b0);
+        a1.setMax(b1);
+        min = a0;
+        max = a1;
+    }
+    bool touches(const btBroadphaseProxy* p) const { return TestAabbAgainstAabb2(min, max, p->m_aabbMin, p->m_aabbMax); }
+};
+
 struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
     const PhysicsBody* self = nullptr;
     std::vector<PhysicsBody*>* hits = nullptr;
+    SweepBounds bounds;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!(proxy->m_collisionFilterGroup & (kGroupBodyTrigger | kGroupStaticTrigger))) return false;
+        if (!bounds.touches(proxy)) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         auto* p = static_cast<const PhysicsBody*>(o->getUserPointer());
         return p && p != self && p->rigidbody != self->rigidbody;
@@ -232,8 +272,10 @@ struct SolidSweep final : btCollisionWorld::ConvexResultCallback {
     const PhysicsBody* self = nullptr;
     btVector3 motion{0, 0, 0};
     btVector3 normal{0, 0, 0}; // of the earliest hit, toward the body
+    SweepBounds bounds;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!(proxy->m_collisionFilterGroup & (kGroupKinematic | kGroupStatic))) return false;
+        if (!bounds.touches(proxy)) return false;
         return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer() != self;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
@@ -249,6 +291,17 @@ struct SolidSweep final : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// Which pairs are tested is decided by the broadphase groups alone. Bullet would also skip pairs
+// of two resting objects, which would lose a kinematic body entering a static trigger; with this,
+// objects that only move by code can all rest, so Bullet never recomputes their bounds.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return a->checkCollideWith(b) && b->checkCollideWith(a);
+    }
+};
+
 } // namespace
 
 struct PhysicsWorld::Impl {
@@ -258,12 +311,18 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextId = 1;
 
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    Dispatcher dispatcher{&config};
+    // Sweep and prune: objects moved by code cost only the neighbours they pass, and it keeps no
+    // per-move allocations (the tree broadphase reallocates nodes whenever a resting object moves).
+    bt32BitAxisSweep3 broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
+                                 btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr, true};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<PhysicsBody*> bodies; // owned
+    std::vector<PhysicsBody*> dynamics; // the Dynamic ones among them, in creation order
+    int triggerCount = 0;
+    bool refusedLogged = false;
     std::vector<PhysicsShape*> shapes; // owned
     std::vector<Contact> current, previous;
     std::vector<Report> reports;
@@ -300,28 +359,29 @@ struct PhysicsWorld::Impl {
 
     // --- poses ----------------------------------------------------------------------------------
 
-    static btTransform poseOf(const Transform& t) {
-        return btTransform(bt(t.rotation()), bt(t.position()));
+    static btTransform pose(const Quat& q, const Vec3& p) {
+        const bool ok = std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+                        glm::dot(q, q) > 0.5f;
+        return btTransform(ok ? bt(q) : btQuaternion::getIdentity(), bt(finite(p) ? clampCoordinates(p) : Vec3(0)));
     }
+    static btTransform poseOf(const Transform& t) { return pose(t.rotation(), t.position()); }
     // A collider's own object: its transform plus the scaled centre.
     static btTransform colliderPose(const Collider& c) {
         const Transform& t = c.transform();
-        return btTransform(bt(t.rotation()), bt(t.transformPoint(c.center)));
+        return pose(t.rotation(), t.transformPoint(finiteOr(c.center, 0.0f)));
     }
     // A collider's pose in its body's frame, composed from local values so that it does not drift
     // when the body moves far.
     static btTransform localPose(const Collider& c, const GameObject& bodyObject) {
-        Mat4 chain(1.0f);
+        Vec3 p = finiteOr(c.center, 0.0f);
         Quat rot = math::identity();
         for (const GameObject* g = &c.gameObject(); g && g != &bodyObject; g = g->parent()) {
             const Transform& t = g->transform();
-            chain = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
-                    glm::scale(Mat4(1.0f), t.localScale()) * chain;
+            p = t.localPosition() + t.localRotation() * (t.localScale() * p);
             rot = t.localRotation() * rot;
         }
-        chain = glm::scale(Mat4(1.0f), bodyObject.transform().lossyScale()) * chain;
-        const Vec3 p = Vec3(chain * Vec4(c.center, 1));
-        return btTransform(bt(rot), bt(p));
+        p *= bodyObject.transform().lossyScale();
+        return pose(rot, p);
     }
 
     // The simulated body nearest above the collider (its own object first).
@@ -354,13 +414,26 @@ struct PhysicsWorld::Impl {
         case PhysicsBody::Static: group = kGroupStatic; break;
         case PhysicsBody::Trigger: group = b.rigidbody ? kGroupBodyTrigger : kGroupStaticTrigger; break;
         }
+        if (world.getNumCollisionObjects() >= int(kMaxObjects) - 2) {
+            if (!refusedLogged) Log::error("physics: more than " + std::to_string(kMaxObjects - 2) + " colliders; further ones are ignored");
+            refusedLogged = true;
+            return;
+        }
         if (b.type == PhysicsBody::Dynamic) {
             world.addRigidBody(b.rigid(), group, maskOf(group));
             b.object->forceActivationState(DISABLE_DEACTIVATION);
         } else {
             world.addCollisionObject(b.object.get(), group, maskOf(group));
-            b.object->forceActivationState(b.type == PhysicsBody::Trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+            b.object->forceActivationState(ISLAND_SLEEPING);
         }
+        // The sweep-and-prune broadphase keeps a proxy's bounds (read by the sweeps) only from
+        // its first update on.
+        refreshBounds(*b.object);
+    }
+
+    // Objects the full broadphase refused have no proxy.
+    void refreshBounds(btCollisionObject& o) {
+        if (o.getBroadphaseHandle()) world.updateSingleAabb(&o);
     }
 
     PhysicsBody* newBody(PhysicsBody::Type type) {
@@ -369,11 +442,15 @@ struct PhysicsWorld::Impl {
         b->id = nextId++;
         b->index = bodies.size();
         bodies.push_back(b);
+        if (type == PhysicsBody::Dynamic) dynamics.push_back(b);
+        if (type == PhysicsBody::Trigger) ++triggerCount;
         return b;
     }
 
     void deleteBody(PhysicsBody* b) {
         world.removeCollisionObject(b->object.get());
+        if (b->type == PhysicsBody::Dynamic) dynamics.erase(std::find(dynamics.begin(), dynamics.end(), b));
+        if (b->type == PhysicsBody::Trigger) --triggerCount;
         PhysicsBody* last = bodies.back();
         bodies[b->index] = last;
         last->index = b->index;
@@ -412,8 +489,8 @@ struct PhysicsWorld::Impl {
     }
 
     static void applyMaterial(btCollisionObject& o, const Collider& c) {
-        o.setRestitution(std::clamp(c.bounciness, 0.0f, 1.0f));
-        o.setFriction(std::max(0.0f, c.friction));
+        o.setRestitution(std::clamp(finiteOr(c.bounciness, 0.0f), 0.0f, 1.0f));
+        o.setFriction(std::max(0.0f, finiteOr(c.friction, 0.6f)));
     }
 
     // A static or trigger collider with an object of its own.
@@ -482,16 +559,36 @@ struct PhysicsWorld::Impl {
             s->child = static_cast<int>(i);
             cs.addChildShape(s->local, s->shape.get());
         }
+        // Removing children leaves the compound's bounds as they were; adding only grows them.
+        cs.recalculateLocalAabb();
+        // A body of one collider uses that shape itself: pairs with compounds allocate per pair in
+        // Bullet, and its own sweeps skip compounds. A dynamic body's centre of mass is its
+        // origin, so it does so only when the collider sits there.
+        b.direct = b.children.size() == 1 && (b.type == PhysicsBody::Kinematic || isIdentity(b.children.front()->local));
+        b.offset = b.direct ? b.children.front()->local : btTransform::getIdentity();
+        btCollisionShape* shape = b.direct ? static_cast<btCollisionShape*>(b.children.front()->shape.get()) : &cs;
+        if (b.object->getCollisionShape() != shape) {
+            b.object->setCollisionShape(shape);
+            // Pairs keep the algorithm chosen for the old shape.
+            if (btBroadphaseProxy* proxy = b.object->getBroadphaseHandle())
+                broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        }
         if (!b.children.empty()) applyMaterial(*b.object, *b.children.front()->collider);
         b.shapeDirty = false;
         if (b.type == PhysicsBody::Dynamic) updateMass(b);
-        if (b.object->getBroadphaseHandle()) world.updateSingleAabb(b.object.get());
+        b.object->setWorldTransform(poseOf(b.rigidbody->transform()) * b.offset);
+        b.object->setInterpolationWorldTransform(b.object->getWorldTransform());
+        refreshBounds(*b.object);
+    }
+
+    static bool isIdentity(const btTransform& t) {
+        return t.getOrigin() == btVector3(0, 0, 0) && t.getRotation() == btQuaternion::getIdentity();
     }
 
     // Mass spread over the colliders by volume; inertia from each shape about the body's origin.
     void updateMass(PhysicsBody& b) {
         Rigidbody& r = *b.rigidbody;
-        const float mass = std::max(r.mass, 1e-6f);
+        const float mass = massOf(r);
         btVector3 inertia(0, 0, 0);
         float total = 0;
         for (PhysicsShape* s : b.children) total += shapeVolume(*s->shape);
@@ -536,7 +633,7 @@ struct PhysicsWorld::Impl {
             b->object = std::make_unique<btCollisionObject>();
             b->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         } else {
-            btRigidBody::btRigidBodyConstructionInfo info(std::max(r.mass, 1e-6f), nullptr, b->compound.get());
+            btRigidBody::btRigidBodyConstructionInfo info(massOf(r), nullptr, b->compound.get());
             info.m_linearDamping = 0;
             info.m_angularDamping = 0;
             b->object = std::make_unique<btRigidBody>(info);
@@ -629,8 +726,12 @@ struct PhysicsWorld::Impl {
                 const btTransform local = localPose(c, s.owner->rigidbody->gameObject());
                 if (!(local == s.local)) {
                     s.local = local;
-                    s.owner->compound->updateChildTransform(s.child, local, true);
-                    s.owner->shapeDirty = true;
+                    if (s.owner->direct) {
+                        rebuildCompound(*s.owner);
+                    } else {
+                        s.owner->compound->updateChildTransform(s.child, local, true);
+                        s.owner->shapeDirty = true;
+                    }
                 }
             }
         }
@@ -656,9 +757,9 @@ struct PhysicsWorld::Impl {
                     if (b.shapeDirty && b.type == PhysicsBody::Dynamic) updateMass(b);
                     b.syncedChange = change;
                     b.shapeDirty = false;
-                    o.setWorldTransform(poseOf(r.transform()));
+                    o.setWorldTransform(poseOf(r.transform()) * b.offset);
                     o.setInterpolationWorldTransform(o.getWorldTransform());
-                    world.updateSingleAabb(&o);
+                    refreshBounds(o);
                 }
             } else {
                 const Collider& c = *b.single->collider;
@@ -667,7 +768,7 @@ struct PhysicsWorld::Impl {
                     b.syncedChange = change;
                     o.setWorldTransform(colliderPose(c));
                     o.setInterpolationWorldTransform(o.getWorldTransform());
-                    world.updateSingleAabb(&o);
+                    refreshBounds(o);
                 }
             }
         }
@@ -675,19 +776,13 @@ struct PhysicsWorld::Impl {
 
     // Drag, queued forces and the pre-step state of every dynamic body.
     void prepareBodies(float dt) {
-        for (PhysicsBody* pb : bodies) {
-            if (pb->type != PhysicsBody::Dynamic && pb->type != PhysicsBody::Kinematic) continue;
+        for (PhysicsBody* pb : dynamics) {
             Rigidbody& r = *pb->rigidbody;
-            if (pb->type == PhysicsBody::Kinematic) {
-                r.m_force = r.m_torque = r.m_impulse = r.m_angularImpulse = r.m_velocityChange = r.m_angularVelocityChange = Vec3(0);
-                pb->before = pb->object->getWorldTransform();
-                continue;
-            }
             btRigidBody& b = *pb->rigid();
             btVector3 v = b.getLinearVelocity();
             btVector3 w = b.getAngularVelocity();
-            if (r.drag > 0) v *= btScalar(1) / (btScalar(1) + btScalar(dt) * r.drag);
-            if (r.angularDrag > 0) w *= btScalar(1) / (btScalar(1) + btScalar(dt) * r.angularDrag);
+            v *= btScalar(1) / (btScalar(1) + btScalar(dt) * dragOf(r.drag));
+            w *= btScalar(1) / (btScalar(1) + btScalar(dt) * dragOf(r.angularDrag));
             v += (bt(r.m_impulse) * b.getInvMass() + bt(r.m_velocityChange)) * b.getLinearFactor();
             b.setLinearVelocity(v);
             b.setAngularVelocity(w);
@@ -706,8 +801,8 @@ struct PhysicsWorld::Impl {
     // met a static or kinematic solid on the way, velocity kept; the next step's contact then
     // reacts to the full closing speed. (Bullet's own sweep skips compound bodies.)
     void clampFastMotion() {
-        for (PhysicsBody* pb : bodies) {
-            if (pb->type != PhysicsBody::Dynamic || pb->children.empty()) continue;
+        for (PhysicsBody* pb : dynamics) {
+            if (pb->children.empty()) continue;
             btRigidBody& body = *pb->rigid();
             const btTransform after = body.getWorldTransform();
             const btVector3 motion = after.getOrigin() - pb->before.getOrigin();
@@ -718,7 +813,11 @@ struct PhysicsWorld::Impl {
             cb.m_collisionFilterGroup = kGroupDynamic;
             cb.m_collisionFilterMask = kGroupKinematic | kGroupStatic;
             const btTransform to(pb->before.getBasis(), after.getOrigin());
-            for (PhysicsShape* s : pb->children) world.convexSweepTest(s->shape.get(), pb->before * s->local, to * s->local, cb);
+            for (PhysicsShape* s : pb->children) {
+                const btTransform a = pb->before * s->local, b = to * s->local;
+                cb.bounds.cover(*s->shape, a, b);
+                world.convexSweepTest(s->shape.get(), a, b, cb);
+            }
             if (cb.m_closestHitFraction >= 1) continue;
             // Just past the first touch, so that the next step's narrow phase (which only looks at
             // overlapping bounds inside a compound) sees the contact.
@@ -729,15 +828,37 @@ struct PhysicsWorld::Impl {
             clamped.setOrigin(pb->before.getOrigin() + motion * fraction);
             body.setWorldTransform(clamped);
             body.setInterpolationWorldTransform(clamped);
-            world.updateSingleAabb(&body);
+            refreshBounds(body);
+        }
+    }
+
+    // Extreme pushes end in a capped speed, never in an infinite one.
+    static void keepFinite(PhysicsBody& pb) {
+        btRigidBody& b = *pb.rigid();
+        auto cap = [](btVector3 v, btScalar max) {
+            if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.z())) return btVector3(0, 0, 0);
+            const btScalar l = v.length();
+            return l > max ? v * (max / l) : v;
+        };
+        b.setLinearVelocity(cap(b.getLinearVelocity(), kMaxSpeed));
+        b.setAngularVelocity(cap(b.getAngularVelocity(), kMaxSpin));
+        const btTransform& t = b.getWorldTransform();
+        const btVector3 o = t.getOrigin();
+        const btQuaternion q = t.getRotation();
+        if (!std::isfinite(o.x() + o.y() + o.z()) || !std::isfinite(q.x() + q.y() + q.z() + q.w()) ||
+            std::max({std::fabs(o.x()), std::fabs(o.y()), std::fabs(o.z())}) > kMaxCoordinate * 2) {
+            b.setWorldTransform(pb.before);
+            b.setInterpolationWorldTransform(pb.before);
+            b.setLinearVelocity(btVector3(0, 0, 0));
+            b.setAngularVelocity(btVector3(0, 0, 0));
         }
     }
 
     // Writes the simulated poses of dynamic bodies back to their transforms.
     void syncOut() {
-        for (PhysicsBody* pb : bodies) {
-            if (pb->type != PhysicsBody::Dynamic) continue;
+        for (PhysicsBody* pb : dynamics) {
             Rigidbody& r = *pb->rigidbody;
+            keepFinite(*pb);
             const btTransform& t = pb->object->getWorldTransform();
             Transform& tr = r.transform();
             tr.setPosition(toVec(t.getOrigin()));
@@ -784,9 +905,9 @@ struct PhysicsWorld::Impl {
             addContact(a, b, p.m_index0, p.m_index1, trigger, p.getPositionWorldOnB(), p.m_normalWorldOnB, order++);
         }
         // A fast body may cross a thin trigger between two steps: sweep its colliders along the path.
-        if (stats.triggers > 0)
-            for (PhysicsBody* pb : bodies) {
-                if (pb->type != PhysicsBody::Dynamic || pb->children.empty()) continue;
+        if (triggerCount > 0)
+            for (PhysicsBody* pb : dynamics) {
+                if (pb->children.empty()) continue;
                 const btTransform& after = pb->object->getWorldTransform();
                 if ((after.getOrigin() - pb->before.getOrigin()).length2() <= pb->sweepThreshold * pb->sweepThreshold) continue;
                 sweepHits.clear();
@@ -795,7 +916,11 @@ struct PhysicsWorld::Impl {
                 cb.hits = &sweepHits;
                 cb.m_collisionFilterGroup = kGroupDynamic;
                 cb.m_collisionFilterMask = kGroupBodyTrigger | kGroupStaticTrigger;
-                for (PhysicsShape* s : pb->children) world.convexSweepTest(s->shape.get(), pb->before * s->local, after * s->local, cb);
+                for (PhysicsShape* s : pb->children) {
+                    const btTransform a = pb->before * s->local, b = after * s->local;
+                    cb.bounds.cover(*s->shape, a, b);
+                    world.convexSweepTest(s->shape.get(), a, b, cb);
+                }
                 for (PhysicsBody* t : sweepHits) {
                     const btVector3 at = t->object->getWorldTransform().getOrigin();
                     addContact(pb, t, -1, -1, true, at, btVector3(0, 1, 0), order++);
@@ -965,10 +1090,6 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
 }
 
 void PhysicsWorld::fixedStep(float dt) {
-    // Trigger sweeps run only when the world has triggers.
-    int triggers = 0;
-    for (const PhysicsBody* b : m_impl->bodies) triggers += b->type == PhysicsBody::Trigger;
-    m_impl->stats.triggers = triggers;
     m_impl->step(dt);
 }
 
@@ -1001,6 +1122,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(const Vec3& v) {
+    if (!finite(v)) return;
     m_velocity = v;
     if (m_body && m_body->type == PhysicsBody::Dynamic) m_body->rigid()->setLinearVelocity(bt(v));
 }
@@ -1011,6 +1133,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
+    if (!finite(w)) return;
     m_angularVelocity = w;
     if (m_body && m_body->type == PhysicsBody::Dynamic) m_body->rigid()->setAngularVelocity(bt(w));
 }
