@@ -1,8 +1,10 @@
+#include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Volume.h"
 #include "engine/ui/Image.h"
 #include "platform/null/NullBackends.h"
@@ -168,4 +170,22 @@ TEST(CompScene, HeadlessRunReportsTheRendererSection) {
     EXPECT_EQ(j["renderer"]["uiElements"], 10);
     EXPECT_EQ(j["renderer"]["draws"], 17);
     EXPECT_EQ(j["logErrors"], 0);
+}
+
+TEST(CompScene, ASteadySceneBuildsItsFramesWithoutAllocating) {
+    EngineConfig cfg;
+    cfg.dataRoot = kCompData;
+    Engine e(cfg);
+    installNullBackends(e);
+    ASSERT_TRUE(e.loadData());
+    e.enableAssets("CompScene");
+    ASSERT_TRUE(e.loadSceneNow("CompScene"));
+    for (int i = 0; i < 10; ++i) e.frame(1.0 / 60);
+    RenderSystem rs;
+    RenderFrame f;
+    rs.build(e, f);
+    alloc::Scope scope;
+    for (int i = 0; i < 20; ++i) rs.build(e, f);
+    EXPECT_EQ(scope.allocations(), 0u);
+    EXPECT_EQ(f.uiElements.size(), 10u);
 }
