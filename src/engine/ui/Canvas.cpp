@@ -32,7 +32,7 @@ Vec2 screen() {
 
 float Canvas::scaleFor(Vec2 s, Vec2 ref, float match) {
     if (!(ref.x > 0) || !(ref.y > 0) || !(s.x > 0) || !(s.y > 0)) return 1;
-    const float m = math::clamp01(match);
+    const float m = std::isfinite(match) ? math::clamp01(match) : 0.5f;
     const float logW = std::log2(s.x / ref.x), logH = std::log2(s.y / ref.y);
     return std::exp2(logW + (logH - logW) * m);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Report.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Volume.h"
 #include "engine/ui/Image.h"
@@ -188,4 +189,23 @@ TEST(CompScene, ASteadySceneBuildsItsFramesWithoutAllocating) {
     for (int i = 0; i < 20; ++i) rs.build(e, f);
     EXPECT_EQ(scope.allocations(), 0u);
     EXPECT_EQ(f.uiElements.size(), 10u);
+}
+
+TEST(CompScene, HostileValuesNeitherCrashNorHang) {
+    EngineConfig cfg;
+    cfg.dataRoot = kCompData;
+    Engine e(cfg);
+    installNullBackends(e);
+    ASSERT_TRUE(e.loadData());
+    e.enableAssets("Hostile");
+    ASSERT_TRUE(e.loadSceneNow("Hostile"));
+    for (int i = 0; i < 5; ++i) {
+        InputEvent press{InputEvent::Type::Press, {540, 960}, 0}, release{InputEvent::Type::Release, {560, 1500}, 0};
+        e.input().queue(i % 2 ? release : press);
+        e.frame(0.5);
+    }
+    auto* storm = e.find("Storm")->getComponent<ParticleSystem>();
+    EXPECT_LE(storm->capacity(), 100000) << "the pool is capped";
+    EXPECT_TRUE(e.assets().find<Sprite>("Broken")->texture() != nullptr);
+    SUCCEED();
 }
