@@ -116,6 +116,27 @@ TEST(ContactReports, StaticTriggerIgnoresStaticColliders) {
     EXPECT_EQ(p->triggers.size(), 1u);
 }
 
+// Objects moved only by code are tested against each other in the steps they move.
+TEST(ContactReports, KinematicMovedIntoStaticTriggerByCode) {
+    PhysicsScene s;
+    BoxCollider* trigger = s.box({0, 0, 0}, {2, 2, 2}, false, true);
+    BoxCollider* block = s.box({10, 0, 0}, {1, 1, 1}, true);
+    PhysicsTestProbe* p = probe(trigger);
+    s.step(3);
+    EXPECT_TRUE(p->triggers.empty());
+    block->transform().setPosition({0.5f, 0, 0});
+    s.step(5);
+    EXPECT_EQ(p->triggers.size(), 1u);
+    block->transform().setPosition({0.6f, 0, 0}); // still inside
+    s.step(2);
+    EXPECT_EQ(p->triggers.size(), 1u);
+    block->transform().setPosition({10, 0, 0});
+    s.step();
+    trigger->transform().setPosition({10, 0, 0.5f}); // the trigger comes to the block
+    s.step(3);
+    EXPECT_EQ(p->triggers.size(), 2u);
+}
+
 // A crate turns its collider off when entered: two colliders entering in the same step collect it once.
 TEST(ContactReports, TriggerTurnedOffByFirstEntryIsNotEnteredAgain) {
     PhysicsScene s;
