@@ -129,7 +129,10 @@ const TextureData* Sprite::texture() {
             }
             // Row 0 of the texture is the top of the picture.
             std::uint8_t* out = &t->rgba[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
-            for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(std::lround(math::clamp01(dst[i]) * 255));
+            for (int i = 0; i < 4; ++i) {
+                const float v = std::isfinite(dst[i]) ? math::clamp01(dst[i]) : 0.0f; // absurd colours
+                out[i] = static_cast<std::uint8_t>(std::lround(v * 255));
+            }
         }
     }
     m_texture = std::move(t);
