@@ -22,7 +22,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <clocale>
 #include <iostream>
+#include <locale>
 #include <vector>
 
 #ifndef BOOSTER_VERSION
@@ -81,6 +83,15 @@ int main(int argc, char** argv) {
         opt.headless = true;
     }
 #endif
+
+    // Numbers shown to the player use the user's decimal mark (the C++ locale); the C locale stays
+    // "C" so that data files and command lines parse the same everywhere.
+    try {
+        std::locale::global(std::locale(""));
+    } catch (const std::exception&) {
+        // An unknown LANG keeps the classic locale.
+    }
+    std::setlocale(LC_ALL, "C");
 
     EngineConfig cfg;
     cfg.dataRoot = opt.dataRoot.empty() ? BOOSTER_DEFAULT_DATA_ROOT : opt.dataRoot;
