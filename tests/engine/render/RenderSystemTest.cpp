@@ -7,7 +7,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Volume.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "platform/null/NullBackends.h"
 #include "platform/null/NullRenderer.h"
 
@@ -115,6 +117,20 @@ TEST(Sprite, ProceduralPictureRasterisesTopRowFirst) {
     EXPECT_EQ(piece->texture(), t) << "a region shows its atlas";
     EXPECT_EQ(piece->uvRect(), Vec4(0.25f, 0, 0.5f, 0.5f));
 
+    // A triangle without points points up inside its box.
+    auto* arrow = e.assets().create<Sprite>("Arrow");
+    arrow->width = arrow->height = 16;
+    SpriteShape tri;
+    tri.type = SpriteShapeType::Triangle;
+    tri.rect = {0.25f, 0, 0.5f, 1};
+    arrow->shapes = {tri};
+    const TextureData* at = arrow->texture();
+    auto alpha = [&](int x, int yFromTop) { return at->rgba[(static_cast<std::size_t>(yFromTop) * 16 + x) * 4 + 3]; };
+    EXPECT_GT(alpha(7, 1), 0) << "the tip";
+    EXPECT_EQ(alpha(4, 1), 0) << "beside the tip";
+    EXPECT_GT(alpha(4, 15), 0) << "the base";
+    EXPECT_EQ(alpha(1, 15), 0) << "outside the box";
+
     auto* huge = e.assets().create<Sprite>("Huge");
     huge->width = 1 << 30;
     huge->height = -4;
@@ -208,4 +224,29 @@ TEST(CompScene, HostileValuesNeitherCrashNorHang) {
     EXPECT_LE(storm->capacity(), 100000) << "the pool is capped";
     EXPECT_TRUE(e.assets().find<Sprite>("Broken")->texture() != nullptr);
     SUCCEED();
+}
+
+TEST(RenderSystem, EmittersInsideACanvasDrawAsUiImagesInPixels) {
+    EngineConfig cfg;
+    cfg.screenWidth = 540;
+    cfg.screenHeight = 960; // half the reference: canvas scale 0.5
+    Engine e(cfg);
+    installNullBackends(e);
+    GameObject* ui = e.createGameObject("Ui");
+    ui->addComponent<Canvas>();
+    GameObject* fx = e.createGameObject("Confetti", &ui->transform());
+    fx->addComponent<RectTransform>()->setAnchoredPosition({100, 0});
+    auto* ps = fx->addComponent<ParticleSystem>();
+    ps->stop();
+    ps->shape.shape = ParticleShape::Point;
+    ps->main.startSpeed = {0, 0};
+    ps->main.startSize = {40, 40};
+    ps->emit(3);
+    e.frame(1.0 / 60);
+    const RenderFrame& f = nullRenderer()->lastFrame();
+    EXPECT_TRUE(f.particleBatches.empty()) << "not drawn in the world";
+    ASSERT_EQ(f.uiElements.size(), 3u);
+    const UiElement& p = f.uiElements[0];
+    EXPECT_NEAR((p.min.x + p.max.x) / 2, 270 + 50, 1e-3f) << "100 UI units right of the centre is 50 pixels";
+    EXPECT_NEAR(p.max.x - p.min.x, 20, 1e-3f);
 }
