@@ -420,13 +420,16 @@ void Engine::processDestroys() {
         }
         comps.clear();
         objects.swap(m_destroyObjects);
+        // A child whose ancestor is also pending is deleted with it. Decided for all of them before
+        // any is deleted: a deleted tree must not be read again.
+        std::vector<GameObject*> tops;
         for (GameObject* g : objects) {
-            // A child whose ancestor is also pending is deleted with it.
             bool covered = false;
             for (GameObject* o : objects)
                 if (o != g && g->transform().isChildOf(o->transform())) covered = true;
-            if (!covered) destroyNow(g);
+            if (!covered) tops.push_back(g);
         }
+        for (GameObject* g : tops) destroyNow(g);
         objects.clear();
     }
 }
