@@ -5,6 +5,9 @@
 //
 //     booster_bench --benchmark_filter=PhysicsStep
 //
+// PhysicsStep/0 is that flight; PhysicsStep/90 adds 60 kinematic blocks and 30 trigger crates
+// parked on one spot (as pools park them), all overlapping.
+//
 // Counters: median_us (median wall time of one step), allocs_per_step (heap allocations per step
 // once warmed up, Bullet's own included), trigger_entries_per_1k_steps.
 #include "engine/core/AllocCounter.h"
@@ -43,8 +46,20 @@ struct Flight {
     std::vector<BenchCrate*> crateProbes;
     long step = 0;
 
-    Flight() {
+    // parked: pooled blocks and crates waiting on one parking spot, overlapping each other.
+    explicit Flight(int parked = 0) {
         world = &PhysicsWorld::of(engine);
+        for (int i = 0; i < parked; ++i) {
+            GameObject* g = engine.createGameObject(i % 3 == 2 ? "parked crate" : "parked block");
+            g->transform().setPosition({0, 0, -1000});
+            auto* box = g->addComponent<BoxCollider>();
+            if (i % 3 == 2) {
+                box->isTrigger = true;
+            } else {
+                auto* rb = g->addComponent<Rigidbody>();
+                rb->isKinematic = true;
+            }
+        }
         for (int i = 0; i < kBlocks; ++i) {
             const Vec3 at(float(i % 3 - 1) * 2.0f, 0, float(i / 3) * kRow);
             GameObject* container = engine.createGameObject("block");
@@ -114,7 +129,7 @@ struct Flight {
 };
 
 void PhysicsStep(benchmark::State& state) {
-    Flight f;
+    Flight f(int(state.range(0)));
     for (int i = 0; i < 2000; ++i) f.run(); // past the first pull-back and every growth
     std::vector<double> us;
     us.reserve(1 << 20);
@@ -143,9 +158,8 @@ void PhysicsStep(benchmark::State& state) {
     state.counters["static"] = f.world->stats().staticColliders;
     state.counters["triggers"] = f.world->stats().triggers;
 }
-BENCHMARK(PhysicsStep)->Unit(benchmark::kMicrosecond);
+// Argument: objects parked on the pools' parking spot besides the 350 in play.
+BENCHMARK(PhysicsStep)->Arg(0)->Arg(90)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace booster
-
-BENCHMARK_MAIN();
