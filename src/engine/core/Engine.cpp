@@ -420,16 +420,16 @@ void Engine::processDestroys() {
         }
         comps.clear();
         objects.swap(m_destroyObjects);
-        // A child whose ancestor is also pending is deleted with it. Decided for all of them before
-        // any is deleted: a deleted tree must not be read again.
-        std::vector<GameObject*> tops;
+        // A child whose ancestor is also pending is deleted with it. Decided for all before any is
+        // deleted: a deleted object must not be looked at again.
+        std::vector<GameObject*> roots;
         for (GameObject* g : objects) {
             bool covered = false;
             for (GameObject* o : objects)
                 if (o != g && g->transform().isChildOf(o->transform())) covered = true;
-            if (!covered) tops.push_back(g);
+            if (!covered) roots.push_back(g);
         }
-        for (GameObject* g : tops) destroyNow(g);
+        for (GameObject* g : roots) destroyNow(g);
         objects.clear();
     }
 }
