@@ -28,4 +28,12 @@ class LevelManagerMaster : public Asset {
     void visitFields(FieldVisitor& v) override;
 };
 
+// A level manager that can move its whole park back to the start, which a park theme needs before
+// it rebuilds the level with itself (ZepBoosterLM implements it).
+class PullbackLevel {
+public:
+    virtual ~PullbackLevel() = default;
+    virtual void pullback() = 0;
+};
+
 } // namespace booster

@@ -23,7 +23,12 @@ using SaveFn = void (*)(ZepBooster& player, const std::string& saveFile);
 // Reads the file and applies it to the player.
 using LoadFn = LoadResult (*)(ZepBooster& player, const std::string& saveFile);
 
-void install(SaveFn save, LoadFn load);
+struct Hooks {
+    SaveFn save = nullptr;
+    LoadFn load = nullptr;
+};
+// Installs the save layer's functions; returns the ones installed before (tests put them back).
+Hooks install(Hooks hooks);
 bool installed();
 
 void savePlayer(ZepBooster& player);
