@@ -2,10 +2,19 @@
 
 #include "engine/core/Engine.h"
 #include "engine/services/Vibrator.h"
+#include "game/core/FeedbackHooks.h"
 
 #include <algorithm>
 
 namespace booster {
+
+namespace {
+// The player registry asks for a pattern on every spent boost through this hook.
+const bool g_hookInstalled = [] {
+    FeedbackHooks::installVibratePattern([](int patern, int repeat) { Vibration::Vibrate(patern, repeat); });
+    return true;
+}();
+} // namespace
 
 const std::vector<std::vector<std::int64_t>>& Vibration::VibrationPaters() {
     static const std::vector<std::vector<std::int64_t>> patterns = {

@@ -1,6 +1,7 @@
 #include "game/flight/Vibration.h"
 
 #include "engine/core/Engine.h"
+#include "game/core/FeedbackHooks.h"
 #include "game/flight/RecordingVibrator.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,13 @@ TEST_F(VibrationTest, CancelAndCustomPatternsPassThrough) {
     ASSERT_EQ(vib.calls.size(), 2u);
     EXPECT_EQ(vib.calls[0].pattern, (P{5, 10}));
     EXPECT_TRUE(vib.calls[1].cancel);
+}
+
+TEST_F(VibrationTest, SpentBoostHookPlaysButtonTouch3Once) {
+    FeedbackHooks::vibratePattern(FeedbackHooks::ButtonTouch3, -1);
+    ASSERT_EQ(vib.calls.size(), 1u);
+    EXPECT_EQ(vib.calls[0].pattern, (P{0, 50, 50, 25}));
+    EXPECT_EQ(vib.calls[0].repeat, -1);
 }
 
 TEST(VibrationWithoutService, DoesNothing) {
