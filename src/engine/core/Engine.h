@@ -160,6 +160,7 @@ private:
     void compact(int step);
     void fixedSteps();
     void endFrame();
+    void processDestroys();
     void performSceneLoad();
     void destroyNow(GameObject* g);
     void destroyComponentNow(Component* c);
