@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/world/BlockPoolController.h"
 #include "game/world/WorldObjects.h"
 
@@ -32,6 +33,14 @@ GameObject* BarrierBlockHolder::createObject(Transform* parent, const Vec3& posi
         g->transform().setLocalRotation(part.rotation);
     }
     container->addComponent<BlockPoolController>()->blockHolder = this;
+    return container;
+}
+
+GameObject* BarrierBlockHolder::CreateStaticObject(Transform* parent, const Vec3& position) {
+    GameObject* container = createObject(parent, position);
+    auto* body = container->addComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
     return container;
 }
 

@@ -34,6 +34,9 @@ class BarrierBlockHolder : public Asset {
     // An empty container named "<holder>-Z<z>" at the local position, the parts under it, and a
     // BlockPoolController of this holder on it.
     GameObject* createObject(Transform* parent, const Vec3& position);
+    // createObject, plus a kinematic physics body without gravity on the container (blocks of the
+    // level's pools; clones and road blocks get none).
+    GameObject* CreateStaticObject(Transform* parent, const Vec3& position);
 
     void visitFields(FieldVisitor& v) override;
 };

@@ -35,6 +35,10 @@ class BlockPoolController : public Component, public PoolObject {
     // A new block of the same description: no physics body, no park theme.
     PoolObject* createClone() override;
 
+    void onCollisionEnter(const Collision& collision) override;
+    // The reaction to a hit at relative speed v (taken before the solver), at the first contact's
+    // point with that contact's normal. Without a theme only the vibration.
+    void impactReaction(float v, const Vec3& contactPoint, const Vec3& contactNormal);
     void onDestroy() override;
 
     void visitFields(FieldVisitor& v) override;

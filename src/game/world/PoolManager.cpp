@@ -95,6 +95,13 @@ void PoolManager::AddPool(std::string_view PoolName, PoolObject* prefab) {
     prefab->initialize();
     prefab->setManager(this, std::string(PoolName));
     freeList->push_back(PoolRef(prefab));
+    // Either list may come to hold every element of the pool; making room now keeps hand-outs and
+    // returns free of allocations during play.
+    if (PoolList* live = find(Trunks, PoolName)) {
+        const std::size_t total = freeList->size() + live->size();
+        for (PoolList* l : {freeList, live})
+            if (l->capacity() < total) l->reserve(std::max(total, 2 * l->capacity()));
+    }
 }
 
 PoolObject* PoolManager::pull(std::string_view PoolName) {

@@ -12,4 +12,11 @@ WorldCamera* mainWorldCamera() {
     return e->findObjectOfType<WorldCamera>();
 }
 
+WorldCamera* WorldCameraLink::get() {
+    if (m_object) return m_camera;
+    m_camera = mainWorldCamera();
+    m_object = dynamic_cast<Object*>(m_camera);
+    return m_camera;
+}
+
 } // namespace booster

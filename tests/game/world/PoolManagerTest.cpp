@@ -13,8 +13,8 @@
 namespace booster {
 
 // A pooled element that records the calls the manager makes on it.
-class RecordingPooled : public Component, public PoolObject {
-    BOOSTER_KIND(RecordingPooled, Component)
+class PoolTestElement : public Component, public PoolObject {
+    BOOSTER_KIND(PoolTestElement, Component)
 
     std::vector<std::string> calls;
     PoolManager* manager = nullptr;
@@ -34,10 +34,10 @@ class RecordingPooled : public Component, public PoolObject {
     PoolObject* createClone() override {
         ++clones;
         auto* g = Engine::get().createGameObject(gameObject().name() + "+");
-        return g->addComponent<RecordingPooled>();
+        return g->addComponent<PoolTestElement>();
     }
 };
-BOOSTER_DEFINE_KIND(RecordingPooled)
+BOOSTER_DEFINE_KIND(PoolTestElement)
 
 namespace {
 
@@ -45,8 +45,8 @@ struct PoolFixture : ::testing::Test {
     Engine e;
     PoolManager* pm = e.assets().create<PoolManager>("PoolManagerNew");
 
-    RecordingPooled* make(const std::string& name) {
-        return e.createGameObject(name)->addComponent<RecordingPooled>();
+    PoolTestElement* make(const std::string& name) {
+        return e.createGameObject(name)->addComponent<PoolTestElement>();
     }
     std::vector<PoolObject*> list(PoolList* l) {
         std::vector<PoolObject*> out;
@@ -86,7 +86,7 @@ TEST_F(PoolFixture, OneElementPoolGrowsByOneCloneAtEveryPull) {
     PoolObject* first = pm->pull("P");
     EXPECT_EQ(first, a);
     ASSERT_EQ(pm->getPool("P")->size(), 1u);
-    auto* clone1 = dynamic_cast<RecordingPooled*>(freeOf("P")[0]);
+    auto* clone1 = dynamic_cast<PoolTestElement*>(freeOf("P")[0]);
     ASSERT_NE(clone1, nullptr);
     EXPECT_NE(clone1, a);
     EXPECT_EQ(clone1->calls, (std::vector<std::string>{"clear", "initialize", "setManager"}));
