@@ -37,6 +37,11 @@ constexpr float kAllowedPenetration = 0.02f;
 // How deep a cut-back motion ends inside the surface it met.
 constexpr float kTouchDepth = 0.002f;
 
+// The broadphase's fixed bounds and capacity. Objects beyond the bounds still work, only less
+// efficiently; objects beyond the capacity are refused with an error.
+constexpr float kWorldExtent = 20000.0f;
+constexpr unsigned kMaxObjects = 16384;
+
 constexpr int kAllGroups = kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupBodyTrigger | kGroupStaticTrigger;
 
 // Which pairs the broadphase considers: kinematic and static solids never meet each other, and a
@@ -154,6 +159,8 @@ struct PhysicsBody {
     std::vector<PhysicsShape*> triggers; // Dynamic and Kinematic: its trigger colliders
     std::uint32_t syncedChange = 0;
     bool shapeDirty = false;
+    bool direct = false; // Dynamic and Kinematic: one collider used directly instead of the compound
+    btTransform offset = btTransform::getIdentity(); // the collider's pose in the body when direct
     // Applied settings of the Rigidbody.
     float appliedMass = -1;
     bool appliedGravity = false;
@@ -210,11 +217,28 @@ bool reportable(const PhysicsBody* a, const PhysicsBody* b) {
 }
 
 // Finds every trigger a fast body's collider passes through during one step.
+// Bounds of a sweep, so that a sweep looks only at objects near its path whatever the broadphase.
+struct SweepBounds {
+    btVector3 min{0, 0, 0}, max{0, 0, 0};
+    void cover(const btCollisionShape& shape, const btTransform& from, const btTransform& to) {
+        btVector3 a0, a1, b0, b1;
+        shape.getAabb(from, a0, a1);
+        shape.getAabb(to, b0, b1);
+        a0.setMin(b0);
+        a1.setMax(b1);
+        min = a0;
+        max = a1;
+    }
+    bool touches(const btBroadphaseProxy* p) const { return TestAabbAgainstAabb2(min, max, p->m_aabbMin, p->m_aabbMax); }
+};
+
 struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
     const PhysicsBody* self = nullptr;
     std::vector<PhysicsBody*>* hits = nullptr;
+    SweepBounds bounds;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!(proxy->m_collisionFilterGroup & (kGroupBodyTrigger | kGroupStaticTrigger))) return false;
+        if (!bounds.touches(proxy)) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         auto* p = static_cast<const PhysicsBody*>(o->getUserPointer());
         return p && p != self && p->rigidbody != self->rigidbody;
@@ -232,8 +256,10 @@ struct SolidSweep final : btCollisionWorld::ConvexResultCallback {
     const PhysicsBody* self = nullptr;
     btVector3 motion{0, 0, 0};
     btVector3 normal{0, 0, 0}; // of the earliest hit, toward the body
+    SweepBounds bounds;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!(proxy->m_collisionFilterGroup & (kGroupKinematic | kGroupStatic))) return false;
+        if (!bounds.touches(proxy)) return false;
         return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer() != self;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
@@ -259,7 +285,10 @@ struct PhysicsWorld::Impl {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    // Sweep and prune: objects moved by code cost only the neighbours they pass, and it keeps no
+    // per-move allocations (the tree broadphase reallocates nodes whenever a resting object moves).
+    bt32BitAxisSweep3 broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
+                                 btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr, true};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
@@ -311,16 +340,14 @@ struct PhysicsWorld::Impl {
     // A collider's pose in its body's frame, composed from local values so that it does not drift
     // when the body moves far.
     static btTransform localPose(const Collider& c, const GameObject& bodyObject) {
-        Mat4 chain(1.0f);
+        Vec3 p = c.center;
         Quat rot = math::identity();
         for (const GameObject* g = &c.gameObject(); g && g != &bodyObject; g = g->parent()) {
             const Transform& t = g->transform();
-            chain = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
-                    glm::scale(Mat4(1.0f), t.localScale()) * chain;
+            p = t.localPosition() + t.localRotation() * (t.localScale() * p);
             rot = t.localRotation() * rot;
         }
-        chain = glm::scale(Mat4(1.0f), bodyObject.transform().lossyScale()) * chain;
-        const Vec3 p = Vec3(chain * Vec4(c.center, 1));
+        p *= bodyObject.transform().lossyScale();
         return btTransform(bt(rot), bt(p));
     }
 
@@ -361,6 +388,9 @@ struct PhysicsWorld::Impl {
             world.addCollisionObject(b.object.get(), group, maskOf(group));
             b.object->forceActivationState(b.type == PhysicsBody::Trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         }
+        // The sweep-and-prune broadphase keeps a proxy's bounds (read by the sweeps) only from
+        // its first update on.
+        world.updateSingleAabb(b.object.get());
     }
 
     PhysicsBody* newBody(PhysicsBody::Type type) {
@@ -482,10 +512,30 @@ struct PhysicsWorld::Impl {
             s->child = static_cast<int>(i);
             cs.addChildShape(s->local, s->shape.get());
         }
+        // Removing children leaves the compound's bounds as they were; adding only grows them.
+        cs.recalculateLocalAabb();
+        // A body of one collider uses that shape itself: pairs with compounds allocate per pair in
+        // Bullet, and its own sweeps skip compounds. A dynamic body's centre of mass is its
+        // origin, so it does so only when the collider sits there.
+        b.direct = b.children.size() == 1 && (b.type == PhysicsBody::Kinematic || isIdentity(b.children.front()->local));
+        b.offset = b.direct ? b.children.front()->local : btTransform::getIdentity();
+        btCollisionShape* shape = b.direct ? static_cast<btCollisionShape*>(b.children.front()->shape.get()) : &cs;
+        if (b.object->getCollisionShape() != shape) {
+            b.object->setCollisionShape(shape);
+            // Pairs keep the algorithm chosen for the old shape.
+            if (btBroadphaseProxy* proxy = b.object->getBroadphaseHandle())
+                broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        }
         if (!b.children.empty()) applyMaterial(*b.object, *b.children.front()->collider);
         b.shapeDirty = false;
         if (b.type == PhysicsBody::Dynamic) updateMass(b);
+        b.object->setWorldTransform(poseOf(b.rigidbody->transform()) * b.offset);
+        b.object->setInterpolationWorldTransform(b.object->getWorldTransform());
         if (b.object->getBroadphaseHandle()) world.updateSingleAabb(b.object.get());
+    }
+
+    static bool isIdentity(const btTransform& t) {
+        return t.getOrigin() == btVector3(0, 0, 0) && t.getRotation() == btQuaternion::getIdentity();
     }
 
     // Mass spread over the colliders by volume; inertia from each shape about the body's origin.
@@ -629,8 +679,12 @@ struct PhysicsWorld::Impl {
                 const btTransform local = localPose(c, s.owner->rigidbody->gameObject());
                 if (!(local == s.local)) {
                     s.local = local;
-                    s.owner->compound->updateChildTransform(s.child, local, true);
-                    s.owner->shapeDirty = true;
+                    if (s.owner->direct) {
+                        rebuildCompound(*s.owner);
+                    } else {
+                        s.owner->compound->updateChildTransform(s.child, local, true);
+                        s.owner->shapeDirty = true;
+                    }
                 }
             }
         }
@@ -656,7 +710,7 @@ struct PhysicsWorld::Impl {
                     if (b.shapeDirty && b.type == PhysicsBody::Dynamic) updateMass(b);
                     b.syncedChange = change;
                     b.shapeDirty = false;
-                    o.setWorldTransform(poseOf(r.transform()));
+                    o.setWorldTransform(poseOf(r.transform()) * b.offset);
                     o.setInterpolationWorldTransform(o.getWorldTransform());
                     world.updateSingleAabb(&o);
                 }
@@ -718,7 +772,11 @@ struct PhysicsWorld::Impl {
             cb.m_collisionFilterGroup = kGroupDynamic;
             cb.m_collisionFilterMask = kGroupKinematic | kGroupStatic;
             const btTransform to(pb->before.getBasis(), after.getOrigin());
-            for (PhysicsShape* s : pb->children) world.convexSweepTest(s->shape.get(), pb->before * s->local, to * s->local, cb);
+            for (PhysicsShape* s : pb->children) {
+                const btTransform a = pb->before * s->local, b = to * s->local;
+                cb.bounds.cover(*s->shape, a, b);
+                world.convexSweepTest(s->shape.get(), a, b, cb);
+            }
             if (cb.m_closestHitFraction >= 1) continue;
             // Just past the first touch, so that the next step's narrow phase (which only looks at
             // overlapping bounds inside a compound) sees the contact.
@@ -795,7 +853,11 @@ struct PhysicsWorld::Impl {
                 cb.hits = &sweepHits;
                 cb.m_collisionFilterGroup = kGroupDynamic;
                 cb.m_collisionFilterMask = kGroupBodyTrigger | kGroupStaticTrigger;
-                for (PhysicsShape* s : pb->children) world.convexSweepTest(s->shape.get(), pb->before * s->local, after * s->local, cb);
+                for (PhysicsShape* s : pb->children) {
+                    const btTransform a = pb->before * s->local, b = after * s->local;
+                    cb.bounds.cover(*s->shape, a, b);
+                    world.convexSweepTest(s->shape.get(), a, b, cb);
+                }
                 for (PhysicsBody* t : sweepHits) {
                     const btVector3 at = t->object->getWorldTransform().getOrigin();
                     addContact(pb, t, -1, -1, true, at, btVector3(0, 1, 0), order++);
