@@ -88,6 +88,7 @@ nlohmann::json PlayerControlsTest::report() const {
                           {"failedBoosts", m_stats.failedBoosts},
                           {"frictionFrames", m_stats.frictionFrames},
                           {"distanceDrops", m_stats.distanceDrops},
+                          {"maxDistanceStep", m_stats.maxDistanceStep},
                           {"maxAbsZ", m_stats.maxAbsZ},
                           {"maxSpeed", m_stats.maxSpeed},
                           {"demo", demo()}};
@@ -258,6 +259,7 @@ void PlayerControlsTest::flightLoop(ZepBoosterLM& lm) {
         const float reached = rb.position().z + lm.pullbackTotal;
         if (d->value() < reached) d->setValue(reached);
         if (d->value() < m_lastDistance) ++m_stats.distanceDrops;
+        m_stats.maxDistanceStep = std::max(m_stats.maxDistanceStep, d->value() - m_lastDistance);
         m_lastDistance = d->value();
     }
     const Vec3 velocity = rb.velocity();

@@ -75,6 +75,7 @@ class PlayerControlsTest : public Component {
         long failedBoosts = 0;   // refused for an empty tank
         long frictionFrames = 0;
         long distanceDrops = 0;  // frames in which the published distance fell (never expected)
+        float maxDistanceStep = 0; // largest growth of the distance in one frame (a jump shows here)
         float maxAbsZ = 0;
         float maxSpeed = 0;
     };
