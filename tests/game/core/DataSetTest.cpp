@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "game/core/GameManagerMaster.h"
+#include "game/core/MaterialContainer.h"
 #include "game/core/PropBase.h"
 #include "game/core/ZepBooster.h"
 
@@ -22,7 +23,7 @@ fs::path freshDir(const std::string& name) {
     return p;
 }
 
-TEST(DataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
+TEST(CoreDataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
     const fs::path dataDir = freshDir("dataset");
     EngineConfig cfg;
     cfg.dataRoot = BOOSTER_SOURCE_DIR "/data";
@@ -42,6 +43,10 @@ TEST(DataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
         ASSERT_NE(player->getMainObject(), nullptr);
         EXPECT_EQ(player->getMainObject()->name(), "RocketClassic(Clone)");
         EXPECT_EQ(player->CurrentTankLoad->value(), 3) << "a full tank at the base capacity";
+        auto* materials = e.assets().find<MaterialContainer>("MaterialHolder");
+        ASSERT_NE(materials, nullptr);
+        for (const char* m : {"ButtonFireStrong", "ButtonFireLow", "Glitter"})
+            EXPECT_NE(materials->getNaterialByName(m), nullptr) << m;
         e.shutdown();
         report = ReportSections::collect().at("player");
     }
@@ -66,7 +71,7 @@ void write(const fs::path& p, const std::string& text) {
 
 // References to kinds owned by other parts of the game are checked like typed ones: data can only
 // ever connect the classes the fields are meant for.
-TEST(DataSet, ReferencesOfTheWrongKindAreLoadErrors) {
+TEST(CoreDataSet, ReferencesOfTheWrongKindAreLoadErrors) {
     const fs::path root = freshDir("wrongkind");
     write(root / "assets" / "a.json", R"([
       { "kind": "SoundOptions", "name": "SoundOptions" },

@@ -9,7 +9,7 @@ using namespace booster;
 
 namespace {
 
-class Materials : public ::testing::Test {
+class MaterialContainerTest : public ::testing::Test {
 protected:
     Engine e;
     MaterialContainer* c = e.assets().create<MaterialContainer>("MaterialHolder");
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(Materials, LookupBuildsAnEmptyTableFirst) {
+TEST_F(MaterialContainerTest, LookupBuildsAnEmptyTableFirst) {
     add(strong, "ButtonFireStrong");
     add(low, "ButtonFireLow");
     EXPECT_EQ(c->tableSize(), 0u) << "not enabled yet";
@@ -34,7 +34,7 @@ TEST_F(Materials, LookupBuildsAnEmptyTableFirst) {
     EXPECT_EQ(c->tableSize(), 2u) << "a miss changes nothing";
 }
 
-TEST_F(Materials, ADuplicateNameStopsTheBuildAtThatEntry) {
+TEST_F(MaterialContainerTest, ADuplicateNameStopsTheBuildAtThatEntry) {
     add(strong, "ButtonFireStrong");
     add(low, "ButtonFireLow");
     add(glitter, "ButtonFireStrong");

@@ -87,7 +87,9 @@ protected:
         tankAttr->TankCapacityMax = tankMax;
         pad = attribute<LaunchPad>("BoosterLaunchPad", 1, 100);
 
-        GameObject* rocketTemplate = a.addTemplate("Rocket", {{"name", "Rocket"}, {"position", {0, 1, 0}}}, "fixture");
+        GameObject* rocketTemplate = a.addTemplate(
+            "Rocket",
+            {{"name", "Rocket"}, {"position", {0, 1, 0}}, {"components", {{{"kind", "Rigidbody"}}}}}, "fixture");
         GameObject* flameTemplate =
             a.addTemplate("BoosterFlame", {{"name", "BoosterFlame"}, {"position", {0, -0.5, 0}}}, "fixture");
         rocketBasic = prop<RocketSkin>("RocketBasic", 0, rocketTemplate);

@@ -7,9 +7,9 @@ using namespace booster::testing;
 
 namespace {
 
-using Registry = PlayerFixture;
+using PlayerRegistry = PlayerFixture;
 
-TEST_F(Registry, FindVariableSearchesBaseThenIdleThenRealtime) {
+TEST_F(PlayerRegistry, FindVariableSearchesBaseThenIdleThenRealtime) {
     // The same name in the base and the idle list (asset names are unique, so one is renamed):
     // the base list wins.
     auto* dup = e.assets().create<FloatAlarmingVariable>("Dup");
@@ -25,14 +25,14 @@ TEST_F(Registry, FindVariableSearchesBaseThenIdleThenRealtime) {
     EXPECT_EQ(player->findVariable("Nope"), nullptr);
 }
 
-TEST_F(Registry, NameLookupsAreExact) {
+TEST_F(PlayerRegistry, NameLookupsAreExact) {
     EXPECT_EQ(player->getAttributByNames("BoosterPower"), power);
     EXPECT_EQ(player->getAttributByNames("BoosterPower "), nullptr);
     EXPECT_EQ(player->getPropByName("ParkSnow"), parkSnow);
     EXPECT_EQ(player->getPropByName("Parksnow"), nullptr);
 }
 
-TEST_F(Registry, KindLookupsMatchTheOwnClassOnly) {
+TEST_F(PlayerRegistry, KindLookupsMatchTheOwnClassOnly) {
     EXPECT_EQ(player->getSelectedPropOfType(RocketSkin::staticKind()), rocketBasic);
     EXPECT_EQ(player->getSelectedPropOfType(LaunchpadTheme::staticKind()), nullptr) << "no such slot";
     EXPECT_EQ(player->getSelectedPropOfType(PropBase::staticKind()), nullptr) << "a base class is not a match";
@@ -49,7 +49,7 @@ struct ListableCase {
     std::vector<const char*> names;
 };
 
-TEST_F(Registry, ListableOfTypeGivesPropsAttributesOrNone) {
+TEST_F(PlayerRegistry, ListableOfTypeGivesPropsAttributesOrNone) {
     const ListableCase cases[] = {
         {"PropBase itself: no prop has it as its own class", &PropBase::staticKind, false, {}},
         {"a concrete prop kind", &ParkTheme::staticKind, false, {"ParkBasic", "ParkSnow"}},
@@ -73,7 +73,7 @@ TEST_F(Registry, ListableOfTypeGivesPropsAttributesOrNone) {
     }
 }
 
-TEST_F(Registry, SetSelectedPropReplacesTheSlotOfThatClassInPlace) {
+TEST_F(PlayerRegistry, SetSelectedPropReplacesTheSlotOfThatClassInPlace) {
     player->PlayerMaster::SetSelectedProp(parkSnow, ParkTheme::staticKind());
     EXPECT_EQ(player->_Data_SelectedProps, (std::vector<Ref<PropBase>>{rocketBasic, boosterBasic, parkSnow}));
     player->PlayerMaster::SetSelectedProp(padGold, LaunchpadTheme::staticKind());
@@ -81,7 +81,7 @@ TEST_F(Registry, SetSelectedPropReplacesTheSlotOfThatClassInPlace) {
         << "no launch-pad slot: unchanged";
 }
 
-TEST_F(Registry, SeenFlagsPerClass) {
+TEST_F(PlayerRegistry, SeenFlagsPerClass) {
     EXPECT_TRUE(player->isAllSeen(LaunchpadTheme::staticKind())) << "nothing earned of it";
     player->_Data_EarnedProps.push_back(boosterBlue);
     boosterBasic->seen = true;

@@ -9,9 +9,9 @@ using namespace booster::testing;
 
 namespace {
 
-using Props = PlayerFixture;
+using PropKinds = PlayerFixture;
 
-TEST_F(Props, BoosterSkinRunsItsTriggerOrFailEventsInOrder) {
+TEST_F(PropKinds, BoosterSkinRunsItsTriggerOrFailEventsInOrder) {
     auto* t1 = e.assets().create<CountingEvent>("T1");
     auto* t2 = e.assets().create<CountingEvent>("T2");
     auto* f1 = e.assets().create<CountingEvent>("F1");
@@ -33,7 +33,7 @@ TEST_F(Props, BoosterSkinRunsItsTriggerOrFailEventsInOrder) {
     EXPECT_EQ(t1->runs + t2->runs, 2);
 }
 
-TEST_F(Props, UnsupportedActionsRaiseNotImplemented) {
+TEST_F(PropKinds, UnsupportedActionsRaiseNotImplemented) {
     struct Case {
         const char* label;
         std::function<void()> call;
@@ -57,7 +57,7 @@ TEST_F(Props, UnsupportedActionsRaiseNotImplemented) {
     }
 }
 
-TEST_F(Props, SkinAndParkReloadsDoNothingWithoutAMaster) {
+TEST_F(PropKinds, SkinAndParkReloadsDoNothingWithoutAMaster) {
     enableAll();
     EXPECT_NO_THROW(rocketBasic->reload(nullptr, nullptr));
     EXPECT_NO_THROW(boosterBasic->reload(nullptr, nullptr));

@@ -14,7 +14,7 @@ namespace booster::testing {
 // Every recorded call goes to one shared log, so tests can check the order across objects.
 std::vector<std::string>& callLog();
 
-class RecordingLevelManager : public LevelManagerMaster, public PullbackLevel {
+class RecordingLevelManager : public LevelManagerMaster {
     BOOSTER_KIND(RecordingLevelManager, LevelManagerMaster)
     // Logs "clear" and whether the player already had its rocket at that moment.
     void clear() override;

@@ -7,9 +7,9 @@ using namespace booster::testing;
 
 namespace {
 
-using Attributes = PlayerFixture;
+using UpgradableAttributes = PlayerFixture;
 
-TEST_F(Attributes, PriceTableInThirtyTwoBitArithmetic) {
+TEST_F(UpgradableAttributes, PriceTableInThirtyTwoBitArithmetic) {
     // Levels 1 to 5 with BaseUpgradeCost 100; compared bit for bit.
     const float expected[] = {225.0f, 256.25f, 295.3125f, 344.140625f, 405.17578125f};
     air->reset();
@@ -27,7 +27,7 @@ struct OrderCase {
     bool raisedWhenPaid; // what a money subscriber sees during the payment
 };
 
-TEST_F(Attributes, PayAndRaiseOrderSeenByAMoneySubscriber) {
+TEST_F(UpgradableAttributes, PayAndRaiseOrderSeenByAMoneySubscriber) {
     const OrderCase cases[] = {
         {"AirSupport", 0.25f, true},
         {"BoosterPower", 0.2f, false},
@@ -62,7 +62,7 @@ TEST_F(Attributes, PayAndRaiseOrderSeenByAMoneySubscriber) {
     }
 }
 
-TEST_F(Attributes, AvailabilityAndFreeUpgrades) {
+TEST_F(UpgradableAttributes, AvailabilityAndFreeUpgrades) {
     power->reset();
     money->setValue(225);
     EXPECT_TRUE(power->isUpgradeAvailable()) << "money exactly the price";
@@ -81,7 +81,7 @@ TEST_F(Attributes, AvailabilityAndFreeUpgrades) {
     EXPECT_EQ(power->UpgradeStep, 4);
 }
 
-TEST_F(Attributes, EnableStartsAnUnsetAttributeAtLevelOne) {
+TEST_F(UpgradableAttributes, EnableStartsAnUnsetAttributeAtLevelOne) {
     air->currentValue = 0;
     air->UpgradeStep = 0;
     pad->currentValue = 1.35f;
@@ -94,7 +94,7 @@ TEST_F(Attributes, EnableStartsAnUnsetAttributeAtLevelOne) {
     EXPECT_EQ(pad->currentValue, 1.35f);
 }
 
-TEST_F(Attributes, EffectsWriteOnlyTheirOwnVariables) {
+TEST_F(UpgradableAttributes, EffectsWriteOnlyTheirOwnVariables) {
     power->currentValue = 12;
     tankAttr->currentValue = 5;
     int notified = 0;

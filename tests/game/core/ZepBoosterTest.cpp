@@ -1,4 +1,5 @@
 #include "PlayerFixture.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/core/Master.h"
 
 #include <cmath>
@@ -8,9 +9,9 @@ using namespace booster::testing;
 
 namespace {
 
-using Booster = PlayerFixture;
+using ZepBoosterPlayer = PlayerFixture;
 
-TEST_F(Booster, EnableBindsTheElevenVariablesByName) {
+TEST_F(ZepBoosterPlayer, EnableBindsTheElevenVariablesByName) {
     enableAll();
     EXPECT_EQ(player->CurrentDistance.get(), distance);
     EXPECT_EQ(player->CurrentBoostPower.get(), boostPower);
@@ -25,7 +26,7 @@ TEST_F(Booster, EnableBindsTheElevenVariablesByName) {
     EXPECT_EQ(player->MaxSpeed.get(), maxVelocity);
 }
 
-TEST_F(Booster, AMissingOrWrongKindVariableLeavesItsFieldEmptyWithOneErrorLine) {
+TEST_F(ZepBoosterPlayer, AMissingOrWrongKindVariableLeavesItsFieldEmptyWithOneErrorLine) {
     player->_Data_Realtime.erase(player->_Data_Realtime.begin()); // "CurrentDistance"
     auto* plainMoney = var<FloatVariable>("PlainMoney");
     plainMoney->setName("Idle_TotalPoints"); // a plain variable where an alarming one is required
@@ -40,7 +41,7 @@ TEST_F(Booster, AMissingOrWrongKindVariableLeavesItsFieldEmptyWithOneErrorLine) 
                              "FloatAlarmingVariable"));
 }
 
-TEST_F(Booster, NoSaveFileResetsTheSoundOptions) {
+TEST_F(ZepBoosterPlayer, NoSaveFileResetsTheSoundOptions) {
     sound->SFXMultiplier = 0.9f;
     sound->isMusicMute = true;
     enableAll();
@@ -48,14 +49,14 @@ TEST_F(Booster, NoSaveFileResetsTheSoundOptions) {
     EXPECT_FALSE(sound->isMusicMute);
 }
 
-TEST_F(Booster, AnAppliedSaveKeepsTheSoundOptions) {
+TEST_F(ZepBoosterPlayer, AnAppliedSaveKeepsTheSoundOptions) {
     loadAnswer = SaveHooks::LoadResult::Applied;
     sound->SFXMultiplier = 0.9f;
     enableAll();
     EXPECT_EQ(sound->SFXMultiplier, 0.9f);
 }
 
-TEST_F(Booster, TankLoadOfExactlyOneAllowsOneBoost) {
+TEST_F(ZepBoosterPlayer, TankLoadOfExactlyOneAllowsOneBoost) {
     GameObject* cam = e.createGameObject("Main Camera");
     cam->setTag("MainCamera");
     auto* shake = cam->addComponent<RecordingCameraShake>();
@@ -79,7 +80,7 @@ TEST_F(Booster, TankLoadOfExactlyOneAllowsOneBoost) {
     EXPECT_FALSE(player->BoostUsed());
 }
 
-TEST_F(Booster, TheBoostVibratesButtonTouch3Once) {
+TEST_F(ZepBoosterPlayer, TheBoostVibratesButtonTouch3Once) {
     static std::vector<std::pair<int, int>> patterns;
     patterns.clear();
     FeedbackHooks::installVibratePattern([](int p, int r) { patterns.emplace_back(p, r); });
@@ -90,7 +91,7 @@ TEST_F(Booster, TheBoostVibratesButtonTouch3Once) {
     EXPECT_EQ(patterns, (std::vector<std::pair<int, int>>{{2, -1}}));
 }
 
-TEST_F(Booster, NextPrizeIsTheLowestTargetWithTiesToTheEarlierProp) {
+TEST_F(ZepBoosterPlayer, NextPrizeIsTheLowestTargetWithTiesToTheEarlierProp) {
     enableAll();
     boosterBlue->seen = true;
     // BoosterBlue and ParkSnow both at 150: BoosterBlue comes first in the catalogue.
@@ -103,7 +104,7 @@ TEST_F(Booster, NextPrizeIsTheLowestTargetWithTiesToTheEarlierProp) {
     EXPECT_EQ(nextTarget->value(), 150);
 }
 
-TEST_F(Booster, WithEveryPropEarnedThereIsNoPrizeAndTheTargetIsZero) {
+TEST_F(ZepBoosterPlayer, WithEveryPropEarnedThereIsNoPrizeAndTheTargetIsZero) {
     enableAll();
     player->_Data_EarnedProps.assign(player->_Data_Props.begin(), player->_Data_Props.end());
     nextTarget->setValue(77);
@@ -114,7 +115,7 @@ TEST_F(Booster, WithEveryPropEarnedThereIsNoPrizeAndTheTargetIsZero) {
     EXPECT_EQ(nextTarget->value(), 0);
 }
 
-TEST_F(Booster, DistanceRecordGrowsOnlyWhenStrictlyBeatenAndNotInDemo) {
+TEST_F(ZepBoosterPlayer, DistanceRecordGrowsOnlyWhenStrictlyBeatenAndNotInDemo) {
     enableAll();
     record->setValue(100);
     int recordNotes = 0;
@@ -129,14 +130,14 @@ TEST_F(Booster, DistanceRecordGrowsOnlyWhenStrictlyBeatenAndNotInDemo) {
     EXPECT_EQ(record->value(), 130) << "demo mode keeps no record";
 }
 
-TEST_F(Booster, DestroyUnsubscribesFromTheDistance) {
+TEST_F(ZepBoosterPlayer, DestroyUnsubscribesFromTheDistance) {
     enableAll();
     const auto before = distance->subscriberCount();
     player->onDestroy();
     EXPECT_EQ(distance->subscriberCount(), before - 1);
 }
 
-TEST_F(Booster, LoadPlayerClonesRocketAndBoosterAndPreparesTheRun) {
+TEST_F(ZepBoosterPlayer, LoadPlayerClonesRocketAndBoosterAndPreparesTheRun) {
     enableAll();
     distance->setValue(40);
     tankAttr->currentValue = 4;
@@ -155,7 +156,7 @@ TEST_F(Booster, LoadPlayerClonesRocketAndBoosterAndPreparesTheRun) {
     EXPECT_EQ(nextTarget->value(), 150);
 }
 
-TEST_F(Booster, TheRestoreCloneDoesNotStayAsASecondRocket) {
+TEST_F(ZepBoosterPlayer, TheRestoreCloneDoesNotStayAsASecondRocket) {
     enableAll();
     player->reloadPlayer(); // what the save restore ends with
     GameObject* restored = player->getMainObject();
@@ -168,13 +169,15 @@ TEST_F(Booster, TheRestoreCloneDoesNotStayAsASecondRocket) {
     EXPECT_EQ(rockets, (std::vector<GameObject*>{player->getMainObject()}));
 }
 
-TEST_F(Booster, ReloadPlayerKeepsThePositionNotTheRotation) {
+TEST_F(ZepBoosterPlayer, ReloadPlayerKeepsThePositionAndMotionNotTheRotation) {
     enableAll();
     player->reloadPlayer();
     GameObject* first = player->getMainObject();
     ASSERT_NE(first, nullptr) << "no rocket before: only clones";
     first->transform().setPosition(Vec3(3, 40, 250));
     first->transform().setEulerAngles(Vec3(30, 0, 0));
+    first->getComponent<Rigidbody>()->setVelocity(Vec3(0, 5, 60));
+    first->getComponent<Rigidbody>()->setAngularVelocity(Vec3(1, 0, 0));
     player->_Data_SelectedProps[0] = rocketRed;
     player->reloadPlayer();
     GameObject* second = player->getMainObject();
@@ -182,17 +185,19 @@ TEST_F(Booster, ReloadPlayerKeepsThePositionNotTheRotation) {
     EXPECT_TRUE(first->destroyed());
     EXPECT_EQ(second->transform().position(), Vec3(3, 40, 250));
     EXPECT_LT(std::abs(second->transform().eulerAngles().x), 1e-3f);
+    EXPECT_EQ(second->getComponent<Rigidbody>()->velocity(), Vec3(0, 5, 60));
+    EXPECT_EQ(second->getComponent<Rigidbody>()->angularVelocity(), Vec3(1, 0, 0));
     EXPECT_EQ(player->getBooster()->transform().parent(), &second->transform());
 }
 
-TEST_F(Booster, SelectingAPropWritesTheSave) {
+TEST_F(ZepBoosterPlayer, SelectingAPropWritesTheSave) {
     enableAll();
     player->SetSelectedProp(parkSnow, ParkTheme::staticKind());
     EXPECT_EQ(player->_Data_SelectedProps[2].get(), parkSnow);
     EXPECT_EQ(saves, 1);
 }
 
-TEST_F(Booster, ResetPlayerRestoresTheStartingState) {
+TEST_F(ZepBoosterPlayer, ResetPlayerRestoresTheStartingState) {
     enableAll();
     money->FloatVariableValueBase = 10;
     money->setValue(5000);
@@ -233,7 +238,7 @@ TEST_F(Booster, ResetPlayerRestoresTheStartingState) {
     EXPECT_EQ(saves, 0) << "the reset writes no save itself";
 }
 
-TEST_F(Booster, HaveAvailableUpgradesFollowsTheMoney) {
+TEST_F(ZepBoosterPlayer, HaveAvailableUpgradesFollowsTheMoney) {
     enableAll();
     money->setValue(224);
     EXPECT_FALSE(player->HaveAvailableUpgrades());

@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "platform/local/LocalServices.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(LocalServicesTest, ARewardedVideoFinishesAfterItsTimeOnTheFrameLoop) {
+TEST_F(LocalServicesTest, ARewardedVideoFinishesAfterItsCountdownOnTheFrameLoop) {
     LocalAdService ads(*e, 0.5f);
     EXPECT_FALSE(ads.isReady("rewardedVideo"));
     ads.initialize("3948127");
@@ -39,6 +41,9 @@ TEST_F(LocalServicesTest, ARewardedVideoFinishesAfterItsTimeOnTheFrameLoop) {
     std::vector<ShowResult> results;
     ads.show("", [&](ShowResult r) { results.push_back(r); });
     EXPECT_TRUE(results.empty()) << "never from inside show()";
+    ASSERT_NE(ads.overlay(), nullptr);
+    auto* countdown = ads.overlay()->transform().find("Countdown")->gameObject().getComponent<Text>();
+    EXPECT_EQ(countdown->text, "Reward in 1");
     EXPECT_FALSE(ads.isReady("rewardedVideo")) << "busy while playing";
     std::vector<ShowResult> second;
     ads.show("", [&](ShowResult r) { second.push_back(r); });
@@ -48,6 +53,22 @@ TEST_F(LocalServicesTest, ARewardedVideoFinishesAfterItsTimeOnTheFrameLoop) {
     for (int i = 0; i < 40; ++i) e->frame(1.0 / 60);
     EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Finished}));
     EXPECT_TRUE(ads.isReady("rewardedVideo"));
+    e->frame(1.0 / 60);
+    EXPECT_EQ(e->find("RewardedVideo"), nullptr) << "the overlay is gone";
+}
+
+TEST_F(LocalServicesTest, ClosingTheVideoEarlySkipsIt) {
+    LocalAdService ads(*e, 5.0f);
+    ads.initialize("3948127");
+    std::vector<ShowResult> results;
+    ads.show("rewardedVideo", [&](ShowResult r) { results.push_back(r); });
+    e->frame(1.0 / 60);
+    auto* close = ads.overlay()->transform().find("Close")->gameObject().getComponent<Button>();
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->press());
+    EXPECT_TRUE(results.empty());
+    e->frame(1.0 / 60);
+    EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Skipped}));
 }
 
 TEST_F(LocalServicesTest, AnalyticsAppendsOneJsonLinePerEvent) {
