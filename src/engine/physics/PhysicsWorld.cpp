@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 #include <vector>
 
 // How the engine's physics maps onto Bullet:
@@ -61,6 +62,19 @@ btQuaternion bt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
+// Authored data may hold anything; what reaches Bullet is finite.
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+Vec3 finiteOr(const Vec3& v, float fallback) { return Vec3(finiteOr(v.x, fallback), finiteOr(v.y, fallback), finiteOr(v.z, fallback)); }
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+float massOf(const Rigidbody& r) { return std::clamp(finiteOr(r.mass, 1.0f), 1e-4f, 1e9f); }
+// Bounds that keep Bullet's arithmetic finite whatever code or data ask for.
+constexpr float kMaxSize = 1e4f;
+constexpr float kMaxCoordinate = 1e6f;
+constexpr float kMaxSpeed = 1e5f;
+constexpr float kMaxSpin = 1e4f;
+Vec3 clampCoordinates(const Vec3& p) { return glm::clamp(p, Vec3(-kMaxCoordinate), Vec3(kMaxCoordinate)); }
+float dragOf(float d) { return std::max(finiteOr(d, 0.0f), 0.0f); }
+
 Vec3 absVec(const Vec3& v) { return Vec3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 
 // Bullet's allocations go through operator new so that the allocation counter sees them.
@@ -77,27 +91,29 @@ btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
 
 // The collider's shape scaled by its object's scale: boxes per axis, spheres by the largest axis,
 // capsules' radius by the largest cross axis and length by their own axis.
-std::unique_ptr<btConvexShape> makeShape(const ColliderShape& s, const Vec3& scale) {
-    const Vec3 a = absVec(scale);
+std::unique_ptr<btConvexShape> makeShape(ColliderShape s, const Vec3& scale) {
+    const Vec3 a = glm::min(absVec(finiteOr(scale, 1.0f)), Vec3(kMaxSize));
+    s.size = glm::clamp(finiteOr(s.size, 1.0f), Vec3(-kMaxSize), Vec3(kMaxSize));
+    s.radius = std::clamp(finiteOr(s.radius, 0.5f), -kMaxSize, kMaxSize);
+    s.height = std::clamp(finiteOr(s.height, 2.0f), -kMaxSize, kMaxSize);
     switch (s.type) {
     case ColliderShape::Sphere: {
-        const float r = std::max(1e-4f, std::fabs(s.radius) * std::max({a.x, a.y, a.z}));
+        const float r = std::clamp(std::fabs(s.radius) * std::max({a.x, a.y, a.z}), 1e-4f, kMaxSize);
         return std::make_unique<btSphereShape>(r);
     }
     case ColliderShape::Capsule: {
         const int axis = std::clamp(s.direction, 0, 2);
         const float along = a[axis];
         const float across = std::max(a[(axis + 1) % 3], a[(axis + 2) % 3]);
-        const float r = std::max(1e-4f, std::fabs(s.radius) * across);
-        const float cylinder = std::max(0.0f, std::fabs(s.height) * along - 2 * r);
+        const float r = std::clamp(std::fabs(s.radius) * across, 1e-4f, kMaxSize);
+        const float cylinder = std::clamp(std::fabs(s.height) * along - 2 * r, 0.0f, kMaxSize);
         if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
         if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
         return std::make_unique<btCapsuleShape>(r, cylinder);
     }
     case ColliderShape::Box:
     default: {
-        Vec3 h = absVec(s.size) * a * 0.5f;
-        h = glm::max(h, Vec3(1e-4f));
+        const Vec3 h = glm::clamp(absVec(s.size) * a * 0.5f, Vec3(1e-4f), Vec3(kMaxSize));
         auto box = std::make_unique<btBoxShape>(bt(h));
         // Thin boxes keep a margin below their half thickness.
         box->setMargin(std::min(btScalar(0.04), std::min({h.x, h.y, h.z}) * btScalar(0.5)));
@@ -275,6 +291,17 @@ struct SolidSweep final : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// Which pairs are tested is decided by the broadphase groups alone. Bullet would also skip pairs
+// of two resting objects, which would lose a kinematic body entering a static trigger; with this,
+// objects that only move by code can all rest, so Bullet never recomputes their bounds.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return a->checkCollideWith(b) && b->checkCollideWith(a);
+    }
+};
+
 } // namespace
 
 struct PhysicsWorld::Impl {
@@ -284,7 +311,7 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextId = 1;
 
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     // Sweep and prune: objects moved by code cost only the neighbours they pass, and it keeps no
     // per-move allocations (the tree broadphase reallocates nodes whenever a resting object moves).
     bt32BitAxisSweep3 broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
@@ -293,6 +320,9 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<PhysicsBody*> bodies; // owned
+    std::vector<PhysicsBody*> dynamics; // the Dynamic ones among them, in creation order
+    int triggerCount = 0;
+    bool refusedLogged = false;
     std::vector<PhysicsShape*> shapes; // owned
     std::vector<Contact> current, previous;
     std::vector<Report> reports;
@@ -329,18 +359,21 @@ struct PhysicsWorld::Impl {
 
     // --- poses ----------------------------------------------------------------------------------
 
-    static btTransform poseOf(const Transform& t) {
-        return btTransform(bt(t.rotation()), bt(t.position()));
+    static btTransform pose(const Quat& q, const Vec3& p) {
+        const bool ok = std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+                        glm::dot(q, q) > 0.5f;
+        return btTransform(ok ? bt(q) : btQuaternion::getIdentity(), bt(finite(p) ? clampCoordinates(p) : Vec3(0)));
     }
+    static btTransform poseOf(const Transform& t) { return pose(t.rotation(), t.position()); }
     // A collider's own object: its transform plus the scaled centre.
     static btTransform colliderPose(const Collider& c) {
         const Transform& t = c.transform();
-        return btTransform(bt(t.rotation()), bt(t.transformPoint(c.center)));
+        return pose(t.rotation(), t.transformPoint(finiteOr(c.center, 0.0f)));
     }
     // A collider's pose in its body's frame, composed from local values so that it does not drift
     // when the body moves far.
     static btTransform localPose(const Collider& c, const GameObject& bodyObject) {
-        Vec3 p = c.center;
+        Vec3 p = finiteOr(c.center, 0.0f);
         Quat rot = math::identity();
         for (const GameObject* g = &c.gameObject(); g && g != &bodyObject; g = g->parent()) {
             const Transform& t = g->transform();
@@ -348,7 +381,7 @@ struct PhysicsWorld::Impl {
             rot = t.localRotation() * rot;
         }
         p *= bodyObject.transform().lossyScale();
-        return btTransform(bt(rot), bt(p));
+        return pose(rot, p);
     }
 
     // The simulated body nearest above the collider (its own object first).
@@ -381,16 +414,26 @@ struct PhysicsWorld::Impl {
         case PhysicsBody::Static: group = kGroupStatic; break;
         case PhysicsBody::Trigger: group = b.rigidbody ? kGroupBodyTrigger : kGroupStaticTrigger; break;
         }
+        if (world.getNumCollisionObjects() >= int(kMaxObjects) - 2) {
+            if (!refusedLogged) Log::error("physics: more than " + std::to_string(kMaxObjects - 2) + " colliders; further ones are ignored");
+            refusedLogged = true;
+            return;
+        }
         if (b.type == PhysicsBody::Dynamic) {
             world.addRigidBody(b.rigid(), group, maskOf(group));
             b.object->forceActivationState(DISABLE_DEACTIVATION);
         } else {
             world.addCollisionObject(b.object.get(), group, maskOf(group));
-            b.object->forceActivationState(b.type == PhysicsBody::Trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+            b.object->forceActivationState(ISLAND_SLEEPING);
         }
         // The sweep-and-prune broadphase keeps a proxy's bounds (read by the sweeps) only from
         // its first update on.
-        world.updateSingleAabb(b.object.get());
+        refreshBounds(*b.object);
+    }
+
+    // Objects the full broadphase refused have no proxy.
+    void refreshBounds(btCollisionObject& o) {
+        if (o.getBroadphaseHandle()) world.updateSingleAabb(&o);
     }
 
     PhysicsBody* newBody(PhysicsBody::Type type) {
@@ -399,11 +442,15 @@ struct PhysicsWorld::Impl {
         b->id = nextId++;
         b->index = bodies.size();
         bodies.push_back(b);
+        if (type == PhysicsBody::Dynamic) dynamics.push_back(b);
+        if (type == PhysicsBody::Trigger) ++triggerCount;
         return b;
     }
 
     void deleteBody(PhysicsBody* b) {
         world.removeCollisionObject(b->object.get());
+        if (b->type == PhysicsBody::Dynamic) dynamics.erase(std::find(dynamics.begin(), dynamics.end(), b));
+        if (b->type == PhysicsBody::Trigger) --triggerCount;
         PhysicsBody* last = bodies.back();
         bodies[b->index] = last;
         last->index = b->index;
@@ -442,8 +489,8 @@ struct PhysicsWorld::Impl {
     }
 
     static void applyMaterial(btCollisionObject& o, const Collider& c) {
-        o.setRestitution(std::clamp(c.bounciness, 0.0f, 1.0f));
-        o.setFriction(std::max(0.0f, c.friction));
+        o.setRestitution(std::clamp(finiteOr(c.bounciness, 0.0f), 0.0f, 1.0f));
+        o.setFriction(std::max(0.0f, finiteOr(c.friction, 0.6f)));
     }
 
     // A static or trigger collider with an object of its own.
@@ -531,7 +578,7 @@ struct PhysicsWorld::Impl {
         if (b.type == PhysicsBody::Dynamic) updateMass(b);
         b.object->setWorldTransform(poseOf(b.rigidbody->transform()) * b.offset);
         b.object->setInterpolationWorldTransform(b.object->getWorldTransform());
-        if (b.object->getBroadphaseHandle()) world.updateSingleAabb(b.object.get());
+        refreshBounds(*b.object);
     }
 
     static bool isIdentity(const btTransform& t) {
@@ -541,7 +588,7 @@ struct PhysicsWorld::Impl {
     // Mass spread over the colliders by volume; inertia from each shape about the body's origin.
     void updateMass(PhysicsBody& b) {
         Rigidbody& r = *b.rigidbody;
-        const float mass = std::max(r.mass, 1e-6f);
+        const float mass = massOf(r);
         btVector3 inertia(0, 0, 0);
         float total = 0;
         for (PhysicsShape* s : b.children) total += shapeVolume(*s->shape);
@@ -586,7 +633,7 @@ struct PhysicsWorld::Impl {
             b->object = std::make_unique<btCollisionObject>();
             b->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         } else {
-            btRigidBody::btRigidBodyConstructionInfo info(std::max(r.mass, 1e-6f), nullptr, b->compound.get());
+            btRigidBody::btRigidBodyConstructionInfo info(massOf(r), nullptr, b->compound.get());
             info.m_linearDamping = 0;
             info.m_angularDamping = 0;
             b->object = std::make_unique<btRigidBody>(info);
@@ -712,7 +759,7 @@ struct PhysicsWorld::Impl {
                     b.shapeDirty = false;
                     o.setWorldTransform(poseOf(r.transform()) * b.offset);
                     o.setInterpolationWorldTransform(o.getWorldTransform());
-                    world.updateSingleAabb(&o);
+                    refreshBounds(o);
                 }
             } else {
                 const Collider& c = *b.single->collider;
@@ -721,7 +768,7 @@ struct PhysicsWorld::Impl {
                     b.syncedChange = change;
                     o.setWorldTransform(colliderPose(c));
                     o.setInterpolationWorldTransform(o.getWorldTransform());
-                    world.updateSingleAabb(&o);
+                    refreshBounds(o);
                 }
             }
         }
@@ -729,19 +776,13 @@ struct PhysicsWorld::Impl {
 
     // Drag, queued forces and the pre-step state of every dynamic body.
     void prepareBodies(float dt) {
-        for (PhysicsBody* pb : bodies) {
-            if (pb->type != PhysicsBody::Dynamic && pb->type != PhysicsBody::Kinematic) continue;
+        for (PhysicsBody* pb : dynamics) {
             Rigidbody& r = *pb->rigidbody;
-            if (pb->type == PhysicsBody::Kinematic) {
-                r.m_force = r.m_torque = r.m_impulse = r.m_angularImpulse = r.m_velocityChange = r.m_angularVelocityChange = Vec3(0);
-                pb->before = pb->object->getWorldTransform();
-                continue;
-            }
             btRigidBody& b = *pb->rigid();
             btVector3 v = b.getLinearVelocity();
             btVector3 w = b.getAngularVelocity();
-            if (r.drag > 0) v *= btScalar(1) / (btScalar(1) + btScalar(dt) * r.drag);
-            if (r.angularDrag > 0) w *= btScalar(1) / (btScalar(1) + btScalar(dt) * r.angularDrag);
+            v *= btScalar(1) / (btScalar(1) + btScalar(dt) * dragOf(r.drag));
+            w *= btScalar(1) / (btScalar(1) + btScalar(dt) * dragOf(r.angularDrag));
             v += (bt(r.m_impulse) * b.getInvMass() + bt(r.m_velocityChange)) * b.getLinearFactor();
             b.setLinearVelocity(v);
             b.setAngularVelocity(w);
@@ -760,8 +801,8 @@ struct PhysicsWorld::Impl {
     // met a static or kinematic solid on the way, velocity kept; the next step's contact then
     // reacts to the full closing speed. (Bullet's own sweep skips compound bodies.)
     void clampFastMotion() {
-        for (PhysicsBody* pb : bodies) {
-            if (pb->type != PhysicsBody::Dynamic || pb->children.empty()) continue;
+        for (PhysicsBody* pb : dynamics) {
+            if (pb->children.empty()) continue;
             btRigidBody& body = *pb->rigid();
             const btTransform after = body.getWorldTransform();
             const btVector3 motion = after.getOrigin() - pb->before.getOrigin();
@@ -787,15 +828,37 @@ struct PhysicsWorld::Impl {
             clamped.setOrigin(pb->before.getOrigin() + motion * fraction);
             body.setWorldTransform(clamped);
             body.setInterpolationWorldTransform(clamped);
-            world.updateSingleAabb(&body);
+            refreshBounds(body);
+        }
+    }
+
+    // Extreme pushes end in a capped speed, never in an infinite one.
+    static void keepFinite(PhysicsBody& pb) {
+        btRigidBody& b = *pb.rigid();
+        auto cap = [](btVector3 v, btScalar max) {
+            if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.z())) return btVector3(0, 0, 0);
+            const btScalar l = v.length();
+            return l > max ? v * (max / l) : v;
+        };
+        b.setLinearVelocity(cap(b.getLinearVelocity(), kMaxSpeed));
+        b.setAngularVelocity(cap(b.getAngularVelocity(), kMaxSpin));
+        const btTransform& t = b.getWorldTransform();
+        const btVector3 o = t.getOrigin();
+        const btQuaternion q = t.getRotation();
+        if (!std::isfinite(o.x() + o.y() + o.z()) || !std::isfinite(q.x() + q.y() + q.z() + q.w()) ||
+            std::max({std::fabs(o.x()), std::fabs(o.y()), std::fabs(o.z())}) > kMaxCoordinate * 2) {
+            b.setWorldTransform(pb.before);
+            b.setInterpolationWorldTransform(pb.before);
+            b.setLinearVelocity(btVector3(0, 0, 0));
+            b.setAngularVelocity(btVector3(0, 0, 0));
         }
     }
 
     // Writes the simulated poses of dynamic bodies back to their transforms.
     void syncOut() {
-        for (PhysicsBody* pb : bodies) {
-            if (pb->type != PhysicsBody::Dynamic) continue;
+        for (PhysicsBody* pb : dynamics) {
             Rigidbody& r = *pb->rigidbody;
+            keepFinite(*pb);
             const btTransform& t = pb->object->getWorldTransform();
             Transform& tr = r.transform();
             tr.setPosition(toVec(t.getOrigin()));
@@ -842,9 +905,9 @@ struct PhysicsWorld::Impl {
             addContact(a, b, p.m_index0, p.m_index1, trigger, p.getPositionWorldOnB(), p.m_normalWorldOnB, order++);
         }
         // A fast body may cross a thin trigger between two steps: sweep its colliders along the path.
-        if (stats.triggers > 0)
-            for (PhysicsBody* pb : bodies) {
-                if (pb->type != PhysicsBody::Dynamic || pb->children.empty()) continue;
+        if (triggerCount > 0)
+            for (PhysicsBody* pb : dynamics) {
+                if (pb->children.empty()) continue;
                 const btTransform& after = pb->object->getWorldTransform();
                 if ((after.getOrigin() - pb->before.getOrigin()).length2() <= pb->sweepThreshold * pb->sweepThreshold) continue;
                 sweepHits.clear();
@@ -1027,10 +1090,6 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
 }
 
 void PhysicsWorld::fixedStep(float dt) {
-    // Trigger sweeps run only when the world has triggers.
-    int triggers = 0;
-    for (const PhysicsBody* b : m_impl->bodies) triggers += b->type == PhysicsBody::Trigger;
-    m_impl->stats.triggers = triggers;
     m_impl->step(dt);
 }
 
@@ -1063,6 +1122,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(const Vec3& v) {
+    if (!finite(v)) return;
     m_velocity = v;
     if (m_body && m_body->type == PhysicsBody::Dynamic) m_body->rigid()->setLinearVelocity(bt(v));
 }
@@ -1073,6 +1133,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
+    if (!finite(w)) return;
     m_angularVelocity = w;
     if (m_body && m_body->type == PhysicsBody::Dynamic) m_body->rigid()->setAngularVelocity(bt(w));
 }

@@ -4,9 +4,15 @@
 #include "engine/core/KindDefine.h"
 #include "engine/physics/PhysicsWorld.h"
 
+#include <cmath>
+
 namespace booster {
 
 BOOSTER_DEFINE_KIND(Rigidbody)
+
+namespace {
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+} // namespace
 
 Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
@@ -30,7 +36,9 @@ void Rigidbody::onDisable() {
         if (PhysicsWorld* w = PhysicsWorld::find(*e)) w->remove(*this);
 }
 
+// A kinematic body ignores forces; so does every body a non-finite one.
 void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
+    if (isKinematic || !finite(f)) return;
     switch (mode) {
     case ForceMode::Force: m_force += f; break;
     case ForceMode::Acceleration: m_force += f * mass; break;
@@ -40,6 +48,7 @@ void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
 }
 
 void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
+    if (isKinematic || !finite(t)) return;
     switch (mode) {
     case ForceMode::Force: m_torque += t; break;
     case ForceMode::Acceleration: m_torque += t * mass; break;
@@ -49,6 +58,7 @@ void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
 }
 
 void Rigidbody::addForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceMode mode) {
+    if (isKinematic || !finite(f) || !finite(worldPoint)) return;
     addForce(f, mode);
     const Vec3 r = worldPoint - position();
     const Vec3 torque = glm::cross(r, f);
