@@ -14,7 +14,8 @@ namespace booster {
 BOOSTER_DEFINE_KIND(AudioClip)
 
 namespace {
-constexpr double kMaxSeconds = 600;     // recipes and files beyond this are cut
+constexpr double kMaxSeconds = 600;       // files beyond this are cut
+constexpr double kMaxRecipeSeconds = 30; // and recipes beyond this
 constexpr std::size_t kMaxFileBytes = 256u << 20;
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
@@ -106,10 +107,10 @@ void AudioClip::synthesize(PcmData& out) const {
     for (const AudioTone& t : tones)
         pattern = std::max(pattern, static_cast<double>(std::max(0.0f, finiteOr(t.start, 0))) +
                                         std::max(0.0f, finiteOr(t.duration, 0)));
-    pattern = std::min(pattern, kMaxSeconds);
+    pattern = std::min(pattern, kMaxRecipeSeconds);
     const int reps = std::clamp(repeat, 1, 64);
     const double gap = std::clamp(static_cast<double>(finiteOr(repeatGap, 0)), 0.0, 10.0);
-    const double total = std::min(kMaxSeconds, pattern * reps + gap * (reps - 1));
+    const double total = std::min(kMaxRecipeSeconds, pattern * reps + gap * (reps - 1));
     const std::size_t frames = static_cast<std::size_t>(std::ceil(total * rate));
     out.samples.assign(frames, 0.0f);
     const std::size_t patternFrames = static_cast<std::size_t>(std::ceil(pattern * rate));

@@ -310,4 +310,10 @@ void ParticleSystem::fill(RenderFrame& out) const {
     out.particleBatches.push_back(batch);
 }
 
+// Callable from data (UI callbacks, event wiring); play, stop and clear take "with children".
+BOOSTER_METHOD(ParticleSystem, play)
+BOOSTER_METHOD(ParticleSystem, stop)
+BOOSTER_METHOD(ParticleSystem, clear)
+BOOSTER_METHOD(ParticleSystem, emit)
+
 } // namespace booster
