@@ -5,6 +5,8 @@
 #include "engine/physics/Collision.h"
 #include "game/core/EventBase.h"
 #include "game/core/PropBase.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/flight/ParticlesManager.h"
 #include "game/flight/Vibration.h"
 #include "game/world/BarrierBlockHolder.h"
 #include "game/world/PoolManager.h"
@@ -51,8 +53,14 @@ void BlockPoolController::impactReaction(float v, const Vec3& contactPoint, cons
     Vibration::Vibrate(Vibration::impactMilliseconds(v));
     ParkTheme* theme = parkTheme();
     if (!theme) return;
-    (void)contactPoint;
-    (void)contactNormal;
+    if (GameObject* templ = theme->impactParticles.get())
+        if (ParticleSystem* fx = ParticlesManager::GetParticleInstance(templ->getComponent<ParticleSystem>())) {
+            Transform& t = fx->transform();
+            t.setPosition(contactPoint);
+            // Looks at the point whose coordinates are the normal, not along the normal.
+            t.lookAt(contactNormal);
+            fx->emit(static_cast<int>(v));
+        }
     if (EventBase* sound = theme->impactSound.get())
         sound->executeAction(transform().position(), &gameObject(), std::clamp(v / 100.0f, 0.0f, 1.0f));
     if (WorldCamera* cam = mainWorldCamera()) cam->ShakeIt(0.3f, v / 250.0f);

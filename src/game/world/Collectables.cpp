@@ -83,14 +83,21 @@ void Collectablebehaviour::setManager(PoolManager* manager, const std::string& P
     poolName = PoolName;
 }
 
-void Collectablebehaviour::deactivate() { setShown(false, false); }
+void Collectablebehaviour::deactivate() {
+    m_handedOut = false;
+    setShown(false, false);
+}
 
 void Collectablebehaviour::clear() {
+    m_handedOut = false;
     transform().setPosition(nowhere);
     setShown(true, true);
 }
 
-void Collectablebehaviour::activate() { setShown(true, true); }
+void Collectablebehaviour::activate() {
+    m_handedOut = true;
+    setShown(true, true);
+}
 
 PoolObject* Collectablebehaviour::createClone() {
     CollectableBase* kind = collectable.get();
@@ -103,6 +110,9 @@ void Collectablebehaviour::start() {
 }
 
 void Collectablebehaviour::onTriggerEnter(Collider&) {
+    // Parked crates are touchable but wait at the parking spot with the parked blocks; only a crate
+    // that hangs over a row can be picked up, and returned to its pool.
+    if (!m_handedOut && poolManager) return;
     Collider* own = getCollider();
     // Off after the first entry: a second collider in the same step finds it off.
     if (own && !own->enabled()) return;

@@ -95,6 +95,7 @@ class Collectablebehaviour : public Component, public PoolObject {
 private:
     void setShown(bool shown, bool touchable);
     Ref<Collider> m_collider;
+    bool m_handedOut = false; // pulled and not yet returned
     AlarmList<Collectablebehaviour*> OnCollect;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
-#include "game/core/KindRef.h"
 
 namespace booster {
 
@@ -13,7 +12,7 @@ class FinishLineTrigger : public Component {
     BOOSTER_KIND(FinishLineTrigger, Component)
 
     Ref<GameObject> CelebratePrefab; // a template holding a particle emitter
-    KindRef<Asset> win;              // a "Sound"
+    Ref<Sound> win;
 
     // "OBJECTIVE COMPLETE", the celebration burst with the win sound, then the line is destroyed.
     void fire();
