@@ -33,7 +33,9 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     out.clear();
     out.meshBatches = std::move(batches);
     std::size_t usedBatches = 0;
-    std::vector<std::pair<const MeshData*, const Material*>> keys;
+    // Reused: building a frame of a steady scene allocates nothing.
+    static std::vector<std::pair<const MeshData*, const Material*>> keys;
+    keys.clear();
 
     out.screenWidth = e.screenWidth();
     out.screenHeight = e.screenHeight();
