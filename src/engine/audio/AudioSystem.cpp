@@ -9,8 +9,9 @@ void AudioSystem::lateFrame() {
     const float dt = e.time().unscaledDeltaTime;
     AudioBackend* b = e.service<AudioBackend>();
     if (b) b->update(dt);
-    // A copy: a source's play may run code that creates or removes sources.
-    const std::vector<AudioSource*> sources = AudioSource::all();
+    // A copy: a source's play may run code that creates or removes sources. Reused between frames.
+    static std::vector<AudioSource*> sources;
+    sources = AudioSource::all();
     for (AudioSource* s : sources)
         if (!s->destroyed() && !s->gameObject().isTemplate()) s->sync(dt);
 }
