@@ -324,3 +324,24 @@ TEST_F(FrictionFixture, TwentyFiveAboveTheCapEmitsTwoAndBrakes) {
 
 } // namespace
 } // namespace booster::test
+
+namespace booster {
+namespace {
+
+// booster --demo: the scene's Master turns demo on even when its own flag is off.
+TEST(DemoFlag, CommandLineDemoReachesTheGameManagerThroughMaster) {
+    for (bool demo : {false, true}) {
+        EngineConfig cfg;
+        cfg.demo = demo;
+        Engine e(cfg);
+        auto* gm = e.assets().create<ZepBoosterGM>("GM");
+        auto* master = e.createGameObject("Master")->addComponent<Master>();
+        master->gameMaster = gm;
+        e.frame(1.0 / 60);
+        EXPECT_EQ(gm->modeDemo, demo);
+        EXPECT_EQ(master->playmodeDemo, demo);
+    }
+}
+
+} // namespace
+} // namespace booster
