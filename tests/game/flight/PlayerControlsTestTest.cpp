@@ -1,6 +1,9 @@
 #include "FlightFixture.h"
 
+#include "engine/core/KindDefine.h"
 #include "engine/core/Time.h"
+#include "game/core/EventBase.h"
+#include "game/flight/CameraFollowTest.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
@@ -13,6 +16,15 @@
 #include <vector>
 
 namespace booster::test {
+
+// Records the booster skin's live and fail actions.
+class SkinActionRecorder : public EventBase {
+    BOOSTER_KIND(SkinActionRecorder, EventBase)
+    std::vector<GameObject*> effectors;
+    void executeAction(const Vec3&, GameObject* Effector, float) override { effectors.push_back(Effector); }
+};
+BOOSTER_DEFINE_KIND(SkinActionRecorder)
+
 namespace {
 
 using Controls = FlightFixture;
@@ -72,14 +84,45 @@ TEST_F(Controls, DroppedFirstBoostStillSwitchesGravityOnSoTheNextIsOrdinary) {
     EXPECT_FLOAT_EQ(var("CurrentTankLoad"), kTank - 1);
 }
 
-TEST_F(Controls, EmptyTankBoostPlaysNoImpulse) {
+TEST_F(Controls, ASpentBoostShakesTheMainCamera) {
+    GameObject* camObject = e.createGameObject("Main Camera");
+    camObject->setTag("MainCamera");
+    auto* cam = camObject->addComponent<CameraFollowTest>();
+    waitGame(0.3);
+    controls()->fire();
+    e.frame(kFrame);
+    EXPECT_NE(cam->shakeFactor, Vec3(0, 0, 0));
+    EXPECT_LE(std::fabs(cam->shakeFactor.x), 0.05f);
+}
+
+TEST_F(Controls, EmptyTankBoostPlaysTheFailActionInsteadOfPushing) {
+    auto* live = e.assets().create<SkinActionRecorder>("Live");
+    auto* fail = e.assets().create<SkinActionRecorder>("Fail");
+    boosterSkin->TriggerEvents = {live};
+    boosterSkin->FailEvents = {fail};
+    waitGame(0.3);
+    controls()->fire();
+    ASSERT_EQ(live->effectors.size(), 1u);
+    EXPECT_EQ(live->effectors[0], rocket());
+    EXPECT_TRUE(fail->effectors.empty());
+
     waitGame(0.3);
     setVar("CurrentTankLoad", 0.5f);
+    const float before = body()->velocity().z;
     controls()->fire();
-    EXPECT_TRUE(body()->useGravity);
-    EXPECT_NEAR(stepVelocityZ(*this), 0, 1e-3);
+    EXPECT_NEAR(stepVelocityZ(*this), before, 1e-3);
     EXPECT_EQ(controls()->stats().failedBoosts, 1);
     EXPECT_FLOAT_EQ(var("CurrentTankLoad"), 0.5f);
+    ASSERT_EQ(fail->effectors.size(), 1u);
+    EXPECT_EQ(fail->effectors[0], rocket());
+    EXPECT_EQ(live->effectors.size(), 1u);
+
+    gm->modeDemo = true; // demo boosts go ahead on an empty tank (below the demo's 35 cap here)
+    waitGame(0.3);
+    body()->setVelocity(Vec3(0, 0, 0));
+    controls()->fire();
+    EXPECT_NEAR(stepVelocityZ(*this), kPower, 1e-3);
+    EXPECT_EQ(fail->effectors.size(), 1u);
 }
 
 TEST_F(Controls, HeldPressSlowsTheClockByCompoundingSmoothStepAndReleaseRestoresIt) {
@@ -250,6 +293,11 @@ TEST_F(Controls, DemoFliesByItselfWithinItsCap) {
 }
 
 TEST_F(Controls, PullBackOnlyAboveAThousandAndDistanceStaysContinuous) {
+    GameObject* camObject = e.createGameObject("Main Camera");
+    camObject->setTag("MainCamera");
+    camObject->transform().setPosition(Vec3(0, 30, 990));
+    auto* cam = camObject->addComponent<CameraFollowTest>();
+    e.frame(kFrame);
     body()->useGravity = false;
     rocket()->transform().setPosition(Vec3(0, 20, 1000));
     controls()->lateUpdate();
@@ -261,6 +309,8 @@ TEST_F(Controls, PullBackOnlyAboveAThousandAndDistanceStaysContinuous) {
     EXPECT_FLOAT_EQ(lm->pullbackTotal, 1000.5f);
     EXPECT_EQ(rocket()->transform().position().z, 0);
     EXPECT_FLOAT_EQ(var("CurrentDistance"), 1000.5f);
+    EXPECT_NEAR(camObject->transform().position().z, 990 - 1000.5f, 1e-3) << "the camera moved back with the world";
+    EXPECT_NEAR(cam->smoothedPosition().z, 990 - 1000.5f, 1e-3);
 
     rocket()->transform().setPosition(Vec3(0, 20, 3));
     controls()->lateUpdate();
@@ -291,8 +341,7 @@ struct FrictionFixture : FlightFixture {
                               {"emission", {{"rateOverTime", 0}}}}}}},
             "test");
         rocketSkin->FrictionParticleSystem = e.findTemplate("Sparks");
-        setVar("ID_MaxSpeed", 40); // a base variable: the authored value
-        vars["ID_MaxSpeed"]->FloatVariableValueBase = 40;
+        setVar("ID_MaxSpeed", 40);
         e.frame(kFrame);
     }
 };
