@@ -1,8 +1,11 @@
+#include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Volume.h"
 #include "engine/ui/Image.h"
 #include "platform/null/NullBackends.h"
@@ -112,6 +115,20 @@ TEST(Sprite, ProceduralPictureRasterisesTopRowFirst) {
     EXPECT_EQ(piece->texture(), t) << "a region shows its atlas";
     EXPECT_EQ(piece->uvRect(), Vec4(0.25f, 0, 0.5f, 0.5f));
 
+    // A triangle without points points up inside its box.
+    auto* arrow = e.assets().create<Sprite>("Arrow");
+    arrow->width = arrow->height = 16;
+    SpriteShape tri;
+    tri.type = SpriteShapeType::Triangle;
+    tri.rect = {0.25f, 0, 0.5f, 1};
+    arrow->shapes = {tri};
+    const TextureData* at = arrow->texture();
+    auto alpha = [&](int x, int yFromTop) { return at->rgba[(static_cast<std::size_t>(yFromTop) * 16 + x) * 4 + 3]; };
+    EXPECT_GT(alpha(7, 1), 0) << "the tip";
+    EXPECT_EQ(alpha(4, 1), 0) << "beside the tip";
+    EXPECT_GT(alpha(4, 15), 0) << "the base";
+    EXPECT_EQ(alpha(1, 15), 0) << "outside the box";
+
     auto* huge = e.assets().create<Sprite>("Huge");
     huge->width = 1 << 30;
     huge->height = -4;
@@ -168,4 +185,41 @@ TEST(CompScene, HeadlessRunReportsTheRendererSection) {
     EXPECT_EQ(j["renderer"]["uiElements"], 10);
     EXPECT_EQ(j["renderer"]["draws"], 17);
     EXPECT_EQ(j["logErrors"], 0);
+}
+
+TEST(CompScene, ASteadySceneBuildsItsFramesWithoutAllocating) {
+    EngineConfig cfg;
+    cfg.dataRoot = kCompData;
+    Engine e(cfg);
+    installNullBackends(e);
+    ASSERT_TRUE(e.loadData());
+    e.enableAssets("CompScene");
+    ASSERT_TRUE(e.loadSceneNow("CompScene"));
+    for (int i = 0; i < 10; ++i) e.frame(1.0 / 60);
+    RenderSystem rs;
+    RenderFrame f;
+    rs.build(e, f);
+    alloc::Scope scope;
+    for (int i = 0; i < 20; ++i) rs.build(e, f);
+    EXPECT_EQ(scope.allocations(), 0u);
+    EXPECT_EQ(f.uiElements.size(), 10u);
+}
+
+TEST(CompScene, HostileValuesNeitherCrashNorHang) {
+    EngineConfig cfg;
+    cfg.dataRoot = kCompData;
+    Engine e(cfg);
+    installNullBackends(e);
+    ASSERT_TRUE(e.loadData());
+    e.enableAssets("Hostile");
+    ASSERT_TRUE(e.loadSceneNow("Hostile"));
+    for (int i = 0; i < 5; ++i) {
+        InputEvent press{InputEvent::Type::Press, {540, 960}, 0}, release{InputEvent::Type::Release, {560, 1500}, 0};
+        e.input().queue(i % 2 ? release : press);
+        e.frame(0.5);
+    }
+    auto* storm = e.find("Storm")->getComponent<ParticleSystem>();
+    EXPECT_LE(storm->capacity(), 100000) << "the pool is capped";
+    EXPECT_TRUE(e.assets().find<Sprite>("Broken")->texture() != nullptr);
+    SUCCEED();
 }
