@@ -25,7 +25,6 @@ namespace booster {
 
 BOOSTER_DEFINE_KIND(PlayerControlsTest)
 BOOSTER_ROUTINE(PlayerControlsTest, flickerLine)
-BOOSTER_METHOD(PlayerControlsTest, fire)
 
 namespace {
 
