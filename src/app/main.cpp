@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "platform/local/LocalServices.h"
 
 #if __has_include("platform/null/NullBackends.h")
 #include "platform/null/NullBackends.h"
@@ -21,7 +22,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <clocale>
 #include <iostream>
+#include <locale>
 #include <vector>
 
 #ifndef BOOSTER_VERSION
@@ -81,6 +84,15 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    // Numbers shown to the player use the user's decimal mark (the C++ locale); the C locale stays
+    // "C" so that data files and command lines parse the same everywhere.
+    try {
+        std::locale::global(std::locale(""));
+    } catch (const std::exception&) {
+        // An unknown LANG keeps the classic locale.
+    }
+    std::setlocale(LC_ALL, "C");
+
     EngineConfig cfg;
     cfg.dataRoot = opt.dataRoot.empty() ? BOOSTER_DEFAULT_DATA_ROOT : opt.dataRoot;
     cfg.dataDir = opt.dataDir;
@@ -90,6 +102,8 @@ int main(int argc, char** argv) {
     cfg.screenWidth = opt.width;
     cfg.screenHeight = opt.height;
     Engine engine(cfg);
+    // The ad, analytics and attribution services run locally on every platform.
+    LocalServices localServices(engine);
 
     InputScript script;
     if (!opt.script.empty() && !script.load(opt.script, error)) {

@@ -35,6 +35,8 @@ constexpr int kGroupStaticTrigger = 1 << 10;
 // How deep a body may move into a solid within one step before the motion is cut back to the
 // first touch.
 constexpr float kAllowedPenetration = 0.02f;
+// Moves by code longer than this are handed to the broadphase in a sorted batch.
+constexpr float kJump = 50.0f;
 // How deep a cut-back motion ends inside the surface it met.
 constexpr float kTouchDepth = 0.002f;
 
@@ -186,6 +188,7 @@ struct PhysicsBody {
     btVector3 velocityBefore{0, 0, 0};
     float sweepThreshold = 0; // motion per step beyond which triggers are found by a sweep
     std::size_t index = 0;    // in the world's body list
+    long movedAt = 0;         // the last step in which it appeared, moved or changed shape
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
     GameObject& owner() const { return rigidbody && type != Trigger ? rigidbody->gameObject() : single->collider->gameObject(); }
 };
@@ -200,13 +203,73 @@ namespace {
 // A contact or overlap found in a step, with what each side needs for its report.
 struct Contact {
     std::uint64_t key = 0;   // lower id << 32 | higher id
-    std::uint32_t order = 0; // manifold order, to break ties
     PhysicsBody* a = nullptr; // the lower id
     PhysicsBody* b = nullptr;
     int childA = -1, childB = -1;
     bool trigger = false;
     btVector3 point{0, 0, 0};
     btVector3 normalOnA{0, 1, 0}; // pointing from b toward a
+};
+
+// The pairs touching in one step: an open-addressing set whose slots count as empty unless
+// stamped with the current step, so clearing it costs nothing. Grows (and allocates) only when a
+// step has more pairs than ever before.
+class PairSet {
+public:
+    explicit PairSet(std::size_t capacity = 4096) : m_slots(capacity) {}
+    void clear() {
+        ++m_stamp;
+        m_count = 0;
+    }
+    // True when the key was not in the set yet.
+    bool insert(std::uint64_t key) {
+        if ((m_count + 1) * 2 > m_slots.size()) grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+            Slot& s = m_slots[i];
+            if (s.stamp != m_stamp) {
+                s.stamp = m_stamp;
+                s.key = key;
+                ++m_count;
+                return true;
+            }
+            if (s.key == key) return false;
+        }
+    }
+    bool contains(std::uint64_t key) const {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+            const Slot& s = m_slots[i];
+            if (s.stamp != m_stamp) return false;
+            if (s.key == key) return true;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t stamp = 0;
+    };
+    static std::size_t hash(std::uint64_t k) {
+        // Both ids reach the low bits.
+        k ^= k >> 31;
+        k *= 0x9E3779B97F4A7C15ull;
+        k ^= k >> 29;
+        return static_cast<std::size_t>(k);
+    }
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.assign(old.size() * 2, Slot{});
+        const std::uint32_t stamp = m_stamp;
+        m_stamp = 1;
+        m_count = 0;
+        for (const Slot& s : old)
+            if (s.stamp == stamp) insert(s.key);
+    }
+    std::vector<Slot> m_slots; // size a power of two
+    std::uint32_t m_stamp = 1;
+    std::size_t m_count = 0;
 };
 
 struct Report {
@@ -228,6 +291,7 @@ bool hasBody(const PhysicsBody* p) { return p->type == PhysicsBody::Dynamic || p
 
 // Whether a touching pair is reported at all.
 bool reportable(const PhysicsBody* a, const PhysicsBody* b) {
+    if (a->rigidbody && a->rigidbody == b->rigidbody) return false; // a body and its own trigger
     if (a->type == PhysicsBody::Trigger || b->type == PhysicsBody::Trigger) return hasBody(a) || hasBody(b);
     return a->type == PhysicsBody::Dynamic || b->type == PhysicsBody::Dynamic;
 }
@@ -291,14 +355,22 @@ struct SolidSweep final : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-// Which pairs are tested is decided by the broadphase groups alone. Bullet would also skip pairs
-// of two resting objects, which would lose a kinematic body entering a static trigger; with this,
-// objects that only move by code can all rest, so Bullet never recomputes their bounds.
+// Which pairs reach the narrow phase. Bullet would skip every pair of two resting objects, which
+// would lose a kinematic body entering a static trigger. Here a pair without a dynamic body is
+// tested in the steps in which code moved one of the two; otherwise its contact (or its absence)
+// is as it was, and the manifold keeps it. So objects that only move by code all rest, Bullet never
+// recomputes their bounds, and pooled objects parked on one spot cost nothing while they wait.
 class Dispatcher final : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
+    const long* step = nullptr;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return a->checkCollideWith(b) && b->checkCollideWith(a);
+        auto* pa = static_cast<const PhysicsBody*>(a->getUserPointer());
+        auto* pb = static_cast<const PhysicsBody*>(b->getUserPointer());
+        if (!pa || !pb) return true;
+        if (pa->rigidbody && pa->rigidbody == pb->rigidbody) return false;
+        if (pa->type == PhysicsBody::Dynamic || pb->type == PhysicsBody::Dynamic) return true;
+        return pa->movedAt == *step || pb->movedAt == *step;
     }
 };
 
@@ -323,25 +395,34 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsBody*> dynamics; // the Dynamic ones among them, in creation order
     int triggerCount = 0;
     bool refusedLogged = false;
+    long stepIndex = 0; // of the step running or, between steps, of the next one
     std::vector<PhysicsShape*> shapes; // owned
-    std::vector<Contact> current, previous;
+    PairSet touching, touchedBefore; // this step's pairs and the previous step's
+    std::vector<Contact> entered;    // pairs touching now and not in the previous step
     std::vector<Report> reports;
     std::vector<PhysicsBody*> sweepHits;
     std::vector<Ref<Component>> recipients;
     std::vector<Collider*> gather;
     std::vector<PhysicsShape*> moving;
+    struct Jump {
+        btCollisionObject* object;
+        btVector3 from, delta;
+    };
+    std::vector<Jump> jumps;
+    btVector3 jumpSum{0, 0, 0};
 
     Impl() {
         world.setGravity(btVector3(0, 0, 0));
+        dispatcher.step = &stepIndex;
         world.setForceUpdateAllAabbs(false);
         world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
-        current.reserve(1024);
-        previous.reserve(1024);
+        entered.reserve(1024);
         reports.reserve(1024);
         sweepHits.reserve(256);
         recipients.reserve(64);
         gather.reserve(64);
         moving.reserve(64);
+        jumps.reserve(1024);
     }
     ~Impl() {
         while (!shapes.empty()) {
@@ -441,6 +522,7 @@ struct PhysicsWorld::Impl {
         b->type = type;
         b->id = nextId++;
         b->index = bodies.size();
+        b->movedAt = stepIndex;
         bodies.push_back(b);
         if (type == PhysicsBody::Dynamic) dynamics.push_back(b);
         if (type == PhysicsBody::Trigger) ++triggerCount;
@@ -575,6 +657,7 @@ struct PhysicsWorld::Impl {
         }
         if (!b.children.empty()) applyMaterial(*b.object, *b.children.front()->collider);
         b.shapeDirty = false;
+        b.movedAt = stepIndex;
         if (b.type == PhysicsBody::Dynamic) updateMass(b);
         b.object->setWorldTransform(poseOf(b.rigidbody->transform()) * b.offset);
         b.object->setInterpolationWorldTransform(b.object->getWorldTransform());
@@ -757,21 +840,50 @@ struct PhysicsWorld::Impl {
                     if (b.shapeDirty && b.type == PhysicsBody::Dynamic) updateMass(b);
                     b.syncedChange = change;
                     b.shapeDirty = false;
-                    o.setWorldTransform(poseOf(r.transform()) * b.offset);
-                    o.setInterpolationWorldTransform(o.getWorldTransform());
-                    refreshBounds(o);
+                    b.movedAt = stepIndex;
+                    moveTo(o, poseOf(r.transform()) * b.offset);
                 }
             } else {
                 const Collider& c = *b.single->collider;
                 const std::uint32_t change = c.transform().changeCount();
                 if (change != b.syncedChange) {
                     b.syncedChange = change;
-                    o.setWorldTransform(colliderPose(c));
-                    o.setInterpolationWorldTransform(o.getWorldTransform());
-                    refreshBounds(o);
+                    b.movedAt = stepIndex;
+                    moveTo(o, colliderPose(c));
                 }
             }
         }
+        finishJumps();
+    }
+
+    // Long jumps (the world shifted back, objects parked or handed out) reach the sweep-and-prune
+    // broadphase after all short moves, the one furthest along the common direction first: a whole
+    // world shifted at once then slides past almost nothing.
+    void moveTo(btCollisionObject& o, const btTransform& t) {
+        const btVector3 from = o.getWorldTransform().getOrigin();
+        o.setWorldTransform(t);
+        o.setInterpolationWorldTransform(t);
+        const btVector3 delta = t.getOrigin() - from;
+        if (delta.length2() > kJump * kJump) {
+            jumps.push_back({&o, from, delta});
+            jumpSum += delta;
+        } else {
+            refreshBounds(o);
+        }
+    }
+
+    static std::uint64_t idOf(const btCollisionObject& o) { return static_cast<const PhysicsBody*>(o.getUserPointer())->id; }
+
+    void finishJumps() {
+        if (jumps.empty()) return;
+        const btVector3 d = jumpSum;
+        std::sort(jumps.begin(), jumps.end(), [&](const Jump& x, const Jump& y) {
+            const btScalar a = x.from.dot(d), b = y.from.dot(d);
+            return a != b ? a > b : idOf(*x.object) < idOf(*y.object);
+        });
+        for (const Jump& j : jumps) refreshBounds(*j.object);
+        jumps.clear();
+        jumpSum.setZero();
     }
 
     // Drag, queued forces and the pre-step state of every dynamic body.
@@ -870,7 +982,10 @@ struct PhysicsWorld::Impl {
     }
 
     void addContact(PhysicsBody* a, PhysicsBody* b, int childA, int childB, bool trigger, const btVector3& point,
-                    const btVector3& normalOnA, std::uint32_t order) {
+                    const btVector3& normalOnA) {
+        const std::uint64_t key = pairKey(a, b);
+        // The first manifold of a pair speaks for it.
+        if (!touching.insert(key) || touchedBefore.contains(key)) return;
         Contact c;
         if (a->id > b->id) {
             std::swap(a, b);
@@ -880,20 +995,20 @@ struct PhysicsWorld::Impl {
             c.normalOnA = normalOnA;
         }
         c.key = pairKey(a, b);
-        c.order = order;
         c.a = a;
         c.b = b;
         c.childA = childA;
         c.childB = childB;
         c.trigger = trigger;
         c.point = point;
-        current.push_back(c);
+        entered.push_back(c);
     }
 
     void collectContacts() {
-        current.clear();
+        std::swap(touching, touchedBefore);
+        touching.clear();
+        entered.clear();
         const int n = dispatcher.getNumManifolds();
-        std::uint32_t order = 0;
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             if (m->getNumContacts() == 0) continue;
@@ -902,7 +1017,7 @@ struct PhysicsWorld::Impl {
             if (!a || !b || a == b || !reportable(a, b)) continue;
             const btManifoldPoint& p = m->getContactPoint(0);
             const bool trigger = a->type == PhysicsBody::Trigger || b->type == PhysicsBody::Trigger;
-            addContact(a, b, p.m_index0, p.m_index1, trigger, p.getPositionWorldOnB(), p.m_normalWorldOnB, order++);
+            addContact(a, b, p.m_index0, p.m_index1, trigger, p.getPositionWorldOnB(), p.m_normalWorldOnB);
         }
         // A fast body may cross a thin trigger between two steps: sweep its colliders along the path.
         if (triggerCount > 0)
@@ -923,15 +1038,11 @@ struct PhysicsWorld::Impl {
                 }
                 for (PhysicsBody* t : sweepHits) {
                     const btVector3 at = t->object->getWorldTransform().getOrigin();
-                    addContact(pb, t, -1, -1, true, at, btVector3(0, 1, 0), order++);
+                    addContact(pb, t, -1, -1, true, at, btVector3(0, 1, 0));
                 }
             }
-        std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) {
-            return x.key != y.key ? x.key < y.key : x.order < y.order;
-        });
-        // One entry per pair: the first manifold's.
-        current.erase(std::unique(current.begin(), current.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
-                      current.end());
+        // Reports go out in the order of the objects' creation.
+        std::sort(entered.begin(), entered.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
     }
 
     static Collider* colliderOf(const PhysicsBody& p, int child) {
@@ -943,10 +1054,7 @@ struct PhysicsWorld::Impl {
     // Pairs that touch now and did not in the previous step become reports.
     void diffContacts() {
         reports.clear();
-        std::size_t j = 0;
-        for (const Contact& c : current) {
-            while (j < previous.size() && previous[j].key < c.key) ++j;
-            if (j < previous.size() && previous[j].key == c.key) continue;
+        for (const Contact& c : entered) {
             Collider* ca = colliderOf(*c.a, c.childA);
             Collider* cb = colliderOf(*c.b, c.childB);
             if (!ca || !cb) continue;
@@ -962,7 +1070,6 @@ struct PhysicsWorld::Impl {
             r.normalOnA = toVec(c.normalOnA);
             reports.push_back(r);
         }
-        previous.swap(current);
     }
 
     template <class F>
@@ -1037,6 +1144,7 @@ struct PhysicsWorld::Impl {
         collectContacts();
         diffContacts();
         ++stats.steps;
+        ++stepIndex;
         sendReports();
     }
 };

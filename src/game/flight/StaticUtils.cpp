@@ -1,9 +1,9 @@
 #include "game/flight/StaticUtils.h"
 
+#include <algorithm>
 #include <cmath>
-#include <iomanip>
+#include <cstdio>
 #include <locale>
-#include <sstream>
 
 namespace booster {
 
@@ -12,19 +12,24 @@ namespace {
 // Fixed-point with `decimals` digits, ties rounded away from zero (printf would round them to
 // even), digits grouped nowhere, the decimal mark taken from the global locale.
 std::string fixed(double value, int decimals) {
-    if (std::isfinite(value)) {
+    const bool finite = std::isfinite(value);
+    if (finite) {
         const double scale = std::pow(10.0, decimals);
         value = std::round(value * scale) / scale;
         if (value == 0) value = 0; // no "-0" for small negatives
     }
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::fixed << std::setprecision(decimals) << value;
-    std::string s = out.str();
-    const char mark = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
-    if (mark != '.')
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    std::string s(buf, n > 0 ? std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1) : 0);
+    if (finite && decimals > 0) {
+        // Whatever mark the C library used (it follows LC_NUMERIC), the C++ locale decides.
+        const char mark = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
         for (char& c : s)
-            if (c == '.') c = mark;
+            if (c != '-' && (c < '0' || c > '9')) {
+                c = mark;
+                break;
+            }
+    }
     return s;
 }
 

@@ -64,7 +64,7 @@ class ZepBoosterLM : public LevelManagerMaster {
     void returnOldBlocks(std::string_view PoolName, float MaxZ);
     // Shifts the booster, the camera, every pooled object and the marker lines back by the
     // booster's z.
-    void pullback();
+    void pullback() override;
     void pullTheBlocksBack(std::string_view PoolName, float pullback);
     void pullBackTarget(float pullback);
     // Replace the line they made before, if it is still in the scene.

@@ -116,6 +116,27 @@ TEST(ContactReports, StaticTriggerIgnoresStaticColliders) {
     EXPECT_EQ(p->triggers.size(), 1u);
 }
 
+// Objects moved only by code are tested against each other in the steps they move.
+TEST(ContactReports, KinematicMovedIntoStaticTriggerByCode) {
+    PhysicsScene s;
+    BoxCollider* trigger = s.box({0, 0, 0}, {2, 2, 2}, false, true);
+    BoxCollider* block = s.box({10, 0, 0}, {1, 1, 1}, true);
+    PhysicsTestProbe* p = probe(trigger);
+    s.step(3);
+    EXPECT_TRUE(p->triggers.empty());
+    block->transform().setPosition({0.5f, 0, 0});
+    s.step(5);
+    EXPECT_EQ(p->triggers.size(), 1u);
+    block->transform().setPosition({0.6f, 0, 0}); // still inside
+    s.step(2);
+    EXPECT_EQ(p->triggers.size(), 1u);
+    block->transform().setPosition({10, 0, 0});
+    s.step();
+    trigger->transform().setPosition({10, 0, 0.5f}); // the trigger comes to the block
+    s.step(3);
+    EXPECT_EQ(p->triggers.size(), 2u);
+}
+
 // A crate turns its collider off when entered: two colliders entering in the same step collect it once.
 TEST(ContactReports, TriggerTurnedOffByFirstEntryIsNotEnteredAgain) {
     PhysicsScene s;
@@ -180,6 +201,25 @@ TEST(ContactReports, DynamicCompoundCarriesChildColliders) {
     EXPECT_EQ(p->collisions[0].collider, nose->getComponent<SphereCollider>());
     EXPECT_NEAR(p->collisions[0].point.z, 4.5f, 0.05f);
     EXPECT_NEAR(nose->transform().position().z, 4.2f, 0.1f);
+}
+
+// A body's own trigger (a pick-up radius on the rocket) finds others, never the body itself.
+TEST(ContactReports, BodyTriggerIgnoresOwnBody) {
+    PhysicsScene s;
+    Rigidbody* rb = s.ball({0, 0, 0}, 0.25f);
+    GameObject* sensor = s.object("sensor", {0, 0, 0}, &rb->transform());
+    auto* zone = sensor->addComponent<SphereCollider>();
+    zone->radius = 1;
+    zone->isTrigger = true;
+    EXPECT_EQ(zone->attachedRigidbody(), rb);
+    PhysicsTestProbe* onRocket = probe(rb);
+    BoxCollider* crate = s.box({0, 0, 5}, {0.5f, 0.5f, 0.5f}, false, true);
+    rb->setVelocity({0, 0, 10});
+    s.step(40);
+    // The sensor and the ball each enter the crate once; the sensor never reports the ball.
+    ASSERT_EQ(onRocket->triggers.size(), 2u);
+    EXPECT_EQ(onRocket->triggers[0], crate);
+    EXPECT_EQ(onRocket->triggers[1], crate);
 }
 
 TEST(ContactReports, KinematicMovedByCodeMeetsBody) {

@@ -55,6 +55,17 @@ TEST_F(GameFlow, EachLoadLoadsThePlayerThenClearsAndBuildsTheLevelOnce) {
     EXPECT_EQ(callLog(), (std::vector<std::string>{"clear(rocket)", "loadLevel", "clear(rocket)", "loadLevel"}));
 }
 
+TEST_F(GameFlow, TheHooksFrameThePlayerAndTheLevelInOrder) {
+    auto* recording = e.assets().create<RecordingGameManager>("RecordingGM");
+    recording->player = player;
+    recording->levelManager = lm;
+    e.assets().enable(*recording);
+    ASSERT_TRUE(e.loadSceneNow("GameScene"));
+    EXPECT_EQ(callLog(), (std::vector<std::string>{"BeforePlayerLoad", "OnPlayerLoadFinished", "onSceneLoad",
+                                                   "beforeLevelLoad", "clear(rocket)", "loadLevel",
+                                                   "onLevelLoadedFinished"}));
+}
+
 TEST_F(GameFlow, TheOutgoingMasterWritesTheSaveOncePerSceneSwitch) {
     enableAll();
     ASSERT_TRUE(e.loadSceneNow("StartMenuScene"));

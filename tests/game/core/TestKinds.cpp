@@ -16,6 +16,7 @@ void RecordingLevelManager::clear() {
     PlayerMaster* p = player.get();
     callLog().push_back(p && p->getMainObject() ? "clear(rocket)" : "clear");
 }
+BOOSTER_DEFINE_KIND(RecordingGameManager)
 BOOSTER_DEFINE_KIND(CountingEvent)
 BOOSTER_DEFINE_KIND(RecordingCameraShake)
 

@@ -2,6 +2,7 @@
 // Recording stand-ins for the classes other parts of the game build on the core bases.
 #include "engine/core/Math.h"
 #include "game/core/EventBase.h"
+#include "game/core/GameManagerMaster.h"
 #include "game/core/LevelManagerMaster.h"
 #include "game/core/FeedbackHooks.h"
 #include "engine/core/Component.h"
@@ -21,6 +22,15 @@ class RecordingLevelManager : public LevelManagerMaster {
     void loadLevel() override { callLog().push_back("loadLevel"); }
     void updateLevel() override {}
     void pullback() override { callLog().push_back("pullback"); }
+};
+
+class RecordingGameManager : public GameManagerMaster {
+    BOOSTER_KIND(RecordingGameManager, GameManagerMaster)
+    void beforeLevelLoad() override { callLog().push_back("beforeLevelLoad"); }
+    void onSceneLoad() override { callLog().push_back("onSceneLoad"); }
+    void onLevelLoadedFinished() override { callLog().push_back("onLevelLoadedFinished"); }
+    void BeforePlayerLoad() override { callLog().push_back("BeforePlayerLoad"); }
+    void OnPlayerLoadFinished() override { callLog().push_back("OnPlayerLoadFinished"); }
 };
 
 class CountingEvent : public EventBase {

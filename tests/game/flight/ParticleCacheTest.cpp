@@ -48,9 +48,9 @@ TEST_F(ParticleCache, InstanceDestroyedWithItsParentIsMadeAgain) {
 
 TEST_F(ParticleCache, LaterManagerLeavesTheFirstCacheInUse) {
     ParticleSystem* a = ParticlesManager::GetParticleInstance(spark);
-    auto* later = e.createGameObject("Particles2")->addComponent<ParticlesManager>();
+    Ref<ParticlesManager> later(e.createGameObject("Particles2")->addComponent<ParticlesManager>());
     frames(2);
-    EXPECT_FALSE(Ref<ParticlesManager>(later));
+    EXPECT_FALSE(later);
     EXPECT_EQ(ParticlesManager::getInstance(), manager);
     EXPECT_EQ(ParticlesManager::GetParticleInstance(spark), a);
 }

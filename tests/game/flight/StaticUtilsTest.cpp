@@ -68,7 +68,8 @@ TEST_F(NumberToShortSTR, UsesTheLocaleDecimalMarkWithoutGrouping) {
 }
 
 TEST_F(NumberToShortSTR, NonFiniteValuesDoNotCrash) {
-    EXPECT_FALSE(StaticUtils::numberToShortSTR(std::numeric_limits<float>::infinity()).empty());
+    EXPECT_EQ(StaticUtils::numberToShortSTR(std::numeric_limits<float>::infinity()), "infK");
+    EXPECT_EQ(StaticUtils::numberToShortSTR(-std::numeric_limits<float>::infinity()), "-inf");
     EXPECT_FALSE(StaticUtils::numberToShortSTR(std::numeric_limits<float>::quiet_NaN()).empty());
 }
 
