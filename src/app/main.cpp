@@ -7,10 +7,7 @@
 #include "engine/core/Report.h"
 #include "platform/local/LocalServices.h"
 
-#if __has_include("platform/null/NullBackends.h")
 #include "platform/null/NullBackends.h"
-#define BOOSTER_HAVE_NULL_BACKENDS 1
-#endif
 #if __has_include("platform/PlatformFactory.h")
 #include "platform/PlatformFactory.h"
 #define BOOSTER_HAVE_PLATFORM 1
@@ -127,9 +124,7 @@ int main(int argc, char** argv) {
         }
     }
 #endif
-#if BOOSTER_HAVE_NULL_BACKENDS
     if (opt.headless) installNullBackends(engine);
-#endif
 
     engine.loadData();
     std::string first = opt.scene;
