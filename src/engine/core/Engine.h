@@ -121,6 +121,17 @@ public:
     // Destroys every scene object (each Master saves on the way) and shuts the assets down.
     void shutdown();
 
+    // Application events from the platform layer: window focus and the app going to or coming
+    // back from the background. Listeners run on the main thread, inside the platform's event pump.
+    enum class AppEvent { FocusLost, FocusGained, EnteredBackground, EnteredForeground };
+    using AppListener = std::function<void(AppEvent)>;
+    int addAppListener(AppListener fn);
+    void removeAppListener(int id);
+    void appEvent(AppEvent e);
+    // The screen-sleep setting: true keeps the screen awake. The platform layer applies it.
+    void setKeepScreenAwake(bool on) { m_keepScreenAwake = on; }
+    bool keepScreenAwake() const { return m_keepScreenAwake; }
+
     int screenWidth() const { return m_screenW; }
     int screenHeight() const { return m_screenH; }
     void setScreenSize(int w, int h) { m_screenW = w, m_screenH = h; }
@@ -193,6 +204,8 @@ private:
     std::string m_dataPath;
     bool m_quit = false;
     bool m_shutDown = false;
+    bool m_keepScreenAwake = false;
+    std::vector<std::pair<int, AppListener>> m_appListeners;
 };
 
 // Conveniences for game code.
