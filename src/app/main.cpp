@@ -1,1 +1,188 @@
-int main() { return 0; }
+// The booster executable: parses the command line, picks the backends, runs the frame loop and
+// writes the run report.
+#include "app/Options.h"
+#include "engine/core/AllocCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Report.h"
+
+#if __has_include("platform/null/NullBackends.h")
+#include "platform/null/NullBackends.h"
+#define BOOSTER_HAVE_NULL_BACKENDS 1
+#endif
+#if __has_include("platform/PlatformFactory.h")
+#include "platform/PlatformFactory.h"
+#define BOOSTER_HAVE_PLATFORM 1
+#endif
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#ifndef BOOSTER_VERSION
+#define BOOSTER_VERSION "dev"
+#endif
+#ifndef BOOSTER_DEFAULT_DATA_ROOT
+#define BOOSTER_DEFAULT_DATA_ROOT "data"
+#endif
+
+using namespace booster;
+
+namespace {
+
+struct FrameStats {
+    std::vector<double> costUs;
+    std::vector<std::uint64_t> allocations;
+
+    nlohmann::json costJson() const {
+        if (costUs.empty()) return {{"medianUs", 0}, {"p99Us", 0}, {"maxUs", 0}};
+        std::vector<double> s = costUs;
+        std::sort(s.begin(), s.end());
+        auto at = [&](double q) { return s[std::min(s.size() - 1, static_cast<std::size_t>(q * static_cast<double>(s.size() - 1) + 0.5))]; };
+        return {{"medianUs", at(0.5)}, {"p99Us", at(0.99)}, {"maxUs", s.back()}};
+    }
+    // The mean over the second half of the run: start-up and the first frames of a scene allocate.
+    double steadyAllocations() const {
+        if (allocations.empty()) return 0;
+        const std::size_t from = allocations.size() / 2;
+        double sum = 0;
+        for (std::size_t i = from; i < allocations.size(); ++i) sum += static_cast<double>(allocations[i]);
+        return sum / static_cast<double>(allocations.size() - from);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    app::Options opt;
+    std::string error;
+    if (!app::parseOptions(argc, argv, opt, error)) {
+        std::fprintf(stderr, "booster: %s\n", error.c_str());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(app::usageText(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("booster %s\n", BOOSTER_VERSION);
+        return 0;
+    }
+
+#if !BOOSTER_HAVE_PLATFORM
+    if (!opt.headless) {
+        std::fprintf(stderr, "booster: this build has no window backend yet; running headless\n");
+        opt.headless = true;
+    }
+#endif
+
+    EngineConfig cfg;
+    cfg.dataRoot = opt.dataRoot.empty() ? BOOSTER_DEFAULT_DATA_ROOT : opt.dataRoot;
+    cfg.dataDir = opt.dataDir;
+    cfg.seed = opt.seed;
+    cfg.demo = opt.demo;
+    cfg.headless = opt.headless;
+    cfg.screenWidth = opt.width;
+    cfg.screenHeight = opt.height;
+    Engine engine(cfg);
+
+    InputScript script;
+    if (!opt.script.empty() && !script.load(opt.script, error)) {
+        std::fprintf(stderr, "booster: %s\n", error.c_str());
+        return 2;
+    }
+
+#if BOOSTER_HAVE_PLATFORM
+    std::unique_ptr<Platform> platform;
+    if (!opt.headless) {
+        PlatformOptions po;
+        po.width = opt.width;
+        po.height = opt.height;
+        po.fullscreen = opt.fullscreen;
+        po.fpsCap = opt.fpsCap;
+        po.mute = opt.mute;
+        platform = createSdlPlatform(engine, po, error);
+        if (!platform) {
+            std::fprintf(stderr, "booster: cannot open a window (%s); run with --headless\n", error.c_str());
+            return 1;
+        }
+    }
+#endif
+#if BOOSTER_HAVE_NULL_BACKENDS
+    if (opt.headless) installNullBackends(engine);
+#endif
+
+    engine.loadData();
+    std::string first = opt.scene;
+    if (first.empty()) {
+        if (engine.buildScenes().empty()) {
+            Log::error(cfg.dataRoot + "/build.json: no scenes to start with");
+            return 1;
+        }
+        first = engine.buildScenes().front();
+    }
+    engine.enableAssets(first);
+    if (!engine.loadSceneNow(first)) return 1;
+
+    FrameStats stats;
+    const double fixedDt = 1.0 / 60.0;
+    using Clock = std::chrono::steady_clock;
+    [[maybe_unused]] auto last = Clock::now();
+    for (;;) {
+        if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
+        if (opt.seconds >= 0 && engine.time().time >= opt.seconds - 1e-9) break;
+        if (opt.headless && opt.frames < 0 && opt.seconds < 0 && engine.time().frameCount >= 600) break;
+        if (engine.quitRequested()) break;
+        double dt = fixedDt;
+#if BOOSTER_HAVE_PLATFORM
+        if (platform) {
+            if (!platform->pumpEvents(engine)) break;
+            const auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+#endif
+        script.feed(engine.input(), engine.time().unscaledTime + std::min<double>(dt, engine.time().maximumDeltaTime),
+                    static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
+        const std::uint64_t allocBefore = alloc::count();
+        const auto t0 = Clock::now();
+        engine.frame(dt);
+        const auto t1 = Clock::now();
+        stats.allocations.push_back(alloc::count() - allocBefore);
+        stats.costUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+#if BOOSTER_HAVE_PLATFORM
+        if (platform) platform->present();
+#endif
+    }
+
+#if BOOSTER_HAVE_PLATFORM
+    if (platform && !opt.screenshot.empty() && !platform->screenshot(opt.screenshot))
+        Log::error("cannot write the screenshot " + opt.screenshot);
+#endif
+
+    // Collect the report before shutting down: the sections read live game state.
+    nlohmann::json report = ReportSections::collect();
+    report["frames"] = engine.time().frameCount;
+    report["gameTime"] = engine.time().time;
+    report["scene"] = engine.activeScene().name();
+    report["frameCost"] = stats.costJson();
+    report["heapAllocationsPerFrame"] = stats.steadyAllocations();
+
+    engine.shutdown();
+    report["logErrors"] = Log::errors();
+    report["logWarnings"] = Log::warnings();
+    if (!opt.report.empty()) {
+        std::ofstream out(opt.report);
+        out << report.dump(2) << "\n";
+        if (!out) {
+            std::fprintf(stderr, "booster: cannot write the report %s\n", opt.report.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

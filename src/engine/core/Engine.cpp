@@ -147,7 +147,7 @@ void Engine::runStep(int s) {
     const std::size_t n = v.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = v[i];
-        if (!c || !c->m_started) continue;
+        if (!c || !c->m_started || c->destroyed()) continue;
         switch (s) {
         case 0:
             ++m_stats.updates;
@@ -400,6 +400,12 @@ GameObject* Engine::find(const std::string& name) {
 
 void Engine::endFrame() {
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->endOfFrame();
+    processDestroys();
+    for (int s = 0; s < 3; ++s) compact(s);
+    if (m_hasPendingScene) performSceneLoad();
+}
+
+void Engine::processDestroys() {
     // onDestroy handlers may destroy more: go round until nothing is pending.
     std::vector<GameObject*> objects;
     std::vector<Component*> comps;
@@ -423,8 +429,6 @@ void Engine::endFrame() {
         }
         objects.clear();
     }
-    for (int s = 0; s < 3; ++s) compact(s);
-    if (m_hasPendingScene) performSceneLoad();
 }
 
 void Engine::loadScene(const std::string& name) {
@@ -453,6 +457,7 @@ bool Engine::loadSceneNow(const std::string& name) {
         return false;
     }
     // The old scene goes first: its objects are destroyed (onDestroy runs), survivors stay.
+    processDestroys();
     {
         std::vector<GameObject*> roots;
         for (const auto& r : m_activeScene->roots()) roots.push_back(r.get());

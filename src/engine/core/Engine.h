@@ -25,6 +25,8 @@ struct EngineConfig {
     std::uint64_t seed = 1;
     int screenWidth = 720;
     int screenHeight = 1280;
+    bool demo = false;     // --demo: the scene's bootstrap flies the game by itself
+    bool headless = true;  // no window: null backends, fixed real frame time
 };
 
 // A part of the engine that takes part in the frame (physics, audio, rendering).
@@ -169,6 +171,7 @@ private:
     void compact(int step);
     void fixedSteps();
     void endFrame();
+    void processDestroys();
     void performSceneLoad();
     void destroyNow(GameObject* g);
     void destroyComponentNow(Component* c);

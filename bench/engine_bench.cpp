@@ -1,0 +1,40 @@
+// Frame loop over a scene of 1000 objects with updating components.
+// Run: build/booster_bench --benchmark_filter=FrameLoop
+#include "engine/core/AllocCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+
+#include <benchmark/benchmark.h>
+
+namespace booster::bench {
+class Spinner : public Component {
+    BOOSTER_KIND(Spinner, Component)
+    float angle = 0;
+    void update() override {
+        angle += 90.0f * Time::deltaTime();
+        transform().setLocalRotation(math::euler(0, angle, 0));
+    }
+};
+BOOSTER_DEFINE_KIND(Spinner)
+} // namespace booster::bench
+
+using namespace booster;
+
+static void FrameLoop(benchmark::State& state) {
+    Engine e;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) e.createGameObject("o" + std::to_string(i))->addComponent<bench::Spinner>();
+    for (int i = 0; i < 10; ++i) e.frame(1.0 / 60);
+    std::uint64_t allocs = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        alloc::Scope s;
+        e.frame(1.0 / 60);
+        allocs += s.allocations();
+        ++frames;
+    }
+    state.counters["allocsPerFrame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    state.counters["nsPerComponent"] =
+        benchmark::Counter(static_cast<double>(n) * static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(FrameLoop)->Arg(1000)->Unit(benchmark::kMicrosecond);

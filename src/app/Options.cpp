@@ -1,0 +1,141 @@
+#include "app/Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace booster::app {
+
+const char* usageText() {
+    return "Usage: booster [options]\n"
+           "\n"
+           "Play the game in a window, or run it headless for tests and tools.\n"
+           "\n"
+           "  --help               show this text and exit\n"
+           "  --version            show the version and exit\n"
+           "  --fullscreen         start in full screen (F11 toggles)\n"
+           "  --geometry WxH       window size in pixels (default 720x1280)\n"
+           "  --fps-cap N          cap the frame rate (default: vsync)\n"
+           "  --mute               no sound\n"
+           "  --data-dir DIR       the persistent data folder (save file, screenshots);\n"
+           "                       default $XDG_DATA_HOME/booster\n"
+           "  --data-root DIR      the authored data folder (default: the installed data)\n"
+           "  --headless           no window: null renderer and audio, 1/60 s per frame\n"
+           "  --demo               the rocket flies by itself\n"
+           "  --scene NAME         start in this scene instead of the first of the build list\n"
+           "  --frames N           stop after N frames\n"
+           "  --seconds S          stop after S seconds of game time\n"
+           "  --seed N             seed of the random numbers (default 1)\n"
+           "  --script FILE        timed input events (JSON), see docs in the README\n"
+           "  --report FILE        write a JSON summary of the run\n"
+           "  --screenshot FILE    write a PNG of the last frame\n";
+}
+
+namespace {
+bool parseLong(const char* s, long& out) {
+    if (!s || !*s) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(s, &end, 10);
+    if (errno || *end) return false;
+    out = v;
+    return true;
+}
+bool parseDouble(const char* s, double& out) {
+    if (!s || !*s) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(s, &end);
+    if (errno || *end || !(v == v)) return false;
+    out = v;
+    return true;
+}
+} // namespace
+
+bool parseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string value;
+        bool hasInline = false;
+        if (a.rfind("--", 0) == 0) {
+            if (auto eq = a.find('='); eq != std::string::npos) {
+                value = a.substr(eq + 1);
+                a = a.substr(0, eq);
+                hasInline = true;
+            }
+        }
+        auto need = [&](const char* what) -> const char* {
+            if (hasInline) return value.c_str();
+            if (i + 1 >= argc) {
+                error = a + " needs " + what + "; see --help";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        auto flag = [&](bool& f) {
+            if (hasInline) {
+                error = a + " takes no value; see --help";
+                return false;
+            }
+            f = true;
+            return true;
+        };
+        long n = 0;
+        double d = 0;
+        const char* v = nullptr;
+        if (a == "--help" || a == "-h") {
+            if (!flag(o.help)) return false;
+        } else if (a == "--version") {
+            if (!flag(o.version)) return false;
+        } else if (a == "--headless") {
+            if (!flag(o.headless)) return false;
+        } else if (a == "--demo") {
+            if (!flag(o.demo)) return false;
+        } else if (a == "--fullscreen") {
+            if (!flag(o.fullscreen)) return false;
+        } else if (a == "--mute") {
+            if (!flag(o.mute)) return false;
+        } else if (a == "--frames") {
+            if (!(v = need("a number of frames"))) return false;
+            if (!parseLong(v, n) || n < 0) return error = "--frames needs a whole number of frames, got '" + std::string(v) + "'; see --help", false;
+            o.frames = n;
+        } else if (a == "--seconds") {
+            if (!(v = need("a number of seconds"))) return false;
+            if (!parseDouble(v, d) || d < 0) return error = "--seconds needs a number of seconds, got '" + std::string(v) + "'; see --help", false;
+            o.seconds = d;
+        } else if (a == "--seed") {
+            if (!(v = need("a number"))) return false;
+            if (!parseLong(v, n) || n < 0) return error = "--seed needs a whole number, got '" + std::string(v) + "'; see --help", false;
+            o.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--fps-cap") {
+            if (!(v = need("frames per second"))) return false;
+            if (!parseLong(v, n) || n < 0 || n > 1000) return error = "--fps-cap needs frames per second from 0 to 1000; see --help", false;
+            o.fpsCap = static_cast<int>(n);
+        } else if (a == "--geometry") {
+            if (!(v = need("WxH"))) return false;
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+                w > 16384 || h > 16384)
+                return error = "--geometry needs WIDTHxHEIGHT in pixels (64 to 16384), got '" + std::string(v) + "'; see --help", false;
+            o.width = w, o.height = h;
+        } else if (a == "--data-dir" || a == "--data-root" || a == "--scene" || a == "--script" || a == "--report" ||
+                   a == "--screenshot") {
+            if (!(v = need("a value"))) return false;
+            if (!*v) return error = a + " needs a non-empty value; see --help", false;
+            std::string& target = a == "--data-dir"    ? o.dataDir
+                                  : a == "--data-root" ? o.dataRoot
+                                  : a == "--scene"     ? o.scene
+                                  : a == "--script"    ? o.script
+                                  : a == "--report"    ? o.report
+                                                       : o.screenshot;
+            target = v;
+        } else {
+            error = "unknown option '" + a + "'; see --help";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace booster::app

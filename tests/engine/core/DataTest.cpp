@@ -1,0 +1,169 @@
+#include "TestKinds.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace booster;
+using namespace booster::test;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+constexpr double kDt = 1.0 / 60.0;
+
+// A throw-away data root with the given files.
+struct DataRoot {
+    fs::path dir;
+    explicit DataRoot(const std::vector<std::pair<std::string, std::string>>& files) {
+        dir = fs::temp_directory_path() / ("booster-data-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        fs::remove_all(dir);
+        for (auto& [name, text] : files) {
+            fs::create_directories((dir / name).parent_path());
+            std::ofstream(dir / name) << text;
+        }
+    }
+    ~DataRoot() { fs::remove_all(dir); }
+    static int& counter() {
+        static int c = 0;
+        return c;
+    }
+};
+
+EngineConfig configFor(const DataRoot& d) {
+    EngineConfig c;
+    c.dataRoot = d.dir.string();
+    return c;
+}
+} // namespace
+
+TEST(Data, AssetsLoadWithReferencesAndEnableReferencedFirst) {
+    DataRoot d({{"assets/a.json", R"([{"kind": "TestAsset", "name": "B", "other": "@A", "speed": 2.5, "values": [1, 2]},
+                                      {"kind": "DerivedAsset", "name": "A", "count": 3, "title": "x"}])"},
+                {"scenes/S.json", R"({"objects": [{"name": "h", "components": [{"kind": "Holder", "asset": "@B"}]}]})"},
+                {"build.json", R"({"scenes": ["S"]})"}});
+    LogCapture log;
+    Engine e(configFor(d));
+    ASSERT_TRUE(e.loadData()) << (log.lines().empty() ? "" : log.lines()[0].text);
+    auto* b = e.assets().find<TestAsset>("B");
+    auto* a = e.assets().find<TestAsset>("A");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->other.get(), a);
+    EXPECT_FLOAT_EQ(b->speed, 2.5f);
+    EXPECT_EQ(b->values, (std::vector<float>{1, 2}));
+    EXPECT_EQ(&a->kind(), &DerivedAsset::staticKind()) << "the object's own class";
+    EXPECT_TRUE(a->kind().isA(TestAsset::staticKind()));
+    EXPECT_FALSE(b->kind().isA(DerivedAsset::staticKind()));
+    TestAsset::enableOrder().clear();
+    e.enableAssets("S");
+    e.enableAssets("S");
+    EXPECT_EQ(TestAsset::enableOrder(), (std::vector<std::string>{"A", "B"})) << "A is referenced by B: enabled first, once";
+}
+
+TEST(Data, SceneLoadOrder) {
+    DataRoot d({{"scenes/One.json", R"({"objects": [{"name": "old", "components": [{"kind": "Recorder", "label": "old"}]},
+                                                     {"name": "keep", "components": [{"kind": "Recorder", "label": "keep"}]}]})"},
+                {"scenes/Two.json", R"({"objects": [{"name": "new", "components": [{"kind": "Recorder", "label": "new"}]}]})"},
+                {"build.json", R"({"scenes": ["One", "Two"]})"}});
+    Engine e(configFor(d));
+    ASSERT_TRUE(e.loadData());
+    ASSERT_TRUE(e.loadSceneNow("One"));
+    e.frame(kDt);
+    e.dontDestroyOnLoad(e.find("keep"));
+    e.addSceneLoaded([&](Scene& s) { events().push_back("loaded:" + s.name()); });
+    events().clear();
+    e.loadScene(1);
+    EXPECT_TRUE(events().empty()) << "a load happens at the end of the frame";
+    e.frame(kDt);
+    EXPECT_EQ(events(), (std::vector<std::string>{"old:update", "keep:update", "old:disable", "old:destroy", "new:awake",
+                                                  "new:enable", "loaded:Two"}));
+    events().clear();
+    e.frame(kDt);
+    EXPECT_EQ(events(), (std::vector<std::string>{"new:start", "keep:update", "new:update"}));
+    EXPECT_EQ(e.activeScene().buildIndex(), 1);
+    EXPECT_NE(e.find("keep"), nullptr);
+    EXPECT_EQ(e.find("old"), nullptr);
+}
+
+TEST(Data, TemplateInstantiatesExactly) {
+    DataRoot d({{"assets/a.json", R"([{"kind": "TestAsset", "name": "Tune"}])"},
+                {"templates/Rocket.json", R"({"name": "Rocket", "position": [0, 1, 0], "rotation": [0, 90, 0],
+                    "components": [{"kind": "Holder", "speed": 4, "offset": [1, 2, 3], "tint": "#ff000080",
+                                    "target": "Nose", "recorder": "Nose/Tip", "asset": "@Tune", "list": [".", "Nose"]}],
+                    "children": [{"name": "Nose", "position": [0, 0, 2], "children": [
+                        {"name": "Tip", "active": false, "components": [{"kind": "Recorder", "label": "tip"}]}]}]})"}});
+    Engine e(configFor(d));
+    ASSERT_TRUE(e.loadData());
+    GameObject* t = e.findTemplate("Rocket");
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->isTemplate());
+    events().clear();
+    GameObject* a = e.instantiate(*t);
+    GameObject* b = e.instantiate(*a); // a clone of a live clone
+    EXPECT_TRUE(events().empty()) << "the inactive child is not awoken";
+    for (GameObject* g : {a, b}) {
+        auto* h = g->getComponent<Holder>();
+        ASSERT_NE(h, nullptr);
+        EXPECT_FLOAT_EQ(h->speed, 4);
+        EXPECT_EQ(h->offset, Vec3(1, 2, 3));
+        EXPECT_NEAR(h->tint.a, 128.0f / 255.0f, 1e-6);
+        GameObject* nose = &g->transform().find("Nose")->gameObject();
+        EXPECT_EQ(h->target.get(), nose) << "in-tree references point into the clone";
+        EXPECT_EQ(h->recorder.get(), nose->transform().find("Tip")->gameObject().getComponent<Recorder>());
+        EXPECT_EQ(h->asset.get(), e.assets().find("Tune"));
+        ASSERT_EQ(h->list.size(), 2u);
+        EXPECT_EQ(h->list[0].get(), g);
+        EXPECT_EQ(h->list[1].get(), nose);
+        EXPECT_NEAR(nose->transform().position().x, 2.0f, 1e-5) << "the 90 degree turn moves the nose to +x";
+        EXPECT_NEAR(nose->transform().position().y, 1.0f, 1e-5);
+        EXPECT_FALSE(nose->transform().find("Tip")->gameObject().activeSelf());
+        EXPECT_FALSE(g->isTemplate());
+    }
+}
+
+TEST(Data, BadFilesNameTheFileThePathAndWhatWasExpected) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"assets/a.json", "{", "assets/a.json: not valid JSON"},
+        {"assets/a.json", R"({"kind": "TestAsset"})", "assets/a.json: (top): expected an array of assets"},
+        {"assets/a.json", R"([{"kind": "TestAset", "name": "X"}])", "[0].kind: unknown asset kind \"TestAset\" (did you mean \"TestAsset\"?)"},
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "sped": 1}])", "[0]: unknown field \"sped\" (did you mean \"speed\"?)"},
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "speed": "fast"}])", "[0].speed: expected a number, got a string"},
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "count": 1.5}])", "[0].count: expected a whole number"},
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "other": "@Y"}])", "[0].other: unknown asset \"Y\""},
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X"}, {"kind": "TestAsset", "name": "X"}])", "[1].name: the asset name \"X\" is used twice"},
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "values": [1, "a"]}])", "[0].values[1]: expected a number, got a string"},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "Holdr"}]})", "components[0].kind: unknown component kind \"Holdr\" (did you mean \"Holder\"?)"},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "Holder", "target": "Nope"}]})", "components[0].target: no object at path \"Nope\""},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "Holder", "offset": [1, 2]}]})", "components[0].offset: expected [x, y, z]"},
+        {"templates/T.json", R"({"name": "T", "colour": 1})", "unknown field \"colour\""},
+        {"build.json", R"({"scenes": ["Nowhere"]})", "scenes[0]: no scene \"Nowhere\" in scenes/"},
+    };
+    for (const Case& c : cases) {
+        DataRoot d({{std::string(c.file), std::string(c.text)}});
+        LogCapture log;
+        Engine e(configFor(d));
+        EXPECT_FALSE(e.loadData()) << c.file << " " << c.text;
+        EXPECT_TRUE(log.contains(c.message)) << "expected: " << c.message << "\ngot: "
+                                             << (log.lines().empty() ? "(nothing)" : log.lines()[0].text);
+    }
+}
+
+TEST(Data, UnknownSceneIsAnErrorNotACrash) {
+    DataRoot d({{std::string("scenes/S.json"), std::string(R"({"objects": [{"name": 3}]})")}});
+    LogCapture log;
+    Engine e(configFor(d));
+    e.loadData();
+    EXPECT_FALSE(e.loadSceneNow("Missing"));
+    EXPECT_TRUE(e.loadSceneNow("S"));
+    EXPECT_TRUE(log.contains("objects[0].name: expected a string, got a number"));
+}

@@ -1,0 +1,112 @@
+#include "TestKinds.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+
+#include <gtest/gtest.h>
+
+using namespace booster;
+using namespace booster::test;
+
+namespace booster::test {
+class Waiter : public Component {
+    BOOSTER_KIND(Waiter, Component)
+    std::vector<double> resumedAt; // unscaled time of each resume
+    float wait = 1.0f;
+    Routine waitOnce() {
+        co_await waitSeconds(wait);
+        resumedAt.push_back(Time::state().unscaledTime);
+    }
+    Routine everyFrame() {
+        for (;;) {
+            resumedAt.push_back(Time::state().unscaledTime);
+            co_await nextFrame();
+        }
+    }
+    Routine parent() {
+        co_await waitFor(waitOnce());
+        resumedAt.push_back(-1);
+    }
+};
+BOOSTER_DEFINE_KIND(Waiter)
+BOOSTER_ROUTINE(Waiter, everyFrame)
+} // namespace booster::test
+
+namespace {
+constexpr double kDt = 1.0 / 60.0;
+}
+
+TEST(Time, DeltaTimeIsCappedAndScaled) {
+    Engine e;
+    Time::setTimeScale(0.5f);
+    e.frame(2.0); // a hitch of two seconds
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 6.0f);
+    EXPECT_EQ(Time::frameCount(), 1);
+}
+
+TEST(Time, FixedStepsPerRealSecondStayFiftyWhenScaleAndStepChangeTogether) {
+    struct Case {
+        float scale, step;
+    };
+    for (Case c : {Case{1.0f, 0.02f}, Case{0.2f, 0.004f}, Case{0.5f, 0.01f}}) {
+        Engine e;
+        e.createGameObject("g")->addComponent<Counter>();
+        e.frame(kDt); // start
+        Time::setTimeScale(c.scale);
+        Time::setFixedDeltaTime(c.step);
+        e.frame(kDt); // the fixed clock catches up the time it was behind
+        const long before = e.stats().fixedSteps;
+        for (int i = 0; i < 600; ++i) e.frame(kDt); // ten real seconds
+        EXPECT_NEAR(e.stats().fixedSteps - before, 500, 1) << "scale " << c.scale;
+    }
+}
+
+TEST(Routines, WaitSecondsRunsOnTheGameClock) {
+    Engine e;
+    auto* w = e.createGameObject("g")->addComponent<Waiter>();
+    Time::setTimeScale(0.2f);
+    w->startRoutine(w->waitOnce());
+    for (int i = 0; i < 60 * 6 && w->resumedAt.empty(); ++i) e.frame(kDt);
+    ASSERT_EQ(w->resumedAt.size(), 1u);
+    EXPECT_NEAR(w->resumedAt[0], 5.0, 1.5 * kDt) << "1 s of game time at scale 0.2 is 5 s of real time";
+}
+
+TEST(Routines, ARoutineOfADestroyedComponentNeverResumes) {
+    Engine e;
+    GameObject* g = e.createGameObject("g");
+    auto* w = g->addComponent<Waiter>();
+    w->wait = 0.1f;
+    w->startRoutine(w->waitOnce());
+    e.frame(kDt);
+    e.destroy(g);
+    for (int i = 0; i < 30; ++i) e.frame(kDt);
+    EXPECT_EQ(e.routines().count(), 0u);
+}
+
+TEST(Routines, DeactivationStopsRoutines) {
+    Engine e;
+    GameObject* g = e.createGameObject("g");
+    auto* w = g->addComponent<Waiter>();
+    ASSERT_TRUE(w->startRoutine("everyFrame")) << "started by name";
+    EXPECT_EQ(w->resumedAt.size(), 1u) << "runs to its first wait at once";
+    e.frame(kDt);
+    e.frame(kDt);
+    EXPECT_EQ(w->resumedAt.size(), 3u);
+    g->setActive(false);
+    e.frame(kDt);
+    g->setActive(true);
+    e.frame(kDt);
+    EXPECT_EQ(w->resumedAt.size(), 3u);
+    EXPECT_FALSE(w->startRoutine("noSuchRoutine"));
+}
+
+TEST(Routines, WaitForAChildRoutine) {
+    Engine e;
+    auto* w = e.createGameObject("g")->addComponent<Waiter>();
+    w->wait = 0.5f;
+    w->startRoutine(w->parent());
+    for (int i = 0; i < 60; ++i) e.frame(kDt);
+    ASSERT_EQ(w->resumedAt.size(), 2u);
+    EXPECT_EQ(w->resumedAt[1], -1);
+}
