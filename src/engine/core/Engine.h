@@ -130,9 +130,6 @@ public:
     int addAppListener(AppListener fn);
     void removeAppListener(int id);
     void appEvent(AppEvent e);
-    // The screen-sleep setting: true keeps the screen awake. The platform layer applies it.
-    void setKeepScreenAwake(bool on) { m_keepScreenAwake = on; }
-    bool keepScreenAwake() const { return m_keepScreenAwake; }
 
     int screenWidth() const { return m_screenW; }
     int screenHeight() const { return m_screenH; }
@@ -207,7 +204,6 @@ private:
     std::string m_dataPath;
     bool m_quit = false;
     bool m_shutDown = false;
-    bool m_keepScreenAwake = false;
     std::vector<std::pair<int, AppListener>> m_appListeners;
 };
 
