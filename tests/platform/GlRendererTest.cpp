@@ -252,3 +252,20 @@ TEST(GlRenderer, MeshIndicesOutsideTheVerticesAreDropped) {
     gl.renderer->render(f);
     EXPECT_EQ(gl.renderer->stats().meshInstances, 1);
 }
+
+TEST(GlRenderer, OverlayDrawsIntoTheWindowButNotIntoScreenshots) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    const RenderFrame f = testScene();
+    gl.renderer->render(f);
+    gl.renderer->drawOverlay({"frame 16.67 ms median, 20.00 ms worst", "draws 9  instances 4",
+                              "CurrentDistance 12.50  CurrentVelocity 3.00"});
+    gl::api.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const gl::Picture window = gl::readFramebuffer(kW, kH);
+    std::string error;
+    gl::writePng(booster::testing::testOutputDir() + "/gl-overlay.png", window, error);
+    const gl::Picture shot = gl.renderer->lastFrame();
+    auto pale = [](const std::uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 100 && c[2] < 190; };
+    EXPECT_GT(countPixels(window, 0, 0, 110, 45, pale), 100) << "overlay text in the window's top-left corner";
+    EXPECT_EQ(countPixels(shot, 0, 0, 110, 45, pale), 0) << "no overlay in the screenshot";
+}

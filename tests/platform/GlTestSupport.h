@@ -21,14 +21,18 @@ struct OffscreenGl {
     gl::GlRenderer* renderer = nullptr;
     std::string error;
 
-    OffscreenGl(int width, int height) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    static PlatformOptions options(int width, int height) {
         PlatformOptions o;
         o.width = width;
         o.height = height;
         o.headlessGL = true;
         o.audio = false;
         o.vsync = false;
+        return o;
+    }
+    OffscreenGl(int width, int height) : OffscreenGl(options(width, height)) {}
+    explicit OffscreenGl(const PlatformOptions& o) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         platform = createSdlPlatform(engine, o, error);
         if (platform) renderer = dynamic_cast<gl::GlRenderer*>(engine.service<RenderBackend>());
     }
