@@ -42,6 +42,8 @@ struct PlatformOptions {
     // Where F12 writes numbered PNGs; empty: <persistent data folder>/screenshots.
     std::string screenshotDir;
     std::string title = "booster";
+    // Tries OpenGL ES 3.0 before 3.3 core (the phone's API, for checking the shaders on a desktop).
+    bool preferGles = false;
 };
 
 // Statistics of the last rendered frame, for the overlay, tests and benchmarks.

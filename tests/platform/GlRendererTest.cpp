@@ -120,15 +120,25 @@ bool dominates(const Color& c, int channel) {
 
 } // namespace
 
-TEST(GlRenderer, TestSceneShowsEveryKindOfElementWhereExpected) {
-    OffscreenGl gl(kW, kH);
+// Both context kinds run the one shader source.
+class GlRendererScene : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererScene, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Es30" : "Core33"; });
+
+TEST_P(GlRendererScene, TestSceneShowsEveryKindOfElementWhereExpected) {
+    PlatformOptions o = OffscreenGl::options(kW, kH);
+    o.preferGles = GetParam();
+    OffscreenGl gl(o);
     BOOSTER_REQUIRE_GL(gl);
+    EXPECT_EQ(gl.platform->glDescription().rfind(GetParam() ? "OpenGL ES 3.0" : "OpenGL 3.3 core", 0), 0u)
+        << gl.platform->glDescription();
     const RenderFrame f = testScene();
     gl.renderer->render(f);
     const gl::Picture p = gl.renderer->lastFrame();
     ASSERT_EQ(p.width, kW);
     ASSERT_EQ(p.height, kH);
-    const std::string png = booster::testing::testOutputDir() + "/gl-test-scene.png";
+    const std::string png =
+        booster::testing::testOutputDir() + (GetParam() ? "/gl-test-scene-es.png" : "/gl-test-scene.png");
     ASSERT_TRUE(gl.platform->screenshot(png)) << png;
     std::ifstream in(png, std::ios::binary);
     char sig[8] = {};

@@ -32,7 +32,7 @@ struct OffscreenGl {
     }
     OffscreenGl(int width, int height) : OffscreenGl(options(width, height)) {}
     explicit OffscreenGl(const PlatformOptions& o) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0); // an explicit driver (x11 under Xvfb) wins
         platform = createSdlPlatform(engine, o, error);
         if (platform) renderer = dynamic_cast<gl::GlRenderer*>(engine.service<RenderBackend>());
     }

@@ -47,6 +47,7 @@ bool SdlPlatform::createContext(std::string& error) {
         const char* name;
     } tries[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, gl::ShaderDialect::Core33, "OpenGL 3.3 core"},
                  {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, gl::ShaderDialect::Es30, "OpenGL ES 3.0"}};
+    if (m_options.preferGles) std::swap(tries[0], tries[1]);
     std::string failures;
     for (const Try& t : tries) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.profile);
@@ -98,9 +99,15 @@ bool SdlPlatform::open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Touches are read as touches; the mouse events SDL would synthesise from them are dropped.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("SDL: ") + SDL_GetError();
-        return false;
+    // A display server can refuse a connection for a moment (Xvfb does after rapid reconnects),
+    // so the first failures are retried.
+    int attempts = 0;
+    while (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (++attempts == 10) {
+            error = std::string("SDL: ") + SDL_GetError();
+            return false;
+        }
+        SDL_Delay(20);
     }
     m_sdlUp = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
