@@ -1,0 +1,150 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TextLabel.h"
+#include "engine/render/Volume.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+#include <cmath>
+
+namespace booster {
+
+void RenderSystem::render() {
+    Engine& e = Engine::get();
+    build(e, m_frame);
+    if (RenderBackend* b = e.service<RenderBackend>()) b->render(m_frame);
+}
+
+namespace {
+Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+} // namespace
+
+void RenderSystem::build(Engine& e, RenderFrame& out) {
+    // Keep the batches' instance lists from the last frame so a steady scene does not allocate.
+    std::vector<MeshBatch> batches = std::move(out.meshBatches);
+    out.clear();
+    out.meshBatches = std::move(batches);
+    std::size_t usedBatches = 0;
+    std::vector<std::pair<const MeshData*, const Material*>> keys;
+
+    out.screenWidth = e.screenWidth();
+    out.screenHeight = e.screenHeight();
+    out.frameCount = e.time().frameCount;
+
+    m_components.clear();
+    e.findObjectsOfType<Component>(m_components);
+    Camera* firstCamera = nullptr;
+    bool haveLight = false, haveSettings = false, haveVolume = false;
+    for (Component* c : m_components) {
+        if (!c->enabled() || c->destroyed()) continue;
+        const Kind& k = c->kind();
+        if (k.isA(MeshRenderer::staticKind())) {
+            auto* mr = static_cast<MeshRenderer*>(c);
+            const MeshData* mesh = mr->meshData();
+            if (!mesh) continue;
+            const Material* mat = mr->material.get();
+            std::size_t b = 0;
+            while (b < usedBatches && !(out.meshBatches[b].mesh == mesh && keys[b].second == mat)) ++b;
+            if (b == usedBatches) {
+                if (usedBatches == out.meshBatches.size()) out.meshBatches.emplace_back();
+                MeshBatch& nb = out.meshBatches[usedBatches++];
+                nb.mesh = mesh;
+                nb.instances.clear();
+                nb.material = RenderMaterial{};
+                if (mat) mat->fill(nb.material);
+                keys.emplace_back(mesh, mat);
+            }
+            out.meshBatches[b].instances.push_back({mr->transform().localToWorld(), mr->color});
+        } else if (k.isA(ParticleSystem::staticKind())) {
+            static_cast<ParticleSystem*>(c)->fill(out);
+        } else if (k.isA(LineRenderer::staticKind())) {
+            static_cast<LineRenderer*>(c)->fill(out);
+        } else if (k.isA(TextLabel::staticKind())) {
+            static_cast<TextLabel*>(c)->fill(out);
+        } else if (k.isA(Camera::staticKind())) {
+            if (!firstCamera) firstCamera = static_cast<Camera*>(c);
+        } else if (k.isA(Light::staticKind())) {
+            if (!haveLight) static_cast<Light*>(c)->fill(out.light), haveLight = true;
+        } else if (k.isA(RenderSettings::staticKind())) {
+            if (!haveSettings) static_cast<RenderSettings*>(c)->fill(out), haveSettings = true;
+        } else if (k.isA(Volume::staticKind())) {
+            auto* v = static_cast<Volume*>(c);
+            if (!haveVolume && v->profile.get() && v->profile->tryGet<LensDistortion>()) {
+                out.lensDistortion = v->lensDistortion();
+                haveVolume = true;
+            }
+        }
+    }
+    out.meshBatches.resize(usedBatches);
+    // Transparent batches after opaque ones, each group in scene order.
+    std::stable_partition(out.meshBatches.begin(), out.meshBatches.end(),
+                          [](const MeshBatch& b) { return !b.material.transparent; });
+    if (Camera* main = Camera::main()) main->fill(out.camera);
+    else if (firstCamera) firstCamera->fill(out.camera);
+    buildUi(out);
+}
+
+void RenderSystem::buildUi(RenderFrame& out) {
+    Canvas::collectAll(m_ui);
+    for (const UiDrawItem& item : m_ui) {
+        const Graphic* g = item.graphic;
+        const RectTransform* rt = g->rectTransform();
+        if (!rt) continue;
+        Vec3 c[4];
+        rt->getWorldCorners(c);
+        UiElement el;
+        const Vec2 right = Vec2(c[3] - c[0]), up = Vec2(c[1] - c[0]);
+        const float w = glm::length(right), h = glm::length(up);
+        const Vec2 centre = Vec2(c[0] + c[2]) * 0.5f;
+        el.min = centre - Vec2(w, h) * 0.5f;
+        el.max = centre + Vec2(w, h) * 0.5f;
+        el.rotation = w > 0 ? std::atan2(right.y, right.x) * math::kRad2Deg : 0.0f;
+        el.color = g->color;
+        if (const Selectable* s = g->getComponent<Selectable>(); s && s->target() == g) el.color = mul(el.color, s->tint());
+        if (const Material* m = g->material.get()) {
+            el.materialId = static_cast<std::uint32_t>(m->id());
+            el.color = mul(el.color, m->color);
+            for (const MaterialFloat& f : m->floats) el.materialFloats.emplace_back(f.name, f.value);
+        }
+        el.clipped = item.clipped;
+        el.clipMin = item.clipMin;
+        el.clipMax = item.clipMax;
+        g->fillElement(el);
+        if (el.type == UiElementType::Text) el.fontSize *= std::fabs(g->transform().lossyScale().y);
+        out.uiElements.push_back(std::move(el));
+    }
+}
+
+namespace {
+struct Systems {
+    Engine* engine = nullptr;
+    RenderSystem render;
+    AudioSystem audio;
+};
+std::unique_ptr<Systems>& systems() {
+    static std::unique_ptr<Systems> s;
+    return s;
+}
+} // namespace
+
+void installComponentSystems(Engine& e) {
+    auto& s = systems();
+    if (s && s->engine == Engine::instance() && s->engine == &e) {
+        e.removeSystem(&s->render);
+        e.removeSystem(&s->audio);
+    }
+    s = std::make_unique<Systems>();
+    s->engine = &e;
+    e.addSystem(&s->render);
+    e.addSystem(&s->audio);
+}
+
+} // namespace booster
