@@ -244,8 +244,10 @@ TEST(SdlPlatformPacing, FpsCapHoldsFramesApart) {
     OffscreenGl gl(o);
     BOOSTER_REQUIRE_GL(gl);
     // Only a lower bound: a cap never lets frames come faster than it, however fast the machine.
+    // The clock starts a little after the first frame's deadline, so 8 more frames span at least
+    // 7 periods.
     gl.platform->present();
     const double start = gl.platform->now();
     for (int i = 0; i < 8; ++i) gl.platform->present();
-    EXPECT_GE(gl.platform->now() - start, 8 / 40.0 - 0.005);
+    EXPECT_GE(gl.platform->now() - start, 7 / 40.0);
 }

@@ -3,7 +3,9 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Report.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/services/Vibrator.h"
 
 #include <algorithm>
@@ -27,6 +29,7 @@ SdlPlatform::SdlPlatform(Engine& engine, const PlatformOptions& options)
     : m_engine(engine), m_options(options), m_fullscreen(options.fullscreen) {}
 
 SdlPlatform::~SdlPlatform() {
+    if (m_reportHandle) ReportSections::remove(m_reportHandle);
     unsetService<RenderBackend>(m_engine, m_renderer.get());
     unsetService<AudioBackend>(m_engine, m_audio.get());
     unsetService<Vibrator>(m_engine, m_rumble.get());
@@ -119,6 +122,12 @@ bool SdlPlatform::open(std::string& error) {
     updateDrawableSize(m_engine);
     m_pointer = {static_cast<float>(m_drawableW) * 0.5f, static_cast<float>(m_drawableH) * 0.5f};
     m_engine.setService<RenderBackend>(m_renderer.get());
+    installComponentSystems(m_engine);
+    gl::GlRenderer* r = m_renderer.get();
+    m_reportHandle = ReportSections::add("renderer", [r] {
+        const gl::RenderStats& s = r->stats();
+        return nlohmann::json{{"draws", s.drawCalls}, {"instances", s.meshInstances}, {"uiElements", s.uiElements}};
+    });
 
     if (m_options.audio) {
         m_audio = AlAudio::openDefault(m_options.mute);

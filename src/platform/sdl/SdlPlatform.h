@@ -88,6 +88,7 @@ private:
     double m_counterFreq = 1;
     double m_lastPresent = -1;
     double m_deadline = -1;
+    int m_reportHandle = 0;
 };
 
 } // namespace booster
