@@ -291,15 +291,20 @@ void GlRenderer::render(const RenderFrame& f) {
         api.DepthMask(GL_TRUE);
     }
 
-    api.BindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
-    api.Viewport(0, 0, w, h);
-    drawLens(f);
+    // Without distortion the UI goes straight over the world: one full-screen pass fewer.
+    m_composed = &m_scene;
+    if (f.lensDistortion != 0) {
+        api.BindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
+        api.Viewport(0, 0, w, h);
+        drawLens(f);
+        m_composed = &m_final;
+    }
     drawUi(f, w, h);
     m_hasFrame = true;
 
     // The composed picture to the window, scaled if the window is another size.
     const int dw = m_drawableW > 0 ? m_drawableW : w, dh = m_drawableH > 0 ? m_drawableH : h;
-    api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_final.fbo);
+    api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_composed->fbo);
     api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     api.BlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
     api.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -595,8 +600,8 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
 
 Picture GlRenderer::lastFrame() {
     if (!m_hasFrame) return {};
-    api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_final.fbo);
-    Picture p = readFramebuffer(m_final.width, m_final.height);
+    api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_composed->fbo);
+    Picture p = readFramebuffer(m_composed->width, m_composed->height);
     api.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return p;
 }
@@ -616,8 +621,8 @@ bool GlRenderer::saveScreenshot(const std::string& path) {
 
 void GlRenderer::drawOverlay(const std::vector<std::string>& lines) {
     if (lines.empty() || !m_font.loaded()) return;
-    const int w = m_drawableW > 0 ? m_drawableW : m_final.width;
-    const int h = m_drawableH > 0 ? m_drawableH : m_final.height;
+    const int w = m_drawableW > 0 ? m_drawableW : m_scene.width;
+    const int h = m_drawableH > 0 ? m_drawableH : m_scene.height;
     if (w <= 0 || h <= 0) return;
     api.BindFramebuffer(GL_FRAMEBUFFER, 0);
     api.Viewport(0, 0, w, h);

@@ -1,6 +1,6 @@
 #pragma once
-// The OpenGL renderer: draws a RenderFrame into an offscreen picture (world, lens-distortion pass,
-// UI), then copies it to the window. Keeping the composed picture in its own framebuffer lets a
+// The OpenGL renderer: draws a RenderFrame into an offscreen picture (world, the lens-distortion
+// pass when the frame has one, UI), then copies it to the window. Keeping the composed picture in its own framebuffer lets a
 // screenshot be taken at any time after render() (the window's back buffer is gone after a swap)
 // and keeps the debug overlay out of screenshots.
 //
@@ -89,7 +89,8 @@ private:
     GLuint m_white = 0, m_fontTexture = 0;
     std::unordered_map<std::uint32_t, GpuMesh> m_meshes;
     std::unordered_map<std::uint32_t, GpuTexture> m_textures;
-    Target m_scene, m_final;
+    Target m_scene, m_final; // the world; the world through the lens
+    const Target* m_composed = &m_scene; // where the last frame's finished picture is
     int m_drawableW = 0, m_drawableH = 0;
     bool m_hasFrame = false;
     FontAtlas m_font;
