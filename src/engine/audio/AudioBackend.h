@@ -4,7 +4,9 @@
 //
 // Each AudioSource owns one voice for its lifetime. The source tells the voice its clip and settings;
 // the backend plays it and is the authority on the playback position and on whether it is still
-// playing (a non-looping voice stops by itself at the end of its clip).
+// playing. A non-looping voice stops by itself at the end of its clip and then reports the clip's
+// length as its position (game code waits for "position reached the length" to queue the next
+// song) until it is played again (from 0), stopped (rewound to 0) or moved.
 //
 // All calls come from the main thread. Unknown or destroyed voice ids are ignored (queries answer
 // 0 / false), so a backend never crashes on a stale id.
@@ -44,7 +46,8 @@ public:
     // moves its position to 0.
     virtual void setClip(VoiceId voice, const PcmData* clip) = 0;
 
-    // Starts playing from the current position (after stop(), from 0). Without a clip, does nothing.
+    // Starts playing from the current position (after stop() or the clip's end, from 0). Without a
+    // clip, does nothing.
     virtual void play(VoiceId voice) = 0;
     // Stops and rewinds to 0.
     virtual void stop(VoiceId voice) = 0;

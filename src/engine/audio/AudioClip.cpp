@@ -14,7 +14,8 @@ namespace booster {
 BOOSTER_DEFINE_KIND(AudioClip)
 
 namespace {
-constexpr double kMaxSeconds = 600;     // recipes and files beyond this are cut
+constexpr double kMaxSeconds = 600;       // files beyond this are cut
+constexpr double kMaxRecipeSeconds = 30; // and recipes beyond this
 constexpr std::size_t kMaxFileBytes = 256u << 20;
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
@@ -104,20 +105,20 @@ void AudioClip::synthesize(PcmData& out) const {
     const double rate = out.sampleRate;
     double pattern = 0;
     for (const AudioTone& t : tones)
-        pattern = std::max(pattern, static_cast<double>(std::max(0.0f, finiteOr(t.start, 0))) +
-                                        std::max(0.0f, finiteOr(t.duration, 0)));
-    pattern = std::min(pattern, kMaxSeconds);
+        pattern = std::max(pattern, std::clamp(static_cast<double>(finiteOr(t.start, 0)), 0.0, kMaxRecipeSeconds) +
+                                        std::clamp(static_cast<double>(finiteOr(t.duration, 0)), 0.0, kMaxRecipeSeconds));
+    pattern = std::min(pattern, kMaxRecipeSeconds);
     const int reps = std::clamp(repeat, 1, 64);
     const double gap = std::clamp(static_cast<double>(finiteOr(repeatGap, 0)), 0.0, 10.0);
-    const double total = std::min(kMaxSeconds, pattern * reps + gap * (reps - 1));
+    const double total = std::min(kMaxRecipeSeconds, pattern * reps + gap * (reps - 1));
     const std::size_t frames = static_cast<std::size_t>(std::ceil(total * rate));
     out.samples.assign(frames, 0.0f);
     const std::size_t patternFrames = static_cast<std::size_t>(std::ceil(pattern * rate));
     std::vector<float> one(patternFrames, 0.0f);
     std::uint32_t noise = static_cast<std::uint32_t>(seed) * 2654435761u + 1;
     for (const AudioTone& t : tones) {
-        const double start = std::max(0.0f, finiteOr(t.start, 0));
-        const double dur = std::max(0.0f, finiteOr(t.duration, 0));
+        const double start = std::clamp(static_cast<double>(finiteOr(t.start, 0)), 0.0, kMaxRecipeSeconds);
+        const double dur = std::clamp(static_cast<double>(finiteOr(t.duration, 0)), 0.0, kMaxRecipeSeconds);
         if (dur <= 0) continue;
         const double f0 = std::clamp(static_cast<double>(finiteOr(t.frequency, 440)), 1.0, rate / 2);
         const double f1 = t.frequencyEnd > 0 ? std::clamp(static_cast<double>(finiteOr(t.frequencyEnd, 0)), 1.0, rate / 2) : f0;

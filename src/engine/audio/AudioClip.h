@@ -10,7 +10,8 @@
 // Tones start at `start` seconds and last `duration` (the release is the end of that time); the
 // frequency moves linearly from `frequency` to `frequencyEnd` (0: no sweep). Tones are summed, scaled
 // by `volume` and clipped to -1..1; the whole pattern plays `repeat` times, `repeatGap` apart.
-// Clips are mono at `sampleRate` (WAV files keep their own format). Bad recipes are clamped, a bad
+// Clips are mono at `sampleRate` (WAV files keep their own format). Bad recipes are clamped (at most
+// 30 s of sound), a bad
 // file leaves the clip silent with an error logged.
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Asset.h"

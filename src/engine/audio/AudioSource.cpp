@@ -161,4 +161,11 @@ void AudioSource::sync(float unscaledDt) {
     }
 }
 
+// Callable from data (UI callbacks, event wiring).
+BOOSTER_METHOD(AudioSource, play)
+BOOSTER_METHOD(AudioSource, stop)
+BOOSTER_METHOD(AudioSource, pause)
+BOOSTER_METHOD(AudioSource, unPause)
+BOOSTER_METHOD(AudioSource, playDelayed)
+
 } // namespace booster

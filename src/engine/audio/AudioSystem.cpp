@@ -9,9 +9,10 @@ void AudioSystem::lateFrame() {
     const float dt = e.time().unscaledDeltaTime;
     AudioBackend* b = e.service<AudioBackend>();
     if (b) b->update(dt);
-    // A copy: a source's play may run code that creates or removes sources.
-    const std::vector<AudioSource*> sources = AudioSource::all();
-    for (AudioSource* s : sources)
+    // A copy: a source's play may run code that creates or removes sources. (A source deleted
+    // meanwhile is never touched: deletion happens at the end of the frame, after this.)
+    m_sources = AudioSource::all();
+    for (AudioSource* s : m_sources)
         if (!s->destroyed() && !s->gameObject().isTemplate()) s->sync(dt);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Engine.h"
 
+#include <vector>
+
 namespace booster {
 
 // Keeps audio sources and the audio backend in step: once per frame, after the late updates, pushes
@@ -9,6 +11,9 @@ namespace booster {
 class AudioSystem : public EngineSystem {
 public:
     void lateFrame() override;
+
+private:
+    std::vector<class AudioSource*> m_sources;
 };
 
 } // namespace booster

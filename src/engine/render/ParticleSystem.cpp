@@ -216,11 +216,12 @@ void ParticleSystem::emitOne() {
 
 void ParticleSystem::update() {
     const float dt = main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-    simulate(dt * main.simulationSpeed);
+    const float speed = std::isfinite(main.simulationSpeed) ? std::clamp(main.simulationSpeed, 0.0f, 100.0f) : 1.0f;
+    simulate(dt * speed);
 }
 
 void ParticleSystem::simulate(float dt) {
-    if (!(dt > 0)) return;
+    if (!(dt > 0) || !std::isfinite(dt)) return;
     if (m_playing && !m_paused) {
         float run = dt;
         if (m_delayLeft > 0) {
@@ -233,10 +234,17 @@ void ParticleSystem::simulate(float dt) {
             float before = m_time;
             float after = m_time + run;
             if (emission.enabled) {
-                m_emitCarry += std::max(0.0f, emission.rateOverTime * emission.rateOverTimeMultiplier) * run;
+                const float rate = emission.rateOverTime * emission.rateOverTimeMultiplier;
+                m_emitCarry += (std::isfinite(rate) ? std::clamp(rate, 0.0f, 1e6f) : 0.0f) * run;
                 const float whole = std::floor(m_emitCarry);
                 m_emitCarry -= whole;
-                emit(static_cast<int>(std::min(whole, 1e6f)));
+                emit(static_cast<int>(whole));
+            }
+            // A step spanning absurdly many cycles (a tiny duration, a huge simulation speed) skips
+            // to where it ends instead of looping through every cycle.
+            if (main.loop && after / duration > 64) {
+                after = std::fmod(after, duration);
+                before = 0;
             }
             // Bursts in [before, after), over as many cycles as this step spans.
             while (true) {
@@ -309,5 +317,11 @@ void ParticleSystem::fill(RenderFrame& out) const {
     }
     out.particleBatches.push_back(batch);
 }
+
+// Callable from data (UI callbacks, event wiring); play, stop and clear take "with children".
+BOOSTER_METHOD(ParticleSystem, play)
+BOOSTER_METHOD(ParticleSystem, stop)
+BOOSTER_METHOD(ParticleSystem, clear)
+BOOSTER_METHOD(ParticleSystem, emit)
 
 } // namespace booster

@@ -1,12 +1,15 @@
 #pragma once
 #include "engine/core/Engine.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/ui/Canvas.h"
 
 #include <memory>
 
 namespace booster {
+class Material;
+}
 
-struct UiDrawItem;
+namespace booster {
 
 // Builds the RenderFrame from the scene in the engine's render step and hands it to the
 // RenderBackend service (when there is one):
@@ -26,8 +29,10 @@ public:
 private:
     void buildUi(RenderFrame& out);
     RenderFrame m_frame;
+    // Scratch lists kept between frames so a steady scene builds its frames without allocating.
     std::vector<Component*> m_components;
     std::vector<UiDrawItem> m_ui;
+    std::vector<const Material*> m_batchMaterials;
 };
 
 // Adds the render and audio systems to the engine (once per engine; a second call replaces them).

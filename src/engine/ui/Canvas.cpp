@@ -32,7 +32,7 @@ Vec2 screen() {
 
 float Canvas::scaleFor(Vec2 s, Vec2 ref, float match) {
     if (!(ref.x > 0) || !(ref.y > 0) || !(s.x > 0) || !(s.y > 0)) return 1;
-    const float m = math::clamp01(match);
+    const float m = std::isfinite(match) ? math::clamp01(match) : 0.5f;
     const float logW = std::log2(s.x / ref.x), logH = std::log2(s.y / ref.y);
     return std::exp2(logW + (logH - logW) * m);
 }
@@ -117,16 +117,19 @@ void Canvas::rootCanvases(std::vector<Canvas*>& out) {
     out.clear();
     Engine* e = Engine::instance();
     if (!e) return;
-    std::vector<Canvas*> all;
+    static std::vector<Canvas*> all; // scratch, main thread only
+    all.clear();
     e->findObjectsOfType<Canvas>(all);
     for (Canvas* c : all)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (a handful of canvases).
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
 void Canvas::collectAll(std::vector<UiDrawItem>& out) {
     out.clear();
-    std::vector<Canvas*> canvases;
+    static std::vector<Canvas*> canvases; // scratch, main thread only
     rootCanvases(canvases);
     for (Canvas* c : canvases) {
         c->layout();

@@ -80,6 +80,16 @@ void UiEvent::removeListener(int id) {
 }
 
 void UiEvent::invoke(const CallArg& value) const {
+    // Data can wire a control to itself (a click that presses the same button): stop the loop.
+    static int depth = 0;
+    if (depth >= 8) {
+        Log::error("UI callbacks nested too deep: a callback calls back into its own control");
+        return;
+    }
+    struct Depth {
+        Depth() { ++depth; }
+        ~Depth() { --depth; }
+    } guard;
     for (const UiCall& c : calls) c.invoke(value);
     // A listener may remove listeners; work on a copy.
     const auto listeners = m_listeners;

@@ -88,7 +88,7 @@ void NullAudio::update(float dt) {
             x.position = std::fmod(x.position, len);
         } else {
             x.playing = false;
-            x.position = 0;
+            x.position = len;
         }
     }
 }

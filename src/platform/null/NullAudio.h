@@ -6,7 +6,7 @@
 namespace booster {
 
 // Plays nothing but keeps time: each playing voice advances by the unscaled frame time × pitch;
-// a non-looping voice stops (and rewinds) at its clip's length, a looping one wraps.
+// a non-looping voice stops at its clip's length (its position stays there), a looping one wraps.
 class NullAudio : public AudioBackend {
 public:
     struct Voice {

@@ -79,7 +79,7 @@ TEST(AudioClip, HostileRecipesAreClampedNotFatal) {
     t.attack = std::nanf("");
     c->tones = {t};
     c->repeat = 100000;
-    EXPECT_LE(c->length(), 600.0f);
+    EXPECT_LE(c->length(), 30.0f);
     auto* empty = e.assets().create<AudioClip>("Empty");
     EXPECT_EQ(empty->length(), 0.0f);
 }

@@ -40,8 +40,9 @@ TEST_F(AudioSourceTest, NonLoopingStopsAtTheClipsLengthAndLoopingWraps) {
         float time;
     } cases[] = {
         {"before the end", false, 1, 0.4, true, 0.4f},
-        {"past the end", false, 1, 0.6, false, 0},
-        {"double pitch ends twice as soon", false, 2, 0.3, false, 0},
+        // A finished clip reports its length as the position.
+        {"past the end", false, 1, 0.6, false, 0.5f},
+        {"double pitch ends twice as soon", false, 2, 0.3, false, 0.5f},
         {"half pitch lasts twice as long", false, 0.5f, 0.9, true, 0.45f},
         {"looping wraps", true, 1, 0.7, true, 0.2f},
         {"looping at double pitch", true, 2, 0.4, true, 0.3f},
@@ -54,6 +55,11 @@ TEST_F(AudioSourceTest, NonLoopingStopsAtTheClipsLengthAndLoopingWraps) {
         run(c.runFor);
         EXPECT_EQ(s->isPlaying(), c.playing);
         EXPECT_NEAR(s->time(), c.time, 1e-3f);
+        if (!c.playing) {
+            s->play();
+            EXPECT_TRUE(s->isPlaying()) << "a finished clip plays again";
+            EXPECT_EQ(s->time(), 0.0f) << "from the start";
+        }
         e.destroyImmediate(&s->gameObject());
     }
 }

@@ -283,3 +283,15 @@ TEST_F(EventSystemTest, ScrollViewDragsContentWithinItsBoundsAndCancelsTheButton
     scroll->setNormalizedPosition({0, 1});
     EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f);
 }
+
+TEST_F(EventSystemTest, AButtonWiredToPressItselfIsStoppedNotAStackOverflow) {
+    Image* img = image("Loop", nullptr, {200, 200}, {200, 100});
+    auto* b = img->gameObject().addComponent<Button>();
+    UiCall self;
+    self.target = b;
+    self.method = "press";
+    b->onClick.calls = {self};
+    LogCapture log;
+    b->press();
+    EXPECT_TRUE(log.contains("nested too deep"));
+}
