@@ -22,18 +22,14 @@ class LevelManagerMaster : public Asset {
     virtual void loadLevel() = 0;
     // Per-frame hook; nothing drives it.
     virtual void updateLevel() = 0;
+    // Moves the whole park back to the start; a park theme does it before rebuilding the level
+    // with itself. Raises NotImplementedError for a level manager without a movable park.
+    virtual void pullback();
 
     void setup(GameManagerMaster* gm, PlayerMaster* pm);
 
     void visitFields(FieldVisitor& v) override;
 };
 
-// A level manager that can move its whole park back to the start, which a park theme needs before
-// it rebuilds the level with itself (ZepBoosterLM implements it).
-class PullbackLevel {
-public:
-    virtual ~PullbackLevel() = default;
-    virtual void pullback() = 0;
-};
 
 } // namespace booster

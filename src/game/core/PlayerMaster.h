@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Asset.h"
 #include "engine/core/Fields.h"
+#include "game/core/FloatVariable.h"
 
 #include <optional>
 #include <string_view>
@@ -8,8 +9,6 @@
 
 namespace booster {
 
-class FloatVariable;
-class FloatAlarmingVariable;
 class GameManagerMaster;
 class GameObject;
 class LevelManagerMaster;

@@ -86,7 +86,7 @@ void ParkTheme::triggerFailAction(GameObject*, const PropParameters*) { unsuppor
 void ParkTheme::reload(GameObject*, const PropParameters*) {
     if (!findLevelManager()) return;
     LevelManagerMaster* lm = levelManager.get();
-    if (auto* p = dynamic_cast<PullbackLevel*>(lm)) p->pullback();
+    lm->pullback();
     lm->loadLevel();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/core/FeedbackHooks.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/GameManagerMaster.h"
@@ -47,9 +48,14 @@ nlohmann::json playerReport(const ZepBooster& p) {
             {"sound", sound}};
 }
 
-// The rocket's motion carried over to its replacement. The rocket body is the physics layer's
-// Rigidbody; until that layer is in this build only the position is carried (by the caller).
-void carryMotion(GameObject& /*from*/, GameObject& /*to*/) {}
+// The new rocket moves on as the old one moved: linear and angular velocity of the rocket's body.
+void carryMotion(GameObject& from, GameObject& to) {
+    Rigidbody* oldBody = from.getComponent<Rigidbody>();
+    Rigidbody* newBody = to.getComponent<Rigidbody>();
+    if (!oldBody || !newBody) return;
+    newBody->setVelocity(oldBody->velocity());
+    newBody->setAngularVelocity(oldBody->angularVelocity());
+}
 
 } // namespace
 

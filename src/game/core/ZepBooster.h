@@ -5,8 +5,6 @@
 
 namespace booster {
 
-class FloatAlarmingVariable;
-class FloatVariable;
 
 // The player of this game: restores the save and binds the run variables when enabled, clones the
 // selected rocket and booster skins into every loaded scene, spends tank load per boost, keeps the
