@@ -1,8 +1,8 @@
 // libFuzzer target for the save-file decoder, seeded with the reference streams:
-//   CC=clang CXX=clang++ CXXFLAGS=-fsanitize=fuzzer-no-link,address,undefined \
-//     cmake -S . -B build-fuzz -G Ninja -DBOOSTER_FUZZ=ON && cmake --build build-fuzz --target save_reader_fuzz
+//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBOOSTER_FUZZ=ON -DBOOSTER_TESTS=OFF -DBOOSTER_BENCH=OFF
+//   cmake --build build-fuzz --target save_reader_fuzz
 //   build-fuzz/save_reader_fuzz -max_total_time=300 CORPUS_DIR tests/data/nrbf
-// (the CXXFLAGS give libFuzzer coverage of the codec, which lives in the game library).
+// (BOOSTER_FUZZ instruments every library, so libFuzzer sees the codec's coverage.)
 // Whatever the decoder accepts is written again and must decode to the same bytes once more.
 #include "game/core/save/SaveCodec.h"
 
