@@ -1,0 +1,635 @@
+#include "game/core/save/NrbfReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <type_traits>
+#include <unordered_map>
+
+namespace booster::save::nrbf {
+
+namespace {
+
+std::optional<double> parseDecimal(const std::string& text) {
+    // The runtime writes decimals with the invariant culture: digits, an optional sign and '.'.
+    if (text.empty() || text.size() > 64) return std::nullopt;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.')) return std::nullopt;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> v;
+    if (in.fail() || !in.eof()) return std::nullopt;
+    return v;
+}
+
+bool isValidPrimitive(std::uint8_t t) {
+    return t >= 1 && t <= 16 && t != 4;
+}
+
+class Parser {
+public:
+    Parser(const std::uint8_t* data, std::size_t size, std::string& error, const ReadOptions& options)
+        : begin_(data), pos_(data), end_(data + size), error_(error), limits_(options) {}
+
+    std::optional<Graph> run();
+
+private:
+    const std::uint8_t* begin_;
+    const std::uint8_t* pos_;
+    const std::uint8_t* end_;
+    std::string& error_;
+    const ReadOptions& limits_;
+    Graph graph_;
+    std::unordered_map<std::int32_t, std::shared_ptr<const ClassMetadata>> metadata_;
+    std::vector<std::int32_t> references_;
+    std::size_t values_ = 0;
+
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - pos_); }
+    std::size_t offset() const { return static_cast<std::size_t>(pos_ - begin_); }
+
+    bool fail(const std::string& what) {
+        if (error_.empty()) error_ = what + " at offset " + std::to_string(offset());
+        return false;
+    }
+
+    bool need(std::size_t n) {
+        if (remaining() < n) return fail("stream ends early");
+        return true;
+    }
+
+    bool u8(std::uint8_t& v) {
+        if (!need(1)) return false;
+        v = *pos_++;
+        return true;
+    }
+
+    template <typename T> bool le(T& v) {
+        if (!need(sizeof(T))) return false;
+        std::uint64_t x = 0;
+        for (std::size_t k = 0; k < sizeof(T); ++k) x |= static_cast<std::uint64_t>(pos_[k]) << (8 * k);
+        pos_ += sizeof(T);
+        if constexpr (std::is_floating_point_v<T>) {
+            if constexpr (sizeof(T) == 4) {
+                std::uint32_t bits = static_cast<std::uint32_t>(x);
+                std::memcpy(&v, &bits, 4);
+            } else {
+                std::memcpy(&v, &x, 8);
+            }
+        } else {
+            v = static_cast<T>(x);
+        }
+        return true;
+    }
+
+    bool i32(std::int32_t& v) { return le(v); }
+
+    bool count(std::int32_t& v, const char* what) {
+        if (!i32(v)) return false;
+        if (v < 0) return fail(std::string("negative ") + what);
+        return true;
+    }
+
+    bool lengthPrefixedString(std::string& s) {
+        std::uint32_t len = 0;
+        for (int k = 0;; ++k) {
+            std::uint8_t b = 0;
+            if (!u8(b)) return false;
+            if (k == 4 && (b & 0xf8) != 0) return fail("string length out of range");
+            len |= static_cast<std::uint32_t>(b & 0x7f) << (7 * k);
+            if ((b & 0x80) == 0) break;
+        }
+        if (!need(len)) return false;
+        s.assign(reinterpret_cast<const char*>(pos_), len);
+        pos_ += len;
+        return true;
+    }
+
+    bool utf8Char(std::int64_t& cp) {
+        std::uint8_t b0 = 0;
+        if (!u8(b0)) return false;
+        int extra = 0;
+        std::uint32_t c = 0;
+        if (b0 < 0x80) {
+            cp = b0;
+            return true;
+        } else if ((b0 & 0xe0) == 0xc0) {
+            extra = 1;
+            c = b0 & 0x1f;
+        } else if ((b0 & 0xf0) == 0xe0) {
+            extra = 2;
+            c = b0 & 0x0f;
+        } else {
+            // Four-byte sequences cannot be one UTF-16 unit, which is what a char member holds.
+            return fail("invalid UTF-8 char");
+        }
+        for (int k = 0; k < extra; ++k) {
+            std::uint8_t b = 0;
+            if (!u8(b)) return false;
+            if ((b & 0xc0) != 0x80) return fail("invalid UTF-8 char");
+            c = (c << 6) | (b & 0x3f);
+        }
+        if ((extra == 1 && c < 0x80) || (extra == 2 && c < 0x800)) return fail("overlong UTF-8 char");
+        cp = c;
+        return true;
+    }
+
+    bool countValue() {
+        if (++values_ > limits_.maxValues) return fail("too many values");
+        return true;
+    }
+
+    bool primitive(PrimitiveType t, Value& v) {
+        v = Value{};
+        v.kind = Value::Kind::Primitive;
+        v.type = t;
+        switch (t) {
+        case PrimitiveType::Boolean: {
+            std::uint8_t b = 0;
+            if (!u8(b)) return false;
+            v.i = b != 0;
+            return true;
+        }
+        case PrimitiveType::Byte: {
+            std::uint8_t b = 0;
+            if (!u8(b)) return false;
+            v.u = b;
+            return true;
+        }
+        case PrimitiveType::SByte: {
+            std::int8_t b = 0;
+            if (!le(b)) return false;
+            v.i = b;
+            return true;
+        }
+        case PrimitiveType::Char:
+            return utf8Char(v.i);
+        case PrimitiveType::Decimal:
+            if (!lengthPrefixedString(v.decimal)) return false;
+            if (!parseDecimal(v.decimal)) return fail("malformed decimal");
+            return true;
+        case PrimitiveType::Double:
+            return le(v.d);
+        case PrimitiveType::Single: {
+            float f = 0;
+            if (!le(f)) return false;
+            v.d = f;
+            return true;
+        }
+        case PrimitiveType::Int16: {
+            std::int16_t x = 0;
+            if (!le(x)) return false;
+            v.i = x;
+            return true;
+        }
+        case PrimitiveType::Int32: {
+            std::int32_t x = 0;
+            if (!le(x)) return false;
+            v.i = x;
+            return true;
+        }
+        case PrimitiveType::Int64:
+        case PrimitiveType::TimeSpan:
+        case PrimitiveType::DateTime:
+            return le(v.i);
+        case PrimitiveType::UInt16: {
+            std::uint16_t x = 0;
+            if (!le(x)) return false;
+            v.u = x;
+            return true;
+        }
+        case PrimitiveType::UInt32: {
+            std::uint32_t x = 0;
+            if (!le(x)) return false;
+            v.u = x;
+            return true;
+        }
+        case PrimitiveType::UInt64:
+            return le(v.u);
+        default:
+            return fail("invalid primitive type");
+        }
+    }
+
+    bool primitiveType(PrimitiveType& t) {
+        std::uint8_t b = 0;
+        if (!u8(b)) return false;
+        if (!isValidPrimitive(b)) return fail("invalid primitive type");
+        t = static_cast<PrimitiveType>(b);
+        return true;
+    }
+
+    // Ids are checked for uniqueness once the whole stream is read (see run()).
+    bool store(std::int32_t id, Object&& o) {
+        graph_.objects.emplace_back(id, std::move(o));
+        return true;
+    }
+
+    bool library() {
+        std::int32_t id = 0;
+        std::string name;
+        if (!i32(id) || !lengthPrefixedString(name)) return false;
+        if (!graph_.libraries.emplace(id, std::move(name)).second)
+            return fail("duplicate library id " + std::to_string(id));
+        return true;
+    }
+
+    bool classInfo(std::int32_t& id, ClassMetadata& m) {
+        std::int32_t n = 0;
+        if (!i32(id) || !lengthPrefixedString(m.name) || !count(n, "member count")) return false;
+        // Every member name takes at least one byte, so this bounds the reservation.
+        if (static_cast<std::size_t>(n) > remaining()) return fail("member count exceeds stream");
+        m.memberNames.resize(static_cast<std::size_t>(n));
+        for (auto& name : m.memberNames)
+            if (!lengthPrefixedString(name)) return false;
+        return true;
+    }
+
+    bool memberTypeInfo(ClassMetadata& m) {
+        const std::size_t n = m.memberNames.size();
+        if (!need(n)) return false;
+        m.memberTypes.resize(n);
+        for (auto& t : m.memberTypes) {
+            std::uint8_t b = *pos_++;
+            if (b > 7) return fail("invalid member type");
+            t.binaryType = static_cast<BinaryType>(b);
+        }
+        for (auto& t : m.memberTypes)
+            if (!additionalInfo(t)) return false;
+        return true;
+    }
+
+    bool additionalInfo(MemberType& t) {
+        switch (t.binaryType) {
+        case BinaryType::Primitive:
+        case BinaryType::PrimitiveArray:
+            return primitiveType(t.primitive);
+        case BinaryType::SystemClass:
+            return lengthPrefixedString(t.className);
+        case BinaryType::Class:
+            return lengthPrefixedString(t.className) && i32(t.libraryId);
+        default:
+            return true;
+        }
+    }
+
+    // A record standing where a value is expected: a member of a class or an element of an
+    // array. Library records may precede it. `nullRun`, when given, accepts runs of nulls and
+    // receives their length (0 when the record was something else).
+    bool valueRecord(Value& out, int depth, std::uint32_t* nullRun) {
+        if (nullRun) *nullRun = 0;
+        for (;;) {
+            std::uint8_t rt = 0;
+            if (!u8(rt)) return false;
+            switch (static_cast<RecordType>(rt)) {
+            case RecordType::BinaryLibrary:
+                if (!library()) return false;
+                continue;
+            case RecordType::ObjectNull:
+                out = Value{};
+                if (nullRun) *nullRun = 1;
+                return true;
+            case RecordType::ObjectNullMultiple256:
+            case RecordType::ObjectNullMultiple: {
+                if (!nullRun) return fail("run of nulls outside an array");
+                std::uint32_t n = 0;
+                if (rt == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256)) {
+                    std::uint8_t b = 0;
+                    if (!u8(b)) return false;
+                    n = b;
+                } else {
+                    std::int32_t c = 0;
+                    if (!count(c, "null count")) return false;
+                    n = static_cast<std::uint32_t>(c);
+                }
+                out = Value{};
+                *nullRun = n;
+                return true;
+            }
+            case RecordType::MemberReference:
+                out = Value{};
+                out.kind = Value::Kind::Reference;
+                if (!i32(out.ref)) return false;
+                references_.push_back(out.ref);
+                return true;
+            case RecordType::MemberPrimitiveTyped: {
+                PrimitiveType t{};
+                return primitiveType(t) && primitive(t, out);
+            }
+            case RecordType::MessageEnd:
+            case RecordType::SerializedStreamHeader:
+                return fail("unexpected record where a value belongs");
+            default: {
+                std::int32_t id = 0;
+                if (!objectRecord(rt, depth, id)) return false;
+                out = Value{};
+                out.kind = Value::Kind::Reference;
+                out.ref = id;
+                return true;
+            }
+            }
+        }
+    }
+
+    // Records that define an object with an id: strings, classes and arrays. The record type
+    // byte has been read.
+    bool objectRecord(std::uint8_t rt, int depth, std::int32_t& id) {
+        if (depth > limits_.maxDepth) return fail("records nested too deeply");
+        switch (static_cast<RecordType>(rt)) {
+        case RecordType::BinaryObjectString: {
+            StringObject s;
+            if (!i32(id) || !lengthPrefixedString(s.value)) return false;
+            return store(id, std::move(s));
+        }
+        case RecordType::ClassWithId:
+        case RecordType::SystemClassWithMembers:
+        case RecordType::ClassWithMembers:
+        case RecordType::SystemClassWithMembersAndTypes:
+        case RecordType::ClassWithMembersAndTypes:
+            return classRecord(static_cast<RecordType>(rt), depth, id);
+        case RecordType::BinaryArray:
+        case RecordType::ArraySinglePrimitive:
+        case RecordType::ArraySingleObject:
+        case RecordType::ArraySingleString:
+            return arrayRecord(static_cast<RecordType>(rt), depth, id);
+        default:
+            return fail("unsupported record type " + std::to_string(rt));
+        }
+    }
+
+    bool classRecord(RecordType rt, int depth, std::int32_t& id) {
+        std::shared_ptr<const ClassMetadata> meta;
+        if (rt == RecordType::ClassWithId) {
+            std::int32_t metadataId = 0;
+            if (!i32(id) || !i32(metadataId)) return false;
+            auto it = metadata_.find(metadataId);
+            if (it == metadata_.end()) return fail("class refers to unknown metadata " + std::to_string(metadataId));
+            meta = it->second;
+        } else {
+            auto m = std::make_shared<ClassMetadata>();
+            if (!classInfo(id, *m)) return false;
+            m->systemClass =
+                rt == RecordType::SystemClassWithMembers || rt == RecordType::SystemClassWithMembersAndTypes;
+            if (rt == RecordType::SystemClassWithMembersAndTypes || rt == RecordType::ClassWithMembersAndTypes)
+                if (!memberTypeInfo(*m)) return false;
+            if (rt == RecordType::ClassWithMembers || rt == RecordType::ClassWithMembersAndTypes)
+                if (!i32(m->libraryId)) return false;
+            if (!metadata_.emplace(id, m).second) return fail("duplicate metadata id " + std::to_string(id));
+            meta = std::move(m);
+        }
+        ClassObject obj;
+        obj.metadata = meta;
+        const std::size_t n = meta->memberNames.size();
+        // Members of a class that came through ClassWithId are not bounded by the names just
+        // read, so check each against the value cap before storing it.
+        obj.values.reserve(std::min(n, remaining()));
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!countValue()) return false;
+            Value v;
+            if (!meta->memberTypes.empty() && meta->memberTypes[k].binaryType == BinaryType::Primitive) {
+                if (!primitive(meta->memberTypes[k].primitive, v)) return false;
+            } else if (auto t = untypedPrimitive(*meta, k)) {
+                if (!primitive(*t, v)) return false;
+            } else if (!valueRecord(v, depth + 1, nullptr)) {
+                return false;
+            }
+            obj.values.push_back(std::move(v));
+        }
+        return store(id, std::move(obj));
+    }
+
+    std::optional<PrimitiveType> untypedPrimitive(const ClassMetadata& m, std::size_t k) const {
+        if (!m.memberTypes.empty() || !limits_.untypedPrimitive) return std::nullopt;
+        auto t = limits_.untypedPrimitive(m.name, m.memberNames[k]);
+        if (t && !isValidPrimitive(static_cast<std::uint8_t>(*t))) return std::nullopt;
+        return t;
+    }
+
+    bool arrayRecord(RecordType rt, int depth, std::int32_t& id) {
+        std::int32_t length = 0;
+        MemberType element;
+        if (rt == RecordType::BinaryArray) {
+            std::uint8_t kind = 0;
+            std::int32_t rank = 0;
+            if (!i32(id) || !u8(kind) || !i32(rank)) return false;
+            if (kind > 5) return fail("invalid array kind");
+            if (rank != 1) return fail("only single-dimension arrays are supported");
+            if (!count(length, "array length")) return false;
+            if (kind >= 3) {
+                std::int32_t lowerBound = 0;
+                if (!i32(lowerBound)) return false;
+            }
+            std::uint8_t b = 0;
+            if (!u8(b)) return false;
+            if (b > 7) return fail("invalid array element type");
+            element.binaryType = static_cast<BinaryType>(b);
+            if (!additionalInfo(element)) return false;
+        } else {
+            if (!i32(id) || !count(length, "array length")) return false;
+            if (rt == RecordType::ArraySinglePrimitive) {
+                element.binaryType = BinaryType::Primitive;
+                if (!primitiveType(element.primitive)) return false;
+            } else {
+                element.binaryType = rt == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
+            }
+        }
+
+        ArrayObject arr;
+        arr.length = static_cast<std::uint32_t>(length);
+        if (element.binaryType == BinaryType::Primitive) {
+            // Every primitive takes at least one byte.
+            if (static_cast<std::size_t>(length) > remaining()) return fail("array length exceeds stream");
+            arr.elements.reserve(static_cast<std::size_t>(length));
+            for (std::uint32_t k = 0; k < arr.length; ++k) {
+                Value v;
+                if (!countValue() || !primitive(element.primitive, v)) return false;
+                arr.elements.emplace_back(k, std::move(v));
+            }
+        } else {
+            std::uint32_t k = 0;
+            while (k < arr.length) {
+                Value v;
+                std::uint32_t nulls = 0;
+                if (!valueRecord(v, depth + 1, &nulls)) return false;
+                if (nulls > 0) {
+                    if (nulls > arr.length - k) return fail("run of nulls overflows the array");
+                    k += nulls;
+                    continue;
+                }
+                if (!countValue()) return false;
+                arr.elements.emplace_back(k, std::move(v));
+                ++k;
+            }
+        }
+        return store(id, std::move(arr));
+    }
+};
+
+std::optional<Graph> Parser::run() {
+    // Objects take at least five bytes each; a save stream averages about forty.
+    graph_.objects.reserve(std::min<std::size_t>(remaining() / 32, 4096));
+    std::uint8_t rt = 0;
+    if (!u8(rt)) return std::nullopt;
+    if (rt != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
+        fail("not a serialization stream");
+        return std::nullopt;
+    }
+    std::int32_t headerId = 0, major = 0, minor = 0;
+    if (!i32(graph_.rootId) || !i32(headerId) || !i32(major) || !i32(minor)) return std::nullopt;
+    if (major != 1 || minor != 0) {
+        fail("unsupported stream version");
+        return std::nullopt;
+    }
+    for (;;) {
+        if (!u8(rt)) return std::nullopt;
+        if (rt == static_cast<std::uint8_t>(RecordType::MessageEnd)) break;
+        if (rt == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
+            if (!library()) return std::nullopt;
+            continue;
+        }
+        std::int32_t id = 0;
+        if (!objectRecord(rt, 0, id)) return std::nullopt;
+    }
+    graph_.bytesRead = offset();
+    auto& index = graph_.index;
+    index.reserve(graph_.objects.size());
+    for (std::size_t k = 0; k < graph_.objects.size(); ++k)
+        index.emplace_back(graph_.objects[k].first, static_cast<std::uint32_t>(k));
+    std::sort(index.begin(), index.end());
+    for (std::size_t k = 1; k < index.size(); ++k) {
+        if (index[k - 1].first == index[k].first) {
+            error_ = "duplicate object id " + std::to_string(index[k].first);
+            return std::nullopt;
+        }
+    }
+    for (std::int32_t ref : references_) {
+        if (!graph_.find(ref)) {
+            error_ = "reference to missing object " + std::to_string(ref);
+            return std::nullopt;
+        }
+    }
+    if (!graph_.find(graph_.rootId)) {
+        error_ = "root object " + std::to_string(graph_.rootId) + " is missing";
+        return std::nullopt;
+    }
+    return std::move(graph_);
+}
+
+} // namespace
+
+std::optional<double> Value::asNumber() const {
+    if (kind != Kind::Primitive) return std::nullopt;
+    switch (type) {
+    case PrimitiveType::Byte:
+    case PrimitiveType::UInt16:
+    case PrimitiveType::UInt32:
+    case PrimitiveType::UInt64:
+        return static_cast<double>(u);
+    case PrimitiveType::SByte:
+    case PrimitiveType::Int16:
+    case PrimitiveType::Int32:
+    case PrimitiveType::Int64:
+        return static_cast<double>(i);
+    case PrimitiveType::Single:
+    case PrimitiveType::Double:
+        return d;
+    case PrimitiveType::Decimal:
+        return parseDecimal(decimal);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> Value::asInteger() const {
+    if (kind != Kind::Primitive) return std::nullopt;
+    switch (type) {
+    case PrimitiveType::Byte:
+    case PrimitiveType::UInt16:
+    case PrimitiveType::UInt32:
+    case PrimitiveType::UInt64:
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    case PrimitiveType::SByte:
+    case PrimitiveType::Int16:
+    case PrimitiveType::Int32:
+    case PrimitiveType::Int64:
+        return i;
+    case PrimitiveType::Single:
+    case PrimitiveType::Double:
+    case PrimitiveType::Decimal: {
+        auto n = asNumber();
+        // 2^63 is exactly representable, so the range test below is exact.
+        if (!n || !std::isfinite(*n) || std::floor(*n) != *n || *n < -9223372036854775808.0 ||
+            *n >= 9223372036854775808.0)
+            return std::nullopt;
+        return static_cast<std::int64_t>(*n);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> Value::asBool() const {
+    if (kind != Kind::Primitive) return std::nullopt;
+    if (type == PrimitiveType::Boolean) return i != 0;
+    auto n = asNumber();
+    if (!n) return std::nullopt;
+    return *n != 0;
+}
+
+const Value* ClassObject::member(std::string_view name) const {
+    if (!metadata) return nullptr;
+    for (std::size_t k = 0; k < metadata->memberNames.size() && k < values.size(); ++k)
+        if (metadata->memberNames[k] == name) return &values[k];
+    return nullptr;
+}
+
+Value ArrayObject::at(std::uint32_t index) const {
+    auto it = std::lower_bound(elements.begin(), elements.end(), index,
+                               [](const std::pair<std::uint32_t, Value>& e, std::uint32_t i) { return e.first < i; });
+    if (it != elements.end() && it->first == index) return it->second;
+    return Value{};
+}
+
+const Object* Graph::find(std::int32_t id) const {
+    auto it = std::lower_bound(index.begin(), index.end(), id,
+                               [](const std::pair<std::int32_t, std::uint32_t>& e, std::int32_t i) { return e.first < i; });
+    return it != index.end() && it->first == id ? &objects[it->second].second : nullptr;
+}
+
+const ClassObject* Graph::findClass(std::int32_t id) const {
+    const Object* o = find(id);
+    return o ? std::get_if<ClassObject>(o) : nullptr;
+}
+
+const ArrayObject* Graph::findArray(std::int32_t id) const {
+    const Object* o = find(id);
+    return o ? std::get_if<ArrayObject>(o) : nullptr;
+}
+
+const StringObject* Graph::findString(std::int32_t id) const {
+    const Object* o = find(id);
+    return o ? std::get_if<StringObject>(o) : nullptr;
+}
+
+std::optional<Graph> readGraph(const std::uint8_t* data, std::size_t size, std::string& error,
+                               const ReadOptions& options) {
+    error.clear();
+    if (!data && size) {
+        error = "no data";
+        return std::nullopt;
+    }
+    try {
+        Parser p(data, size, error, options);
+        return p.run();
+    } catch (const std::exception& e) {
+        // Allocation failure is the only thing that can throw here.
+        error = std::string("out of memory while reading: ") + e.what();
+        return std::nullopt;
+    }
+}
+
+} // namespace booster::save::nrbf

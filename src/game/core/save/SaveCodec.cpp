@@ -1,0 +1,534 @@
+#include "game/core/save/SaveCodec.h"
+
+#include "game/core/save/NrbfReader.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+
+namespace booster::save {
+
+namespace {
+
+using nrbf::ClassObject;
+using nrbf::Graph;
+using nrbf::Value;
+
+enum class AssetKind { Variable, Attribute, Prop, Unknown };
+
+// Class names are matched without namespace, so a build that put the classes in one still loads.
+std::string_view bareName(std::string_view name) {
+    auto dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(dot + 1);
+}
+
+AssetKind kindOfClass(std::string_view name) {
+    if (name == "FloatVariable" || name == "FloatAlarmingVariable") return AssetKind::Variable;
+    if (name == "AirSupport" || name == "BoosterPower" || name == "BoosterTank" || name == "LaunchPad")
+        return AssetKind::Attribute;
+    if (name == "BoosterSkin" || name == "RocketSkin" || name == "LaunchpadTheme" || name == "ParkTheme")
+        return AssetKind::Prop;
+    return AssetKind::Unknown;
+}
+
+AssetKind kindOfList(SaveList list) {
+    switch (list) {
+    case SaveList::Base:
+    case SaveList::Idle:
+    case SaveList::Realtime: return AssetKind::Variable;
+    case SaveList::Attributes: return AssetKind::Attribute;
+    default: return AssetKind::Prop;
+    }
+}
+
+class Decoder {
+public:
+    Decoder(const Graph& g, std::string& error, std::vector<std::string>* warnings)
+        : graph_(g), error_(error), warnings_(warnings) {}
+
+    std::optional<SaveDocument> run() {
+        doc_.assets.reserve(graph_.objects.size() / 2);
+        const ClassObject* root = graph_.findClass(graph_.rootId);
+        if (!root || bareName(root->metadata->name) != "SaveObject")
+            return failed("root object is not a SaveObject");
+        for (std::size_t k = 0; k < saveListCount; ++k) {
+            auto which = static_cast<SaveList>(k);
+            const Value* v = root->member(saveListMemberName(which));
+            if (!v) {
+                warn(std::string("SaveObject has no member ") + saveListMemberName(which));
+                continue;
+            }
+            if (!list(which, *v)) return std::nullopt;
+        }
+        const Value* opts = root->member("sOptions");
+        if (opts && !opts->isNull()) {
+            const ClassObject* c = classAt(*opts, "sOptions");
+            if (!c) return std::nullopt;
+            if (bareName(c->metadata->name) != "SoundOptions") return failed("sOptions is not a SoundOptions");
+            SoundOptionsEntry s;
+            if (!floatMember(*c, "SFXMultiplier", s.SFXMultiplier) ||
+                !floatMember(*c, "MusicMultiplier", s.MusicMultiplier) || !boolMember(*c, "isSFXMute", s.isSFXMute) ||
+                !boolMember(*c, "isMusicMute", s.isMusicMute))
+                return std::nullopt;
+            doc_.sOptions = s;
+        }
+        return std::move(doc_);
+    }
+
+private:
+    const Graph& graph_;
+    std::string& error_;
+    std::vector<std::string>* warnings_;
+    SaveDocument doc_;
+    std::unordered_map<std::int32_t, std::size_t> assetOfObject_;
+
+    std::nullopt_t failed(const std::string& what) {
+        error_ = what;
+        return std::nullopt;
+    }
+
+    void warn(const std::string& what) {
+        if (warnings_) warnings_->push_back(what);
+    }
+
+    const ClassObject* classAt(const Value& v, const std::string& where) {
+        const ClassObject* c = v.isReference() ? graph_.findClass(v.ref) : nullptr;
+        if (!c) failed(where + " is not a class record");
+        return c;
+    }
+
+    bool list(SaveList which, const Value& v) {
+        const std::string name = saveListMemberName(which);
+        if (v.isNull()) return true;
+        const ClassObject* l = classAt(v, name);
+        if (!l) return false;
+        const Value* items = l->member("_items");
+        const Value* size = l->member("_size");
+        if (!items || !size) return failed(name + " is not a list"), false;
+        auto n = size->asInteger();
+        if (!n || *n < 0) return failed(name + " has a bad _size"), false;
+        if (*n == 0) return true;
+        const nrbf::ArrayObject* arr = items->isReference() ? graph_.findArray(items->ref) : nullptr;
+        if (!arr) return failed(name + "._items is not an array"), false;
+        if (static_cast<std::uint64_t>(*n) > arr->length) return failed(name + "._size exceeds its array"), false;
+        auto& out = doc_.list(which);
+        // Walk only the stored elements: a huge _size over a mostly-null array costs nothing
+        // but the null slots it really holds.
+        std::uint32_t next = 0;
+        auto addNulls = [&](std::uint32_t upTo) {
+            out.insert(out.end(), upTo - next, SaveDocument::nullEntry);
+            next = upTo;
+        };
+        const auto count = static_cast<std::uint32_t>(*n);
+        std::size_t stored = 0;
+        while (stored < arr->elements.size() && arr->elements[stored].first < count) ++stored;
+        // No list of the game comes near this; it keeps a tiny file from asking for a huge one.
+        if (count - stored > (1u << 16)) return failed(name + " holds too many null entries"), false;
+        for (const auto& [index, element] : arr->elements) {
+            if (index >= count) break;
+            addNulls(index);
+            ++next;
+            if (element.isNull()) {
+                out.push_back(SaveDocument::nullEntry);
+                continue;
+            }
+            std::size_t asset = 0;
+            int r = assetFor(which, element, asset);
+            if (r < 0) return false;
+            if (r > 0) out.push_back(asset);
+        }
+        addNulls(count);
+        return true;
+    }
+
+    // 1: mapped into `asset`; 0: skipped (unknown class or a kind this list does not hold);
+    // -1: error.
+    int assetFor(SaveList which, const Value& v, std::size_t& asset) {
+        const char* where = saveListMemberName(which);
+        const ClassObject* c = v.isReference() ? graph_.findClass(v.ref) : nullptr;
+        if (!c) {
+            failed(std::string(where) + " element is not a class record");
+            return -1;
+        }
+        if (!c) return -1;
+        auto found = assetOfObject_.find(v.ref);
+        if (found != assetOfObject_.end()) {
+            asset = found->second;
+            if (!fits(which, doc_.assets[asset])) {
+                warn(std::string(where) + ": skipped an entry of another kind");
+                return 0;
+            }
+            return 1;
+        }
+        const std::string_view cls = bareName(c->metadata->name);
+        AssetKind kind = kindOfClass(cls);
+        if (kind == AssetKind::Unknown) {
+            warn(std::string(where) + ": skipped an entry of unknown class " + std::string(cls));
+            return 0;
+        }
+        SaveAsset built;
+        if (kind == AssetKind::Variable) {
+            VariableEntry e;
+            e.className = cls;
+            if (!floatMember(*c, "Value", e.value) || !stringMember(*c, "Name", e.name)) return -1;
+            built = std::move(e);
+        } else if (kind == AssetKind::Attribute) {
+            AttributeEntry e;
+            e.className = cls;
+            if (!stringMember(*c, "Name", e.name) || !floatMember(*c, "Value", e.value) ||
+                !intMember(*c, "Step", e.step))
+                return -1;
+            built = std::move(e);
+        } else {
+            PropEntry e;
+            e.className = cls;
+            if (!stringMember(*c, "Name", e.name)) return -1;
+            // The game never reads "seen" back; it is kept for tools, and optional.
+            if (const Value* s = c->member("seen")) e.seen = s->asBool().value_or(false);
+            built = std::move(e);
+        }
+        asset = doc_.add(std::move(built));
+        assetOfObject_.emplace(v.ref, asset);
+        if (kind != kindOfList(which)) {
+            warn(std::string(where) + ": skipped an entry of class " + std::string(cls));
+            return 0;
+        }
+        return 1;
+    }
+
+    static bool fits(SaveList which, const SaveAsset& a) {
+        switch (kindOfList(which)) {
+        case AssetKind::Variable: return std::holds_alternative<VariableEntry>(a);
+        case AssetKind::Attribute: return std::holds_alternative<AttributeEntry>(a);
+        default: return std::holds_alternative<PropEntry>(a);
+        }
+    }
+
+    const Value* required(const ClassObject& c, const char* member) {
+        const Value* v = c.member(member);
+        if (!v) failed(bareName(c.metadata->name).data() + std::string(" record has no ") + member);
+        return v;
+    }
+
+    bool floatMember(const ClassObject& c, const char* member, float& out) {
+        const Value* v = required(c, member);
+        if (!v) return false;
+        auto d = v->asNumber();
+        if (!d) return failed(std::string(member) + " is not a number"), false;
+        out = static_cast<float>(*d);
+        return true;
+    }
+
+    bool intMember(const ClassObject& c, const char* member, std::int32_t& out) {
+        const Value* v = required(c, member);
+        if (!v) return false;
+        auto i = v->asInteger();
+        if (!i || *i < std::numeric_limits<std::int32_t>::min() || *i > std::numeric_limits<std::int32_t>::max())
+            return failed(std::string(member) + " is not a 32-bit integer"), false;
+        out = static_cast<std::int32_t>(*i);
+        return true;
+    }
+
+    bool boolMember(const ClassObject& c, const char* member, bool& out) {
+        const Value* v = required(c, member);
+        if (!v) return false;
+        auto b = v->asBool();
+        if (!b) return failed(std::string(member) + " is not a Boolean"), false;
+        out = *b;
+        return true;
+    }
+
+    bool stringMember(const ClassObject& c, const char* member, std::string& out) {
+        const Value* v = required(c, member);
+        if (!v) return false;
+        if (v->isNull()) {
+            out.clear();
+            return true;
+        }
+        const nrbf::StringObject* s = v->isReference() ? graph_.findString(v->ref) : nullptr;
+        if (!s) return failed(std::string(member) + " is not a string"), false;
+        out = s->value;
+        return true;
+    }
+};
+
+// ---- writing ------------------------------------------------------------------------------
+
+class Writer {
+public:
+    std::vector<std::uint8_t> out;
+
+    void u8(std::uint8_t v) { out.push_back(v); }
+    void i32(std::int32_t v) {
+        auto u = static_cast<std::uint32_t>(v);
+        for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
+    }
+    void f32(float f) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, 4);
+        i32(static_cast<std::int32_t>(u));
+    }
+    void str(std::string_view s) {
+        auto n = static_cast<std::uint32_t>(s.size());
+        while (n >= 0x80) {
+            u8(static_cast<std::uint8_t>(n | 0x80));
+            n >>= 7;
+        }
+        u8(static_cast<std::uint8_t>(n));
+        out.insert(out.end(), s.begin(), s.end());
+    }
+    void record(nrbf::RecordType t) { u8(static_cast<std::uint8_t>(t)); }
+    void reference(std::int32_t id) {
+        record(nrbf::RecordType::MemberReference);
+        i32(id);
+    }
+    void string(std::int32_t id, std::string_view s) {
+        record(nrbf::RecordType::BinaryObjectString);
+        i32(id);
+        str(s);
+    }
+    void nulls(std::size_t n) {
+        while (n > 0) {
+            if (n == 1) {
+                record(nrbf::RecordType::ObjectNull);
+                return;
+            }
+            auto run = static_cast<std::int32_t>(std::min<std::size_t>(n, 0x7fffffff));
+            if (run < 256) {
+                record(nrbf::RecordType::ObjectNullMultiple256);
+                u8(static_cast<std::uint8_t>(run));
+            } else {
+                record(nrbf::RecordType::ObjectNullMultiple);
+                i32(run);
+            }
+            n -= static_cast<std::size_t>(run);
+        }
+    }
+};
+
+constexpr std::int32_t libraryId = 2;
+
+struct Member {
+    const char* name;
+    nrbf::BinaryType type;
+    nrbf::PrimitiveType primitive;
+};
+
+// Writes a class record's metadata the first time a class is seen (ClassWithMembersAndTypes)
+// and a ClassWithId pointing back at it afterwards, as the .NET runtime does.
+class ClassTable {
+public:
+    // `shape` tells apart records that share a class name but not their members, so a
+    // mislabelled entry still yields a consistent stream.
+    void begin(Writer& w, std::int32_t id, const std::string& cls, char shape, std::initializer_list<Member> members) {
+        auto it = firstIdOfClass_.find(cls + shape);
+        if (it != firstIdOfClass_.end()) {
+            w.record(nrbf::RecordType::ClassWithId);
+            w.i32(id);
+            w.i32(it->second);
+            return;
+        }
+        firstIdOfClass_.emplace(cls + shape, id);
+        w.record(nrbf::RecordType::ClassWithMembersAndTypes);
+        w.i32(id);
+        w.str(cls);
+        w.i32(static_cast<std::int32_t>(members.size()));
+        for (const Member& m : members) w.str(m.name);
+        for (const Member& m : members) w.u8(static_cast<std::uint8_t>(m.type));
+        for (const Member& m : members)
+            if (m.type == nrbf::BinaryType::Primitive) w.u8(static_cast<std::uint8_t>(m.primitive));
+        w.i32(libraryId);
+    }
+
+private:
+    std::map<std::string, std::int32_t> firstIdOfClass_;
+};
+
+std::string listTypeName(SaveList which) {
+    return std::string("System.Collections.Generic.List`1[[") + saveListElementClass(which) + ", " + saveLibraryName +
+           "]]";
+}
+
+const std::string& classNameOf(const SaveAsset& a) {
+    return std::visit([](const auto& e) -> const std::string& { return e.className; }, a);
+}
+
+} // namespace
+
+std::optional<SaveDocument> decodeSave(const std::uint8_t* data, std::size_t size, std::string& error,
+                                       std::vector<std::string>* warnings) {
+    error.clear();
+    try {
+        nrbf::ReadOptions options;
+        // The list class's two counters, for streams written without member types.
+        options.untypedPrimitive = [](std::string_view cls, std::string_view member) -> std::optional<nrbf::PrimitiveType> {
+            if (cls.rfind("System.Collections.Generic.List`1", 0) == 0 && (member == "_size" || member == "_version"))
+                return nrbf::PrimitiveType::Int32;
+            return std::nullopt;
+        };
+        auto graph = nrbf::readGraph(data, size, error, options);
+        if (!graph) return std::nullopt;
+        Decoder d(*graph, error, warnings);
+        return d.run();
+    } catch (const std::exception& e) {
+        error = std::string("decoding failed: ") + e.what();
+        return std::nullopt;
+    }
+}
+
+std::vector<std::uint8_t> encodeSave(const SaveDocument& doc) {
+    using nrbf::BinaryType;
+    using nrbf::PrimitiveType;
+    using nrbf::RecordType;
+    Writer w;
+    w.out.reserve(256 + doc.assets.size() * 48);
+
+    // Object ids are handed out breadth-first: the root, its lists and sound options, the
+    // lists' arrays, the assets in order of first appearance, then the strings.
+    const std::int32_t rootId = 1;
+    const std::int32_t firstList = 2;
+    const std::int32_t optionsId = firstList + static_cast<std::int32_t>(saveListCount);
+    const std::int32_t firstArray = optionsId + 1;
+    std::int32_t nextId = firstArray + static_cast<std::int32_t>(saveListCount);
+    std::vector<std::int32_t> idOfAsset(doc.assets.size(), 0);
+    std::vector<std::size_t> assetOrder;
+    assetOrder.reserve(doc.assets.size());
+    for (std::size_t k = 0; k < saveListCount; ++k)
+        for (std::size_t a : doc.list(static_cast<SaveList>(k)))
+            if (a < doc.assets.size() && idOfAsset[a] == 0) {
+                idOfAsset[a] = nextId++;
+                assetOrder.push_back(a);
+            }
+
+    w.record(RecordType::SerializedStreamHeader);
+    w.i32(rootId);
+    w.i32(-1);
+    w.i32(1);
+    w.i32(0);
+    w.record(RecordType::BinaryLibrary);
+    w.i32(libraryId);
+    w.str(saveLibraryName);
+
+    w.record(RecordType::ClassWithMembersAndTypes);
+    w.i32(rootId);
+    w.str("SaveObject");
+    w.i32(static_cast<std::int32_t>(saveListCount + 1));
+    for (std::size_t k = 0; k < saveListCount; ++k) w.str(saveListMemberName(static_cast<SaveList>(k)));
+    w.str("sOptions");
+    for (std::size_t k = 0; k < saveListCount; ++k) w.u8(static_cast<std::uint8_t>(BinaryType::SystemClass));
+    w.u8(static_cast<std::uint8_t>(BinaryType::Class));
+    for (std::size_t k = 0; k < saveListCount; ++k) w.str(listTypeName(static_cast<SaveList>(k)));
+    w.str("SoundOptions");
+    w.i32(libraryId);
+    w.i32(libraryId);
+    for (std::size_t k = 0; k < saveListCount; ++k) w.reference(firstList + static_cast<std::int32_t>(k));
+    if (doc.sOptions)
+        w.reference(optionsId);
+    else
+        w.record(RecordType::ObjectNull);
+
+    // The lists: the first of each element class carries the metadata, the other one of the
+    // same class (_Data_Base and _Data_Idle, the three prop lists) points back at it.
+    std::map<std::string, std::int32_t> listMetadata;
+    for (std::size_t k = 0; k < saveListCount; ++k) {
+        auto which = static_cast<SaveList>(k);
+        const std::int32_t id = firstList + static_cast<std::int32_t>(k);
+        const std::string elementClass = saveListElementClass(which);
+        auto it = listMetadata.find(elementClass);
+        if (it != listMetadata.end()) {
+            w.record(RecordType::ClassWithId);
+            w.i32(id);
+            w.i32(it->second);
+        } else {
+            listMetadata.emplace(elementClass, id);
+            w.record(RecordType::SystemClassWithMembersAndTypes);
+            w.i32(id);
+            w.str(listTypeName(which));
+            w.i32(3);
+            w.str("_items");
+            w.str("_size");
+            w.str("_version");
+            w.u8(static_cast<std::uint8_t>(BinaryType::Class));
+            w.u8(static_cast<std::uint8_t>(BinaryType::Primitive));
+            w.u8(static_cast<std::uint8_t>(BinaryType::Primitive));
+            w.str(elementClass + "[]");
+            w.i32(libraryId);
+            w.u8(static_cast<std::uint8_t>(PrimitiveType::Int32));
+            w.u8(static_cast<std::uint8_t>(PrimitiveType::Int32));
+        }
+        w.reference(firstArray + static_cast<std::int32_t>(k));
+        w.i32(static_cast<std::int32_t>(doc.list(which).size()));
+        w.i32(0);
+    }
+
+    ClassTable classes;
+    if (doc.sOptions) {
+        classes.begin(w, optionsId, "SoundOptions", 's',
+                      {{"SFXMultiplier", BinaryType::Primitive, PrimitiveType::Single},
+                       {"MusicMultiplier", BinaryType::Primitive, PrimitiveType::Single},
+                       {"isSFXMute", BinaryType::Primitive, PrimitiveType::Boolean},
+                       {"isMusicMute", BinaryType::Primitive, PrimitiveType::Boolean}});
+        w.f32(doc.sOptions->SFXMultiplier);
+        w.f32(doc.sOptions->MusicMultiplier);
+        w.u8(doc.sOptions->isSFXMute ? 1 : 0);
+        w.u8(doc.sOptions->isMusicMute ? 1 : 0);
+    }
+
+    for (std::size_t k = 0; k < saveListCount; ++k) {
+        auto which = static_cast<SaveList>(k);
+        const auto& entries = doc.list(which);
+        w.record(RecordType::BinaryArray);
+        w.i32(firstArray + static_cast<std::int32_t>(k));
+        w.u8(0); // single
+        w.i32(1);
+        w.i32(static_cast<std::int32_t>(entries.size()));
+        w.u8(static_cast<std::uint8_t>(BinaryType::Class));
+        w.str(saveListElementClass(which));
+        w.i32(libraryId);
+        std::size_t pendingNulls = 0;
+        for (std::size_t a : entries) {
+            if (a >= doc.assets.size()) {
+                ++pendingNulls;
+                continue;
+            }
+            w.nulls(pendingNulls);
+            pendingNulls = 0;
+            w.reference(idOfAsset[a]);
+        }
+        w.nulls(pendingNulls);
+    }
+
+    for (std::size_t a : assetOrder) {
+        const SaveAsset& asset = doc.assets[a];
+        const std::int32_t id = idOfAsset[a];
+        const std::string& cls = classNameOf(asset);
+        if (const auto* v = std::get_if<VariableEntry>(&asset)) {
+            classes.begin(w, id, cls, 'v',
+                          {{"Value", BinaryType::Primitive, PrimitiveType::Single},
+                           {"Name", BinaryType::String, PrimitiveType::Null}});
+            w.f32(v->value);
+            w.string(nextId++, v->name);
+        } else if (const auto* at = std::get_if<AttributeEntry>(&asset)) {
+            classes.begin(w, id, cls, 'a',
+                          {{"Name", BinaryType::String, PrimitiveType::Null},
+                           {"Value", BinaryType::Primitive, PrimitiveType::Single},
+                           {"Step", BinaryType::Primitive, PrimitiveType::Int32}});
+            w.string(nextId++, at->name);
+            w.f32(at->value);
+            w.i32(at->step);
+        } else if (const auto* p = std::get_if<PropEntry>(&asset)) {
+            classes.begin(w, id, cls, 'p',
+                          {{"seen", BinaryType::Primitive, PrimitiveType::Boolean},
+                           {"Name", BinaryType::String, PrimitiveType::Null}});
+            w.u8(p->seen ? 1 : 0);
+            w.string(nextId++, p->name);
+        }
+    }
+    w.record(RecordType::MessageEnd);
+    return std::move(w.out);
+}
+
+} // namespace booster::save
