@@ -1,0 +1,171 @@
+#include "engine/audio/AudioSource.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(AudioSource)
+
+namespace {
+std::vector<AudioSource*>& registry() {
+    static std::vector<AudioSource*> r;
+    return r;
+}
+float sane(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
+} // namespace
+
+AudioSource::AudioSource() { registry().push_back(this); }
+
+AudioSource::~AudioSource() {
+    auto& r = registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    if (m_voice && m_backend) {
+        Engine* e = Engine::instance();
+        if (e && e->service<AudioBackend>() == m_backend) m_backend->destroyVoice(m_voice);
+    }
+}
+
+const std::vector<AudioSource*>& AudioSource::all() { return registry(); }
+
+void AudioSource::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "clip", clip);
+    field(v, "volume", volume);
+    field(v, "pitch", pitch);
+    field(v, "loop", loop);
+    field(v, "playOnAwake", playOnAwake);
+    field(v, "mute", mute);
+}
+
+void AudioSource::onEnable() {
+    if (playOnAwake && clip.get()) play();
+}
+
+void AudioSource::onDisable() { stop(); }
+
+void AudioSource::onDestroy() {
+    stop();
+    if (AudioBackend* b = backend(); b && m_voice) b->destroyVoice(m_voice);
+    m_voice = 0;
+}
+
+AudioBackend* AudioSource::backend() {
+    Engine* e = Engine::instance();
+    AudioBackend* b = e ? e->service<AudioBackend>() : nullptr;
+    if (b != m_backend) {
+        // A new backend (or none): the old voice id means nothing there.
+        m_backend = b;
+        m_voice = 0;
+        m_clipData = nullptr;
+        m_sentVolume = m_sentPitch = -1;
+        m_sentLoop = -1;
+    }
+    return b;
+}
+
+VoiceId AudioSource::voice() {
+    AudioBackend* b = backend();
+    if (!b) return 0;
+    if (!m_voice) m_voice = b->createVoice();
+    return m_voice;
+}
+
+void AudioSource::pushSettings() {
+    const VoiceId v = voice();
+    if (!v) return;
+    AudioClip* c = clip.get();
+    const PcmData* data = c ? &c->pcm() : nullptr;
+    if (data != m_clipData || (data && data->version != m_clipVersion)) {
+        m_backend->setClip(v, data);
+        m_clipData = data;
+        m_clipVersion = data ? data->version : 0;
+    }
+    const float vol = mute ? 0.0f : sane(volume, 0, 1, 0);
+    const float p = sane(pitch, 0.0f, 3.0f, 1.0f);
+    if (vol != m_sentVolume) m_backend->setVolume(v, m_sentVolume = vol);
+    if (p != m_sentPitch) m_backend->setPitch(v, m_sentPitch = p);
+    if (static_cast<int>(loop) != m_sentLoop) m_backend->setLoop(v, loop), m_sentLoop = loop;
+}
+
+void AudioSource::play() {
+    m_delay = -1;
+    pushSettings();
+    if (!m_voice) return;
+    const float start = m_pendingTime;
+    m_pendingTime = 0;
+    m_backend->stop(m_voice);
+    if (start > 0) m_backend->setPosition(m_voice, start);
+    m_backend->play(m_voice);
+}
+
+void AudioSource::playDelayed(float delay) {
+    if (!std::isfinite(delay) || delay <= 0) {
+        play();
+        return;
+    }
+    pushSettings();
+    if (m_voice) m_backend->stop(m_voice);
+    m_delay = delay;
+}
+
+void AudioSource::stop() {
+    m_delay = -1;
+    m_pendingTime = 0;
+    if (backend() && m_voice) m_backend->stop(m_voice);
+}
+
+void AudioSource::pause() {
+    m_delay = -1;
+    if (backend() && m_voice) m_backend->pause(m_voice);
+}
+
+void AudioSource::unPause() {
+    if (backend() && m_voice && m_clipData) m_backend->play(m_voice);
+}
+
+bool AudioSource::isPlaying() const {
+    if (m_delay >= 0) return true;
+    auto* self = const_cast<AudioSource*>(this);
+    return self->backend() && m_voice && m_backend->isPlaying(m_voice);
+}
+
+float AudioSource::time() const {
+    auto* self = const_cast<AudioSource*>(this);
+    if (!self->backend() || !m_voice) return m_pendingTime;
+    if (!m_backend->isPlaying(m_voice) && m_pendingTime > 0) return m_pendingTime;
+    return static_cast<float>(m_backend->position(m_voice));
+}
+
+void AudioSource::setTime(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    pushSettings();
+    const float len = clip.get() ? clip->length() : 0.0f;
+    seconds = std::min(seconds, len);
+    if (m_voice && m_backend->isPlaying(m_voice)) m_backend->setPosition(m_voice, seconds);
+    else {
+        m_pendingTime = seconds; // the next play starts here
+        if (m_voice) m_backend->setPosition(m_voice, seconds);
+    }
+}
+
+void AudioSource::sync(float unscaledDt) {
+    if (!m_voice && m_delay < 0) return; // never played: nothing to keep in step
+    pushSettings();
+    if (m_delay >= 0) {
+        m_delay -= unscaledDt;
+        if (m_delay <= 0) play();
+    }
+}
+
+// Callable from data (UI callbacks, event wiring).
+BOOSTER_METHOD(AudioSource, play)
+BOOSTER_METHOD(AudioSource, stop)
+BOOSTER_METHOD(AudioSource, pause)
+BOOSTER_METHOD(AudioSource, unPause)
+BOOSTER_METHOD(AudioSource, playDelayed)
+
+} // namespace booster

@@ -1,0 +1,70 @@
+#pragma once
+// Plays an AudioClip through the audio backend (one voice per source; an object may carry several).
+// Settings may be written directly (clip, volume, pitch, loop): they reach the voice on play() and
+// at the end of every frame. Without an audio backend a source keeps its settings and plays nothing.
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+namespace booster {
+
+class AudioSource : public Component {
+    BOOSTER_KIND(AudioSource, Component)
+
+    Ref<AudioClip> clip;
+    float volume = 1; // 0..1
+    float pitch = 1;
+    bool loop = false;
+    bool playOnAwake = true;
+    bool mute = false;
+
+    AudioSource();
+    ~AudioSource() override;
+
+    void visitFields(FieldVisitor& v) override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    // Starts the clip from the beginning (from `time` if it was set while stopped).
+    void play();
+    // Starts after `delay` seconds of real time; isPlaying() is true while waiting.
+    void playDelayed(float delay);
+    void stop();
+    void pause();
+    void unPause();
+
+    bool isPlaying() const;
+    // Playback position in seconds of the clip.
+    float time() const;
+    void setTime(float seconds);
+
+    void setClip(AudioClip* c) { clip = c; }
+    void setVolume(float v) { volume = v; }
+    void setPitch(float p) { pitch = p; }
+    void setLoop(bool l) { loop = l; }
+
+    // Pushes changed settings to the voice and starts delayed plays that are due (the audio
+    // system calls it once per frame with the frame's unscaled time step).
+    void sync(float unscaledDt);
+
+    // Every source that exists (for the audio system).
+    static const std::vector<AudioSource*>& all();
+
+private:
+    AudioBackend* backend();
+    VoiceId voice();
+    void pushSettings();
+
+    AudioBackend* m_backend = nullptr;
+    VoiceId m_voice = 0;
+    const PcmData* m_clipData = nullptr;
+    std::uint32_t m_clipVersion = 0;
+    float m_sentVolume = -1, m_sentPitch = -1;
+    int m_sentLoop = -1;
+    float m_delay = -1; // seconds until a delayed play; negative: none pending
+    float m_pendingTime = 0;
+};
+
+} // namespace booster

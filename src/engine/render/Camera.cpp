@@ -1,0 +1,75 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(Camera)
+
+void Camera::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "fieldOfView", fieldOfView);
+    field(v, "nearClipPlane", nearClipPlane);
+    field(v, "farClipPlane", farClipPlane);
+    field(v, "orthographic", orthographic);
+    field(v, "orthographicSize", orthographicSize);
+    field(v, "backgroundColor", backgroundColor);
+    field(v, "clearToSky", clearToSky);
+}
+
+Camera* Camera::main() {
+    Engine* e = Engine::instance();
+    if (!e) return nullptr;
+    GameObject* g = e->findWithTag("MainCamera");
+    if (!g || !g->activeInHierarchy()) return nullptr;
+    Camera* c = g->getComponent<Camera>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+void Camera::fill(RenderCamera& out) const {
+    out.enabled = true;
+    out.position = transform().position();
+    out.rotation = transform().rotation();
+    out.fieldOfView = fieldOfView;
+    out.nearClip = nearClipPlane;
+    out.farClip = farClipPlane;
+    out.orthographic = orthographic;
+    out.orthographicSize = orthographicSize;
+    out.background = backgroundColor;
+    out.clearToSky = clearToSky;
+}
+
+namespace {
+Vec2 screenSize() {
+    Engine& e = Engine::get();
+    return {static_cast<float>(std::max(1, e.screenWidth())), static_cast<float>(std::max(1, e.screenHeight()))};
+}
+} // namespace
+
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
+    RenderCamera rc;
+    fill(rc);
+    const Vec2 s = screenSize();
+    const Vec4 clip = rc.projection(s.x / s.y) * rc.view() * Vec4(world, 1);
+    const float depth = glm::dot(world - rc.position, rc.rotation * Vec3(0, 0, 1));
+    if (clip.w == 0) return {0, 0, depth};
+    const Vec3 ndc = Vec3(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * s.x, (ndc.y * 0.5f + 0.5f) * s.y, depth};
+}
+
+Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
+    RenderCamera rc;
+    fill(rc);
+    const Vec2 s = screenSize();
+    const Mat4 inv = glm::inverse(rc.projection(s.x / s.y) * rc.view());
+    const Vec2 ndc(screen.x / s.x * 2 - 1, screen.y / s.y * 2 - 1);
+    Vec4 nearP = inv * Vec4(ndc, -1, 1), farP = inv * Vec4(ndc, 1, 1);
+    const Vec3 a = Vec3(nearP) / nearP.w, b = Vec3(farP) / farP.w;
+    const Vec3 fwd = rc.rotation * Vec3(0, 0, 1);
+    const float da = glm::dot(a - rc.position, fwd), db = glm::dot(b - rc.position, fwd);
+    if (db == da) return a;
+    return a + (b - a) * ((screen.z - da) / (db - da));
+}
+
+} // namespace booster

@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshData.h"
+
+namespace booster {
+
+using Mesh = MeshData;
+
+// Draws a mesh with a material at its object's transform. Switched off with setEnabled(false).
+// `mesh` names a built-in shape ("Cube", "Sphere", ...); code may give any shared MeshData instead.
+class MeshRenderer : public Component {
+    BOOSTER_KIND(MeshRenderer, Component)
+
+    std::string mesh = "Cube";
+    Ref<Material> material;
+    Color color = Color::white(); // this renderer's tint over the material colour
+
+    void visitFields(FieldVisitor& v) override;
+
+    // The mesh drawn: the one set in code, else the built-in named by `mesh`, else none.
+    const MeshData* meshData() const;
+    void setMesh(const MeshData* m) { m_custom = m; }
+
+private:
+    const MeshData* m_custom = nullptr;
+};
+
+} // namespace booster

@@ -1,0 +1,51 @@
+#pragma once
+// The root of a screen UI. Its rectangle is the screen in UI units: the portrait reference
+// resolution scaled to the screen, blending the width and height ratios by matchWidthOrHeight
+// (0: keep the reference width, 1: keep the reference height) in log space. The canvas object's
+// Transform is placed at the screen centre and scaled by the scale factor, so an element's world
+// position is in screen pixels.
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+#include <vector>
+
+namespace booster {
+
+class Graphic;
+
+struct UiDrawItem {
+    Graphic* graphic = nullptr;
+    bool clipped = false; // inside a scroll view: only [clipMin, clipMax] (pixels) shows
+    Vec2 clipMin{0, 0};
+    Vec2 clipMax{0, 0};
+};
+
+class Canvas : public Component {
+    BOOSTER_KIND(Canvas, Component)
+
+    Vec2 referenceResolution{1080, 1920};
+    float matchWidthOrHeight = 0.5f;
+    int sortingOrder = 0; // higher draws on top
+
+    void visitFields(FieldVisitor& v) override;
+    void awake() override;
+
+    float scaleFactor() const;
+    // The canvas rectangle's size in UI units.
+    Vec2 size() const;
+    static float scaleFor(Vec2 screen, Vec2 reference, float match);
+
+    // Places the canvas on the screen and every RectTransform below it, top-down.
+    void layout();
+    // The canvas's visible graphics in draw order (parents before children, siblings in order).
+    void collect(std::vector<UiDrawItem>& out);
+
+    // The root canvases of the active scene and the survivors, back to front by sortingOrder.
+    static void rootCanvases(std::vector<Canvas*>& out);
+    // The UI of every root canvas in draw order (back to front), laid out first.
+    static void collectAll(std::vector<UiDrawItem>& out);
+
+    bool isRootCanvas() const;
+};
+
+} // namespace booster

@@ -1,0 +1,99 @@
+#include "engine/ui/UiEvent.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace booster {
+
+void UiCall::visitFields(FieldVisitor& v) {
+    field(v, "target", target);
+    field(v, "component", component);
+    field(v, "method", method);
+    field(v, "argument", argument);
+    field(v, "boolValue", boolValue);
+    field(v, "intValue", intValue);
+    field(v, "floatValue", floatValue);
+    field(v, "stringValue", stringValue);
+    field(v, "objectValue", objectValue);
+}
+
+bool UiCall::invoke(const CallArg& dynamicValue) const {
+    Object* t = target.get();
+    if (!t) {
+        if (target.isSet()) return false; // the target was destroyed: a call to nobody
+        Log::error("UI call \"" + method + "\": no target");
+        return false;
+    }
+    if (auto* g = dynamic_cast<GameObject*>(t)) {
+        t = nullptr;
+        const Kind* want = component.empty() ? nullptr : KindRegistry::find(component);
+        if (!want) {
+            Log::error("UI call \"" + method + "\" on \"" + g->name() + "\": unknown component kind \"" + component +
+                       "\"");
+            return false;
+        }
+        for (const auto& c : g->components())
+            if (!c->destroyed() && c->kind().isA(*want)) {
+                t = c.get();
+                break;
+            }
+        if (!t) {
+            Log::error("UI call \"" + method + "\": \"" + g->name() + "\" has no " + component);
+            return false;
+        }
+    }
+    const Kind::Method* m = t->kind().findMethod(method);
+    if (!m) {
+        Log::error("UI call: " + t->kind().name + " has no method \"" + method + "\" callable by name");
+        return false;
+    }
+    CallArg arg;
+    switch (argument) {
+    case UiCallArgument::None: break;
+    case UiCallArgument::Bool: arg = boolValue; break;
+    case UiCallArgument::Int: arg = intValue; break;
+    case UiCallArgument::Float: arg = floatValue; break;
+    case UiCallArgument::String: arg = stringValue; break;
+    case UiCallArgument::Object: arg = objectValue.get(); break;
+    case UiCallArgument::Dynamic: arg = dynamicValue; break;
+    }
+    (*m)(*t, arg);
+    return true;
+}
+
+int UiEvent::addListener(std::function<void()> fn) {
+    return addListener(Listener([f = std::move(fn)](const CallArg&) { f(); }));
+}
+
+int UiEvent::addListener(Listener fn) {
+    m_listeners.emplace_back(m_next, std::move(fn));
+    return m_next++;
+}
+
+void UiEvent::removeListener(int id) {
+    for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it)
+        if (it->first == id) {
+            m_listeners.erase(it);
+            return;
+        }
+}
+
+void UiEvent::invoke(const CallArg& value) const {
+    // Data can wire a control to itself (a click that presses the same button): stop the loop.
+    static int depth = 0;
+    if (depth >= 8) {
+        Log::error("UI callbacks nested too deep: a callback calls back into its own control");
+        return;
+    }
+    struct Depth {
+        Depth() { ++depth; }
+        ~Depth() { --depth; }
+    } guard;
+    for (const UiCall& c : calls) c.invoke(value);
+    // A listener may remove listeners; work on a copy.
+    const auto listeners = m_listeners;
+    for (const auto& l : listeners) l.second(value);
+}
+
+} // namespace booster

@@ -1,0 +1,211 @@
+#include "engine/core/AllocCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Report.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Volume.h"
+#include "engine/ui/Image.h"
+#include "platform/null/NullBackends.h"
+#include "platform/null/NullRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+using namespace booster;
+
+TEST(RenderSystem, BatchesByMeshAndMaterialAndSkipsWhatIsOff) {
+    Engine e;
+    installNullBackends(e);
+    auto* red = e.assets().create<Material>("Red");
+    auto* glass = e.assets().create<Material>("Glass");
+    glass->color = Color(1, 1, 1, 0.5f);
+    auto add = [&](const char* mesh, Material* m) {
+        auto* r = e.createGameObject(mesh)->addComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->material = m;
+        return r;
+    };
+    add("Cube", glass);
+    add("Cube", red);
+    add("Cube", red);
+    add("Sphere", red);
+    add("Cube", nullptr);
+    add("Cube", red)->setEnabled(false);
+    add("Cube", red)->gameObject().setActive(false);
+    add("Teapot", red); // unknown mesh: nothing to draw
+    e.frame(1.0 / 60);
+    const RenderFrame& f = nullRenderer()->lastFrame();
+    ASSERT_EQ(f.meshBatches.size(), 4u);
+    EXPECT_EQ(f.meshBatches[0].mesh, &builtinMesh(BuiltinMesh::Box));
+    EXPECT_EQ(f.meshBatches[0].instances.size(), 2u);
+    EXPECT_EQ(f.meshBatches[0].material.id, red->id());
+    EXPECT_TRUE(f.meshBatches[3].material.transparent) << "transparent batches come last";
+    EXPECT_EQ(nullRenderer()->last().instances, 5);
+    EXPECT_EQ(nullRenderer()->last().draws, 4);
+}
+
+TEST(RenderSystem, MainCameraByTagAndLensFromTheVolumeProfile) {
+    Engine e;
+    installNullBackends(e);
+    auto* other = e.createGameObject("Other")->addComponent<Camera>();
+    other->fieldOfView = 30;
+    GameObject* main = e.createGameObject("Main");
+    main->setTag("MainCamera");
+    main->transform().setPosition({1, 2, 3});
+    main->addComponent<Camera>()->fieldOfView = 70;
+    auto* lens = e.assets().create<LensDistortion>("Lens");
+    auto* profile = e.assets().create<VolumeProfile>("Post");
+    profile->effects.push_back(lens);
+    main->addComponent<Volume>()->profile = profile;
+    lens->intensity = -3; // written past the range: the image bends at most fully
+    e.frame(1.0 / 60);
+    const RenderFrame& f = nullRenderer()->lastFrame();
+    EXPECT_TRUE(f.camera.enabled);
+    EXPECT_EQ(f.camera.fieldOfView, 70);
+    EXPECT_EQ(f.camera.position, Vec3(1, 2, 3));
+    EXPECT_EQ(f.lensDistortion, -1.0f);
+    lens->setIntensity(0.4f);
+    e.frame(1.0 / 60);
+    EXPECT_FLOAT_EQ(nullRenderer()->lastFrame().lensDistortion, 0.4f);
+    main->setActive(false);
+    e.frame(1.0 / 60);
+    EXPECT_EQ(nullRenderer()->lastFrame().camera.fieldOfView, 30) << "without a main camera, the first camera";
+    EXPECT_EQ(nullRenderer()->lastFrame().lensDistortion, 0.0f);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST(UiImage, FillAmountClampsToZeroOne) {
+    Engine e;
+    auto* img = e.createGameObject("Gauge")->addComponent<Image>();
+    const struct {
+        float in, out;
+    } cases[] = {{0.25f, 0.25f}, {0, 0}, {1, 1}, {-0.5f, 0}, {1.5f, 1}, {std::nanf(""), 0}, {1e30f, 1}};
+    for (const auto& c : cases) {
+        img->setFillAmount(c.in);
+        EXPECT_EQ(img->fillAmount(), c.out) << c.in;
+    }
+}
+
+TEST(Sprite, ProceduralPictureRasterisesTopRowFirst) {
+    Engine e;
+    auto* s = e.assets().create<Sprite>("Flag");
+    s->width = 8;
+    s->height = 4;
+    SpriteShape top;
+    top.rect = {0, 0.5f, 1, 0.5f}; // upper half red
+    top.color = Color(1, 0, 0, 1);
+    s->shapes = {top};
+    const TextureData* t = s->texture();
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->rgba.size(), 8u * 4 * 4);
+    EXPECT_EQ(t->rgba[0], 255) << "row 0 is the top: red";
+    EXPECT_EQ(t->rgba[3], 255);
+    EXPECT_EQ(t->rgba[(3 * 8) * 4 + 3], 0) << "bottom row: transparent";
+    EXPECT_EQ(s->texture(), t) << "made once";
+
+    auto* piece = e.assets().create<Sprite>("Piece");
+    piece->atlas = s;
+    piece->region = {2, 0, 4, 2};
+    EXPECT_EQ(piece->texture(), t) << "a region shows its atlas";
+    EXPECT_EQ(piece->uvRect(), Vec4(0.25f, 0, 0.5f, 0.5f));
+
+    auto* huge = e.assets().create<Sprite>("Huge");
+    huge->width = 1 << 30;
+    huge->height = -4;
+    EXPECT_LE(huge->texture()->width, 2048) << "bad sizes are clamped";
+    EXPECT_EQ(huge->texture()->height, 1);
+}
+
+namespace {
+const char* kCompData = BOOSTER_SOURCE_DIR "/tests/data/comp";
+}
+
+TEST(CompScene, LoadsCleanlyAndTheRendererCountsTheLastFrame) {
+    EngineConfig cfg;
+    cfg.dataRoot = kCompData;
+    Engine e(cfg);
+    installNullBackends(e);
+    LogCapture log;
+    ASSERT_TRUE(e.loadData());
+    e.enableAssets("CompScene");
+    ASSERT_TRUE(e.loadSceneNow("CompScene"));
+    for (int i = 0; i < 30; ++i) e.frame(1.0 / 60);
+    EXPECT_EQ(log.count(LogLevel::Error), 0) << (log.lines().empty() ? "" : log.lines()[0].text);
+    const nlohmann::json r = ReportSections::collect()["renderer"];
+    // Ground, three blocks and a crate with the block material, the booster: 4 batches, 6 instances;
+    // one emitter, one line, one label; ten UI graphics.
+    EXPECT_EQ(r["instances"], 6);
+    EXPECT_EQ(r["uiElements"], 10);
+    EXPECT_EQ(r["draws"], 4 + 1 + 1 + 1 + 10);
+    const RenderFrame& f = nullRenderer()->lastFrame();
+    EXPECT_FLOAT_EQ(f.lensDistortion, -0.3f);
+    EXPECT_TRUE(f.fog.enabled);
+    EXPECT_GT(f.particles.size(), 5u);
+    // The gauge was authored over-full; the image clamps it.
+    bool sawGauge = false;
+    for (const UiElement& u : f.uiElements)
+        if (u.filled) {
+            sawGauge = true;
+            EXPECT_EQ(u.fillAmount, 1.0f);
+        }
+    EXPECT_TRUE(sawGauge);
+}
+
+TEST(CompScene, HeadlessRunReportsTheRendererSection) {
+    const std::string report = ::testing::TempDir() + "comp_report.json";
+    std::remove(report.c_str());
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-root " + kCompData +
+                            " --frames 20 --report " + report + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(report);
+    ASSERT_TRUE(in) << report;
+    const nlohmann::json j = nlohmann::json::parse(in);
+    ASSERT_TRUE(j.contains("renderer"));
+    EXPECT_EQ(j["renderer"]["instances"], 6);
+    EXPECT_EQ(j["renderer"]["uiElements"], 10);
+    EXPECT_EQ(j["renderer"]["draws"], 17);
+    EXPECT_EQ(j["logErrors"], 0);
+}
+
+TEST(CompScene, ASteadySceneBuildsItsFramesWithoutAllocating) {
+    EngineConfig cfg;
+    cfg.dataRoot = kCompData;
+    Engine e(cfg);
+    installNullBackends(e);
+    ASSERT_TRUE(e.loadData());
+    e.enableAssets("CompScene");
+    ASSERT_TRUE(e.loadSceneNow("CompScene"));
+    for (int i = 0; i < 10; ++i) e.frame(1.0 / 60);
+    RenderSystem rs;
+    RenderFrame f;
+    rs.build(e, f);
+    alloc::Scope scope;
+    for (int i = 0; i < 20; ++i) rs.build(e, f);
+    EXPECT_EQ(scope.allocations(), 0u);
+    EXPECT_EQ(f.uiElements.size(), 10u);
+}
+
+TEST(CompScene, HostileValuesNeitherCrashNorHang) {
+    EngineConfig cfg;
+    cfg.dataRoot = kCompData;
+    Engine e(cfg);
+    installNullBackends(e);
+    ASSERT_TRUE(e.loadData());
+    e.enableAssets("Hostile");
+    ASSERT_TRUE(e.loadSceneNow("Hostile"));
+    for (int i = 0; i < 5; ++i) {
+        InputEvent press{InputEvent::Type::Press, {540, 960}, 0}, release{InputEvent::Type::Release, {560, 1500}, 0};
+        e.input().queue(i % 2 ? release : press);
+        e.frame(0.5);
+    }
+    auto* storm = e.find("Storm")->getComponent<ParticleSystem>();
+    EXPECT_LE(storm->capacity(), 100000) << "the pool is capped";
+    EXPECT_TRUE(e.assets().find<Sprite>("Broken")->texture() != nullptr);
+    SUCCEED();
+}
