@@ -1,0 +1,74 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(Collider)
+BOOSTER_DEFINE_KIND(BoxCollider)
+BOOSTER_DEFINE_KIND(SphereCollider)
+BOOSTER_DEFINE_KIND(CapsuleCollider)
+
+Collider::Collider() = default;
+Collider::~Collider() = default;
+
+void Collider::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "center", center);
+    field(v, "isTrigger", isTrigger);
+    field(v, "bounciness", bounciness);
+    field(v, "friction", friction);
+}
+
+void Collider::onEnable() {
+    if (Engine* e = Engine::instance()) PhysicsWorld::of(*e).add(*this);
+}
+
+void Collider::onDisable() {
+    if (Engine* e = Engine::instance())
+        if (PhysicsWorld* w = PhysicsWorld::find(*e)) w->remove(*this);
+}
+
+void BoxCollider::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "size", size);
+}
+ColliderShape BoxCollider::shape() const {
+    ColliderShape s;
+    s.type = ColliderShape::Box;
+    s.center = center;
+    s.size = size;
+    return s;
+}
+
+void SphereCollider::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "radius", radius);
+}
+ColliderShape SphereCollider::shape() const {
+    ColliderShape s;
+    s.type = ColliderShape::Sphere;
+    s.center = center;
+    s.radius = radius;
+    return s;
+}
+
+void CapsuleCollider::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "radius", radius);
+    field(v, "height", height);
+    field(v, "direction", direction);
+}
+ColliderShape CapsuleCollider::shape() const {
+    ColliderShape s;
+    s.type = ColliderShape::Capsule;
+    s.center = center;
+    s.radius = radius;
+    s.height = height;
+    s.direction = direction;
+    return s;
+}
+
+} // namespace booster

@@ -1,0 +1,6 @@
+#pragma once
+// Everything game code needs for physics.
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"

@@ -1,0 +1,75 @@
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <cmath>
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(Rigidbody)
+
+namespace {
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+} // namespace
+
+Rigidbody::Rigidbody() = default;
+Rigidbody::~Rigidbody() = default;
+
+void Rigidbody::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "mass", mass);
+    field(v, "drag", drag);
+    field(v, "angularDrag", angularDrag);
+    field(v, "useGravity", useGravity);
+    field(v, "isKinematic", isKinematic);
+    field(v, "constraints", constraints);
+}
+
+void Rigidbody::onEnable() {
+    if (Engine* e = Engine::instance()) PhysicsWorld::of(*e).add(*this);
+}
+
+void Rigidbody::onDisable() {
+    if (Engine* e = Engine::instance())
+        if (PhysicsWorld* w = PhysicsWorld::find(*e)) w->remove(*this);
+}
+
+// A kinematic body ignores forces; so does every body a non-finite one.
+void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
+    if (isKinematic || !finite(f)) return;
+    switch (mode) {
+    case ForceMode::Force: m_force += f; break;
+    case ForceMode::Acceleration: m_force += f * mass; break;
+    case ForceMode::Impulse: m_impulse += f; break;
+    case ForceMode::VelocityChange: m_velocityChange += f; break;
+    }
+}
+
+void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
+    if (isKinematic || !finite(t)) return;
+    switch (mode) {
+    case ForceMode::Force: m_torque += t; break;
+    case ForceMode::Acceleration: m_torque += t * mass; break;
+    case ForceMode::Impulse: m_angularImpulse += t; break;
+    case ForceMode::VelocityChange: m_angularVelocityChange += t; break;
+    }
+}
+
+void Rigidbody::addForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceMode mode) {
+    if (isKinematic || !finite(f) || !finite(worldPoint)) return;
+    addForce(f, mode);
+    const Vec3 r = worldPoint - position();
+    const Vec3 torque = glm::cross(r, f);
+    // The mass-independent modes turn the point's velocity change into an angular one through the
+    // body's inertia, as a mass-scaled impulse would.
+    switch (mode) {
+    case ForceMode::Force: m_torque += torque; break;
+    case ForceMode::Acceleration: m_torque += torque * mass; break;
+    case ForceMode::Impulse: m_angularImpulse += torque; break;
+    case ForceMode::VelocityChange: m_angularImpulse += torque * mass; break;
+    }
+}
+
+} // namespace booster
