@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+namespace booster {
+
+class GameManagerMaster;
+
+// The bootstrap component every scene holds; the well-known entry point to the game manager, and
+// through it to the player registry and the level manager. Find it with findObjectOfType<Master>().
+class Master : public Component {
+    BOOSTER_KIND(Master, Component)
+
+    bool playmodeDemo = false;
+    bool idle = false;
+    Ref<GameManagerMaster> gameMaster;
+
+    // First frame: starts attribution and ads, copies the demo and idle flags into the game
+    // manager, keeps the screen on.
+    void start() override;
+    // Writes the save file (every scene change and shut-down).
+    void onDestroy() override;
+
+    void visitFields(FieldVisitor& v) override;
+};
+
+// The first Master of the active scene, or none.
+Master* findMaster();
+
+} // namespace booster

@@ -1,0 +1,67 @@
+#pragma once
+#include "game/core/PlayerMaster.h"
+
+#include <string>
+
+namespace booster {
+
+
+// The player of this game: restores the save and binds the run variables when enabled, clones the
+// selected rocket and booster skins into every loaded scene, spends tank load per boost, keeps the
+// distance record, chooses prizes and resets progress.
+class ZepBooster : public PlayerMaster {
+    BOOSTER_KIND(ZepBooster, PlayerMaster)
+
+    // Bound by name at enable (not authored).
+    Ref<FloatAlarmingVariable> CurrentDistance;    // "CurrentDistance"
+    Ref<FloatAlarmingVariable> CurrentBoostPower;  // "CurrentBoostPower"
+    Ref<FloatAlarmingVariable> CurrentPickedUpd;   // "CurrentPickedUp"
+    Ref<FloatAlarmingVariable> CurrentTankLoad;    // "CurrentTankLoad"
+    Ref<FloatAlarmingVariable> CurrentTankLoadMax; // "CurrentTankMax"
+    Ref<FloatAlarmingVariable> CurrentVelocity;    // "CurrentVelocity"
+    Ref<FloatAlarmingVariable> ToTalPoints;        // "Idle_TotalPoints"
+    Ref<FloatAlarmingVariable> CurrentAlt;         // "CurrentAlt"
+    Ref<FloatVariable> LastReachedDistance;        // "Idle_LastReachedDistance"
+    Ref<FloatVariable> NextTargetDistance;         // "Idle_NextTargetDistance"
+    Ref<FloatVariable> MaxSpeed;                   // "Idle_MaxVelocity"
+
+    // Selects, then writes the save file.
+    void SetSelectedProp(PropBase* prop, const Kind& type) override;
+    // Clones the selected rocket and booster skins into the scene and prepares the run.
+    void loadPlayer() override;
+    GameObject* getMainObject() override;
+    GameObject* getBooster();
+
+    // Fresh clones of the selected skins in place of the current ones, keeping the rocket's
+    // position and motion.
+    void reloadPlayer();
+    void PrepareIngameData();
+    void applyAttributeEffects();
+    // NextTargetDistance <- the next prize's pointsToGain, or 0 when every prop is earned.
+    void SetNextTarget();
+    // The catalogue prop not yet earned with the lowest pointsToGain (ties: the earlier one); its
+    // seen flag is cleared. None when every prop is earned.
+    PropBase* getNextPrize();
+    void getPrize();
+    // Spends one unit of tank load, shakes the camera and vibrates; false (and nothing else) when
+    // the tank holds less than one.
+    bool BoostUsed();
+    void CurrentDistanceChanged(const std::string& VariableName);
+    bool HaveAvailableUpgrades() const;
+    void resetPlayer();
+
+    // Restore (through the save layer), bind, subscribe; writes the "player" report section.
+    void onEnable() override;
+    void onDestroy() override;
+
+    void visitFields(FieldVisitor& v) override;
+
+private:
+    void bindVariables();
+    GameObject* cloneBoosterOnto(GameObject* rocket);
+    Ref<GameObject> MainObject;
+    Ref<GameObject> booster;
+    int m_reportHandle = 0;
+};
+
+} // namespace booster

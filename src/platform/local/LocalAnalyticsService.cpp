@@ -1,0 +1,27 @@
+#include "platform/local/LocalAnalyticsService.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace booster {
+
+LocalAnalyticsService::LocalAnalyticsService(Engine& engine) : m_engine(engine) {}
+
+std::string LocalAnalyticsService::path() const { return m_engine.persistentDataPath() + "/analytics.jsonl"; }
+
+void LocalAnalyticsService::customEvent(const std::string& eventName) {
+    const nlohmann::json line = {
+        {"event", eventName}, {"time", m_engine.time().unscaledTime}, {"frame", m_engine.time().frameCount}};
+    std::ofstream out(path(), std::ios::app);
+    if (out) out << line.dump() << '\n';
+    if (!out && !m_warned) {
+        m_warned = true;
+        Log::warning("analytics: cannot write " + path());
+    }
+}
+
+} // namespace booster
