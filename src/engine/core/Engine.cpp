@@ -516,6 +516,26 @@ void Engine::removeSceneLoaded(int id) {
                         m_sceneLoaded.end());
 }
 
+int Engine::addAppListener(AppListener fn) {
+    const int id = m_nextListener++;
+    m_appListeners.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Engine::removeAppListener(int id) {
+    for (auto it = m_appListeners.begin(); it != m_appListeners.end(); ++it)
+        if (it->first == id) {
+            m_appListeners.erase(it);
+            return;
+        }
+}
+
+void Engine::appEvent(AppEvent e) {
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = m_appListeners;
+    for (const auto& [id, fn] : listeners) fn(e);
+}
+
 void Engine::shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;

@@ -123,6 +123,14 @@ public:
     // Destroys every scene object (each Master saves on the way) and shuts the assets down.
     void shutdown();
 
+    // Application events from the platform layer: window focus and the app going to or coming
+    // back from the background. Listeners run on the main thread, inside the platform's event pump.
+    enum class AppEvent { FocusLost, FocusGained, EnteredBackground, EnteredForeground };
+    using AppListener = std::function<void(AppEvent)>;
+    int addAppListener(AppListener fn);
+    void removeAppListener(int id);
+    void appEvent(AppEvent e);
+
     int screenWidth() const { return m_screenW; }
     int screenHeight() const { return m_screenH; }
     void setScreenSize(int w, int h) { m_screenW = w, m_screenH = h; }
@@ -196,6 +204,7 @@ private:
     std::string m_dataPath;
     bool m_quit = false;
     bool m_shutDown = false;
+    std::vector<std::pair<int, AppListener>> m_appListeners;
 };
 
 // Conveniences for game code.

@@ -1,0 +1,662 @@
+#include "platform/gl/GlRenderer.h"
+
+#include "engine/core/Log.h"
+#include "platform/gl/UiGeometry.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace booster::gl {
+
+namespace {
+
+constexpr int kInstanceFloats = 20; // world matrix (16) + colour (4)
+constexpr int kParticleFloats = 9;  // centre + size (4), colour (4), rotation (1)
+constexpr int kColouredFloats = 7;  // position (3), colour (4)
+
+void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+void uploadStream(GLenum target, GLuint buffer, const void* data, std::size_t bytes) {
+    api.BindBuffer(target, buffer);
+    // Orphaning the old storage spares the driver a wait on the previous frame's draws.
+    api.BufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+}
+
+void setColor3(GLint loc, const Color& c, float k = 1) { api.Uniform3f(loc, c.r * k, c.g * k, c.b * k); }
+
+void spriteLayout() {
+    const GLsizei stride = sizeof(SpriteVertex);
+    api.EnableVertexAttribArray(0);
+    api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SpriteVertex, x)));
+    api.EnableVertexAttribArray(1);
+    api.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SpriteVertex, u)));
+    api.EnableVertexAttribArray(2);
+    api.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SpriteVertex, r)));
+}
+
+void blendAlpha() {
+    api.Enable(GL_BLEND);
+    api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+} // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    if (!api.DeleteBuffers) return;
+    for (auto& [id, m] : m_meshes) {
+        api.DeleteVertexArrays(1, &m.vao);
+        api.DeleteBuffers(1, &m.vbo);
+        api.DeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : m_textures) api.DeleteTextures(1, &t.id);
+    freeTarget(m_scene);
+    freeTarget(m_final);
+    const GLuint buffers[] = {m_instanceVbo, m_particleCornerVbo, m_particleVbo, m_colouredVbo, m_spriteVbo};
+    api.DeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
+    const GLuint vaos[] = {m_emptyVao, m_particleVao, m_colouredVao, m_spriteVao};
+    api.DeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
+    const GLuint textures[] = {m_white, m_fontTexture};
+    api.DeleteTextures(2, textures);
+}
+
+bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
+    m_dialect = dialect;
+    struct Build {
+        Program* p;
+        const char *vs, *fs, *name;
+    } builds[] = {{&m_mesh, shaders::meshVertex, shaders::meshFragment, "mesh"},
+                  {&m_sky, shaders::skyVertex, shaders::skyFragment, "sky"},
+                  {&m_particle, shaders::particleVertex, shaders::particleFragment, "particle"},
+                  {&m_coloured, shaders::colouredVertex, shaders::colouredFragment, "line"},
+                  {&m_sprite, shaders::spriteVertex, shaders::spriteFragment, "sprite"},
+                  {&m_lens, shaders::postVertex, shaders::lensFragment, "lens"}};
+    for (const Build& b : builds) {
+        std::string e;
+        if (!b.p->build(dialect, b.vs, b.fs, e)) {
+            error = std::string(b.name) + " program: " + e;
+            return false;
+        }
+    }
+    api.GenVertexArrays(1, &m_emptyVao);
+    api.GenBuffers(1, &m_instanceVbo);
+
+    api.GenVertexArrays(1, &m_particleVao);
+    api.BindVertexArray(m_particleVao);
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    api.GenBuffers(1, &m_particleCornerVbo);
+    api.BindBuffer(GL_ARRAY_BUFFER, m_particleCornerVbo);
+    api.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    api.EnableVertexAttribArray(0);
+    api.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    api.GenBuffers(1, &m_particleVbo);
+    for (GLuint a = 1; a <= 3; ++a) {
+        api.EnableVertexAttribArray(a);
+        api.VertexAttribDivisor(a, 1);
+    }
+
+    api.GenVertexArrays(1, &m_colouredVao);
+    api.BindVertexArray(m_colouredVao);
+    api.GenBuffers(1, &m_colouredVbo);
+    api.BindBuffer(GL_ARRAY_BUFFER, m_colouredVbo);
+    const GLsizei cstride = kColouredFloats * sizeof(float);
+    api.EnableVertexAttribArray(0);
+    api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, cstride, nullptr);
+    api.EnableVertexAttribArray(1);
+    api.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, cstride, offset(3 * sizeof(float)));
+
+    api.GenVertexArrays(1, &m_spriteVao);
+    api.BindVertexArray(m_spriteVao);
+    api.GenBuffers(1, &m_spriteVbo);
+    api.BindBuffer(GL_ARRAY_BUFFER, m_spriteVbo);
+    spriteLayout();
+    api.BindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    api.GenTextures(1, &m_white);
+    api.BindTexture(GL_TEXTURE_2D, m_white);
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const std::string fontPath = FontAtlas::defaultFontPath();
+    std::string fontError;
+    if (fontPath.empty()) {
+        Log::warning("No DejaVu Sans font found on this system: texts are not drawn");
+    } else if (!m_font.load(fontPath, fontError)) {
+        Log::warning(fontError + ": texts are not drawn");
+    } else {
+        // White texels whose alpha is the coverage: the sprite shader then draws text and images alike.
+        std::vector<std::uint8_t> rgba(m_font.alpha().size() * 4, 255);
+        for (std::size_t i = 0; i < m_font.alpha().size(); ++i) rgba[i * 4 + 3] = m_font.alpha()[i];
+        api.GenTextures(1, &m_fontTexture);
+        api.BindTexture(GL_TEXTURE_2D, m_fontTexture);
+        api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_font.width(), m_font.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       rgba.data());
+        api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return true;
+}
+
+void GlRenderer::setDrawableSize(int w, int h) { m_drawableW = w, m_drawableH = h; }
+
+float GlRenderer::textWidth(const std::string& text, float fontSize) const {
+    if (!m_font.loaded()) return RenderBackend::textWidth(text, fontSize);
+    return m_font.textWidth(text, fontSize);
+}
+
+// --- targets and uploads --------------------------------------------------------------------------
+
+void GlRenderer::makeTarget(Target& t, int w, int h, bool withDepth) {
+    freeTarget(t);
+    t.width = w, t.height = h;
+    api.GenTextures(1, &t.color);
+    api.BindTexture(GL_TEXTURE_2D, t.color);
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    api.GenFramebuffers(1, &t.fbo);
+    api.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    api.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (withDepth) {
+        api.GenRenderbuffers(1, &t.depth);
+        api.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        api.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (api.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::error("The renderer's offscreen framebuffer is incomplete");
+}
+
+void GlRenderer::freeTarget(Target& t) {
+    if (t.fbo) api.DeleteFramebuffers(1, &t.fbo);
+    if (t.color) api.DeleteTextures(1, &t.color);
+    if (t.depth) api.DeleteRenderbuffers(1, &t.depth);
+    t = Target{};
+}
+
+void GlRenderer::ensureTargets(int w, int h) {
+    if (m_scene.width == w && m_scene.height == h) return;
+    makeTarget(m_scene, w, h, true);
+    makeTarget(m_final, w, h, false);
+}
+
+GlRenderer::GpuMesh& GlRenderer::mesh(const MeshData& m) {
+    GpuMesh& g = m_meshes[m.id];
+    if (g.vao && g.version == m.version) return g;
+    if (!g.vao) {
+        api.GenVertexArrays(1, &g.vao);
+        api.GenBuffers(1, &g.vbo);
+        api.GenBuffers(1, &g.ibo);
+    }
+    g.version = m.version;
+    std::vector<float> v;
+    v.reserve(m.positions.size() * 8);
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        const Vec3 p = m.positions[i];
+        const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
+        const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0, 0);
+        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    // Indices past the vertex list would read outside the buffer: drop such triangles.
+    std::vector<std::uint32_t> idx;
+    idx.reserve(m.indices.size());
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        if (m.indices[i] < m.positions.size() && m.indices[i + 1] < m.positions.size() &&
+            m.indices[i + 2] < m.positions.size())
+            idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+    g.indexCount = static_cast<GLsizei>(idx.size());
+    api.BindVertexArray(g.vao);
+    api.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    api.EnableVertexAttribArray(0);
+    api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    api.EnableVertexAttribArray(1);
+    api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(3 * sizeof(float)));
+    api.EnableVertexAttribArray(2);
+    api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(6 * sizeof(float)));
+    api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                   GL_STATIC_DRAW);
+    for (GLuint a = 3; a <= 7; ++a) {
+        api.EnableVertexAttribArray(a);
+        api.VertexAttribDivisor(a, 1);
+    }
+    api.BindVertexArray(0);
+    return g;
+}
+
+GLuint GlRenderer::texture(const TextureData* t) {
+    if (!t || t->width <= 0 || t->height <= 0 ||
+        t->rgba.size() < static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height) * 4)
+        return m_white;
+    GpuTexture& g = m_textures[t->id];
+    if (g.id && g.version == t->version) return g.id;
+    if (!g.id) api.GenTextures(1, &g.id);
+    g.version = t->version;
+    // Row 0 of the data is the picture's top; GL's first row is the bottom (v = 0).
+    const std::size_t row = static_cast<std::size_t>(t->width) * 4;
+    std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(t->height));
+    for (int y = 0; y < t->height; ++y)
+        std::copy_n(t->rgba.data() + static_cast<std::size_t>(t->height - 1 - y) * row, row,
+                    flipped.data() + static_cast<std::size_t>(y) * row);
+    api.BindTexture(GL_TEXTURE_2D, g.id);
+    api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    const GLint filter = t->linearFilter ? GL_LINEAR : GL_NEAREST;
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return g.id;
+}
+
+// --- the frame ------------------------------------------------------------------------------------
+
+void GlRenderer::render(const RenderFrame& f) {
+    m_stats = RenderStats{};
+    const int w = f.screenWidth > 0 ? f.screenWidth : std::max(m_drawableW, 1);
+    const int h = f.screenHeight > 0 ? f.screenHeight : std::max(m_drawableH, 1);
+    ensureTargets(w, h);
+
+    api.BindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
+    api.Viewport(0, 0, w, h);
+    api.Disable(GL_SCISSOR_TEST);
+    api.DepthMask(GL_TRUE);
+    const Color& bg = f.camera.background;
+    api.ClearColor(bg.r, bg.g, bg.b, 1);
+    api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (f.camera.enabled) {
+        const Mat4 view = f.camera.view();
+        const Mat4 proj = f.camera.projection(static_cast<float>(w) / static_cast<float>(h));
+        const Mat4 viewProj = proj * view;
+        if (f.camera.clearToSky && f.sky.enabled) drawSky(f, viewProj);
+        api.Enable(GL_DEPTH_TEST);
+        api.DepthFunc(GL_LEQUAL);
+        drawMeshes(f, viewProj);
+        drawLines(f, viewProj);
+        drawParticles(f, view, proj);
+        drawWorldTexts(f, viewProj);
+        api.Disable(GL_DEPTH_TEST);
+        api.DepthMask(GL_TRUE);
+    }
+
+    // Without distortion the UI goes straight over the world: one full-screen pass fewer.
+    m_composed = &m_scene;
+    if (f.lensDistortion != 0) {
+        api.BindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
+        api.Viewport(0, 0, w, h);
+        drawLens(f);
+        m_composed = &m_final;
+    }
+    drawUi(f, w, h);
+    m_hasFrame = true;
+
+    // The composed picture to the window, scaled if the window is another size.
+    const int dw = m_drawableW > 0 ? m_drawableW : w, dh = m_drawableH > 0 ? m_drawableH : h;
+    api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_composed->fbo);
+    api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    api.BlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
+    api.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++m_stats.drawCalls;
+}
+
+void GlRenderer::setFog(const Program& p, const RenderFrame& f) {
+    api.Uniform3f(p.uniform("fogRange"), f.fog.start, f.fog.end, f.fog.enabled ? 1.0f : 0.0f);
+    setColor3(p.uniform("fogColor"), f.fog.color);
+}
+
+void GlRenderer::drawSky(const RenderFrame& f, const Mat4& viewProj) {
+    api.Disable(GL_DEPTH_TEST);
+    api.Disable(GL_BLEND);
+    api.Disable(GL_CULL_FACE);
+    m_sky.use();
+    const Mat4 inv = glm::inverse(viewProj);
+    api.UniformMatrix4fv(m_sky.uniform("invViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    setColor3(m_sky.uniform("skyTop"), f.sky.top);
+    setColor3(m_sky.uniform("skyHorizon"), f.sky.horizon);
+    setColor3(m_sky.uniform("skyBottom"), f.sky.bottom);
+    api.BindVertexArray(m_emptyVao);
+    api.DrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_stats.drawCalls;
+}
+
+void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj) {
+    // Every batch's instances in one upload; each draw points the instance attributes at its part.
+    std::size_t total = 0;
+    for (const MeshBatch& b : f.meshBatches)
+        if (b.mesh) total += b.instances.size();
+    if (total == 0) return;
+    m_scratch.resize(total * kInstanceFloats);
+    float* out = m_scratch.data();
+    for (const MeshBatch& b : f.meshBatches) {
+        if (!b.mesh) continue;
+        for (const MeshInstance& in : b.instances) {
+            std::copy_n(glm::value_ptr(in.world), 16, out);
+            out[16] = in.color.r, out[17] = in.color.g, out[18] = in.color.b, out[19] = in.color.a;
+            out += kInstanceFloats;
+        }
+    }
+    uploadStream(GL_ARRAY_BUFFER, m_instanceVbo, m_scratch.data(), m_scratch.size() * sizeof(float));
+
+    m_mesh.use();
+    api.UniformMatrix4fv(m_mesh.uniform("viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    const Vec3 dir = glm::length(f.light.direction) > 0 ? glm::normalize(f.light.direction) : Vec3(0, -1, 0);
+    api.Uniform3f(m_mesh.uniform("lightDir"), dir.x, dir.y, dir.z);
+    setColor3(m_mesh.uniform("lightColor"), f.light.color, f.light.intensity);
+    setColor3(m_mesh.uniform("ambient"), f.light.ambient);
+    api.Uniform3f(m_mesh.uniform("cameraPos"), f.camera.position.x, f.camera.position.y, f.camera.position.z);
+    api.Uniform1i(m_mesh.uniform("tex"), 0);
+    setFog(m_mesh, f);
+    const GLint uBase = m_mesh.uniform("baseColor"), uEmission = m_mesh.uniform("emission");
+    const GLint uUnlit = m_mesh.uniform("unlit"), uTextured = m_mesh.uniform("textured");
+    const GLint uUvRect = m_mesh.uniform("uvRect");
+    api.Enable(GL_CULL_FACE);
+    api.CullFace(GL_BACK);
+    api.FrontFace(GL_CW); // the view mirrors the left-handed world, see RenderFrame.h
+    api.ActiveTexture(GL_TEXTURE0);
+
+    std::size_t first = 0;
+    for (const MeshBatch& b : f.meshBatches) {
+        if (!b.mesh) continue;
+        const std::size_t count = b.instances.size();
+        const std::size_t start = first;
+        first += count;
+        if (count == 0) continue;
+        GpuMesh& g = mesh(*b.mesh);
+        if (g.indexCount == 0) continue;
+        const RenderMaterial& m = b.material;
+        if (m.transparent) {
+            blendAlpha();
+            api.DepthMask(GL_FALSE);
+        } else {
+            api.Disable(GL_BLEND);
+            api.DepthMask(GL_TRUE);
+        }
+        api.Uniform4f(uBase, m.color.r, m.color.g, m.color.b, m.color.a);
+        setColor3(uEmission, m.emission);
+        api.Uniform1i(uUnlit, m.unlit ? 1 : 0);
+        api.Uniform1i(uTextured, m.texture ? 1 : 0);
+        api.Uniform4f(uUvRect, m.uvRect.x, m.uvRect.y, m.uvRect.z, m.uvRect.w);
+        api.BindTexture(GL_TEXTURE_2D, texture(m.texture));
+        api.BindVertexArray(g.vao);
+        api.BindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+        const GLsizei stride = kInstanceFloats * sizeof(float);
+        const std::size_t base = start * kInstanceFloats * sizeof(float);
+        for (GLuint c = 0; c < 4; ++c)
+            api.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, offset(base + c * 4 * sizeof(float)));
+        api.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, offset(base + 16 * sizeof(float)));
+        api.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        ++m_stats.drawCalls;
+        ++m_stats.meshBatches;
+        m_stats.meshInstances += static_cast<int>(count);
+    }
+    api.BindVertexArray(0);
+    api.DepthMask(GL_TRUE);
+    api.Disable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawLines(const RenderFrame& f, const Mat4& viewProj) {
+    // Camera-facing ribbons: at each point the strip is widened across the line and the view ray.
+    m_scratch.clear();
+    const Vec3 cam = f.camera.position;
+    const Vec3 camForward = f.camera.rotation * Vec3(0, 0, 1);
+    for (const RenderLine& l : f.lines) {
+        if (l.count < 2 || l.first + l.count > f.linePoints.size()) continue;
+        const LinePoint* p = f.linePoints.data() + l.first;
+        const std::uint32_t n = l.count;
+        auto side = [&](std::uint32_t i) {
+            const std::uint32_t prev = i > 0 ? i - 1 : (l.loop ? n - 1 : 0);
+            const std::uint32_t next = i + 1 < n ? i + 1 : (l.loop ? 0 : n - 1);
+            Vec3 t = p[next].position - p[prev].position;
+            if (glm::length(t) < 1e-6f) t = Vec3(1, 0, 0);
+            Vec3 toCam = f.camera.orthographic ? -camForward : cam - p[i].position;
+            Vec3 s = glm::cross(t, toCam);
+            if (glm::length(s) < 1e-6f) s = glm::cross(t, Vec3(0, 1, 0));
+            if (glm::length(s) < 1e-6f) s = Vec3(1, 0, 0);
+            return glm::normalize(s) * (p[i].width * 0.5f);
+        };
+        auto push = [&](const Vec3& v, const Color& c) { m_scratch.insert(m_scratch.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a}); };
+        const std::uint32_t segments = l.loop ? n : n - 1;
+        Vec3 s0 = side(0);
+        for (std::uint32_t i = 0; i < segments; ++i) {
+            const std::uint32_t j = (i + 1) % n;
+            const Vec3 s1 = side(j);
+            const LinePoint &a = p[i], &b = p[j];
+            push(a.position - s0, a.color), push(a.position + s0, a.color), push(b.position + s1, b.color);
+            push(a.position - s0, a.color), push(b.position + s1, b.color), push(b.position - s1, b.color);
+            s0 = s1;
+        }
+    }
+    if (m_scratch.empty()) return;
+    uploadStream(GL_ARRAY_BUFFER, m_colouredVbo, m_scratch.data(), m_scratch.size() * sizeof(float));
+    m_coloured.use();
+    api.UniformMatrix4fv(m_coloured.uniform("viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    api.Uniform3f(m_coloured.uniform("cameraPos"), cam.x, cam.y, cam.z);
+    setFog(m_coloured, f);
+    blendAlpha();
+    api.DepthMask(GL_FALSE);
+    api.BindVertexArray(m_colouredVao);
+    api.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_scratch.size() / kColouredFloats));
+    ++m_stats.drawCalls;
+    api.DepthMask(GL_TRUE);
+}
+
+void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat4& proj) {
+    if (f.particles.empty() || f.particleBatches.empty()) return;
+    m_scratch.resize(f.particles.size() * kParticleFloats);
+    float* out = m_scratch.data();
+    for (const RenderParticle& p : f.particles) {
+        const float v[kParticleFloats] = {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g,
+                                          p.color.b,    p.color.a,    p.rotation * math::kDeg2Rad};
+        std::copy_n(v, kParticleFloats, out);
+        out += kParticleFloats;
+    }
+    uploadStream(GL_ARRAY_BUFFER, m_particleVbo, m_scratch.data(), m_scratch.size() * sizeof(float));
+    m_particle.use();
+    // Billboards are built in view space, where +x is always screen right (the mirror is inside view).
+    api.UniformMatrix4fv(m_particle.uniform("view"), 1, GL_FALSE, glm::value_ptr(view));
+    api.UniformMatrix4fv(m_particle.uniform("proj"), 1, GL_FALSE, glm::value_ptr(proj));
+    api.Uniform1i(m_particle.uniform("tex"), 0);
+    setFog(m_particle, f);
+    const GLint uTextured = m_particle.uniform("textured"), uUvRect = m_particle.uniform("uvRect");
+    api.DepthMask(GL_FALSE);
+    api.Enable(GL_BLEND);
+    api.ActiveTexture(GL_TEXTURE0);
+    api.BindVertexArray(m_particleVao);
+    api.BindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
+    const GLsizei stride = kParticleFloats * sizeof(float);
+    for (const ParticleBatch& b : f.particleBatches) {
+        if (b.count == 0 || b.first + b.count > f.particles.size()) continue;
+        if (b.additive) api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        api.Uniform1i(uTextured, b.texture ? 1 : 0);
+        api.Uniform4f(uUvRect, b.uvRect.x, b.uvRect.y, b.uvRect.z, b.uvRect.w);
+        api.BindTexture(GL_TEXTURE_2D, texture(b.texture));
+        const std::size_t base = static_cast<std::size_t>(b.first) * stride;
+        api.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, offset(base));
+        api.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(base + 4 * sizeof(float)));
+        api.VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, offset(base + 8 * sizeof(float)));
+        api.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
+        ++m_stats.drawCalls;
+        m_stats.particles += static_cast<int>(b.count);
+    }
+    api.BindVertexArray(0);
+    api.DepthMask(GL_TRUE);
+}
+
+void GlRenderer::drawWorldTexts(const RenderFrame& f, const Mat4& viewProj) {
+    if (f.worldTexts.empty() || !m_font.loaded()) return;
+    m_sprites.clear();
+    for (const WorldText& t : f.worldTexts) {
+        const std::size_t first = m_sprites.size();
+        m_font.layout(t.text, t.size, t.alignment, {0, 0}, {0, 0}, t.color, m_sprites);
+        const Mat4 world = glm::translate(Mat4(1.0f), t.position) * glm::mat4_cast(t.rotation);
+        for (std::size_t i = first; i < m_sprites.size(); ++i) {
+            SpriteVertex& v = m_sprites[i];
+            const Vec4 p = world * Vec4(v.x, v.y, 0, 1);
+            v.x = p.x, v.y = p.y, v.z = p.z;
+        }
+    }
+    if (m_sprites.empty()) return;
+    m_sprite.use();
+    api.UniformMatrix4fv(m_sprite.uniform("mvp"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    api.Uniform1i(m_sprite.uniform("tex"), 0);
+    blendAlpha();
+    api.DepthMask(GL_FALSE);
+    drawSprites(m_sprites, 0, m_sprites.size(), m_fontTexture);
+    api.DepthMask(GL_TRUE);
+}
+
+void GlRenderer::drawLens(const RenderFrame& f) {
+    api.Disable(GL_BLEND);
+    api.Disable(GL_DEPTH_TEST);
+    api.Disable(GL_CULL_FACE);
+    m_lens.use();
+    api.ActiveTexture(GL_TEXTURE0);
+    api.BindTexture(GL_TEXTURE_2D, m_scene.color);
+    api.Uniform1i(m_lens.uniform("scene"), 0);
+    api.Uniform1f(m_lens.uniform("intensity"), std::clamp(f.lensDistortion, -1.0f, 1.0f));
+    api.Uniform1f(m_lens.uniform("aspect"), static_cast<float>(m_scene.width) / static_cast<float>(m_scene.height));
+    api.BindVertexArray(m_emptyVao);
+    api.DrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_stats.drawCalls;
+}
+
+void GlRenderer::drawSprites(const std::vector<SpriteVertex>& v, std::size_t first, std::size_t count, GLuint tex) {
+    if (count == 0) return;
+    uploadStream(GL_ARRAY_BUFFER, m_spriteVbo, v.data() + first, count * sizeof(SpriteVertex));
+    api.ActiveTexture(GL_TEXTURE0);
+    api.BindTexture(GL_TEXTURE_2D, tex);
+    api.BindVertexArray(m_spriteVao);
+    api.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+    ++m_stats.drawCalls;
+}
+
+void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
+    if (f.uiElements.empty()) return;
+    m_sprite.use();
+    const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
+    api.UniformMatrix4fv(m_sprite.uniform("mvp"), 1, GL_FALSE, glm::value_ptr(ortho));
+    api.Uniform1i(m_sprite.uniform("tex"), 0);
+    blendAlpha();
+    // Consecutive elements with the same texture and clip share a draw.
+    m_sprites.clear();
+    std::size_t runStart = 0;
+    GLuint runTex = 0;
+    bool runClipped = false;
+    Vec2 runClipMin{0, 0}, runClipMax{0, 0};
+    auto flush = [&] {
+        if (m_sprites.size() > runStart) {
+            if (runClipped) {
+                api.Enable(GL_SCISSOR_TEST);
+                const int x0 = static_cast<int>(std::floor(runClipMin.x)), y0 = static_cast<int>(std::floor(runClipMin.y));
+                const int x1 = static_cast<int>(std::ceil(runClipMax.x)), y1 = static_cast<int>(std::ceil(runClipMax.y));
+                api.Scissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+            } else {
+                api.Disable(GL_SCISSOR_TEST);
+            }
+            drawSprites(m_sprites, runStart, m_sprites.size() - runStart, runTex);
+        }
+        runStart = m_sprites.size();
+    };
+    for (const UiElement& e : f.uiElements) {
+        GLuint tex;
+        if (e.type == UiElementType::Text) {
+            if (!m_font.loaded() || e.text.empty()) continue;
+            tex = m_fontTexture;
+        } else {
+            tex = texture(e.texture);
+        }
+        if (tex != runTex || e.clipped != runClipped ||
+            (e.clipped && (e.clipMin != runClipMin || e.clipMax != runClipMax))) {
+            flush();
+            runTex = tex, runClipped = e.clipped, runClipMin = e.clipMin, runClipMax = e.clipMax;
+        }
+        const std::size_t first = m_sprites.size();
+        if (e.type == UiElementType::Text) {
+            m_font.layout(e.text, e.fontSize, e.alignment, e.min, e.max, e.color, m_sprites);
+            if (e.rotation != 0) rotateVertices(m_sprites, first, (e.min + e.max) * 0.5f, e.rotation);
+        } else {
+            imageTriangles(e, m_sprites);
+        }
+        ++m_stats.uiElements;
+    }
+    flush();
+    api.Disable(GL_SCISSOR_TEST);
+}
+
+// --- read-back and overlay ------------------------------------------------------------------------
+
+Picture GlRenderer::lastFrame() {
+    if (!m_hasFrame) return {};
+    api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_composed->fbo);
+    Picture p = readFramebuffer(m_composed->width, m_composed->height);
+    api.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return p;
+}
+
+bool GlRenderer::saveScreenshot(const std::string& path) {
+    std::string error;
+    if (!m_hasFrame) {
+        Log::error(path + ": no frame has been rendered yet");
+        return false;
+    }
+    if (!writePng(path, lastFrame(), error)) {
+        Log::error(error);
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::drawOverlay(const std::vector<std::string>& lines) {
+    if (lines.empty() || !m_font.loaded()) return;
+    const int w = m_drawableW > 0 ? m_drawableW : m_scene.width;
+    const int h = m_drawableH > 0 ? m_drawableH : m_scene.height;
+    if (w <= 0 || h <= 0) return;
+    api.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    api.Viewport(0, 0, w, h);
+    api.Disable(GL_DEPTH_TEST);
+    api.Disable(GL_SCISSOR_TEST);
+    api.Disable(GL_CULL_FACE);
+    const float size = std::max(12.0f, static_cast<float>(std::min(w, h)) / 45.0f);
+    const float lineH = m_font.lineHeight(size);
+    std::string text;
+    float widest = 0;
+    for (const std::string& l : lines) {
+        text += l + "\n";
+        widest = std::max(widest, m_font.textWidth(l, size));
+    }
+    text.pop_back();
+    const float pad = size * 0.5f;
+    const float top = static_cast<float>(h) - pad;
+    const float bottom = top - lineH * static_cast<float>(lines.size()) - pad;
+    m_sprites.clear();
+    UiElement bg;
+    bg.min = {0, bottom};
+    bg.max = {widest + 3 * pad, static_cast<float>(h)};
+    bg.color = Color(0, 0, 0, 0.6f);
+    imageTriangles(bg, m_sprites);
+    const std::size_t textStart = m_sprites.size();
+    m_font.layout(text, size, TextAlignment::UpperLeft, {pad, bottom}, {widest + 2 * pad, top}, Color(1, 1, 0.6f, 1),
+                  m_sprites);
+    m_sprite.use();
+    const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
+    api.UniformMatrix4fv(m_sprite.uniform("mvp"), 1, GL_FALSE, glm::value_ptr(ortho));
+    api.Uniform1i(m_sprite.uniform("tex"), 0);
+    blendAlpha();
+    drawSprites(m_sprites, 0, textStart, m_white);
+    drawSprites(m_sprites, textStart, m_sprites.size() - textStart, m_fontTexture);
+}
+
+} // namespace booster::gl

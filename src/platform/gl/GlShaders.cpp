@@ -1,0 +1,282 @@
+#include "platform/gl/GlShaders.h"
+
+#include <vector>
+
+namespace booster::gl {
+
+namespace {
+
+// highp everywhere: mediump positions in vertex shaders break depth on Mesa.
+const char* prefix(ShaderDialect d) {
+    return d == ShaderDialect::Core33 ? "#version 330 core\n"
+                                      : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+}
+
+GLuint compile(ShaderDialect d, GLenum stage, const char* body, std::string& error) {
+    const GLuint s = api.CreateShader(stage);
+    const char* parts[2] = {prefix(d), body};
+    api.ShaderSource(s, 2, parts, nullptr);
+    api.CompileShader(s);
+    GLint ok = 0;
+    api.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        api.GetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1));
+        api.GetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        api.DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+} // namespace
+
+Program::~Program() {
+    if (m_id && api.DeleteProgram) api.DeleteProgram(m_id);
+}
+
+bool Program::build(ShaderDialect d, const char* vertex, const char* fragment, std::string& error) {
+    const GLuint vs = compile(d, GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return false;
+    const GLuint fs = compile(d, GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        api.DeleteShader(vs);
+        return false;
+    }
+    m_id = api.CreateProgram();
+    api.AttachShader(m_id, vs);
+    api.AttachShader(m_id, fs);
+    api.LinkProgram(m_id);
+    api.DeleteShader(vs);
+    api.DeleteShader(fs);
+    GLint ok = 0;
+    api.GetProgramiv(m_id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        api.GetProgramiv(m_id, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1));
+        api.GetProgramInfoLog(m_id, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = std::string("link: ") + log.data();
+        api.DeleteProgram(m_id);
+        m_id = 0;
+        return false;
+    }
+    return true;
+}
+
+namespace shaders {
+
+// Linear fog by distance to the camera; fogRange.x start, .y end, .z 1 when on.
+#define BOOSTER_FOG_GLSL                                                                                 \
+    "uniform vec3 fogRange;\n"                                                                           \
+    "uniform vec3 fogColor;\n"                                                                           \
+    "vec3 applyFog(vec3 c, float dist) {\n"                                                              \
+    "    if (fogRange.z < 0.5) return c;\n"                                                              \
+    "    float f = clamp((dist - fogRange.x) / max(fogRange.y - fogRange.x, 1e-4), 0.0, 1.0);\n"         \
+    "    return mix(c, fogColor, f);\n"                                                                  \
+    "}\n"
+
+const char* meshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aWorld0;
+layout(location = 4) in vec4 aWorld1;
+layout(location = 5) in vec4 aWorld2;
+layout(location = 6) in vec4 aWorld3;
+layout(location = 7) in vec4 aColor;
+uniform mat4 viewProj;
+uniform vec4 uvRect;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
+    vec4 p = world * vec4(aPosition, 1.0);
+    vWorld = p.xyz;
+    vNormal = transpose(inverse(mat3(world))) * aNormal;
+    vUv = uvRect.xy + aUv * uvRect.zw;
+    vColor = aColor;
+    gl_Position = viewProj * p;
+}
+)";
+
+const char* meshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 baseColor;
+uniform vec3 emission;
+uniform vec3 lightDir;
+uniform vec3 lightColor;
+uniform vec3 ambient;
+uniform vec3 cameraPos;
+uniform int unlit;
+uniform int textured;
+uniform sampler2D tex;
+)" BOOSTER_FOG_GLSL R"(
+out vec4 fragColor;
+void main() {
+    vec4 c = baseColor * vColor;
+    if (textured == 1) c *= texture(tex, vUv);
+    vec3 rgb = c.rgb;
+    if (unlit == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float lambert = max(dot(n, -lightDir), 0.0);
+        rgb = c.rgb * (ambient + lightColor * lambert);
+    }
+    rgb += emission;
+    fragColor = vec4(applyFog(rgb, distance(vWorld, cameraPos)), c.a);
+}
+)";
+
+// A full-screen triangle; the view ray comes from the inverse of the view-projection.
+const char* skyVertex = R"(
+uniform mat4 invViewProj;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 far = invViewProj * vec4(p, 1.0, 1.0);
+    vec4 near = invViewProj * vec4(p, -1.0, 1.0);
+    vRay = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* skyFragment = R"(
+in vec3 vRay;
+uniform vec3 skyTop;
+uniform vec3 skyHorizon;
+uniform vec3 skyBottom;
+out vec4 fragColor;
+void main() {
+    float y = normalize(vRay).y;
+    vec3 c = y >= 0.0 ? mix(skyHorizon, skyTop, sqrt(clamp(y, 0.0, 1.0)))
+                      : mix(skyHorizon, skyBottom, sqrt(clamp(-y, 0.0, 1.0)));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* particleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenterSize;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aRotation;
+uniform mat4 view;
+uniform mat4 proj;
+uniform vec4 uvRect;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+out float vDist;
+void main() {
+    vec4 c = view * vec4(aCenterSize.xyz, 1.0);
+    float s = sin(aRotation), k = cos(aRotation);
+    vec2 corner = vec2(k * aCorner.x - s * aCorner.y, s * aCorner.x + k * aCorner.y) * aCenterSize.w;
+    c.xy += corner;
+    vLocal = aCorner * 2.0;
+    vUv = uvRect.xy + (aCorner + 0.5) * uvRect.zw;
+    vColor = aColor;
+    vDist = length(c.xyz);
+    gl_Position = proj * c;
+}
+)";
+
+const char* particleFragment = R"(
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+in float vDist;
+uniform int textured;
+uniform sampler2D tex;
+)" BOOSTER_FOG_GLSL R"(
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (textured == 1) c *= texture(tex, vUv);
+    else c.a *= clamp(1.0 - dot(vLocal, vLocal), 0.0, 1.0);
+    fragColor = vec4(applyFog(c.rgb, vDist), c.a);
+}
+)";
+
+const char* colouredVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 viewProj;
+uniform vec3 cameraPos;
+out vec4 vColor;
+out float vDist;
+void main() {
+    vColor = aColor;
+    vDist = distance(aPosition, cameraPos);
+    gl_Position = viewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* colouredFragment = R"(
+in vec4 vColor;
+in float vDist;
+)" BOOSTER_FOG_GLSL R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(applyFog(vColor.rgb, vDist), vColor.a); }
+)";
+
+const char* spriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 mvp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = mvp * vec4(aPosition, 1.0);
+}
+)";
+
+const char* spriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D tex;
+out vec4 fragColor;
+void main() { fragColor = texture(tex, vUv) * vColor; }
+)";
+
+const char* postVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Radial lens distortion about the centre: the sample point moves by (1 + k r^2). Negative intensity
+// bulges (barrel: edges squeezed, so the picture is scaled to keep the corners filled), positive
+// pinches (pincushion).
+const char* lensFragment = R"(
+in vec2 vUv;
+uniform sampler2D scene;
+uniform float intensity;
+uniform float aspect;
+out vec4 fragColor;
+void main() {
+    vec2 d = (vUv - 0.5) * vec2(aspect, 1.0);
+    float r2 = dot(d, d);
+    float k = -intensity * 0.5;
+    float cornerR2 = 0.25 * (aspect * aspect + 1.0);
+    float fit = k > 0.0 ? 1.0 + k * cornerR2 : 1.0;
+    vec2 uv = 0.5 + (vUv - 0.5) * (1.0 + k * r2) / fit;
+    fragColor = texture(scene, clamp(uv, 0.0, 1.0));
+}
+)";
+
+} // namespace shaders
+
+} // namespace booster::gl

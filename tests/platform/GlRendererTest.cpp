@@ -1,0 +1,281 @@
+// The GL renderer drawn offscreen and checked by regions of the picture.
+#include "GlTestSupport.h"
+
+#include "engine/render/MeshData.h"
+
+#include <cmath>
+#include <fstream>
+
+using namespace booster;
+using booster::testing::meanColor;
+using booster::testing::OffscreenGl;
+
+namespace {
+
+constexpr int kW = 360, kH = 640;
+
+MeshBatch boxBatch(std::uint32_t materialId, Color color, std::vector<Vec3> positions, float scale = 1.5f) {
+    MeshBatch b;
+    b.mesh = &builtinMesh(BuiltinMesh::Box);
+    b.material.id = materialId;
+    b.material.color = color;
+    for (const Vec3& p : positions) {
+        MeshInstance in;
+        in.world = glm::scale(glm::translate(Mat4(1.0f), p), Vec3(scale));
+        b.instances.push_back(in);
+    }
+    return b;
+}
+
+// Coloured boxes on a ground plane, a particle burst, a line with a colour gradient, a UI label
+// and a half-filled UI bar.
+RenderFrame testScene() {
+    RenderFrame f;
+    f.screenWidth = kW;
+    f.screenHeight = kH;
+    f.camera.enabled = true;
+    f.camera.position = {0, 2, -10};
+    f.camera.fieldOfView = 60;
+    f.sky.enabled = true;
+    f.fog.enabled = true;
+    f.fog.start = 40;
+    f.fog.end = 100;
+    f.meshBatches.push_back(boxBatch(1, Color(0.9f, 0.1f, 0.1f), {{-2.5f, 1, 0}}));
+    f.meshBatches.push_back(boxBatch(2, Color(0.1f, 0.9f, 0.1f), {{0, 1, 0}}));
+    f.meshBatches.push_back(boxBatch(3, Color(0.1f, 0.2f, 0.95f), {{2.5f, 1, 0}}));
+    MeshBatch ground;
+    ground.mesh = &builtinMesh(BuiltinMesh::Plane);
+    ground.material.id = 4;
+    ground.material.color = Color(0.45f, 0.45f, 0.45f);
+    ground.instances.push_back({glm::scale(Mat4(1.0f), Vec3(4)), Color::white()});
+    f.meshBatches.push_back(ground);
+
+    ParticleBatch burst;
+    burst.first = 0;
+    for (int i = 0; i < 40; ++i) {
+        const float a = static_cast<float>(i) * 0.7f, r = 0.2f + 0.02f * static_cast<float>(i);
+        RenderParticle p;
+        p.position = {std::cos(a) * r, 6.5f + std::sin(a) * r, 0};
+        p.size = 0.6f;
+        p.color = Color(1, 0.95f, 0.1f, 1);
+        f.particles.push_back(p);
+    }
+    burst.count = static_cast<std::uint32_t>(f.particles.size());
+    f.particleBatches.push_back(burst);
+
+    f.linePoints.push_back({{-3, 4, 0}, 0.3f, Color(1, 0, 1, 1)});
+    f.linePoints.push_back({{0, 4, 0}, 0.3f, Color(0.5f, 0.5f, 1, 1)});
+    f.linePoints.push_back({{3, 4, 0}, 0.3f, Color(0, 1, 1, 1)});
+    f.lines.push_back({0, 3, false});
+
+    UiElement label;
+    label.type = UiElementType::Text;
+    label.text = "BOOSTER 42";
+    label.fontSize = 44;
+    label.alignment = TextAlignment::MiddleCenter;
+    label.min = {20, kH - 90.0f};
+    label.max = {kW - 20.0f, kH - 20.0f};
+    label.color = Color::white();
+    f.uiElements.push_back(label);
+
+    UiElement bar;
+    bar.min = {40, 40};
+    bar.max = {kW - 40.0f, 100};
+    bar.color = Color(1, 0.5f, 0, 1);
+    bar.filled = true;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.fillAmount = 0.5f;
+    f.uiElements.push_back(bar);
+    return f;
+}
+
+// A world point to top-row-first picture coordinates.
+Vec2 toPicture(const RenderFrame& f, Vec3 world) {
+    const Mat4 vp = f.camera.projection(static_cast<float>(f.screenWidth) / static_cast<float>(f.screenHeight)) *
+                    f.camera.view();
+    const Vec4 c = vp * Vec4(world, 1);
+    const float x = (c.x / c.w * 0.5f + 0.5f) * static_cast<float>(f.screenWidth);
+    const float y = (1 - (c.y / c.w * 0.5f + 0.5f)) * static_cast<float>(f.screenHeight);
+    return {x, y};
+}
+
+Color around(const gl::Picture& p, Vec2 at, int half = 3) {
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    return meanColor(p, x - half, y - half, x + half + 1, y + half + 1);
+}
+
+int countPixels(const gl::Picture& p, int x0, int y0, int x1, int y1, bool (*test)(const std::uint8_t*)) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x) n += test(p.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool dominates(const Color& c, int channel) {
+    const float v[3] = {c.r, c.g, c.b};
+    for (int k = 0; k < 3; ++k)
+        if (k != channel && !(v[channel] > v[k] + 0.25f)) return false;
+    return true;
+}
+
+} // namespace
+
+// Both context kinds run the one shader source.
+class GlRendererScene : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererScene, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Es30" : "Core33"; });
+
+TEST_P(GlRendererScene, TestSceneShowsEveryKindOfElementWhereExpected) {
+    PlatformOptions o = OffscreenGl::options(kW, kH);
+    o.preferGles = GetParam();
+    OffscreenGl gl(o);
+    BOOSTER_REQUIRE_GL(gl);
+    EXPECT_EQ(gl.platform->glDescription().rfind(GetParam() ? "OpenGL ES 3.0" : "OpenGL 3.3 core", 0), 0u)
+        << gl.platform->glDescription();
+    const RenderFrame f = testScene();
+    gl.renderer->render(f);
+    const gl::Picture p = gl.renderer->lastFrame();
+    ASSERT_EQ(p.width, kW);
+    ASSERT_EQ(p.height, kH);
+    const std::string png =
+        booster::testing::testOutputDir() + (GetParam() ? "/gl-test-scene-es.png" : "/gl-test-scene.png");
+    ASSERT_TRUE(gl.platform->screenshot(png)) << png;
+    std::ifstream in(png, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG") << png;
+
+    // Not a blank or black frame: the picture spreads over many colours.
+    const Color whole = meanColor(p, 0, 0, kW, kH);
+    EXPECT_GT(whole.r + whole.g + whole.b, 0.3f);
+
+    // Boxes: red on the left, green in the middle, blue on the right (+x is screen right).
+    EXPECT_TRUE(dominates(around(p, toPicture(f, {-2.5f, 1, -0.76f})), 0)) << "red box";
+    EXPECT_TRUE(dominates(around(p, toPicture(f, {0, 1, -0.76f})), 1)) << "green box";
+    EXPECT_TRUE(dominates(around(p, toPicture(f, {2.5f, 1, -0.76f})), 2)) << "blue box";
+
+    // The sky gradient: lighter at the horizon than at the top.
+    const Color top = meanColor(p, 0, 100, 20, 110);
+    const Color horizon = around(p, toPicture(f, {0, 2.5f, 500}));
+    EXPECT_GT(horizon.r + horizon.g, top.r + top.g) << "sky gradient";
+    EXPECT_GT(top.b, top.r) << "sky top is blue";
+
+    // The line runs from magenta to cyan.
+    const Color left = around(p, toPicture(f, {-2.7f, 4, 0}), 1);
+    const Color right = around(p, toPicture(f, {2.7f, 4, 0}), 1);
+    EXPECT_GT(left.r, 0.7f);
+    EXPECT_GT(left.b, 0.7f);
+    EXPECT_LT(left.g, 0.35f);
+    EXPECT_LT(right.r, 0.35f);
+    EXPECT_GT(right.g, 0.7f);
+    EXPECT_GT(right.b, 0.7f);
+
+    // The particle burst: yellow dots about its centre.
+    const Vec2 burst = toPicture(f, {0, 6.5f, 0});
+    const int yellow = countPixels(p, static_cast<int>(burst.x) - 40, static_cast<int>(burst.y) - 40,
+                                   static_cast<int>(burst.x) + 40, static_cast<int>(burst.y) + 40,
+                                   [](const std::uint8_t* c) { return c[0] > 200 && c[1] > 190 && c[2] < 120; });
+    EXPECT_GT(yellow, 200) << "particle burst";
+
+    // The label: white glyph pixels, but far from a filled block.
+    const int labelPixels = (kW - 40) * 70;
+    const int white = countPixels(p, 20, 20, kW - 20, 90,
+                                  [](const std::uint8_t* c) { return c[0] > 230 && c[1] > 230 && c[2] > 230; });
+    EXPECT_GT(white, labelPixels / 40) << "label";
+    EXPECT_LT(white, labelPixels / 2) << "label";
+
+    // The bar is filled over its left half only.
+    const Color barLeft = meanColor(p, 50, kH - 95, kW / 2 - 10, kH - 45);
+    const Color barRight = meanColor(p, kW / 2 + 10, kH - 95, kW - 50, kH - 45);
+    EXPECT_NEAR(barLeft.r, 1.0f, 0.05f);
+    EXPECT_NEAR(barLeft.g, 0.5f, 0.05f);
+    EXPECT_NEAR(barLeft.b, 0.0f, 0.05f);
+    EXPECT_FALSE(std::fabs(barRight.r - 1) < 0.1f && std::fabs(barRight.g - 0.5f) < 0.1f) << "right half unfilled";
+}
+
+TEST(GlRenderer, LensDistortionBendsThePictureAboutItsCentre) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    RenderFrame f = testScene();
+    f.uiElements.clear(); // UI is drawn after the lens pass and stays straight
+    gl.renderer->render(f);
+    const gl::Picture plain = gl.renderer->lastFrame();
+    f.lensDistortion = -0.8f;
+    gl.renderer->render(f);
+    const gl::Picture barrel = gl.renderer->lastFrame();
+    gl.platform->screenshot(booster::testing::testOutputDir() + "/gl-lens-barrel.png");
+
+    auto diff = [](const gl::Picture& a, const gl::Picture& b, int x0, int y0, int x1, int y1) {
+        const Color ca = meanColor(a, x0, y0, x1, y1), cb = meanColor(b, x0, y0, x1, y1);
+        return std::fabs(ca.r - cb.r) + std::fabs(ca.g - cb.g) + std::fabs(ca.b - cb.b);
+    };
+    EXPECT_LT(diff(plain, barrel, kW / 2 - 2, kH / 2 - 2, kW / 2 + 3, kH / 2 + 3), 0.05f) << "centre stays";
+    // A barrel magnifies the middle: the inner edge of the red box's lit front moves out, away from
+    // the centre.
+    const int row = static_cast<int>(toPicture(f, {-2.5f, 1, -0.76f}).y);
+    auto innerEdge = [&](const gl::Picture& p) {
+        for (int x = kW / 2; x >= 0; --x) {
+            const std::uint8_t* c = p.pixel(x, row);
+            if (c[0] > 150 && c[1] < 50 && c[2] < 50) return x;
+        }
+        return -1;
+    };
+    const int plainEdge = innerEdge(plain), barrelEdge = innerEdge(barrel);
+    EXPECT_GT(plainEdge, 40);
+    EXPECT_GT(barrelEdge, 0);
+    EXPECT_LT(barrelEdge, plainEdge - 4) << "inner edge of the red box moved out";
+}
+
+TEST(GlRenderer, DrawCallsStayFlatAsBoxesMultiply) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    int draws[2] = {0, 0};
+    const int counts[2] = {100, 1000};
+    for (int k = 0; k < 2; ++k) {
+        RenderFrame f = testScene();
+        std::vector<Vec3> grid;
+        for (int i = 0; i < counts[k]; ++i) grid.push_back({static_cast<float>(i % 20) - 10, 0.5f, 5.0f + static_cast<float>(i / 20)});
+        f.meshBatches.push_back(boxBatch(7, Color(0.8f, 0.8f, 0.2f), grid, 0.4f));
+        gl.renderer->render(f);
+        draws[k] = gl.renderer->stats().drawCalls;
+        EXPECT_EQ(gl.renderer->stats().meshInstances, counts[k] + 4);
+    }
+    EXPECT_EQ(draws[0], draws[1]);
+}
+
+TEST(GlRenderer, MeshIndicesOutsideTheVerticesAreDropped) {
+    OffscreenGl gl(64, 64);
+    BOOSTER_REQUIRE_GL(gl);
+    MeshData bad;
+    bad.id = MeshData::nextId();
+    bad.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    bad.indices = {0, 1, 2, 0, 7, 900000};
+    RenderFrame f;
+    f.screenWidth = 64;
+    f.screenHeight = 64;
+    f.camera.enabled = true;
+    f.camera.position = {0, 0, -3};
+    MeshBatch b;
+    b.mesh = &bad;
+    b.instances.push_back({});
+    f.meshBatches.push_back(b);
+    gl.renderer->render(f);
+    EXPECT_EQ(gl.renderer->stats().meshInstances, 1);
+}
+
+TEST(GlRenderer, OverlayDrawsIntoTheWindowButNotIntoScreenshots) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    const RenderFrame f = testScene();
+    gl.renderer->render(f);
+    gl.renderer->drawOverlay({"frame 16.67 ms median, 20.00 ms worst", "draws 9  instances 4",
+                              "CurrentDistance 12.50  CurrentVelocity 3.00"});
+    gl::api.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const gl::Picture window = gl::readFramebuffer(kW, kH);
+    std::string error;
+    gl::writePng(booster::testing::testOutputDir() + "/gl-overlay.png", window, error);
+    const gl::Picture shot = gl.renderer->lastFrame();
+    auto pale = [](const std::uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 100 && c[2] < 190; };
+    EXPECT_GT(countPixels(window, 0, 0, 110, 45, pale), 100) << "overlay text in the window's top-left corner";
+    EXPECT_EQ(countPixels(shot, 0, 0, 110, 45, pale), 0) << "no overlay in the screenshot";
+}

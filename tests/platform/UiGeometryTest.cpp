@@ -1,0 +1,167 @@
+// UI image geometry (fills, rotation) and text layout, without GL.
+#include "platform/gl/FontAtlas.h"
+#include "platform/gl/UiGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace booster;
+using namespace booster::gl;
+
+namespace {
+
+UiElement rect100() {
+    UiElement e;
+    e.min = {0, 0};
+    e.max = {100, 100};
+    return e;
+}
+
+// Whether point (x, y) lies inside any triangle.
+bool covered(const std::vector<SpriteVertex>& v, float x, float y) {
+    for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
+        auto side = [&](const SpriteVertex& a, const SpriteVertex& b) {
+            return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+        };
+        const float d1 = side(v[i], v[i + 1]), d2 = side(v[i + 1], v[i + 2]), d3 = side(v[i + 2], v[i]);
+        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        if (!(neg && pos)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(UiGeometry, FillAreasFollowTheFillAmount) {
+    struct Case {
+        FillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+        float area;   // of the 100 x 100 rectangle
+        Vec2 inside;  // a point that must be filled
+        Vec2 outside; // and one that must not
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0, true, 0.3f, 3000, {10, 50}, {50, 50}},
+        {FillMethod::Horizontal, 1, true, 0.3f, 3000, {90, 50}, {50, 50}},
+        {FillMethod::Vertical, 0, true, 0.25f, 2500, {50, 10}, {50, 50}},
+        {FillMethod::Vertical, 1, true, 0.25f, 2500, {50, 90}, {50, 50}},
+        // Radial 360 from the bottom, clockwise: the first quarter sweeps over the lower-left.
+        {FillMethod::Radial360, 0, true, 0.25f, 2500, {20, 20}, {80, 20}},
+        {FillMethod::Radial360, 0, false, 0.25f, 2500, {80, 20}, {20, 20}},
+        {FillMethod::Radial360, 2, true, 0.5f, 5000, {80, 50}, {20, 50}},
+        {FillMethod::Radial360, 0, true, 1.0f, 10000, {50, 99}, {-1, -1}},
+        // Radial 90 about the lower-left corner: half of it is the triangle below the diagonal
+        // when clockwise (starting from the top edge it sweeps towards the bottom edge).
+        {FillMethod::Radial90, 0, true, 0.5f, 5000, {60, 90}, {90, 10}},
+        {FillMethod::Radial90, 0, false, 0.5f, 5000, {90, 10}, {60, 90}},
+        {FillMethod::Radial180, 0, true, 0.5f, 5000, {20, 50}, {80, 50}},
+        {FillMethod::Radial180, 0, true, 0.0f, 0, {-1, -1}, {50, 50}},
+    };
+    for (const Case& c : cases) {
+        UiElement e = rect100();
+        e.filled = true;
+        e.fillMethod = c.method;
+        e.fillOrigin = c.origin;
+        e.fillClockwise = c.clockwise;
+        e.fillAmount = c.amount;
+        std::vector<SpriteVertex> v;
+        imageTriangles(e, v);
+        const std::string what = "method " + std::to_string(static_cast<int>(c.method)) + " origin " +
+                                 std::to_string(c.origin) + (c.clockwise ? " cw " : " ccw ") + std::to_string(c.amount);
+        EXPECT_NEAR(trianglesArea(v), c.area, 1.0f) << what;
+        if (c.inside.x >= 0) EXPECT_TRUE(covered(v, c.inside.x, c.inside.y)) << what;
+        if (c.outside.x >= 0) EXPECT_FALSE(covered(v, c.outside.x, c.outside.y)) << what;
+    }
+}
+
+TEST(UiGeometry, TextureCoordinatesFollowTheFillAndRotationKeepsTheArea) {
+    UiElement e = rect100();
+    e.uvRect = {0.5f, 0, 0.5f, 1};
+    e.filled = true;
+    e.fillAmount = 0.5f;
+    std::vector<SpriteVertex> v;
+    imageTriangles(e, v);
+    float maxU = 0;
+    for (const auto& p : v) maxU = std::max(maxU, p.u);
+    EXPECT_FLOAT_EQ(maxU, 0.75f) << "half the width shows half the sprite region";
+
+    UiElement r = rect100();
+    r.rotation = 45;
+    v.clear();
+    imageTriangles(r, v);
+    EXPECT_NEAR(trianglesArea(v), 10000, 1);
+    float top = -1e9f;
+    for (const auto& p : v) top = std::max(top, p.y);
+    EXPECT_NEAR(top, 50 + 50 * std::sqrt(2.0f), 0.01f) << "a corner points up";
+}
+
+TEST(RichText, TagsColourRunsAndBadInputStaysText) {
+    const Color base = Color::white();
+    auto lines = parseRichText("a<color=#FF0000>b</color>c\nd", base);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0].size(), 3u);
+    EXPECT_EQ(lines[0][1].text, U"b");
+    EXPECT_EQ(lines[0][1].color, Color(1, 0, 0, 1));
+    EXPECT_EQ(lines[0][2].color, base);
+    EXPECT_EQ(lines[1][0].text, U"d");
+
+    lines = parseRichText("<b>x</b> <size=20>y</size> <unknown> <color=#zz>", base);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0][0].text, U"x y <unknown> <color=#zz>");
+
+    lines = parseRichText("caf\xC3\xA9 \xFF\xC3", base);
+    EXPECT_EQ(lines[0][0].text, U"caf\u00E9 \uFFFD\uFFFD") << "bad UTF-8 becomes replacement characters";
+    lines = parseRichText("</color>", base);
+    EXPECT_EQ(lines[0][0].text, U"</color>") << "a close without an open is text";
+}
+
+class FontLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string path = FontAtlas::defaultFontPath();
+        if (path.empty()) GTEST_SKIP() << "no DejaVu Sans on this system";
+        std::string error;
+        ASSERT_TRUE(font.load(path, error)) << error;
+    }
+    FontAtlas font;
+};
+
+TEST_F(FontLayout, AlignmentPlacesTheTextInsideItsRectangle) {
+    const float w = font.textWidth("Hello", 20);
+    EXPECT_GT(w, 30);
+    EXPECT_LT(w, 80);
+    EXPECT_NEAR(font.textWidth("Hello\nHello world", 20), font.textWidth("Hello world", 20), 1e-3);
+    EXPECT_NEAR(font.textWidth("<color=#00FF00>Hello</color>", 20), w, 1e-3) << "tags take no room";
+
+    struct Case {
+        TextAlignment a;
+        float expectX0, expectX1; // where the glyphs' extent should start / end (approximately)
+    };
+    const Vec2 lo{0, 0}, hi{200, 100};
+    for (TextAlignment a : {TextAlignment::UpperLeft, TextAlignment::MiddleCenter, TextAlignment::LowerRight}) {
+        std::vector<SpriteVertex> v;
+        font.layout("Hello", 20, a, lo, hi, Color::white(), v);
+        ASSERT_EQ(v.size(), 5u * 6u);
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const auto& p : v) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        if (a == TextAlignment::UpperLeft) {
+            EXPECT_NEAR(x0, 0, 3);
+            EXPECT_LT(y1, 100.5f);
+            EXPECT_GT(y1, 90);
+        } else if (a == TextAlignment::MiddleCenter) {
+            EXPECT_NEAR((x0 + x1) / 2, 100, 3);
+            EXPECT_NEAR((y0 + y1) / 2, 50, 4);
+        } else {
+            EXPECT_NEAR(x1, 200, 3);
+            EXPECT_GT(y0, -6);
+            EXPECT_LT(y0, 6);
+        }
+    }
+    std::vector<SpriteVertex> v;
+    font.layout("  ", 20, TextAlignment::UpperLeft, lo, hi, Color::white(), v);
+    EXPECT_TRUE(v.empty()) << "spaces draw nothing";
+}
