@@ -420,13 +420,16 @@ void Engine::processDestroys() {
         }
         comps.clear();
         objects.swap(m_destroyObjects);
+        // A child whose ancestor is also pending is deleted with it. Decided for all before any is
+        // deleted: a deleted object must not be looked at again.
+        std::vector<GameObject*> roots;
         for (GameObject* g : objects) {
-            // A child whose ancestor is also pending is deleted with it.
             bool covered = false;
             for (GameObject* o : objects)
                 if (o != g && g->transform().isChildOf(o->transform())) covered = true;
-            if (!covered) destroyNow(g);
+            if (!covered) roots.push_back(g);
         }
+        for (GameObject* g : roots) destroyNow(g);
         objects.clear();
     }
 }

@@ -1,0 +1,54 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace booster {
+
+class MessageBase;
+class PoolManager;
+
+struct MessageCacheRegistry {
+    Ref<MessageBase> MessageScriptable;
+    int poolAmount = 0; // message objects made up front
+    void visitFields(FieldVisitor& v);
+};
+
+// Hands out floating messages by kind name from the level manager's pool manager. The first
+// manager to start serves every show and survives scene loads; a later one removes itself but
+// still sets the pools up for its scene.
+class MessageManager : public Component {
+    BOOSTER_KIND(MessageManager, Component)
+
+    std::vector<MessageCacheRegistry> Messages;
+
+    void start() override;
+
+    // Pulls a message object from the pool `Name` (setting the pools up again once when the pool
+    // manager has forgotten it) and shows `textchange` on it. Without a serving manager or pool
+    // manager nothing is shown. A name that is no registered kind, while the registered pools
+    // exist, throws the pool manager's duplicate-name error from the set-up.
+    static void show(const std::string& Name, const std::string& textchange);
+    static void show(const std::string& Name, const std::string& textchange, const Vec3& pos);
+    static void show(const std::string& Name, const std::string& textchange, const Vec3& pos, const Color& color);
+
+    static MessageManager* getInstance();
+    // Found on first use through the scene's Master: its game manager's level manager's pool manager.
+    PoolManager* getPoolManager();
+    // A pool per registered kind, each filled with poolAmount message objects.
+    void setUpPools();
+
+    void visitFields(FieldVisitor& v) override;
+
+private:
+    enum class Overload { Text, Position, Colour };
+    static void showWith(const std::string& Name, const std::string& textchange, Overload o, const Vec3& pos,
+                         const Color& color);
+    static Ref<MessageManager> Instance;
+    Ref<PoolManager> poolManager;
+};
+
+} // namespace booster

@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+#include <map>
+#include <string>
+
+namespace booster {
+
+class ParticleSystem;
+
+// One live instance per particle template name, moved and restarted by whoever fires it. The first
+// manager to start serves every request and survives scene loads; a later one removes itself.
+// The instances are ordinary objects of the scene they were made in: a destroyed one (scene change,
+// destroyed parent) is made again on the next request.
+class ParticlesManager : public Component {
+    BOOSTER_KIND(ParticlesManager, Component)
+
+    void start() override;
+
+    static ParticlesManager* getInstance();
+    // The cached instance for the template `particle`; none without a serving manager or template.
+    static ParticleSystem* GetParticleInstance(ParticleSystem* particle);
+    static ParticleSystem* registerParticleSystem(ParticleSystem* particle);
+    // The same for whole-object UI effects.
+    static GameObject* GetUIParticleInstance(GameObject* particle);
+    static GameObject* registerUIParticleSystem(GameObject* particle);
+
+    const std::map<std::string, Ref<ParticleSystem>, std::less<>>& cached() const { return cachedParticles; }
+    const std::map<std::string, Ref<GameObject>, std::less<>>& cachedUI() const { return CachedUIParticles; }
+
+private:
+    static Ref<ParticlesManager> Instance;
+    std::map<std::string, Ref<ParticleSystem>, std::less<>> cachedParticles;
+    std::map<std::string, Ref<GameObject>, std::less<>> CachedUIParticles;
+};
+
+} // namespace booster

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace booster {
+
+class GameObject;
+class PlayerMaster;
+
+// The player registry as the scene's Master reaches it (its game manager's player), or none.
+PlayerMaster* findScenePlayer();
+// The player's main object in the current scene, or none.
+GameObject* findPlayerObject();
+
+} // namespace booster

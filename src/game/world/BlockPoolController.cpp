@@ -1,0 +1,73 @@
+#include "game/world/BlockPoolController.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "engine/physics/Collision.h"
+#include "game/core/EventBase.h"
+#include "game/core/PropBase.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/flight/ParticlesManager.h"
+#include "game/flight/Vibration.h"
+#include "game/world/BarrierBlockHolder.h"
+#include "game/world/PoolManager.h"
+#include "game/world/WorldCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(BlockPoolController)
+
+void BlockPoolController::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "blockHolder", blockHolder);
+    field(v, "PoolName", PoolName);
+    field(v, "nowhere", nowhere);
+}
+
+PoolManager* BlockPoolController::manager() const { return poolManager.get(); }
+
+void BlockPoolController::setManager(PoolManager* m, const std::string& name) {
+    poolManager = m;
+    PoolName = name;
+}
+
+void BlockPoolController::clear() { transform().setLocalPosition(nowhere); }
+
+PoolObject* BlockPoolController::createClone() {
+    BarrierBlockHolder* holder = blockHolder.get();
+    if (!holder) return nullptr;
+    return holder->createObject(nullptr, Vec3(0, 0, 0))->getComponent<BlockPoolController>();
+}
+
+void BlockPoolController::setParkTheme(PropBase* park) { Park = dynamic_cast<ParkTheme*>(park); }
+
+ParkTheme* BlockPoolController::parkTheme() const { return dynamic_cast<ParkTheme*>(Park.get()); }
+
+void BlockPoolController::onCollisionEnter(const Collision& collision) {
+    impactReaction(glm::length(collision.relativeVelocity), collision.point, collision.normal);
+}
+
+void BlockPoolController::impactReaction(float v, const Vec3& contactPoint, const Vec3& contactNormal) {
+    Vibration::Vibrate(Vibration::impactMilliseconds(v));
+    ParkTheme* theme = parkTheme();
+    if (!theme) return;
+    if (GameObject* templ = theme->impactParticles.get())
+        if (ParticleSystem* fx = ParticlesManager::GetParticleInstance(templ->getComponent<ParticleSystem>())) {
+            Transform& t = fx->transform();
+            t.setPosition(contactPoint);
+            // Looks at the point whose coordinates are the normal, not along the normal.
+            t.lookAt(contactNormal);
+            fx->emit(static_cast<int>(v));
+        }
+    if (EventBase* sound = theme->impactSound.get())
+        sound->executeAction(transform().position(), &gameObject(), std::clamp(v / 100.0f, 0.0f, 1.0f));
+    if (WorldCamera* cam = mainWorldCamera()) cam->ShakeIt(0.3f, v / 250.0f);
+}
+
+void BlockPoolController::onDestroy() {
+    if (PoolManager* pm = poolManager.get()) pm->retireObject(PoolName, this);
+}
+
+} // namespace booster

@@ -1,0 +1,48 @@
+#include "game/world/FinishLineTrigger.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "engine/core/Log.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/audio/Sound.h"
+#include "game/flight/MessageManager.h"
+#include "game/flight/ParticlesManager.h"
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(FinishLineTrigger)
+
+void FinishLineTrigger::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "CelebratePrefab", CelebratePrefab);
+    field(v, "win", win);
+}
+
+void FinishLineTrigger::fire() {
+    Engine& e = Engine::get();
+    MessageManager::show("FlickerMessage", "OBJECTIVE COMPLETE");
+    ParticleSystem* fx = nullptr;
+    if (GameObject* templ = CelebratePrefab.get())
+        fx = ParticlesManager::GetParticleInstance(templ->getComponent<ParticleSystem>());
+    if (fx) {
+        // A new source every time: the cached instance collects one per fire.
+        auto* source = fx->gameObject().addComponent<AudioSource>();
+        source->playOnAwake = false;
+        if (Sound* s = win.get()) s->Play(source);
+        Transform& t = fx->transform();
+        if (!t.parent())
+            if (GameObject* cam = e.findWithTag("MainCamera")) {
+                // From now on the celebration travels with the camera at this offset.
+                const Vec3 p = t.position();
+                t.setParent(&cam->transform(), false);
+                t.setLocalPosition(p);
+            }
+        fx->play();
+    } else if (win) {
+        Log::warning("FinishLineTrigger: no celebration to play the win sound on");
+    }
+    e.destroy(&gameObject());
+}
+
+} // namespace booster

@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/core/Object.h"
+#include "game/core/FeedbackHooks.h"
+
+namespace booster {
+
+// What the park needs from the main camera's follow component: the on-demand shake (impacts) and
+// moving back with the world on a pull-back. The camera follow component implements it.
+class WorldCamera : public CameraShakeTarget {
+public:
+    // Camera and its smoothed position move back by `amount` along z; x and y stay.
+    virtual void pullBack(float amount) = 0;
+};
+
+// The follow component of the main camera (the object tagged "MainCamera" when there is one),
+// else the first one in the scene, or none. Searches the scene.
+WorldCamera* mainWorldCamera();
+
+// A kept link to the main camera's follow component: searches only when the one it found is gone,
+// so that a pull-back does not walk the scene.
+class WorldCameraLink {
+public:
+    WorldCamera* get();
+
+private:
+    Ref<Object> m_object;
+    WorldCamera* m_camera = nullptr;
+};
+
+} // namespace booster
