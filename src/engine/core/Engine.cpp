@@ -365,20 +365,22 @@ void Engine::dontDestroyOnLoad(GameObject* g) {
     m_survivors->m_roots.push_back(std::move(p));
 }
 
+namespace {
+// Depth first, children in order; a destroyed or inactive object hides its subtree. No heap use:
+// the main camera is looked up this way several times a frame.
+GameObject* findTagged(GameObject* g, const std::string& tag) {
+    if (g->destroyed() || !g->activeInHierarchy()) return nullptr;
+    if (g->tag() == tag) return g;
+    for (const auto& c : g->children())
+        if (GameObject* t = findTagged(c.get(), tag)) return t;
+    return nullptr;
+}
+} // namespace
+
 GameObject* Engine::findWithTag(const std::string& tag) {
-    std::vector<GameObject*> stack;
-    for (Scene* s : {m_activeScene.get(), m_survivors.get()})
-        for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it) stack.push_back(it->get());
-    // Depth first in scene order.
-    std::reverse(stack.begin(), stack.end());
-    std::vector<GameObject*> work(stack.rbegin(), stack.rend());
-    while (!work.empty()) {
-        GameObject* g = work.back();
-        work.pop_back();
-        if (g->destroyed() || !g->activeInHierarchy()) continue;
-        if (g->tag() == tag) return g;
-        for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) work.push_back(it->get());
-    }
+    for (Scene* s : {m_survivors.get(), m_activeScene.get()})
+        for (const auto& r : s->roots())
+            if (GameObject* t = findTagged(r.get(), tag)) return t;
     return nullptr;
 }
 

@@ -69,6 +69,7 @@ void Master::start() {
             if (ads->isInitialized()) Log::info("Ad init : " + gameId);
         }
     }
+    if (e.config().demo) playmodeDemo = true; // booster --demo
     if (GameManagerMaster* gm = gameMaster.get()) {
         gm->modeDemo = playmodeDemo;
         gm->idle = idle;

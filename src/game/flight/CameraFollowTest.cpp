@@ -1,0 +1,114 @@
+#include "game/flight/CameraFollowTest.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "engine/core/Time.h"
+#include "game/core/GameManagerMaster.h"
+#include "game/core/Master.h"
+#include "game/core/PlayerMaster.h"
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(CameraFollowTest)
+BOOSTER_METHOD(CameraFollowTest, SpeedShake)
+
+namespace {
+
+GameObject* boosterObject() {
+    Master* m = findMaster();
+    GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
+    PlayerMaster* p = gm ? gm->player.get() : nullptr;
+    return p ? p->getMainObject() : nullptr;
+}
+
+} // namespace
+
+void CameraFollowTest::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "maxSmoothing", maxSmoothing);
+    field(v, "MaxHeight", MaxHeight);
+    field(v, "shakeFactor", shakeFactor);
+    field(v, "SpeedShakeFactor", SpeedShakeFactor);
+}
+
+bool CameraFollowTest::findTarget() {
+    if (!transformToFollow) transformToFollow = boosterObject();
+    GameObject* target = transformToFollow.get();
+    if (!target) return false;
+    if (!m_haveDistance) {
+        Distance = target->transform().position() - transform().position();
+        m_haveDistance = true;
+    }
+    return true;
+}
+
+void CameraFollowTest::start() {
+    findTarget();
+    temp = Vec3(0, 0, 0);
+    startRoutine(SpeedShakin());
+    positionNormal = transform().position();
+}
+
+void CameraFollowTest::fixedUpdate() {
+    if (!findTarget()) return;
+    const Vec3 target = transformToFollow->transform().position();
+    temp = positionNormal;
+    temp.z = target.z - Distance.z;
+    temp.y = target.y - Distance.y;
+    temp = camposclamp(temp);
+    const float k = math::clamp01(maxSmoothing);
+    positionNormal.x += (temp.x - positionNormal.x) * k;
+    positionNormal.y += (temp.y - positionNormal.y) * k;
+    positionNormal.z = temp.z;
+    Vec3 p = shakeFactor + SpeedShakeFactor + positionNormal;
+    if (p.y > MaxHeight) p.y = MaxHeight;
+    transform().setPosition(p);
+}
+
+void CameraFollowTest::pullBack(float amount) {
+    Vec3 p = transform().position();
+    p.z -= amount;
+    transform().setPosition(p);
+    positionNormal.z -= amount;
+}
+
+Vec3 CameraFollowTest::camposclamp(Vec3 pos) {
+    if (pos.y > 70) pos.y = (pos.y - 70) / 1.5f + 70;
+    return pos;
+}
+
+void CameraFollowTest::ShakeIt(float dur, float mag) { startRoutine(shakeit(dur, mag)); }
+
+Routine CameraFollowTest::shakeit(float duration, float magnitude) {
+    ShakeElapsedTime = 0;
+    Random& rnd = Engine::get().random();
+    while (duration > ShakeElapsedTime) {
+        ShakeElapsedTime += Time::deltaTime();
+        const float s = Time::timeScale();
+        const float r1 = rnd.floatInclusive(-1, 1);
+        const float r2 = rnd.floatInclusive(-1, 1);
+        shakeFactor = Vec3(r1 * magnitude * s, r2 * magnitude * s, 0);
+        co_await nextFrame();
+    }
+}
+
+void CameraFollowTest::SpeedShake(float mag) { speedShakinMag = mag > 10 ? mag / 5000 : 0; }
+
+Routine CameraFollowTest::SpeedShakin() {
+    ShakeElapsedTime = 0;
+    Random& rnd = Engine::get().random();
+    for (;;) {
+        if (speedShakinMag > 0) {
+            ShakeElapsedTime += Time::deltaTime();
+            const float s = Time::timeScale();
+            const float r1 = rnd.floatInclusive(-1, 1);
+            const float r2 = rnd.floatInclusive(-1, 1);
+            SpeedShakeFactor = Vec3(r1 * speedShakinMag * s, r2 * speedShakinMag * s, 0);
+        } else {
+            SpeedShakeFactor = Vec3(0, 0, 0);
+        }
+        co_await nextFrame();
+    }
+}
+
+} // namespace booster

@@ -1,0 +1,58 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "game/world/WorldCamera.h"
+
+namespace booster {
+
+// The main camera's follow: along z exactly, in height with heavy smoothing (great heights
+// compressed, the camera capped at MaxHeight), never sideways; plus an on-demand shake (impacts,
+// boosts) and a continuous speed shake whose strength the HUD sets. Moves back with the world on
+// every pull-back.
+//
+// The follow runs per physics step, the two shakes per rendered frame; both shakes advance the one
+// ShakeElapsedTime.
+class CameraFollowTest : public Component, public WorldCamera {
+    BOOSTER_KIND(CameraFollowTest, Component)
+
+    float maxSmoothing = 0.025f; // share of the height difference covered per physics step
+    float MaxHeight = 100;
+    Vec3 shakeFactor{0, 0, 0};
+    Vec3 SpeedShakeFactor{0, 0, 0};
+
+    void start() override;
+    void fixedUpdate() override;
+
+    void pullBack(float amount) override;
+    // y above 70 is compressed to (y - 70) / 1.5 + 70.
+    static Vec3 camposclamp(Vec3 pos);
+    void ShakeIt(float dur, float mag) override;
+    Routine shakeit(float duration, float magnitude);
+    // Strength mag / 5000 above 10, else off.
+    void SpeedShake(float mag);
+    Routine SpeedShakin();
+
+    GameObject* followed() const { return transformToFollow.get(); }
+    float shakeElapsedTime() const { return ShakeElapsedTime; }
+    float speedShakeMagnitude() const { return speedShakinMag; }
+    const Vec3& smoothedPosition() const { return positionNormal; }
+
+    void visitFields(FieldVisitor& v) override;
+
+private:
+    bool findTarget();
+
+    Ref<GameObject> transformToFollow;
+    float ShakeElapsedTime = 0;
+    float speedShakinMag = 0;
+    Vec3 Distance{0, 0, 0};
+    Vec3 temp{0, 0, 0};
+    Vec3 positionNormal{0, 0, 0};
+    // Distance is taken the first time the booster is found: a camera that starts before the
+    // booster exists must not keep an offset from the origin.
+    bool m_haveDistance = false;
+};
+
+} // namespace booster

@@ -1,0 +1,34 @@
+#include "game/flight/FakaShadowFollow.h"
+
+#include "engine/core/KindDefine.h"
+#include "game/core/GameManagerMaster.h"
+#include "game/core/Master.h"
+#include "game/core/PlayerMaster.h"
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(FakaShadowFollow)
+
+void FakaShadowFollow::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "followObject", followObject);
+}
+
+GameObject* FakaShadowFollow::findPlayer() {
+    if (GameObject* p = player.get()) return p;
+    Master* m = findMaster();
+    GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
+    PlayerMaster* pm = gm ? gm->player.get() : nullptr;
+    player = pm ? pm->getMainObject() : nullptr;
+    return player.get();
+}
+
+void FakaShadowFollow::fixedUpdate() {
+    GameObject* booster = findPlayer();
+    if (!booster) return;
+    followObject = booster;
+    const Vec3 p = booster->transform().position();
+    transform().setPosition(Vec3(p.x, p.y - kDepth, p.z));
+}
+
+} // namespace booster

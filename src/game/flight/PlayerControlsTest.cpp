@@ -1,0 +1,295 @@
+#include "game/flight/PlayerControlsTest.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/KindDefine.h"
+#include "engine/core/Report.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/core/FloatVariable.h"
+#include "game/core/GameManagerMaster.h"
+#include "game/core/Master.h"
+#include "game/core/PropBase.h"
+#include "game/core/Upgradableproperty.h"
+#include "game/core/ZepBooster.h"
+#include "game/flight/LensBump.h"
+#include "game/flight/ParticlesManager.h"
+#include "game/world/ZepBoosterLM.h"
+
+#include <cmath>
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(PlayerControlsTest)
+BOOSTER_ROUTINE(PlayerControlsTest, flickerLine)
+BOOSTER_METHOD(PlayerControlsTest, fire)
+
+namespace {
+
+// The unit vector, or zero for a vector too short to have a direction.
+Vec3 normalizedOrZero(const Vec3& v) {
+    const float m = glm::length(v);
+    return m > 1e-5f ? v / m : Vec3(0, 0, 0);
+}
+
+} // namespace
+
+void PlayerControlsTest::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "lastfire", lastfire);
+    field(v, "hold", hold);
+    field(v, "bulletSmooth", bulletSmooth);
+    field(v, "forcePoint1", forcePoint1);
+    field(v, "forcePoint2", forcePoint2);
+    field(v, "strength", strength);
+}
+
+void PlayerControlsTest::awake() {
+    eventDataCurrentPosition = PointerEventData(EventSystem::current());
+    RaycastResultList.clear();
+    RaycastResultList.reserve(32); // the UI test reuses it without growing in flight
+}
+
+void PlayerControlsTest::start() {
+    Master* master = findMaster();
+    GM = master ? master->gameMaster.get() : nullptr;
+    player = GM ? dynamic_cast<ZepBooster*>(GM->player.get()) : nullptr;
+    rigidbody = getComponent<Rigidbody>();
+    if (ZepBooster* p = player.get()) {
+        currentDistance = p->findVariable("CurrentDistance");
+        currentVelocity = p->findVariable("CurrentVelocity");
+        currentPower = p->findVariable("CurrentBoostPower");
+        MaxVelocity = p->findVariable("Idle_MaxVelocity");
+        MaxSpeedCap = p->findVariable("ID_MaxSpeed");
+        boostPower = p->getAttributByNames("BoosterPower");
+        boosterLauncForce = p->getAttributByNames("BoosterLaunchPad");
+    }
+    lr = gameObject().getComponentInChildren<LineRenderer>(true);
+    if (FloatVariable* power = currentPower.get()) strength = power->value();
+    if (currentDistance) m_lastDistance = currentDistance->value();
+
+    m_reportHandle = ReportSections::add("flight", [this] { return report(); });
+}
+
+nlohmann::json PlayerControlsTest::report() const {
+    const ZepBooster* p = player.get();
+    auto val = [](const FloatVariable* v) -> nlohmann::json {
+        if (v) return v->value();
+        return nullptr;
+    };
+    return nlohmann::json{{"distance", val(currentDistance.get())},
+                          {"speedRecord", val(MaxVelocity.get())},
+                          {"tank", val(p ? p->CurrentTankLoad.get() : nullptr)},
+                          {"speed", val(currentVelocity.get())},
+                          {"boosts", m_stats.boosts},
+                          {"droppedBoosts", m_stats.droppedBoosts},
+                          {"failedBoosts", m_stats.failedBoosts},
+                          {"frictionFrames", m_stats.frictionFrames},
+                          {"distanceDrops", m_stats.distanceDrops},
+                          {"maxDistanceStep", m_stats.maxDistanceStep},
+                          {"maxAbsZ", m_stats.maxAbsZ},
+                          {"maxSpeed", m_stats.maxSpeed},
+                          {"demo", demo()}};
+}
+
+void PlayerControlsTest::onDestroy() {
+    if (!m_reportHandle) return;
+    // The report is written after the scene is gone: keep the last state.
+    nlohmann::json last = report();
+    ReportSections::add("flight", [last] { return last; });
+    m_reportHandle = 0;
+}
+
+bool PlayerControlsTest::demo() const {
+    const GameManagerMaster* gm = GM.get();
+    return gm && gm->modeDemo;
+}
+
+void PlayerControlsTest::update() {
+    if (!GM || !player || !rigidbody) return;
+    if (demo()) {
+        if (!rigidbody->useGravity || demofire()) fire();
+        return;
+    }
+    handlePress();
+}
+
+void PlayerControlsTest::handlePress() {
+    const Input& input = Engine::get().input();
+    const float now = Time::time();
+    const FloatAlarmingVariable* tank = player->CurrentTankLoad.get();
+    const bool enoughTank = tank && tank->value() >= 1;
+    if (input.pointerDown() && enoughTank) {
+        // A press over the UI is the UI's; it neither aims nor fires.
+        if (!IsPointerOverUIObject()) {
+            bulletSmooth = now;
+            hold = true;
+            startRoutine("flickerLine");
+        }
+    } else if (!hold) {
+        Time::setTimeScale(1);
+        Time::setFixedDeltaTime(kBaseFixedStep);
+        return;
+    } else if (input.pointerUp()) {
+        bulletSmooth = now;
+        hold = false;
+        fire();
+    }
+    if (hold) {
+        // Compounds: the ramp starts from the scale the previous frame left.
+        const float t = math::clamp01(2 * (now - bulletSmooth));
+        const float a = Time::timeScale();
+        Time::setTimeScale(a + (kSlowTimeScale - a) * (3 * t * t - 2 * t * t * t));
+    } else {
+        Time::setTimeScale(1);
+    }
+    Time::setFixedDeltaTime(Time::timeScale() * kBaseFixedStep);
+}
+
+bool PlayerControlsTest::demofire() {
+    const Vec3 forward = transform().forward();
+    return transform().position().y < 30 && forward.z <= 0 && forward.y <= 0 &&
+           normalizedOrZero(rigidbody->velocity()).y <= 0;
+}
+
+void PlayerControlsTest::fire() {
+    Rigidbody* rb = rigidbody.get();
+    ZepBooster* p = player.get();
+    if (!rb || !p) return;
+    const float now = Time::time();
+
+    strength = currentPower ? currentPower->value() : 0.0f;
+    if (!rb->useGravity && boosterLauncForce) strength *= boosterLauncForce->currentValue; // the launch
+    GameObject* boosterObject = p->getBooster();
+    burst = boosterObject ? boosterObject->getComponentInChildren<ParticleSystem>() : nullptr;
+    rb->useGravity = true; // for the rest of the run, whether or not this boost goes ahead
+
+    if (lastfire + kCooldown > now) {
+        ++m_stats.droppedBoosts;
+        return;
+    }
+    if (!p->BoostUsed() && !demo()) {
+        ++m_stats.failedBoosts;
+        if (PropBase* skin = p->getSelectedPropOfType(BoosterSkin::staticKind()))
+            skin->triggerFailAction(&gameObject(), nullptr);
+        return;
+    }
+
+    GameObject* fp1 = forcePoint1.get();
+    GameObject* fp2 = forcePoint2.get();
+    Vec3 point = transform().position();
+    if (fp1 && fp2)
+        point = fp1->transform().position().y >= fp2->transform().position().y ? fp1->transform().position()
+                                                                               : fp2->transform().position();
+    else if (fp1 || fp2)
+        point = (fp1 ? fp1 : fp2)->transform().position();
+    rb->addForceAtPosition(-transform().forward() * strength, point, ForceMode::Impulse);
+    ++m_stats.boosts;
+
+    if (PropBase* skin = p->getSelectedPropOfType(BoosterSkin::staticKind()))
+        skin->triggerLiveAction(&gameObject(), nullptr);
+
+    if (ParticleSystem* flame = burst.get()) {
+        const Upgradableproperty* power = boostPower.get();
+        if (power && power->BaseValue != 0) flame->main.startSizeMultiplier = power->currentValue / power->BaseValue;
+        flame->play();
+    }
+    lastfire = now;
+    if (LensBump* lens = Engine::get().findObjectOfType<LensBump>()) lens->fire(transform().position());
+}
+
+Vec3 PlayerControlsTest::capVelocity(Vec3 v, float min, float max) {
+    v.z = std::clamp(v.z, min, max);
+    return v;
+}
+
+Vec3 PlayerControlsTest::revertverticleVelocity(Vec3 v) { return Vec3(v.x, std::fabs(v.y) * 0.5f, v.z); }
+
+Vec3 PlayerControlsTest::revertForward(Vec3 v) { return Vec3(v.x, v.y, std::fabs(v.z) * 0.5f); }
+
+bool PlayerControlsTest::IsPointerOverUIObject() {
+    const Input& input = Engine::get().input();
+    _Vector2_temp = input.touchCount() > 0 ? input.touch(0).position : input.pointerPosition();
+    EventSystem* es = eventDataCurrentPosition.eventSystem;
+    if (!es || es->destroyed()) es = EventSystem::current();
+    if (!es) return false;
+    eventDataCurrentPosition.eventSystem = es;
+    eventDataCurrentPosition.position = _Vector2_temp;
+    es->raycastAll(eventDataCurrentPosition, RaycastResultList);
+    return !RaycastResultList.empty();
+}
+
+Routine PlayerControlsTest::flickerLine() {
+    LineRenderer* line = lr.get();
+    if (!line) co_return;
+    const Gradient saved = line->colorGradient;
+    Gradient newColor = saved;
+    if (!newColor.colorKeys.empty()) newColor.colorKeys[0].color = Color(0, 1, 0, 1);
+    int counter = 0;
+    while (hold) {
+        ++counter;
+        if (LineRenderer* l = lr.get()) l->colorGradient = counter % 2 == 1 ? saved : newColor;
+        co_await waitSeconds(0.05f);
+    }
+    if (LineRenderer* l = lr.get()) l->colorGradient = saved;
+}
+
+void PlayerControlsTest::lateUpdate() {
+    if (!GM || !player || !rigidbody) return;
+    // The flight loop needs the streamed park's back wall and pull-back; without it there is none.
+    if (auto* lm = dynamic_cast<ZepBoosterLM*>(GM->levelManager.get())) flightLoop(*lm);
+}
+
+void PlayerControlsTest::flightLoop(ZepBoosterLM& lm) {
+    Rigidbody& rb = *rigidbody;
+    if (demo()) rb.setVelocity(capVelocity(rb.velocity(), -5, 35));
+    if (rb.velocity().z < 0) rb.setVelocity(capVelocity(rb.velocity(), -5, 100));
+    {
+        const Vec3 pos = rb.position();
+        if (pos.y < 0.5f) {
+            rb.setPosition(revertverticleVelocity(pos) + Vec3(0, 1, 0));
+            rb.setVelocity(revertverticleVelocity(rb.velocity()));
+        }
+    }
+    if (rb.position().z <= lm.BackBlockZ) rb.setVelocity(revertForward(rb.velocity()));
+
+    if (FloatVariable* d = currentDistance.get()) {
+        const float reached = rb.position().z + lm.pullbackTotal;
+        if (d->value() < reached) d->setValue(reached);
+        if (d->value() < m_lastDistance) ++m_stats.distanceDrops;
+        m_stats.maxDistanceStep = std::max(m_stats.maxDistanceStep, d->value() - m_lastDistance);
+        m_lastDistance = d->value();
+    }
+    const Vec3 velocity = rb.velocity();
+    const float speed = glm::length(velocity);
+    if (FloatVariable* v = currentVelocity.get()) v->setValue(speed);
+    if (FloatAlarmingVariable* alt = player->CurrentAlt.get()) alt->setValue(rb.position().y);
+    const float published = currentVelocity ? currentVelocity->value() : speed;
+    if (FloatVariable* record = MaxVelocity.get())
+        if (published > record->value() && !demo()) record->setValue(published);
+    if (FloatVariable* cap = MaxSpeedCap.get())
+        if (published > cap->value()) friction(velocity, published, cap->value());
+
+    m_stats.maxSpeed = std::max(m_stats.maxSpeed, speed);
+    m_stats.maxAbsZ = std::max(m_stats.maxAbsZ, std::fabs(rb.position().z));
+    if (rb.position().z > kPullBackZ) lm.pullback();
+}
+
+void PlayerControlsTest::friction(const Vec3& velocity, float speed, float cap) {
+    const Vec3 direction = normalizedOrZero(velocity);
+    rigidbody->addForce(direction * -8.0f, ForceMode::Acceleration);
+    ++m_stats.frictionFrames;
+    auto* skin = dynamic_cast<RocketSkin*>(player->getSelectedPropOfType(RocketSkin::staticKind()));
+    GameObject* templ = skin ? skin->FrictionParticleSystem.get() : nullptr;
+    ParticleSystem* source = templ ? templ->getComponentInChildren<ParticleSystem>(true) : nullptr;
+    ParticleSystem* effect = source ? ParticlesManager::GetParticleInstance(source) : nullptr;
+    if (!effect) return;
+    const Vec3 at = transform().position();
+    effect->transform().setPosition(at);
+    if (direction != Vec3(0, 0, 0)) effect->transform().lookAt(at - direction);
+    effect->emit(static_cast<int>((speed - cap) / 10));
+}
+
+} // namespace booster

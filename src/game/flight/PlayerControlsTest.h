@@ -1,0 +1,97 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/EventSystem.h"
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace booster {
+
+class FloatVariable;
+class GameManagerMaster;
+class LineRenderer;
+class ParticleSystem;
+class Rigidbody;
+class Upgradableproperty;
+class ZepBooster;
+class ZepBoosterLM;
+
+// The player's control over a run, on the booster's main object: a press outside the UI with at
+// least one unit of tank aims (the game clock slows toward 0.2) and its release boosts along minus
+// the booster's forward axis; in demo mode the booster flies by itself. After every frame's updates
+// the flight loop keeps the booster inside its speed, ground and back limits, publishes distance,
+// speed and altitude, and asks for a pull-back beyond z = 1000.
+class PlayerControlsTest : public Component {
+    BOOSTER_KIND(PlayerControlsTest, Component)
+
+    static constexpr float kSlowTimeScale = 0.2f;
+    static constexpr float kBaseFixedStep = 0.02f;
+    static constexpr float kCooldown = 0.2f;   // seconds of game time between boosts
+    static constexpr float kPullBackZ = 1000;
+
+    Ref<GameManagerMaster> GM;
+    float lastfire = 0;    // game time of the last boost that passed the cooldown
+    bool hold = false;     // aiming
+    float bulletSmooth = 0; // game time the slow-motion ramp starts from
+    Ref<ZepBooster> player;
+    Ref<Rigidbody> rigidbody;
+    Ref<Upgradableproperty> boostPower;        // "BoosterPower"
+    Ref<Upgradableproperty> boosterLauncForce; // "BoosterLaunchPad"
+    Ref<FloatVariable> currentDistance;        // "CurrentDistance"
+    Ref<FloatVariable> currentVelocity;        // "CurrentVelocity"
+    Ref<FloatVariable> currentPower;           // "CurrentBoostPower": the impulse of one boost
+    Ref<FloatVariable> MaxVelocity;            // "Idle_MaxVelocity": the speed record
+    Ref<FloatVariable> MaxSpeedCap;            // "ID_MaxSpeed": friction brakes above it
+    Ref<LineRenderer> lr;                      // the aim line
+    Ref<GameObject> forcePoint1, forcePoint2;  // authored; a boost pushes at the higher one
+    float strength = 0;                        // the latest boost's impulse
+    Ref<ParticleSystem> burst;                 // the booster skin's flame, taken anew at every fire
+    Vec2 _Vector2_temp{0, 0};
+    PointerEventData eventDataCurrentPosition;
+    std::vector<RaycastResult> RaycastResultList;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void lateUpdate() override;
+    void onDestroy() override;
+
+    void fire();
+    bool demofire();
+    static Vec3 capVelocity(Vec3 v, float min, float max);
+    static Vec3 revertverticleVelocity(Vec3 v);
+    static Vec3 revertForward(Vec3 v);
+    bool IsPointerOverUIObject();
+    Routine flickerLine();
+
+    // What the run report shows of the flight.
+    struct FlightStats {
+        long boosts = 0;         // impulses applied
+        long droppedBoosts = 0;  // asked for within the cooldown
+        long failedBoosts = 0;   // refused for an empty tank
+        long frictionFrames = 0;
+        long distanceDrops = 0;  // frames in which the published distance fell (never expected)
+        float maxDistanceStep = 0; // largest growth of the distance in one frame (a jump shows here)
+        float maxAbsZ = 0;
+        float maxSpeed = 0;
+    };
+    const FlightStats& stats() const { return m_stats; }
+
+    void visitFields(FieldVisitor& v) override;
+
+private:
+    bool demo() const;
+    nlohmann::json report() const;
+    void handlePress();
+    void flightLoop(ZepBoosterLM& lm);
+    void friction(const Vec3& velocity, float speed, float cap);
+    FlightStats m_stats;
+    float m_lastDistance = 0;
+    int m_reportHandle = 0;
+};
+
+} // namespace booster

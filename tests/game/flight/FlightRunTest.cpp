@@ -1,0 +1,61 @@
+// Whole-game runs of the flight scene through the booster executable: the demo flies and pulls the
+// world back, a scripted player launches, aims, empties the tank and comes to rest.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace booster {
+namespace {
+
+const std::string kData = BOOSTER_SOURCE_DIR "/tests/data/flight";
+
+nlohmann::json run(const std::string& name, const std::string& flags) {
+    const std::string report = ::testing::TempDir() + "flight_" + name + ".json";
+    std::remove(report.c_str());
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-root " + kData +
+                            " --scene GameScene --seed 1 " + flags + " --report " + report + " 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(report);
+    if (!in) return nlohmann::json::object();
+    return nlohmann::json::parse(in);
+}
+
+TEST(FlightRun, DemoFliesByItselfPullsBackAndKeepsNoRecord) {
+    const nlohmann::json r = run("demo", "--demo --seconds 90");
+    ASSERT_TRUE(r.contains("flight"));
+    const nlohmann::json& f = r["flight"];
+    EXPECT_TRUE(f["demo"].get<bool>());
+    EXPECT_GE(r["run"]["pullbacks"].get<int>(), 2);
+    EXPECT_GT(f["distance"].get<double>(), 2000);
+    EXPECT_EQ(f["distanceDrops"], 0);
+    EXPECT_LT(f["maxDistanceStep"].get<double>(), 2);  // a pull-back is no jump
+    EXPECT_LE(f["maxAbsZ"].get<double>(), 1001);
+    EXPECT_EQ(f["speedRecord"].get<double>(), 0);
+    EXPECT_EQ(r["player"]["distanceRecord"].get<double>(), 0);
+    EXPECT_EQ(r["logErrors"], 0);
+}
+
+TEST(FlightRun, ScriptedLaunchAimAndEmptyTankComesToRest) {
+    const nlohmann::json r =
+        run("script", "--seconds 40 --script " + kData + "/scripts/launch-aim-empty.json");
+    ASSERT_TRUE(r.contains("flight"));
+    const nlohmann::json& f = r["flight"];
+    EXPECT_FALSE(f["demo"].get<bool>());
+    EXPECT_EQ(f["boosts"], 6); // the launch and five aimed boosts; the seventh press has no tank
+    EXPECT_EQ(f["tank"].get<double>(), 0);
+    EXPECT_LT(f["speed"].get<double>(), 1);
+    EXPECT_GT(f["distance"].get<double>(), 100);
+    EXPECT_GT(f["speedRecord"].get<double>(), 30);
+    EXPECT_EQ(r["player"]["speedRecord"], f["speedRecord"]);
+    EXPECT_EQ(r["player"]["distanceRecord"], f["distance"]);
+    EXPECT_EQ(r["logErrors"], 0);
+    // Aiming ran the game clock slow: more frames than 60 a second of game time.
+    EXPECT_GT(r["frames"].get<double>(), 60 * r["gameTime"].get<double>() + 60);
+}
+
+} // namespace
+} // namespace booster
