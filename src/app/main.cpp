@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "platform/local/LocalServices.h"
 
 #if __has_include("platform/null/NullBackends.h")
 #include "platform/null/NullBackends.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
     cfg.screenWidth = opt.width;
     cfg.screenHeight = opt.height;
     Engine engine(cfg);
+    // The ad, analytics and attribution services run locally on every platform.
+    LocalServices localServices(engine);
 
     InputScript script;
     if (!opt.script.empty() && !script.load(opt.script, error)) {
