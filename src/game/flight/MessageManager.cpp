@@ -63,7 +63,9 @@ void MessageManager::showWith(const std::string& Name, const std::string& textch
     PoolManager* pm = inst->getPoolManager();
     if (!pm || !pm->hasTables()) return;
     PoolObject* po = pm->pull(Name);
-    if (!po) {
+    // Only a forgotten pool is set up again; a known one that is empty (a kind without a usable
+    // template) has nothing to give.
+    if (!po && !pm->getPool(Name)) {
         inst->setUpPools();
         po = pm->pull(Name);
     }

@@ -196,7 +196,7 @@ TEST_F(SoundManagerTest, StartABGWithOneSoundTakesIt) {
     EXPECT_EQ(m->StartABG(), bg[2]);
 }
 
-TEST_F(SoundManagerTest, SetBgSoundStopsThePreviousAndRespectsMuteMusic) {
+TEST_F(SoundManagerTest, SetBgSoundStopsThePreviousAndHonoursMuteMusic) {
     SoundManager* m = standard();
     m->setBgSound("BG1");
     m->setBgSound("BG2");

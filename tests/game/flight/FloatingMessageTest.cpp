@@ -5,6 +5,7 @@
 #include "game/flight/MessageBase.h"
 #include "game/flight/MessageManager.h"
 
+#include <limits>
 #include <set>
 
 namespace booster {
@@ -181,6 +182,28 @@ TEST_F(FloatingMessages, LaterManagerRemovesItselfButTheFirstKeepsServing) {
     EXPECT_EQ(MessageManager::getInstance(), first);
     EXPECT_FALSE(secondRef);
     EXPECT_EQ(freeCount("FlickerMessage"), 2u); // the later manager still set its scene's pools up
+}
+
+TEST_F(FloatingMessages, BadlyAuthoredKindsNeitherCrashNorHang) {
+    auto* still = makeKind<MessageCameraFly>("NoSpeed");
+    still->speed = 0; // would wait forever between steps
+    still->duration = 0.1f;
+    auto* noPrefab = makeKind<MessageCamFollow>("NoPrefab");
+    noPrefab->MessagePrefab.reset();
+    auto* negative = makeKind<MessageCamFollow>("Negative");
+    auto* nan = makeKind<MessageCamFollow>("NaNDuration");
+    nan->duration = std::numeric_limits<float>::quiet_NaN();
+    LogCapture log;
+    startManager({{still, 1}, {noPrefab, 2}, {negative, -3}, {nan, 1}});
+    EXPECT_EQ(freeCount("NoPrefab"), 0u);
+    EXPECT_EQ(freeCount("Negative"), 0u);
+    MessageManager::show("NoSpeed", "x");
+    MessageManager::show("NoPrefab", "x"); // an empty pool: nothing to hand out
+    MessageManager::show("NaNDuration", "x");
+    frames(30);
+    EXPECT_EQ(liveCount("NoSpeed"), 0u);
+    EXPECT_EQ(liveCount("NaNDuration"), 0u);
+    EXPECT_TRUE(log.contains("NoPrefab"));
 }
 
 TEST_F(FloatingMessages, NothingIsShownBeforeAnyManagerStarted) {
