@@ -1,5 +1,8 @@
 #include "engine/render/RenderFrame.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace booster {
 
 Mat4 RenderCamera::view() const {
@@ -11,11 +14,17 @@ Mat4 RenderCamera::view() const {
 }
 
 Mat4 RenderCamera::projection(float aspect) const {
-    if (aspect <= 0) aspect = 1;
-    if (orthographic)
-        return glm::ortho(-orthographicSize * aspect, orthographicSize * aspect, -orthographicSize,
-                          orthographicSize, nearClip, farClip);
-    return glm::perspective(fieldOfView * math::kDeg2Rad, aspect, nearClip, farClip);
+    // Authored values may be nonsense (a negative angle, a far plane in front of the near one);
+    // the picture is then odd, never a broken matrix.
+    if (!(aspect > 0) || !std::isfinite(aspect)) aspect = 1;
+    const float n = std::isfinite(nearClip) ? std::max(nearClip, 1e-3f) : 0.3f;
+    const float f = std::isfinite(farClip) ? std::max(farClip, n * 1.01f + 1e-3f) : 1000.0f;
+    if (orthographic) {
+        const float size = std::isfinite(orthographicSize) && orthographicSize > 0 ? orthographicSize : 5.0f;
+        return glm::ortho(-size * aspect, size * aspect, -size, size, n, f);
+    }
+    const float fov = std::isfinite(fieldOfView) ? std::clamp(fieldOfView, 1.0f, 179.0f) : 60.0f;
+    return glm::perspective(fov * math::kDeg2Rad, aspect, n, f);
 }
 
 void RenderFrame::clear() {

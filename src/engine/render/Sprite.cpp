@@ -18,11 +18,9 @@ float edge(Vec2 a, Vec2 b, Vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a
 // Whether picture point p (fractions) is inside the shape, and the gradient parameter there.
 bool inside(const SpriteShape& s, Vec2 p, float& g) {
     const Vec2 lo(s.rect.x, s.rect.y), size(s.rect.z, s.rect.w);
-    if (size.x <= 0 || size.y <= 0) {
-        if (s.type != SpriteShapeType::Triangle) return false;
-    }
-    const Vec2 local = size.x > 0 && size.y > 0 ? (p - lo) / size : Vec2(0); // 0..1 inside the box
-    const Vec2 c = local * 2.0f - 1.0f;                                       // -1..1
+    if (!(size.x > 0) || !(size.y > 0)) return false;
+    const Vec2 local = (p - lo) / size; // 0..1 inside the box
+    const Vec2 c = local * 2.0f - 1.0f; // -1..1
     switch (s.gradient) {
     case SpriteGradient::None: g = 0; break;
     case SpriteGradient::Vertical: g = math::clamp01(local.y); break;
@@ -48,9 +46,11 @@ bool inside(const SpriteShape& s, Vec2 p, float& g) {
         return dx * dx + dy * dy <= r * r;
     }
     case SpriteShapeType::Triangle: {
-        if (s.points.size() < 3) return false;
-        const float e0 = edge(s.points[0], s.points[1], p), e1 = edge(s.points[1], s.points[2], p),
-                    e2 = edge(s.points[2], s.points[0], p);
+        // Points are fractions of the shape's box; without three of them, an upward triangle.
+        static const Vec2 upward[3] = {{0, 0}, {1, 0}, {0.5f, 1}};
+        const Vec2* t = s.points.size() >= 3 ? s.points.data() : upward;
+        if (std::fabs(edge(t[0], t[1], t[2])) < 1e-9f) return false; // no area
+        const float e0 = edge(t[0], t[1], local), e1 = edge(t[1], t[2], local), e2 = edge(t[2], t[0], local);
         return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
     }
     }

@@ -25,7 +25,7 @@ struct SpriteShape {
     SpriteGradient gradient = SpriteGradient::None;
     float cornerRadius = 0.2f;      // RoundRect: fraction of the shorter side
     float thickness = 0.2f;         // Ring: fraction of the radius
-    std::vector<Vec2> points;       // Triangle: three points as fractions of the picture
+    std::vector<Vec2> points;       // Triangle: three points as fractions of `rect` (default: pointing up)
     void visitFields(FieldVisitor& v);
 };
 

@@ -59,3 +59,17 @@ TEST(RenderCamera, ViewKeepsWorldRightOnScreenRight) {
     EXPECT_GT(ndc(Vec3(0, 1, 0)).y, 0.0f);
     EXPECT_LT(ndc(Vec3(0, 0, 0)).z, ndc(Vec3(0, 0, 50)).z) << "farther is deeper";
 }
+
+TEST(RenderCamera, NonsenseSettingsStillGiveAFiniteProjection) {
+    RenderCamera cam;
+    cam.fieldOfView = -40;
+    cam.nearClip = 0;
+    cam.farClip = -1;
+    for (bool ortho : {false, true}) {
+        cam.orthographic = ortho;
+        cam.orthographicSize = 0;
+        const Mat4 p = cam.projection(0);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(p[i][j])) << ortho << " " << i << j;
+    }
+}

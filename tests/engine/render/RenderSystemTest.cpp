@@ -115,6 +115,20 @@ TEST(Sprite, ProceduralPictureRasterisesTopRowFirst) {
     EXPECT_EQ(piece->texture(), t) << "a region shows its atlas";
     EXPECT_EQ(piece->uvRect(), Vec4(0.25f, 0, 0.5f, 0.5f));
 
+    // A triangle without points points up inside its box.
+    auto* arrow = e.assets().create<Sprite>("Arrow");
+    arrow->width = arrow->height = 16;
+    SpriteShape tri;
+    tri.type = SpriteShapeType::Triangle;
+    tri.rect = {0.25f, 0, 0.5f, 1};
+    arrow->shapes = {tri};
+    const TextureData* at = arrow->texture();
+    auto alpha = [&](int x, int yFromTop) { return at->rgba[(static_cast<std::size_t>(yFromTop) * 16 + x) * 4 + 3]; };
+    EXPECT_GT(alpha(7, 1), 0) << "the tip";
+    EXPECT_EQ(alpha(4, 1), 0) << "beside the tip";
+    EXPECT_GT(alpha(4, 15), 0) << "the base";
+    EXPECT_EQ(alpha(1, 15), 0) << "outside the box";
+
     auto* huge = e.assets().create<Sprite>("Huge");
     huge->width = 1 << 30;
     huge->height = -4;
