@@ -99,9 +99,13 @@ TEST_F(Loopback, ClipEndsUnlessLoopedAndPositionsSeek) {
     listen(*audio, 0.5);
     audio->update(0.5f);
     EXPECT_FALSE(audio->isPlaying(once));
-    EXPECT_EQ(audio->position(once), 0.0);
+    EXPECT_NEAR(audio->position(once), clip.length(), 1e-9) << "an ended clip reads its length";
     EXPECT_TRUE(audio->isPlaying(looped));
     EXPECT_LT(audio->position(looped), 0.2);
+    audio->play(once);
+    EXPECT_TRUE(audio->isPlaying(once));
+    EXPECT_LT(audio->position(once), 0.01) << "played again from the start";
+    audio->stop(once);
 
     audio->stop(looped);
     audio->setPosition(once, 0.15);
@@ -144,7 +148,10 @@ TEST(AlAudioSilent, VoicesKeepTimeAndStateWithoutADevice) {
     EXPECT_NEAR(audio->position(once), 0.5, 1e-6);
     audio->update(0.3f);
     EXPECT_FALSE(audio->isPlaying(once)) << "ended by itself";
-    EXPECT_EQ(audio->position(once), 0.0);
+    EXPECT_NEAR(audio->position(once), clip.length(), 1e-9);
+    audio->play(once);
+    EXPECT_TRUE(audio->isPlaying(once));
+    EXPECT_EQ(audio->position(once), 0.0) << "played again from the start";
     EXPECT_TRUE(audio->isPlaying(looped));
     EXPECT_NEAR(audio->position(looped), 0.1, 1e-5);
 }

@@ -8,12 +8,27 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace booster::testing {
+
+// The GL driver allocates a few blocks it never frees and is unloaded at shut-down, which leaves
+// the leak checker of sanitizer builds with stacks it cannot name. Keeping every loaded library
+// in memory lets LeakSuppressions.cpp name the driver's modules.
+inline void pinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 struct OffscreenGl {
     Engine engine;
@@ -34,6 +49,7 @@ struct OffscreenGl {
     explicit OffscreenGl(const PlatformOptions& o) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0); // an explicit driver (x11 under Xvfb) wins
         platform = createSdlPlatform(engine, o, error);
+        pinLoadedLibraries();
         if (platform) renderer = dynamic_cast<gl::GlRenderer*>(engine.service<RenderBackend>());
     }
 };

@@ -130,6 +130,11 @@ const AlAudio::Voice* AlAudio::find(VoiceId id) const {
     return it == m_voices.end() ? nullptr : &it->second;
 }
 
+bool AlAudio::ranOut(const Voice& v) const {
+    if (v.ended) return true;
+    return v.source && v.playing && sourceState(v) == AL_STOPPED;
+}
+
 int AlAudio::sourceState(const Voice& v) const {
     if (!v.source) return AL_STOPPED;
     ALint state = AL_STOPPED;
@@ -184,7 +189,7 @@ void AlAudio::setClip(VoiceId id, const PcmData* clip) {
     Voice* v = find(id);
     if (!v) return;
     v->clip = clip && clip->frames() > 0 ? clip : nullptr;
-    v->playing = v->paused = false;
+    v->playing = v->paused = v->ended = false;
     v->position = 0;
     if (v->source) {
         alSourceStop(v->source);
@@ -196,6 +201,11 @@ void AlAudio::setClip(VoiceId id, const PcmData* clip) {
 void AlAudio::play(VoiceId id) {
     Voice* v = find(id);
     if (!v || !v->clip) return;
+    if (ranOut(*v)) {
+        // After the clip's end a new play starts from the beginning.
+        v->ended = v->playing = false;
+        v->position = 0;
+    }
     if (v->source) {
         const int state = sourceState(*v);
         if (state == AL_PAUSED) {
@@ -214,7 +224,7 @@ void AlAudio::stop(VoiceId id) {
     Voice* v = find(id);
     if (!v) return;
     if (v->source) alSourceStop(v->source);
-    v->playing = v->paused = false;
+    v->playing = v->paused = v->ended = false;
     v->position = 0;
 }
 
@@ -256,6 +266,7 @@ void AlAudio::setLoop(VoiceId id, bool loop) {
 double AlAudio::position(VoiceId id) const {
     const Voice* v = find(id);
     if (!v || !v->clip) return 0;
+    if (ranOut(*v)) return v->clip->length();
     if (v->source) {
         const int state = sourceState(*v);
         if (state == AL_PLAYING || state == AL_PAUSED) {
@@ -263,7 +274,6 @@ double AlAudio::position(VoiceId id) const {
             alGetSourcef(v->source, AL_SEC_OFFSET, &sec);
             return sec;
         }
-        return v->playing ? 0.0 : v->position; // ended by itself: back at the start
     }
     return v->position;
 }
@@ -272,6 +282,8 @@ void AlAudio::setPosition(VoiceId id, double seconds) {
     Voice* v = find(id);
     if (!v || !v->clip) return;
     const double len = v->clip->length();
+    if (ranOut(*v)) v->playing = false;
+    v->ended = false;
     v->position = std::isfinite(seconds) ? std::clamp(seconds, 0.0, len) : 0.0;
     if (v->source) {
         const int state = sourceState(*v);
@@ -289,10 +301,9 @@ bool AlAudio::isPlaying(VoiceId id) const {
 void AlAudio::update(float dt) {
     for (auto& [id, v] : m_voices) {
         if (v.source) {
-            // Notice the end of a non-looping clip so that a later play() starts it again from 0.
             if (v.playing && sourceState(v) == AL_STOPPED) {
                 v.playing = false;
-                v.position = 0;
+                v.ended = true;
             }
             continue;
         }
@@ -304,7 +315,8 @@ void AlAudio::update(float dt) {
                 v.position = std::fmod(v.position, len);
             } else {
                 v.playing = false;
-                v.position = 0;
+                v.ended = true;
+                v.position = len;
             }
         }
     }

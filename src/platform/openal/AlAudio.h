@@ -55,6 +55,7 @@ private:
         float volume = 1, pitch = 1;
         bool loop = false;
         bool playing = false, paused = false;
+        bool ended = false;  // a non-looping clip ran out: the position reads its length
         double position = 0; // authority while silent, or while the AL source is not running
     };
     AlAudio() = default;
@@ -63,6 +64,8 @@ private:
     Voice* find(VoiceId id);
     const Voice* find(VoiceId id) const;
     int sourceState(const Voice& v) const;
+    // Whether a voice that was playing has run out by itself (the AL source stopped on its own).
+    bool ranOut(const Voice& v) const;
 
     void* m_device = nullptr;  // ALCdevice
     void* m_context = nullptr; // ALCcontext
