@@ -201,7 +201,6 @@ namespace {
 // A contact or overlap found in a step, with what each side needs for its report.
 struct Contact {
     std::uint64_t key = 0;   // lower id << 32 | higher id
-    std::uint32_t order = 0; // manifold order, to break ties
     PhysicsBody* a = nullptr; // the lower id
     PhysicsBody* b = nullptr;
     int childA = -1, childB = -1;
@@ -290,6 +289,7 @@ bool hasBody(const PhysicsBody* p) { return p->type == PhysicsBody::Dynamic || p
 
 // Whether a touching pair is reported at all.
 bool reportable(const PhysicsBody* a, const PhysicsBody* b) {
+    if (a->rigidbody && a->rigidbody == b->rigidbody) return false; // a body and its own trigger
     if (a->type == PhysicsBody::Trigger || b->type == PhysicsBody::Trigger) return hasBody(a) || hasBody(b);
     return a->type == PhysicsBody::Dynamic || b->type == PhysicsBody::Dynamic;
 }
@@ -366,6 +366,7 @@ public:
         auto* pa = static_cast<const PhysicsBody*>(a->getUserPointer());
         auto* pb = static_cast<const PhysicsBody*>(b->getUserPointer());
         if (!pa || !pb) return true;
+        if (pa->rigidbody && pa->rigidbody == pb->rigidbody) return false;
         if (pa->type == PhysicsBody::Dynamic || pb->type == PhysicsBody::Dynamic) return true;
         return pa->movedAt == *step || pb->movedAt == *step;
     }
@@ -945,7 +946,7 @@ struct PhysicsWorld::Impl {
     }
 
     void addContact(PhysicsBody* a, PhysicsBody* b, int childA, int childB, bool trigger, const btVector3& point,
-                    const btVector3& normalOnA, std::uint32_t order) {
+                    const btVector3& normalOnA) {
         const std::uint64_t key = pairKey(a, b);
         // The first manifold of a pair speaks for it.
         if (!touching.insert(key) || touchedBefore.contains(key)) return;
@@ -958,7 +959,6 @@ struct PhysicsWorld::Impl {
             c.normalOnA = normalOnA;
         }
         c.key = pairKey(a, b);
-        c.order = order;
         c.a = a;
         c.b = b;
         c.childA = childA;
@@ -973,7 +973,6 @@ struct PhysicsWorld::Impl {
         touching.clear();
         entered.clear();
         const int n = dispatcher.getNumManifolds();
-        std::uint32_t order = 0;
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             if (m->getNumContacts() == 0) continue;
@@ -982,7 +981,7 @@ struct PhysicsWorld::Impl {
             if (!a || !b || a == b || !reportable(a, b)) continue;
             const btManifoldPoint& p = m->getContactPoint(0);
             const bool trigger = a->type == PhysicsBody::Trigger || b->type == PhysicsBody::Trigger;
-            addContact(a, b, p.m_index0, p.m_index1, trigger, p.getPositionWorldOnB(), p.m_normalWorldOnB, order++);
+            addContact(a, b, p.m_index0, p.m_index1, trigger, p.getPositionWorldOnB(), p.m_normalWorldOnB);
         }
         // A fast body may cross a thin trigger between two steps: sweep its colliders along the path.
         if (triggerCount > 0)
@@ -1003,7 +1002,7 @@ struct PhysicsWorld::Impl {
                 }
                 for (PhysicsBody* t : sweepHits) {
                     const btVector3 at = t->object->getWorldTransform().getOrigin();
-                    addContact(pb, t, -1, -1, true, at, btVector3(0, 1, 0), order++);
+                    addContact(pb, t, -1, -1, true, at, btVector3(0, 1, 0));
                 }
             }
         // Reports go out in the order of the objects' creation.

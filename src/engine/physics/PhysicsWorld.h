@@ -5,6 +5,11 @@
 //
 // The world is created on first use (the first collider or body enabled, or a call to of()) and
 // registers itself as an EngineSystem of that engine, so an engine with no physics pays nothing.
+//
+// Cost: a step visits every collider to notice code changes; Bullet then only sees what moved.
+// Fast dynamic bodies are swept along their path (against solids: cut back to the first touch;
+// against triggers: every trigger crossed is entered). A step allocates nothing once the world has
+// seen its largest number of touching pairs.
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 

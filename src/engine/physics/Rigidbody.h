@@ -46,7 +46,9 @@ class Rigidbody : public Component {
     float drag = 0.0f;          // linear: each step v *= 1 / (1 + drag * dt)
     float angularDrag = 0.05f;  // the same for the angular velocity
     bool useGravity = true;
-    bool isKinematic = false;   // moved only by code; pushes dynamic bodies, is not pushed
+    // Moved only by code, which teleports it: it pushes dynamic bodies out of its way without
+    // giving them speed, is never pushed, and ignores forces.
+    bool isKinematic = false;
     int constraints = FreezeNone; // RigidbodyConstraints bits
 
     // World units per second. Reads the simulated value; writing replaces it at once.

@@ -203,6 +203,25 @@ TEST(ContactReports, DynamicCompoundCarriesChildColliders) {
     EXPECT_NEAR(nose->transform().position().z, 4.2f, 0.1f);
 }
 
+// A body's own trigger (a pick-up radius on the rocket) finds others, never the body itself.
+TEST(ContactReports, BodyTriggerIgnoresOwnBody) {
+    PhysicsScene s;
+    Rigidbody* rb = s.ball({0, 0, 0}, 0.25f);
+    GameObject* sensor = s.object("sensor", {0, 0, 0}, &rb->transform());
+    auto* zone = sensor->addComponent<SphereCollider>();
+    zone->radius = 1;
+    zone->isTrigger = true;
+    EXPECT_EQ(zone->attachedRigidbody(), rb);
+    PhysicsTestProbe* onRocket = probe(rb);
+    BoxCollider* crate = s.box({0, 0, 5}, {0.5f, 0.5f, 0.5f}, false, true);
+    rb->setVelocity({0, 0, 10});
+    s.step(40);
+    // The sensor and the ball each enter the crate once; the sensor never reports the ball.
+    ASSERT_EQ(onRocket->triggers.size(), 2u);
+    EXPECT_EQ(onRocket->triggers[0], crate);
+    EXPECT_EQ(onRocket->triggers[1], crate);
+}
+
 TEST(ContactReports, KinematicMovedByCodeMeetsBody) {
     PhysicsScene s;
     BoxCollider* block = s.box({10, 0, 0}, {1, 1, 1}, true);
