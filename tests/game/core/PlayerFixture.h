@@ -15,11 +15,38 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
 namespace booster::testing {
+
+// A persistent data folder of the fixture's own, removed afterwards: a save made by a test never
+// reaches the user's real one.
+struct FixtureDataDir {
+    std::filesystem::path path;
+    FixtureDataDir() {
+        static int serial = 0;
+        path = std::filesystem::temp_directory_path() /
+               ("booster_fixture_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        std::filesystem::remove_all(path);
+    }
+    ~FixtureDataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    EngineConfig config() const {
+        EngineConfig c;
+        c.dataDir = path.string();
+        return c;
+    }
+};
 
 class PlayerFixture : public ::testing::Test {
 protected:
-    Engine e;
+    FixtureDataDir dataDir;
+    Engine e{dataDir.config()};
     ZepBooster* player = nullptr;
     ZepBoosterGM* gm = nullptr;
     RecordingLevelManager* lm = nullptr;
