@@ -279,7 +279,7 @@ message_label = {"kind": "TextLabel", "color": [1, 1, 1, 1], "fontSize": 0.55, "
 template({"name": "FlickerMessageObject", "components": [{"kind": "LiveMessage", "Message": "Label"}],
           "children": [{"name": "Label", "components": [dict(message_label, color=[1, 0.9, 0.2, 1])]}]})
 template({"name": "FlyingMessageObject", "components": [{"kind": "LiveMessage", "Message": "Label"}],
-          "children": [{"name": "Label", "components": [dict(message_label, fontSize=1.6)]}]})
+          "children": [{"name": "Label", "components": [dict(message_label, fontSize=1.0)]}]})
 messages = [
     {"kind": "MessageCamFollow", "name": "FlickerMessage", "size": 1, "MessagePrefab": "template:FlickerMessageObject",
      "speed": 8, "duration": 2, "position": [0, 1.2, 6], "parentType": "Camera"},
@@ -308,8 +308,8 @@ def rocket(name, body, nose, fin, stripe=None):
         {"name": "ForcePointA", "position": [0, 0, 1.0]},
         {"name": "ForcePointB", "position": [0, 0, 0.9]},
         {"name": "AimLine", "components": [
-            {"kind": "LineRenderer", "useWorldSpace": False, "positions": [[0, 0, -1.3], [0, 0, -9]],
-             "startWidth": 0.22, "endWidth": 0.04,
+            {"kind": "LineRenderer", "useWorldSpace": False, "positions": [[0, 0, -1.3], [0, 0, -12]],
+             "startWidth": 0.4, "endWidth": 0.08,
              "colorGradient": {"colorKeys": [{"color": [1, 1, 1, 1], "time": 0}, {"color": [1, 0.45, 0.1, 1], "time": 1}],
                                "alphaKeys": [{"alpha": 0.95, "time": 0}, {"alpha": 0.1, "time": 1}]}}]},
     ]
@@ -419,7 +419,7 @@ def park(key, prefix, ground, ground2, block, accent, trunk, leaves, crate, clou
     materials.extend([
         mat(M("ParkGround"), ground), mat(M("ParkGroundAlt"), ground2), mat(M("ParkBlock"), block),
         mat(M("ParkAccent"), accent), mat(M("ParkTrunk"), trunk), mat(M("ParkLeaves"), leaves),
-        mat(M("Crate"), crate), mat(M("CrateBand"), [c * 0.6 for c in crate[:3]] + [1]),
+        mat(M("Crate"), crate), mat(M("CrateBand"), [c * 0.78 for c in crate[:3]] + [1]),
         mat(M("Cloud"), cloud, transparent=True),
     ])
     box = {"kind": "BoxCollider", "size": [1, 1, 1]}
@@ -480,12 +480,15 @@ def park(key, prefix, ground, ground2, block, accent, trunk, leaves, crate, clou
     park_assets.append({"kind": "RawCrate", "name": crate_name, "prefab": crate_t,
                         "upgradableFactor": "@BoosterAirSupport", "onCollectEvents": ["@CrateMoney", "@CoinSoundEvent"]})
     cloud_t = template({"name": "CloudPuff" + sfx, "children": [
-        {"name": "Puff", "scale": [9, 4, 6], "components": [mr("Sphere", M("Cloud"))]},
-        {"name": "Puff2", "position": [5, -0.5, 1], "scale": [6, 3, 5], "components": [mr("Sphere", M("Cloud"))]},
-        {"name": "Puff3", "position": [-4.5, -0.8, -0.5], "scale": [5, 2.6, 4], "components": [mr("Sphere", M("Cloud"))]}]})
+        # Round puffs: the level turns every cloud about its own z axis at random.
+        {"name": "Puff", "scale": [7, 6, 6], "components": [mr("Sphere", M("Cloud"))]},
+        {"name": "Puff2", "position": [3.2, 2.2, 0.5], "scale": [5, 4.5, 5], "components": [mr("Sphere", M("Cloud"))]},
+        {"name": "Puff3", "position": [-3.4, -1.5, -0.5], "scale": [4.5, 4, 4], "components": [mr("Sphere", M("Cloud"))]},
+        {"name": "Puff4", "position": [0.5, -3, 0.5], "scale": [4, 3.5, 4], "components": [mr("Sphere", M("Cloud"))]}]})
     cloud_small_t = template({"name": "CloudSmall" + sfx, "children": [
-        {"name": "Puff", "scale": [5, 2.5, 4], "components": [mr("Sphere", M("Cloud"))]},
-        {"name": "Puff2", "position": [2.8, -0.3, 0.4], "scale": [3.5, 2, 3], "components": [mr("Sphere", M("Cloud"))]}]})
+        {"name": "Puff", "scale": [4.5, 4, 4], "components": [mr("Sphere", M("Cloud"))]},
+        {"name": "Puff2", "position": [2.2, 1.2, 0.4], "scale": [3.2, 3, 3], "components": [mr("Sphere", M("Cloud"))]},
+        {"name": "Puff3", "position": [-2, -1, 0], "scale": [3, 2.6, 3], "components": [mr("Sphere", M("Cloud"))]}]})
     park_assets.append({"kind": "CloudBase", "name": "Cloud" + sfx, "prefab": cloud_t, "cloudHeight": cloud_height})
     park_assets.append({"kind": "CloudBase", "name": "CloudLow" + sfx, "prefab": cloud_small_t,
                         "cloudHeight": cloud_height - 14})
@@ -511,10 +514,11 @@ def park(key, prefix, ground, ground2, block, accent, trunk, leaves, crate, clou
 
     impact_t = template({"name": "ImpactBurst" + sfx, "components": [particles(
         "ImpactBurst" + sfx,
-        {"playOnAwake": False, "loop": False, "startLifetime": [0.4, 0.8], "startSpeed": [3, 9], "startSize": [0.25, 0.5],
-         "gravityModifier": 1, "maxParticles": 200, "startColor": impact_colour, "simulationSpace": "World"},
-        {"rateOverTime": 0}, {"shape": "Sphere", "radius": 0.4}, None,
-        {"colorOverLifetime": fade([1, 1, 1, 1], [1, 1, 1, 1], 1.0, 0.0)})]})
+        {"playOnAwake": False, "loop": False, "startLifetime": [0.6, 1.1], "startSpeed": [5, 13], "startSize": [0.45, 0.9],
+         "gravityModifier": 1, "maxParticles": 200, "startColor": [1, 1, 1, 1], "simulationSpace": "World"},
+        {"rateOverTime": 0}, {"shape": "Sphere", "radius": 0.6}, None,
+        {"colorOverLifetime": fade([1, 0.95, 0.6, 1], impact_colour, 1.0, 0.0),
+         "sizeOverLifetime": {"enabled": True, "endSize": 0.3}})]})
     impact_clip = clip("Impact" + (prefix or "Green") + "Clip", impact_clip_tones)
     impact_sound = sound("Impact" + (prefix or "Green"), impact_clip, 0.8, alt=0.25)
     park_assets.append({"kind": "PlaySoundEvent", "name": "ImpactSound" + (prefix or "Green"), "sound": impact_sound})
@@ -714,9 +718,9 @@ sound_manager = {"name": "SoundManager", "components": [{"kind": "SoundManager",
 
 game = {"objects": [
     master,
-    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 9, -16], "rotation": [15, 0, 0], "components": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 8, -17], "rotation": [13, 0, 0], "components": [
         {"kind": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 600},
-        {"kind": "CameraFollowTest", "maxSmoothing": 0.025, "MaxHeight": 100},
+        {"kind": "CameraFollowTest", "maxSmoothing": 0.06, "MaxHeight": 100},
         {"kind": "Volume", "profile": "@GamePost"},
         {"kind": "LensBump", "ppp": "@GamePost", "RiseTo": -0.35}],
      "children": [{"name": "Wind", "position": [0, 0, 30], "rotation": [0, 180, 0], "components": [
