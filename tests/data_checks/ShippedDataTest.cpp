@@ -35,7 +35,9 @@ struct ShippedData : ::testing::Test {
     static EngineConfig config() {
         EngineConfig c;
         c.dataRoot = BOOSTER_SOURCE_DIR "/data";
-        c.dataDir = ::testing::TempDir() + "shipped_data_save";
+        // One folder per test: ctest runs them in parallel and each writes the save file.
+        c.dataDir = ::testing::TempDir() + "shipped_data_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
         return c;
     }
     void SetUp() override {
