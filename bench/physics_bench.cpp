@@ -8,7 +8,8 @@
 // PhysicsStep/0 is that flight; PhysicsStep/90 adds 60 kinematic blocks and 30 trigger crates
 // parked on one spot (as pools park them), all overlapping.
 //
-// Counters: median_us (median wall time of one step), allocs_per_step (heap allocations per step
+// Counters: median_us (median wall time of one step), pullback_median_us (the same for the steps
+// in which every object jumped back 1000 units), allocs_per_step (heap allocations per step
 // once warmed up, Bullet's own included), trigger_entries_per_1k_steps.
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
@@ -131,27 +132,33 @@ struct Flight {
 void PhysicsStep(benchmark::State& state) {
     Flight f(int(state.range(0)));
     for (int i = 0; i < 2000; ++i) f.run(); // past the first pull-back and every growth
-    std::vector<double> us;
+    std::vector<double> us, pullbacks;
     us.reserve(1 << 20);
+    pullbacks.reserve(1 << 12);
     std::uint64_t allocations = 0;
     long steps = 0;
     long entriesBefore = 0;
     for (BenchCrate* c : f.crateProbes) entriesBefore += c->entries;
     for (auto _ : state) {
         const alloc::Scope scope;
+        const bool pullback = f.rocket->position().z > 1000;
         f.moveByCode();
         const auto t0 = std::chrono::steady_clock::now();
         f.world->fixedStep(0.02f);
         const auto t1 = std::chrono::steady_clock::now();
         ++f.step;
         allocations += scope.allocations();
-        if (us.size() < us.capacity()) us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        const double t = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        if (us.size() < us.capacity()) us.push_back(t);
+        if (pullback && pullbacks.size() < pullbacks.capacity()) pullbacks.push_back(t);
         ++steps;
     }
     long entries = -entriesBefore;
     for (BenchCrate* c : f.crateProbes) entries += c->entries;
     std::sort(us.begin(), us.end());
     state.counters["median_us"] = us.empty() ? 0 : us[us.size() / 2];
+    std::sort(pullbacks.begin(), pullbacks.end());
+    state.counters["pullback_median_us"] = pullbacks.empty() ? 0 : pullbacks[pullbacks.size() / 2];
     state.counters["allocs_per_step"] = steps ? double(allocations) / double(steps) : 0;
     state.counters["trigger_entries_per_1k_steps"] = steps ? 1000.0 * double(entries) / double(steps) : 0;
     state.counters["bodies"] = f.world->stats().bodies;

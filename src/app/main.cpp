@@ -7,14 +7,8 @@
 #include "engine/core/Report.h"
 #include "platform/local/LocalServices.h"
 
-#if __has_include("platform/null/NullBackends.h")
 #include "platform/null/NullBackends.h"
-#define BOOSTER_HAVE_NULL_BACKENDS 1
-#endif
-#if __has_include("platform/PlatformFactory.h")
 #include "platform/PlatformFactory.h"
-#define BOOSTER_HAVE_PLATFORM 1
-#endif
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <clocale>
 #include <iostream>
+#include <locale>
 #include <vector>
 
 #ifndef BOOSTER_VERSION
@@ -75,12 +71,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-#if !BOOSTER_HAVE_PLATFORM
-    if (!opt.headless) {
-        std::fprintf(stderr, "booster: this build has no window backend yet; running headless\n");
-        opt.headless = true;
+
+    // Numbers shown to the player use the user's decimal mark (the C++ locale); the C locale stays
+    // "C" so that data files and command lines parse the same everywhere.
+    try {
+        std::locale::global(std::locale(""));
+    } catch (const std::exception&) {
+        // An unknown LANG keeps the classic locale.
     }
-#endif
+    std::setlocale(LC_ALL, "C");
 
     EngineConfig cfg;
     cfg.dataRoot = opt.dataRoot.empty() ? BOOSTER_DEFAULT_DATA_ROOT : opt.dataRoot;
@@ -100,7 +99,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-#if BOOSTER_HAVE_PLATFORM
     std::unique_ptr<Platform> platform;
     if (!opt.headless) {
         PlatformOptions po;
@@ -115,10 +113,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-#endif
-#if BOOSTER_HAVE_NULL_BACKENDS
     if (opt.headless) installNullBackends(engine);
-#endif
 
     engine.loadData();
     std::string first = opt.scene;
@@ -142,14 +137,12 @@ int main(int argc, char** argv) {
         if (opt.headless && opt.frames < 0 && opt.seconds < 0 && engine.time().frameCount >= 600) break;
         if (engine.quitRequested()) break;
         double dt = fixedDt;
-#if BOOSTER_HAVE_PLATFORM
         if (platform) {
             if (!platform->pumpEvents(engine)) break;
             const auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
-#endif
         script.feed(engine.input(), engine.time().unscaledTime + std::min<double>(dt, engine.time().maximumDeltaTime),
                     static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
         const std::uint64_t allocBefore = alloc::count();
@@ -158,15 +151,11 @@ int main(int argc, char** argv) {
         const auto t1 = Clock::now();
         stats.allocations.push_back(alloc::count() - allocBefore);
         stats.costUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-#if BOOSTER_HAVE_PLATFORM
         if (platform) platform->present();
-#endif
     }
 
-#if BOOSTER_HAVE_PLATFORM
     if (platform && !opt.screenshot.empty() && !platform->screenshot(opt.screenshot))
         Log::error("cannot write the screenshot " + opt.screenshot);
-#endif
 
     // Collect the report before shutting down: the sections read live game state.
     nlohmann::json report = ReportSections::collect();

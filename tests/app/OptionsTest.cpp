@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -83,9 +85,14 @@ TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
 
 namespace {
 nlohmann::json runBooster(const std::string& args) {
-    const std::string report = testing::TempDir() + "booster-report-" + std::to_string(std::rand()) + ".json";
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + testing::TempDir() +
-                            "booster-home " + args + " --report " + report + " 2>/dev/null";
+    static int run = 0;
+    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(run++);
+    const std::string report = testing::TempDir() + "booster-report-" + tag + ".json";
+    // A fresh data folder per run, so that one run's save file does not feed the next.
+    const std::string home = testing::TempDir() + "booster-home-" + tag;
+    std::filesystem::remove_all(home);
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " " + args +
+                            " --report " + report + " 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(report);
     std::stringstream ss;

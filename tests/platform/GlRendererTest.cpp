@@ -279,3 +279,37 @@ TEST(GlRenderer, OverlayDrawsIntoTheWindowButNotIntoScreenshots) {
     EXPECT_GT(countPixels(window, 0, 0, 110, 45, pale), 100) << "overlay text in the window's top-left corner";
     EXPECT_EQ(countPixels(shot, 0, 0, 110, 45, pale), 0) << "no overlay in the screenshot";
 }
+
+TEST(GlRenderer, PicturesKeepTheirTopRowUpAndClippingHidesOverflow) {
+    OffscreenGl gl(100, 100);
+    BOOSTER_REQUIRE_GL(gl);
+    TextureData tex;
+    tex.id = TextureData::nextId();
+    tex.width = 1;
+    tex.height = 2;
+    tex.linearFilter = false;
+    tex.rgba = {255, 0, 0, 255, /* row 0: the top */ 0, 0, 255, 255};
+    RenderFrame f;
+    f.screenWidth = 100;
+    f.screenHeight = 100;
+    f.camera.background = Color(0, 0, 0, 1);
+    UiElement sprite;
+    sprite.min = {0, 0};
+    sprite.max = {50, 100};
+    sprite.texture = &tex;
+    f.uiElements.push_back(sprite);
+    // A white rectangle that sticks out of its scroll view's clip on the right.
+    UiElement clipped;
+    clipped.min = {50, 0};
+    clipped.max = {100, 100};
+    clipped.clipped = true;
+    clipped.clipMin = {50, 0};
+    clipped.clipMax = {75, 100};
+    f.uiElements.push_back(clipped);
+    gl.renderer->render(f);
+    const gl::Picture p = gl.renderer->lastFrame();
+    EXPECT_EQ(meanColor(p, 10, 10, 40, 40), Color(1, 0, 0, 1)) << "the picture's top row at the top";
+    EXPECT_EQ(meanColor(p, 10, 60, 40, 90), Color(0, 0, 1, 1));
+    EXPECT_EQ(meanColor(p, 55, 10, 70, 90), Color(1, 1, 1, 1)) << "inside the clip";
+    EXPECT_EQ(meanColor(p, 80, 10, 95, 90), Color(0, 0, 0, 1)) << "outside the clip";
+}

@@ -92,6 +92,10 @@ TEST_F(SdlPlatformTest, InstallsItsServicesAndTheScreenSize) {
     EXPECT_EQ(gl.engine.screenWidth(), kW);
     EXPECT_EQ(gl.engine.screenHeight(), kH);
     EXPECT_FALSE(gl.platform->glDescription().empty());
+    sdl->handleEvent(gl.engine, key(SDL_KEYDOWN, SDLK_F11));
+    sdl->handleEvent(gl.engine, key(SDL_KEYDOWN, SDLK_F11));
+    EXPECT_FALSE(gl.platform->fullscreen()) << "F11 toggles there and back";
+    EXPECT_GT(gl.engine.screenWidth(), 0);
     gl.platform.reset();
     EXPECT_EQ(gl.engine.service<RenderBackend>(), nullptr) << "services leave with the platform";
     EXPECT_EQ(gl.engine.service<Vibrator>(), nullptr);

@@ -35,7 +35,12 @@ awk -F'[ ,]' '
     row("decode, in memory", "BM_SaveDecode", "dotnet_deserialize_memory_us")
     row("encode + save to disk with fsync", "BM_SaveEncodeAndAtomicWrite", "dotnet_serialize_file_fsync_us")
     row("load from disk + decode", "BM_SaveLoadAndDecode", "dotnet_deserialize_file_us")
+    row("game save: from the live player, in memory", "BM_SaveGameBuildAndEncode", "dotnet_serialize_memory_us")
+    row("game load: decode + apply, in memory", "BM_SaveGameDecodeAndApply", "dotnet_deserialize_memory_us")
+    row("game save: from the live player, to disk", "BM_SaveGameSaveData", "dotnet_serialize_file_fsync_us")
+    row("game load: from disk, applied to the player", "BM_SaveGameLoadAndApply", "dotnet_deserialize_file_us")
     printf "(our save also renames and syncs the folder; the .NET row writes in place, as the game did)\n"
+    printf "(the game rows include building the save object and applying it; the .NET rows only (de)serialise)\n"
   }
   function row(label, o, d) {
     printf "%-44s %12.2f %12.2f %8.1f\n", label, ours[o], dotnet[d], dotnet[d] / ours[o]

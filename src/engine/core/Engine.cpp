@@ -366,35 +366,31 @@ void Engine::dontDestroyOnLoad(GameObject* g) {
 }
 
 namespace {
-// Depth first, children in order; a destroyed or inactive object hides its subtree. No heap use:
-// the main camera is looked up this way several times a frame.
-GameObject* findTagged(GameObject* g, const std::string& tag) {
-    if (g->destroyed() || !g->activeInHierarchy()) return nullptr;
-    if (g->tag() == tag) return g;
-    for (const auto& c : g->children())
-        if (GameObject* t = findTagged(c.get(), tag)) return t;
+// Depth first in scene order, active objects only. Recursive so that a per-frame lookup (the main
+// camera) allocates nothing.
+template <class Pred>
+GameObject* findIn(GameObject& g, const Pred& pred) {
+    if (g.destroyed() || !g.activeInHierarchy()) return nullptr;
+    if (pred(g)) return &g;
+    for (const auto& c : g.children())
+        if (GameObject* r = findIn(*c, pred)) return r;
     return nullptr;
 }
 } // namespace
 
 GameObject* Engine::findWithTag(const std::string& tag) {
-    for (Scene* s : {m_survivors.get(), m_activeScene.get()})
+    auto pred = [&](const GameObject& g) { return g.tag() == tag; };
+    for (Scene* s : {m_activeScene.get(), m_survivors.get()})
         for (const auto& r : s->roots())
-            if (GameObject* t = findTagged(r.get(), tag)) return t;
+            if (GameObject* g = findIn(*r, pred)) return g;
     return nullptr;
 }
 
 GameObject* Engine::find(const std::string& name) {
-    std::vector<GameObject*> work;
-    for (Scene* s : {m_survivors.get(), m_activeScene.get()})
-        for (auto it = s->roots().rbegin(); it != s->roots().rend(); ++it) work.push_back(it->get());
-    while (!work.empty()) {
-        GameObject* g = work.back();
-        work.pop_back();
-        if (g->destroyed() || !g->activeInHierarchy()) continue;
-        if (g->name() == name) return g;
-        for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) work.push_back(it->get());
-    }
+    auto pred = [&](const GameObject& g) { return g.name() == name; };
+    for (Scene* s : {m_activeScene.get(), m_survivors.get()})
+        for (const auto& r : s->roots())
+            if (GameObject* g = findIn(*r, pred)) return g;
     return nullptr;
 }
 

@@ -35,6 +35,8 @@ constexpr int kGroupStaticTrigger = 1 << 10;
 // How deep a body may move into a solid within one step before the motion is cut back to the
 // first touch.
 constexpr float kAllowedPenetration = 0.02f;
+// Moves by code longer than this are handed to the broadphase in a sorted batch.
+constexpr float kJump = 50.0f;
 // How deep a cut-back motion ends inside the surface it met.
 constexpr float kTouchDepth = 0.002f;
 
@@ -402,6 +404,12 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Component>> recipients;
     std::vector<Collider*> gather;
     std::vector<PhysicsShape*> moving;
+    struct Jump {
+        btCollisionObject* object;
+        btVector3 from, delta;
+    };
+    std::vector<Jump> jumps;
+    btVector3 jumpSum{0, 0, 0};
 
     Impl() {
         world.setGravity(btVector3(0, 0, 0));
@@ -414,6 +422,7 @@ struct PhysicsWorld::Impl {
         recipients.reserve(64);
         gather.reserve(64);
         moving.reserve(64);
+        jumps.reserve(1024);
     }
     ~Impl() {
         while (!shapes.empty()) {
@@ -832,9 +841,7 @@ struct PhysicsWorld::Impl {
                     b.syncedChange = change;
                     b.shapeDirty = false;
                     b.movedAt = stepIndex;
-                    o.setWorldTransform(poseOf(r.transform()) * b.offset);
-                    o.setInterpolationWorldTransform(o.getWorldTransform());
-                    refreshBounds(o);
+                    moveTo(o, poseOf(r.transform()) * b.offset);
                 }
             } else {
                 const Collider& c = *b.single->collider;
@@ -842,12 +849,41 @@ struct PhysicsWorld::Impl {
                 if (change != b.syncedChange) {
                     b.syncedChange = change;
                     b.movedAt = stepIndex;
-                    o.setWorldTransform(colliderPose(c));
-                    o.setInterpolationWorldTransform(o.getWorldTransform());
-                    refreshBounds(o);
+                    moveTo(o, colliderPose(c));
                 }
             }
         }
+        finishJumps();
+    }
+
+    // Long jumps (the world shifted back, objects parked or handed out) reach the sweep-and-prune
+    // broadphase after all short moves, the one furthest along the common direction first: a whole
+    // world shifted at once then slides past almost nothing.
+    void moveTo(btCollisionObject& o, const btTransform& t) {
+        const btVector3 from = o.getWorldTransform().getOrigin();
+        o.setWorldTransform(t);
+        o.setInterpolationWorldTransform(t);
+        const btVector3 delta = t.getOrigin() - from;
+        if (delta.length2() > kJump * kJump) {
+            jumps.push_back({&o, from, delta});
+            jumpSum += delta;
+        } else {
+            refreshBounds(o);
+        }
+    }
+
+    static std::uint64_t idOf(const btCollisionObject& o) { return static_cast<const PhysicsBody*>(o.getUserPointer())->id; }
+
+    void finishJumps() {
+        if (jumps.empty()) return;
+        const btVector3 d = jumpSum;
+        std::sort(jumps.begin(), jumps.end(), [&](const Jump& x, const Jump& y) {
+            const btScalar a = x.from.dot(d), b = y.from.dot(d);
+            return a != b ? a > b : idOf(*x.object) < idOf(*y.object);
+        });
+        for (const Jump& j : jumps) refreshBounds(*j.object);
+        jumps.clear();
+        jumpSum.setZero();
     }
 
     // Drag, queued forces and the pre-step state of every dynamic body.

@@ -54,6 +54,7 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     out.frameCount = e.time().frameCount;
 
     m_components.clear();
+    m_uiParticles.clear();
     e.findObjectsOfType<Component>(m_components);
     Camera* firstCamera = nullptr;
     Camera* mainCamera = nullptr; // as Camera::main() finds it, without its search allocating
@@ -85,7 +86,10 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
             }
             out.meshBatches[b].instances.push_back({mr->transform().localToWorld(), mr->color});
         } else if (k.isA(ParticleSystem::staticKind())) {
-            static_cast<ParticleSystem*>(c)->fill(out);
+            auto* ps = static_cast<ParticleSystem*>(c);
+            // Emitters inside a screen canvas move in its pixels: they are drawn with the UI.
+            if (ps->gameObject().getComponentInParent<Canvas>()) m_uiParticles.push_back(ps);
+            else ps->fill(out);
         } else if (k.isA(LineRenderer::staticKind())) {
             static_cast<LineRenderer*>(c)->fill(out);
         } else if (k.isA(TextLabel::staticKind())) {
@@ -153,6 +157,29 @@ void RenderSystem::buildUi(RenderFrame& out) {
         el.clipMax = item.clipMax;
         g->fillElement(el);
         if (el.type == UiElementType::Text) el.fontSize *= std::fabs(g->transform().lossyScale().y);
+    }
+    // UI particles on top of the canvases, one image per particle, sized in the canvas's units.
+    for (ParticleSystem* ps : m_uiParticles) {
+        m_scratch.particles.clear();
+        m_scratch.particleBatches.clear();
+        ps->fill(m_scratch);
+        if (m_scratch.particleBatches.empty()) continue;
+        const ParticleBatch& batch = m_scratch.particleBatches.front();
+        const Canvas* canvas = ps->gameObject().getComponentInParent<Canvas>();
+        const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+        for (const RenderParticle& p : m_scratch.particles) {
+            if (used == out.uiElements.size()) out.uiElements.emplace_back();
+            UiElement& el = out.uiElements[used++];
+            resetElement(el);
+            el.materialFloats.clear();
+            const Vec2 half(p.size * scale * 0.5f);
+            el.min = Vec2(p.position) - half;
+            el.max = Vec2(p.position) + half;
+            el.rotation = p.rotation;
+            el.color = p.color;
+            el.texture = batch.texture;
+            el.uvRect = batch.uvRect;
+        }
     }
     out.uiElements.resize(used);
 }

@@ -16,8 +16,9 @@ namespace booster {
 //   camera: the main camera (tag "MainCamera"), else the first enabled camera;
 //   light, fog and sky: the first active Light and RenderSettings;
 //   mesh batches: enabled MeshRenderers with a mesh, grouped by mesh and material in scene order;
-//   particles, lines and world texts: enabled emitters, line renderers and text labels;
-//   UI: every root canvas by sorting order, its graphics in hierarchy order;
+//   particles, lines and world texts: enabled emitters (outside canvases), line renderers and labels;
+//   UI: every root canvas by sorting order, its graphics in hierarchy order, then the particles of
+//       emitters inside a canvas (one image each: they live in the canvas's pixels);
 //   lens distortion: the first enabled Volume whose profile has the effect.
 class RenderSystem : public EngineSystem {
 public:
@@ -33,6 +34,8 @@ private:
     std::vector<Component*> m_components;
     std::vector<UiDrawItem> m_ui;
     std::vector<const Material*> m_batchMaterials;
+    std::vector<class ParticleSystem*> m_uiParticles;
+    RenderFrame m_scratch;
 };
 
 // Adds the render and audio systems to the engine (once per engine; a second call replaces them).

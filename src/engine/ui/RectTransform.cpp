@@ -15,7 +15,10 @@ void RectTransform::visitFields(FieldVisitor& v) {
     field(v, "pivot", m_pivot);
     field(v, "anchoredPosition", m_anchoredPosition);
     field(v, "sizeDelta", m_sizeDelta);
-    m_hasPushed = false; // the values may have been loaded: the Transform follows them next
+    // The values may have been loaded: the Transform follows them when the element wakes, unless
+    // it was placed after loading (a clone put at a position).
+    m_hasPushed = false;
+    m_loadedLocal = transform().localPosition();
 }
 
 void RectTransform::awake() { applyToTransform(); }
@@ -52,6 +55,10 @@ void RectTransform::pull() const {
 
 void RectTransform::applyToTransform() const {
     if (const Canvas* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) return; // placed by itself
+    if (!m_hasPushed) {
+        const Vec3 lp = transform().localPosition();
+        if (lp.x != m_loadedLocal.x || lp.y != m_loadedLocal.y) m_anchoredPosition = Vec2(lp.x, lp.y) - referenceOffset();
+    }
     pull();
     const Vec2 xy = referenceOffset() + m_anchoredPosition;
     Vec3 lp = transform().localPosition();

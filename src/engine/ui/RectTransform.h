@@ -80,6 +80,7 @@ private:
     Vec2 m_sizeDelta{100, 100};
     mutable Vec3 m_pushed{0, 0, 0};
     mutable bool m_hasPushed = false;
+    Vec3 m_loadedLocal{0, 0, 0}; // the Transform's local position when the fields were last loaded
 };
 
 } // namespace booster

@@ -17,6 +17,10 @@ std::filesystem::path SaveManager::pathOf(const std::string& SaveFile) {
 }
 
 void SaveManager::SaveData(const SaveObject& data, const std::string& SaveFile) {
+    if (!Engine::instance()) {
+        Log::error("no running engine, so no persistent data folder: the save file is not written");
+        return;
+    }
     try {
         std::string error;
         if (!save::writeSaveFileAtomically(pathOf(SaveFile), save::encodeSave(data.document()), error))
@@ -27,6 +31,7 @@ void SaveManager::SaveData(const SaveObject& data, const std::string& SaveFile) 
 }
 
 std::optional<SaveObject> SaveManager::LoadData(const std::string& SaveFile) {
+    if (!Engine::instance()) return std::nullopt;
     try {
         save::SaveFileResult r = save::loadSaveFile(pathOf(SaveFile), [](const std::string& line) { Log::warning(line); });
         if (r.status != save::SaveFileResult::Status::Loaded || !r.document) return std::nullopt;

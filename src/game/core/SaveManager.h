@@ -30,7 +30,7 @@ public:
     // rewarded video's result and whenever their money variable changes.
     static void SavePlayer(const ZepBooster& player);
 
-    // Where SaveFile lives: the persistent data folder followed by it.
+    // Where SaveFile lives: the persistent data folder followed by it. Needs a running engine.
     static std::filesystem::path pathOf(const std::string& SaveFile);
 };
 

@@ -72,7 +72,11 @@ void ParticleFlowController::UpdateVelocity(const std::string&) {
 }
 
 void ParticleFlowController::updateParticleSpeed(float newspeed) {
-    if (ParticleSystem* ps = PS.get()) ps->main.startSpeedMultiplier = std::clamp(newspeed, -maxspeed, maxspeed);
+    // Not std::clamp: an authored negative bound must not make the call undefined.
+    float v = newspeed;
+    if (v < -maxspeed) v = -maxspeed;
+    if (v > maxspeed) v = maxspeed;
+    if (ParticleSystem* ps = PS.get()) ps->main.startSpeedMultiplier = v;
 }
 
 void ParticleFlowController::updateParticleEmission(float newspeed) {

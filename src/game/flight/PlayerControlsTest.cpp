@@ -18,15 +18,17 @@
 #include "game/flight/ParticlesManager.h"
 #include "game/world/ZepBoosterLM.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace booster {
 
 BOOSTER_DEFINE_KIND(PlayerControlsTest)
 BOOSTER_ROUTINE(PlayerControlsTest, flickerLine)
-BOOSTER_METHOD(PlayerControlsTest, fire)
 
 namespace {
+
+constexpr float kMaxFrictionParticles = 10000;
 
 // The unit vector, or zero for a vector too short to have a direction.
 Vec3 normalizedOrZero(const Vec3& v) {
@@ -201,7 +203,8 @@ void PlayerControlsTest::fire() {
 }
 
 Vec3 PlayerControlsTest::capVelocity(Vec3 v, float min, float max) {
-    v.z = std::clamp(v.z, min, max);
+    if (v.z < min) v.z = min;
+    if (v.z > max) v.z = max;
     return v;
 }
 
@@ -289,7 +292,9 @@ void PlayerControlsTest::friction(const Vec3& velocity, float speed, float cap) 
     const Vec3 at = transform().position();
     effect->transform().setPosition(at);
     if (direction != Vec3(0, 0, 0)) effect->transform().lookAt(at - direction);
-    effect->emit(static_cast<int>((speed - cap) / 10));
+    // Authored caps can be absurd; the count stays a sane int (the emitter's pool limits it anyway).
+    const float count = (speed - cap) / 10;
+    effect->emit(count < kMaxFrictionParticles ? static_cast<int>(count) : static_cast<int>(kMaxFrictionParticles));
 }
 
 } // namespace booster

@@ -44,6 +44,10 @@ public:
     // truncated (0 to 100 ms).
     static std::int64_t impactMilliseconds(float relativeSpeed);
 
+    // Routes the player registry's pattern requests here. Done at start-up; callable again after
+    // someone else took the hook over.
+    static void installHook();
+
 private:
     static Vibrator* vibrator();
 };

@@ -75,8 +75,12 @@ void ZepBoosterLM::onEnable() {
 
 void ZepBoosterLM::onDestroy() {
     if (FloatAlarmingVariable* d = distanceTravelled.get()) d->unsubscribe(this, &ZepBoosterLM::DistanceChanged);
-    if (m_reportHandle) ReportSections::remove(m_reportHandle);
-    m_reportHandle = 0;
+    // A report written after shut-down gets the final state, not a reference to this asset.
+    if (m_reportHandle) {
+        nlohmann::json last = runReport();
+        ReportSections::add("run", [last] { return last; });
+        m_reportHandle = 0;
+    }
 }
 
 void ZepBoosterLM::clear() {
@@ -340,8 +344,14 @@ nlohmann::json ZepBoosterLM::runReport() const {
     nlohmann::json pj = nlohmann::json::object();
     if (PoolManager* pm = pools(); pm && pm->Pools)
         for (const auto& [name, freeList] : *pm->Pools) {
-            const PoolList* live = pm->getLivePool(name);
-            pj[name] = {{"free", freeList.size()}, {"live", live ? live->size() : 0}};
+            // Elements whose objects are gone (a cloud does not retire itself) are not counted.
+            auto alive = [](const PoolList* l) {
+                std::size_t n = 0;
+                if (l)
+                    for (const PoolRef& r : *l) n += r.get() != nullptr;
+                return n;
+            };
+            pj[name] = {{"free", alive(&freeList)}, {"live", alive(pm->getLivePool(name))}};
         }
     j["pools"] = pj;
     return j;

@@ -140,12 +140,6 @@ bool SdlPlatform::open(std::string& error) {
     return true;
 }
 
-std::unique_ptr<Platform> createSdlPlatform(Engine& engine, const PlatformOptions& options, std::string& error) {
-    auto p = std::make_unique<SdlPlatform>(engine, options);
-    if (!p->open(error)) return nullptr;
-    return p;
-}
-
 // --- events ---------------------------------------------------------------------------------------
 
 void SdlPlatform::updateDrawableSize(Engine& engine) {

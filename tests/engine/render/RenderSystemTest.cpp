@@ -7,7 +7,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Volume.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "platform/null/NullBackends.h"
 #include "platform/null/NullRenderer.h"
 
@@ -222,4 +224,29 @@ TEST(CompScene, HostileValuesNeitherCrashNorHang) {
     EXPECT_LE(storm->capacity(), 100000) << "the pool is capped";
     EXPECT_TRUE(e.assets().find<Sprite>("Broken")->texture() != nullptr);
     SUCCEED();
+}
+
+TEST(RenderSystem, EmittersInsideACanvasDrawAsUiImagesInPixels) {
+    EngineConfig cfg;
+    cfg.screenWidth = 540;
+    cfg.screenHeight = 960; // half the reference: canvas scale 0.5
+    Engine e(cfg);
+    installNullBackends(e);
+    GameObject* ui = e.createGameObject("Ui");
+    ui->addComponent<Canvas>();
+    GameObject* fx = e.createGameObject("Confetti", &ui->transform());
+    fx->addComponent<RectTransform>()->setAnchoredPosition({100, 0});
+    auto* ps = fx->addComponent<ParticleSystem>();
+    ps->stop();
+    ps->shape.shape = ParticleShape::Point;
+    ps->main.startSpeed = {0, 0};
+    ps->main.startSize = {40, 40};
+    ps->emit(3);
+    e.frame(1.0 / 60);
+    const RenderFrame& f = nullRenderer()->lastFrame();
+    EXPECT_TRUE(f.particleBatches.empty()) << "not drawn in the world";
+    ASSERT_EQ(f.uiElements.size(), 3u);
+    const UiElement& p = f.uiElements[0];
+    EXPECT_NEAR((p.min.x + p.max.x) / 2, 270 + 50, 1e-3f) << "100 UI units right of the centre is 50 pixels";
+    EXPECT_NEAR(p.max.x - p.min.x, 20, 1e-3f);
 }

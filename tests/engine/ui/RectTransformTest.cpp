@@ -173,3 +173,21 @@ TEST(CanvasScale, CanvasRectIsTheScreenInUiUnits) {
     EXPECT_NEAR(mx.x, 720, 1e-2f);
     EXPECT_NEAR(mx.y, 1280, 1e-2f);
 }
+
+TEST_F(RectTransformTest, ACloneKeepsItsAnchorsOrTheWorldPositionItWasGiven) {
+    const nlohmann::json tree = {
+        {"name", "Icon"},
+        {"position", {5, 5, 0}}, // meaningless for a UI element: the rectangle decides
+        {"components", {{{"kind", "RectTransform"}, {"anchoredPosition", {10, 20}}, {"sizeDelta", {40, 40}}}}}};
+    GameObject* t = e.assets().addTemplate("Icon", tree, "test");
+    ASSERT_NE(t, nullptr);
+    GameObject* a = e.instantiate(*t, &canvasObject->transform());
+    expectNear(a->getComponent<RectTransform>()->anchoredPosition(), {10, 20}, "the authored anchored position");
+    EXPECT_NEAR(a->transform().position().x, 550, 1e-3f);
+    GameObject* b = e.instantiate(*t, Vec3(100, 200, 0), math::identity(), &canvasObject->transform());
+    EXPECT_NEAR(b->transform().position().x, 100, 1e-3f) << "placed where it was cloned to";
+    EXPECT_NEAR(b->transform().position().y, 200, 1e-3f);
+    expectNear(b->getComponent<RectTransform>()->anchoredPosition(), {100 - 540, 200 - 960}, "follows the placement");
+    canvas->layout();
+    EXPECT_NEAR(b->transform().position().x, 100, 1e-3f);
+}

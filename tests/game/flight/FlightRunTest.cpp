@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,7 +17,10 @@ const std::string kData = BOOSTER_SOURCE_DIR "/tests/data/flight";
 nlohmann::json run(const std::string& name, const std::string& flags) {
     const std::string report = ::testing::TempDir() + "flight_" + name + ".json";
     std::remove(report.c_str());
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-root " + kData +
+    // A fresh data folder per run: the save file of one run must not feed another.
+    const std::string home = ::testing::TempDir() + "flight_" + name + "_home";
+    std::filesystem::remove_all(home);
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " --data-root " + kData +
                             " --scene GameScene --seed 1 " + flags + " --report " + report + " 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(report);

@@ -95,3 +95,17 @@ TEST_F(WindFixture, ALostBodyIsFoundAgainFromThePlayer) {
 
 } // namespace
 } // namespace booster::test
+
+namespace booster::test {
+namespace {
+
+TEST_F(WindFixture, AbsurdAuthoredBoundsStayDefined) {
+    flow->maxspeed = -5;
+    flow->minEmission = 1e30f;
+    speedChange(20, 3);
+    EXPECT_FALSE(std::isnan(ps->main.startSpeedMultiplier));
+    EXPECT_EQ(ps->emission.rateOverTime, 0);
+}
+
+} // namespace
+} // namespace booster::test

@@ -364,6 +364,12 @@ TEST_F(FrictionFixture, TwentyFiveAboveTheCapEmitsTwoAndBrakes) {
     while (e.stats().fixedSteps == steps) e.frame(kFrame);
     EXPECT_NEAR(body()->velocity().z, 65 - 8 * Time::fixedDeltaTime(), 1e-3);
 
+    // An absurd authored cap still emits a bounded, defined number of particles.
+    vars["ID_MaxSpeed"]->setValue(-1e30f);
+    controls()->lateUpdate();
+    EXPECT_LE(sparks->particleCount(), sparks->capacity());
+    vars["ID_MaxSpeed"]->setValue(40);
+
     // Reused: no second instance on the next frame.
     controls()->lateUpdate();
     std::vector<ParticleSystem*> again;

@@ -103,22 +103,29 @@ TEST_F(LevelFixture, CloudTurnsAddUpOverReUses) {
     park.load();
     GameObject* first = park.pm->getPool("Clouds")->front().get()->GetGameObject();
     EXPECT_EQ(first->transform().position(), Vec3(0, 0, -1000));
-    // Hand the same cloud out again and again: each hand-out turns it further about its own z.
-    Quat expected = first->transform().localRotation();
-    int turnsSeen = 0;
-    for (int i = 0; i < 200 && turnsSeen < 3; ++i) {
+    // Hand the clouds out again and again: each hand-out turns a cloud further about its own z by
+    // a whole number of degrees from -90 to 89, so its turn is the sum of those steps.
+    const Quat start = first->transform().localRotation();
+    int total = 0, turns = 0;
+    for (int i = 0; i < 400 && turns < 12; ++i) {
         const Quat before = first->transform().localRotation();
         park.lm->SetHorizontalBlockSet(10.0f + static_cast<float>(i));
-        for (auto& r : std::vector<PoolRef>(*park.pm->getLivePool("Clouds")))
-            park.pm->returnObject("Clouds", r.get());
-        if (first->transform().localRotation() != before) {
-            ++turnsSeen;
-            const Vec3 fwd = first->transform().localRotation() * Vec3(0, 0, 1);
-            EXPECT_NEAR(fwd.z, 1, 1e-4); // turned about z only
-        }
+        for (auto& r : std::vector<PoolRef>(*park.pm->getLivePool("Clouds"))) park.pm->returnObject("Clouds", r.get());
+        const Quat step = glm::inverse(before) * first->transform().localRotation();
+        if (std::fabs(step.w) > 0.99999f) continue; // not handed out this row
+        const Vec3 axisZ = step * Vec3(0, 0, 1);
+        ASSERT_NEAR(axisZ.z, 1, 1e-4); // about z only
+        const float deg = 2 * std::atan2(step.z, step.w) * math::kRad2Deg;
+        const float rounded = std::round(deg);
+        ASSERT_NEAR(deg, rounded, 1e-2);
+        ASSERT_GE(rounded, -90);
+        ASSERT_LE(rounded, 89);
+        total += static_cast<int>(rounded);
+        ++turns;
     }
-    (void)expected;
-    EXPECT_EQ(turnsSeen, 3);
+    ASSERT_EQ(turns, 12);
+    const Quat expected = start * math::euler(0, 0, static_cast<float>(total));
+    EXPECT_NEAR(std::fabs(glm::dot(expected, first->transform().localRotation())), 1, 1e-4);
 }
 
 TEST_F(LevelFixture, OneRowPerDistanceChangeEvenAfterAJump) {

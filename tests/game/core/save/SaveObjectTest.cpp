@@ -43,12 +43,10 @@ protected:
         std::vector<std::string> selected;
     };
     static inline std::vector<SaveMoment> moments;
-    static inline ZepBooster* watched = nullptr;
 
     void SetUp() override {
         PlayerFixture::SetUp();
         moments.clear();
-        watched = player;
         SaveHooks::install({[](ZepBooster& p, const std::string&) {
                                 ++saves;
                                 moments.push_back({p.ToTalPoints ? p.ToTalPoints->value() : p._Data_Idle[0]->value(),
@@ -62,8 +60,7 @@ protected:
     template <class F>
     SaveDocument storedAfter(F change) {
         change();
-        SaveDocument d = SaveObject(*player).document();
-        return d;
+        return SaveObject(*player).document();
     }
 };
 
