@@ -514,7 +514,7 @@ def park(key, prefix, ground, ground2, block, accent, trunk, leaves, crate, clou
 
     impact_t = template({"name": "ImpactBurst" + sfx, "components": [particles(
         "ImpactBurst" + sfx,
-        {"playOnAwake": False, "loop": False, "startLifetime": [0.6, 1.1], "startSpeed": [5, 13], "startSize": [0.45, 0.9],
+        {"playOnAwake": False, "loop": False, "startLifetime": [0.6, 1.1], "startSpeed": [6, 14], "startSize": [0.7, 1.3],
          "gravityModifier": 1, "maxParticles": 200, "startColor": [1, 1, 1, 1], "simulationSpace": "World"},
         {"rateOverTime": 0}, {"shape": "Sphere", "radius": 0.6}, None,
         {"colorOverLifetime": fade([1, 0.95, 0.6, 1], impact_colour, 1.0, 0.0),
