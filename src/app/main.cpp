@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         first = engine.buildScenes().front();
+        // The demo flies: it starts in the game scene (build index 1), not in the menu.
+        if (opt.demo && engine.buildScenes().size() > 1) first = engine.buildScenes()[1];
     }
     engine.enableAssets(first);
     if (!engine.loadSceneNow(first)) return 1;

@@ -15,6 +15,7 @@
 namespace booster {
 
 BOOSTER_DEFINE_KIND(Master)
+BOOSTER_METHOD(Master, startGame)
 
 namespace {
 
@@ -82,6 +83,8 @@ void Master::onDestroy() {
     if (!gm) return;
     if (auto* player = dynamic_cast<ZepBooster*>(gm->player.get())) SaveHooks::savePlayer(*player);
 }
+
+void Master::startGame() { Engine::get().loadScene(1); }
 
 void Master::visitFields(FieldVisitor& v) {
     Super::visitFields(v);

@@ -20,6 +20,8 @@ class Master : public Component {
     void start() override;
     // Writes the save file (every scene change and shut-down).
     void onDestroy() override;
+    // Loads the game scene (build index 1); a start button's click until the menu has its own.
+    void startGame();
 
     void visitFields(FieldVisitor& v) override;
 };

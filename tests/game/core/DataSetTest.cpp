@@ -53,8 +53,8 @@ TEST(CoreDataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
     EXPECT_EQ(report.at("money"), 0);
     EXPECT_EQ(report.at("distanceRecord"), 0);
     EXPECT_EQ(report.at("speedRecord"), 0);
-    EXPECT_EQ(report.at("nextTargetDistance"), 250) << "RocketRed is the cheapest prize";
-    EXPECT_EQ(report.at("attributes").at("BoosterPower"), (nlohmann::json{{"step", 1}, {"value", 10}}));
+    EXPECT_EQ(report.at("nextTargetDistance"), 150) << "RocketRed is the cheapest prize";
+    EXPECT_EQ(report.at("attributes").at("BoosterPower"), (nlohmann::json{{"step", 1}, {"value", 1.25}}));
     EXPECT_EQ(report.at("attributes").size(), 4u);
     const nlohmann::json starters = {"RocketClassic", "BoosterFlame", "ParkGreen"};
     EXPECT_EQ(report.at("earnedProps"), starters);

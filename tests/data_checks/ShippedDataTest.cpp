@@ -1,0 +1,216 @@
+// Checks of the data set the game ships with (data/): it loads and plays without error lines, and it
+// holds every name, reference and tuning value that the game's code relies on.
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Light.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "game/audio/Sound.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/EventBase.h"
+#include "game/core/FloatVariable.h"
+#include "game/core/MaterialContainer.h"
+#include "game/core/PropBase.h"
+#include "game/core/Upgradableproperty.h"
+#include "game/core/ZepBooster.h"
+#include "game/flight/MessageBase.h"
+#include "game/world/Collectables.h"
+#include "game/world/CloudBase.h"
+#include "game/world/ZepBoosterLM.h"
+#include "platform/null/NullBackends.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace booster {
+namespace {
+
+struct ShippedData : ::testing::Test {
+    LogCapture log;
+    Engine e{config()};
+
+    static EngineConfig config() {
+        EngineConfig c;
+        c.dataRoot = BOOSTER_SOURCE_DIR "/data";
+        // One folder per test: ctest runs them in parallel and each writes the save file.
+        c.dataDir = ::testing::TempDir() + "shipped_data_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        return c;
+    }
+    void SetUp() override {
+        installNullBackends(e);
+        ASSERT_TRUE(e.loadData());
+        e.enableAssets(e.buildScenes().front());
+    }
+    std::string problems() const {
+        std::string s;
+        for (const auto& l : log.lines())
+            if (l.level != LogLevel::Info) s += l.text + "\n";
+        return s;
+    }
+    template <class T>
+    T* asset(const std::string& name) {
+        T* a = e.assets().find<T>(name);
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    }
+    ZepBooster& player() { return *asset<ZepBooster>("PlayerZepBooster"); }
+};
+
+TEST_F(ShippedData, BothScenesLoadAndRunWithoutErrorOrWarningLines) {
+    ASSERT_EQ(e.buildScenes().size(), 2u);
+    EXPECT_EQ(e.buildScenes()[0], "StartMenuScene");
+    EXPECT_EQ(e.buildScenes()[1], "GameScene");
+    for (const std::string& scene : e.buildScenes()) {
+        ASSERT_TRUE(e.loadSceneNow(scene)) << scene;
+        for (int i = 0; i < 120; ++i) e.frame(1.0 / 60);
+    }
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(ShippedData, StartButtonLoadsTheGameScene) {
+    ASSERT_TRUE(e.loadSceneNow("StartMenuScene"));
+    e.frame(1.0 / 60);
+    auto* start = e.findObjectOfType<Button>();
+    ASSERT_NE(start, nullptr);
+    start->press();
+    e.frame(1.0 / 60);
+    e.frame(1.0 / 60);
+    EXPECT_EQ(e.activeScene().name(), "GameScene");
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(ShippedData, VariablesAndAttributesCarryTheNamesTheCodeLooksUp) {
+    ZepBooster& p = player();
+    for (const char* n : {"CurrentDistance", "CurrentBoostPower", "CurrentPickedUp", "CurrentTankLoad",
+                          "CurrentVelocity", "CurrentTankMax", "CurrentAlt", "Idle_TotalPoints",
+                          "Idle_LastReachedDistance", "Idle_NextTargetDistance", "Idle_MaxVelocity"})
+        EXPECT_NE(dynamic_cast<FloatAlarmingVariable*>(p.findVariable(n)), nullptr) << n;
+    for (const char* n : {"Idle_TotalPoints", "Idle_LastReachedDistance", "Idle_NextTargetDistance", "Idle_MaxVelocity"}) {
+        bool idle = false;
+        for (const auto& v : p._Data_Idle) idle = idle || (v && v->name() == n);
+        EXPECT_TRUE(idle) << n << " must be in _Data_Idle to be restored from the save file";
+    }
+    ASSERT_NE(p.findVariable("ID_MaxSpeed"), nullptr);
+
+    ASSERT_EQ(p._Data_Attributes.size(), 4u);
+    for (const auto& a : p._Data_Attributes) {
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(a->PayWith) << a->name();
+        EXPECT_EQ(a->PayWith->name(), "Idle_TotalPoints") << a->name();
+        EXPECT_TRUE(a->PropertySprite) << a->name();
+        EXPECT_GT(a->BaseValue, 0) << a->name();
+    }
+    ASSERT_NE(p.getAttributByNames("BoosterLaunchPad"), nullptr);
+    auto* power = dynamic_cast<BoosterPower*>(p.getAttributByNames("BoosterPower"));
+    ASSERT_NE(power, nullptr);
+    ASSERT_TRUE(power->PowerVariable);
+    EXPECT_EQ(power->PowerVariable->name(), "CurrentBoostPower");
+    auto* tank = asset<BoosterTank>("BoosterTank");
+    ASSERT_TRUE(tank && tank->TankCapacityMax);
+    EXPECT_EQ(tank->TankCapacityMax->name(), "CurrentTankMax");
+
+    EXPECT_NE(asset<MessageBase>("FlickerMessage"), nullptr);
+    auto* materials = asset<MaterialContainer>("MaterialHolder");
+    for (const char* n : {"ButtonFireStrong", "ButtonFireLow", "Glitter"})
+        EXPECT_NE(materials->getNaterialByName(n), nullptr) << n;
+}
+
+TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
+    ZepBooster& p = player();
+    ASSERT_GE(p._Data_EarnedProps.size(), 3u);
+    ASSERT_EQ(p._Data_SelectedProps.size(), 3u);
+    const char* starterKinds[] = {"RocketSkin", "BoosterSkin", "ParkTheme"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(p._Data_EarnedProps[i]);
+        EXPECT_EQ(p._Data_EarnedProps[i]->kind().name, starterKinds[i]);
+        EXPECT_EQ(p._Data_SelectedProps[i].get(), p._Data_EarnedProps[i].get());
+    }
+
+    std::map<std::string, int> count;
+    float lastPrize = 0;
+    std::set<std::string> impactNames;
+    for (const auto& prop : p._Data_Props) {
+        ASSERT_TRUE(prop);
+        ++count[prop->kind().name];
+        EXPECT_TRUE(prop->visual) << prop->name() << " has no picture";
+        // What the scene clones for a skin (a park is built from its blocks instead).
+        if (!dynamic_cast<ParkTheme*>(prop.get())) EXPECT_NE(prop->prefab.get(), nullptr) << prop->name();
+        bool starter = false;
+        for (int i = 0; i < 3; ++i) starter = starter || p._Data_EarnedProps[i].get() == prop.get();
+        if (!starter) {
+            EXPECT_GT(prop->pointsToGain, lastPrize) << prop->name() << ": prizes in the catalogue grow";
+            lastPrize = prop->pointsToGain;
+        }
+        if (auto* b = dynamic_cast<BoosterSkin*>(prop.get())) {
+            EXPECT_FALSE(b->TriggerEvents.empty()) << b->name();
+            EXPECT_FALSE(b->FailEvents.empty()) << b->name();
+        }
+        if (auto* r = dynamic_cast<RocketSkin*>(prop.get())) EXPECT_TRUE(r->FrictionParticleSystem) << r->name();
+        if (auto* t = dynamic_cast<ParkTheme*>(prop.get())) {
+            EXPECT_TRUE(t->finishLine && t->OldRecordLine && t->BasicBlock && t->impactParticles && t->impactSound)
+                << t->name();
+            EXPECT_FALSE(t->CenterBlocks.empty() || t->sideBlocks.empty() || t->levelCollectables.empty() ||
+                         t->Clouds.empty())
+                << t->name();
+            // The particle cache keeps one instance per template name: each park has its own burst.
+            if (t->impactParticles) EXPECT_TRUE(impactNames.insert(t->impactParticles->name()).second) << t->name();
+        }
+    }
+    EXPECT_GE(count["RocketSkin"], 3);
+    EXPECT_GE(count["BoosterSkin"], 3);
+    EXPECT_GE(count["LaunchpadTheme"], 2);
+    EXPECT_GE(count["ParkTheme"], 4);
+    // The first prize is within reach of a first run on base upgrades (a few hundred metres).
+    PropBase* next = p.getNextPrize();
+    ASSERT_NE(next, nullptr);
+    EXPECT_LE(next->pointsToGain, 200);
+}
+
+TEST_F(ShippedData, EveryClipIsSynthesisedAndTheMusicGroupExists) {
+    int clips = 0;
+    std::vector<AudioClip*> all;
+    e.assets().findAll(all);
+    for (AudioClip* c : all) {
+        ++clips;
+        EXPECT_TRUE(c->file.empty()) << c->name() << " is read from a file";
+        EXPECT_GT(c->length(), 0.01f) << c->name();
+    }
+    EXPECT_GE(clips, 9);
+    std::vector<Sound*> sounds;
+    e.assets().findAll(sounds);
+    for (Sound* s : sounds) EXPECT_TRUE(s->clip) << s->name();
+
+    ASSERT_TRUE(e.loadSceneNow("GameScene"));
+    auto* sm = e.findObjectOfType<SoundManager>();
+    ASSERT_NE(sm, nullptr);
+    bool bg = false;
+    for (const auto& g : sm->SoundGroups) bg = bg || (g.GroupName == "BG" && g.sounds.size() >= 2);
+    EXPECT_TRUE(bg);
+}
+
+TEST_F(ShippedData, TrackRunsFiveColumnsAndBuildsRowsBeyondTheFog) {
+    auto* lm = asset<ZepBoosterLM>("LevelManagerZepBooster");
+    ASSERT_NE(lm, nullptr);
+    EXPECT_EQ(lm->HorizontalBlockCount, 5);
+    EXPECT_EQ(lm->CenterBlock, 2);
+    ASSERT_TRUE(lm->distanceTravelled);
+    EXPECT_EQ(lm->distanceTravelled->name(), "CurrentDistance");
+    // Enough blocks for every live row, so the pools never have to grow during flight.
+    const int rows = lm->DeptBlockCount + lm->minBlocksBack + 2;
+    EXPECT_GE(lm->SideBlockPoolSize, rows * (lm->HorizontalBlockCount - 1));
+    EXPECT_GE(lm->CenterBlockPoolSize, rows);
+
+    ASSERT_TRUE(e.loadSceneNow("GameScene"));
+    auto* look = e.findObjectOfType<RenderSettings>();
+    ASSERT_NE(look, nullptr);
+    ASSERT_TRUE(look->fog);
+    // The newest row appears BlockWidth * DeptBlockCount ahead of the rocket: past the fog's end.
+    EXPECT_GT(lm->BlockWidth * lm->DeptBlockCount, look->fogEndDistance + 20);
+}
+
+} // namespace
+} // namespace booster

@@ -1,0 +1,774 @@
+#!/usr/bin/env python3
+"""Writes the game's authored data set (data/assets, data/templates, data/scenes).
+
+Everything is made here from the engine's shapes, shape-drawn sprites and tone recipes, so a
+change of a colour or a tuning value is made once and the four park themes stay consistent.
+Run from the repository root:  python3 tools/content/make_data.py
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+
+
+def dump(obj, indent=0):
+    """JSON with one array element or object member per line at the top levels only."""
+    return json.dumps(obj, separators=(", ", ": "))
+
+
+def write(rel, obj):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if isinstance(obj, list):
+        text = "[\n" + ",\n".join("  " + dump(o) for o in obj) + "\n]\n"
+    else:
+        text = json.dumps(obj, indent=1) + "\n"
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def template(obj):
+    write("templates/%s.json" % obj["name"], obj)
+    return "template:" + obj["name"]
+
+
+def mr(mesh, material, **kw):
+    d = {"kind": "MeshRenderer", "mesh": mesh, "material": "@" + material}
+    d.update(kw)
+    return d
+
+
+def part(name, mesh, material, pos=(0, 0, 0), scale=(1, 1, 1), rot=None, collider=None):
+    o = {"name": name, "position": list(pos), "scale": list(scale), "components": [mr(mesh, material)]}
+    if rot:
+        o["rotation"] = list(rot)
+    if collider:
+        o["components"].append(collider)
+    return o
+
+
+def mat(name, color, **kw):
+    d = {"kind": "Material", "name": name, "color": color}
+    d.update(kw)
+    return d
+
+
+# --------------------------------------------------------------------------------------------
+# Tuning. A first run on base upgrades (launch and three boosts) flies a few hundred metres; at
+# level 11 of every attribute (thirteen boosts of 2.6x the base push) a run goes several km.
+MASS = 0.05             # so that an impulse of 1.25 is a change of 25 units/s
+DRAG = 0.12
+ANGULAR_DRAG = 1.5
+MAX_SPEED = 55          # above it the rocket is braked at 8 units/s^2 and sheds sparks
+BLOCK = 10              # row and column spacing
+COLUMNS = 5
+DEPTH = 30              # rows ahead: 300 units, well past the fog's end (230), so rows never pop
+FOG_END = 230
+
+assets = []
+
+# ---------------------------------------------------------------- variables and player data
+variables = [
+    {"kind": "FloatVariable", "name": "ID_MaxSpeed", "FloatVariableValueBase": MAX_SPEED},
+]
+for n in ["Idle_TotalPoints", "Idle_LastReachedDistance", "Idle_NextTargetDistance", "Idle_MaxVelocity"]:
+    variables.append({"kind": "FloatAlarmingVariable", "name": n, "FloatVariableValueBase": 0,
+                      "FloatAlarmingVariableValueBase": 0})
+REALTIME = ["CurrentDistance", "CurrentBoostPower", "CurrentPickedUp", "CurrentTankLoad", "CurrentVelocity",
+            "CurrentTankMax", "CurrentAlt"]
+for n in REALTIME:
+    variables.append({"kind": "FloatAlarmingVariable", "name": n})
+write("assets/variables.json", variables)
+
+# ---------------------------------------------------------------- sprites (icons)
+sprites = []
+
+
+def sprite(name, shapes, size=64, background=None):
+    d = {"kind": "Sprite", "name": name, "width": size, "height": size, "shapes": shapes}
+    if background:
+        d["background"] = background
+    sprites.append(d)
+    return "@" + name
+
+
+def rocket_icon(name, body, nose, fin, stripe=None):
+    shapes = [
+        {"type": "Ellipse", "rect": [0.05, 0.05, 0.9, 0.9], "color": [0.16, 0.2, 0.32, 1],
+         "color2": [0.3, 0.4, 0.6, 1], "gradient": "Radial"},
+        {"type": "Triangle", "rect": [0.22, 0.12, 0.2, 0.3], "points": [[1, 1], [0, 0], [1, 0]], "color": fin},
+        {"type": "Triangle", "rect": [0.58, 0.12, 0.2, 0.3], "points": [[0, 1], [0, 0], [1, 0]], "color": fin},
+        {"type": "RoundRect", "rect": [0.38, 0.14, 0.24, 0.52], "color": body, "cornerRadius": 0.3},
+        {"type": "Triangle", "rect": [0.38, 0.64, 0.24, 0.24], "color": nose},
+        {"type": "Ellipse", "rect": [0.44, 0.46, 0.12, 0.12], "color": [0.55, 0.85, 1, 1]},
+    ]
+    if stripe:
+        shapes.insert(4, {"type": "Rect", "rect": [0.38, 0.3, 0.24, 0.07], "color": stripe})
+    return sprite(name, shapes)
+
+
+def flame_icon(name, outer, inner):
+    return sprite(name, [
+        {"type": "Ellipse", "rect": [0.05, 0.05, 0.9, 0.9], "color": [0.12, 0.12, 0.18, 1]},
+        {"type": "Triangle", "rect": [0.25, 0.12, 0.5, 0.72], "points": [[0.5, 0], [0, 1], [1, 1]], "color": outer},
+        {"type": "Triangle", "rect": [0.36, 0.25, 0.28, 0.5], "points": [[0.5, 0], [0, 1], [1, 1]], "color": inner},
+        {"type": "RoundRect", "rect": [0.3, 0.78, 0.4, 0.12], "color": [0.55, 0.55, 0.6, 1], "cornerRadius": 0.3},
+    ])
+
+
+def pad_icon(name, top, side):
+    return sprite(name, [
+        {"type": "Ellipse", "rect": [0.05, 0.05, 0.9, 0.9], "color": [0.55, 0.75, 0.95, 1],
+         "color2": [0.85, 0.93, 1, 1], "gradient": "Vertical"},
+        {"type": "RoundRect", "rect": [0.12, 0.22, 0.76, 0.16], "color": side, "cornerRadius": 0.2},
+        {"type": "RoundRect", "rect": [0.16, 0.34, 0.68, 0.08], "color": top, "cornerRadius": 0.4},
+        {"type": "RoundRect", "rect": [0.44, 0.42, 0.12, 0.34], "color": [0.9, 0.9, 0.92, 1], "cornerRadius": 0.3},
+    ])
+
+
+def park_icon(name, sky, ground, block, accent):
+    return sprite(name, [
+        {"type": "RoundRect", "rect": [0.04, 0.04, 0.92, 0.92], "color": sky[0], "color2": sky[1],
+         "gradient": "Vertical", "cornerRadius": 0.15},
+        {"type": "Ellipse", "rect": [0.55, 0.66, 0.3, 0.14], "color": [1, 1, 1, 0.9]},
+        {"type": "Rect", "rect": [0.04, 0.04, 0.92, 0.3], "color": ground},
+        {"type": "Rect", "rect": [0.16, 0.3, 0.14, 0.3], "color": block},
+        {"type": "Rect", "rect": [0.62, 0.3, 0.22, 0.14], "color": block},
+        {"type": "Ellipse", "rect": [0.38, 0.3, 0.16, 0.22], "color": accent},
+    ])
+
+
+# ---------------------------------------------------------------- audio
+clips = []
+sounds = []
+
+
+def clip(name, tones, **kw):
+    d = {"kind": "AudioClip", "name": name, "sampleRate": 22050, "tones": tones}
+    d.update(kw)
+    clips.append(d)
+    return "@" + name
+
+
+def sound(name, clip_ref, volume=0.8, pitch=1.0, kind="SFX", loop=False, alt=0.0):
+    d = {"kind": "Sound", "name": name, "Name": name, "clip": clip_ref, "soundType": kind, "volume": volume,
+         "pitch": pitch, "loop": loop, "soundOptions": "@SoundOptions"}
+    if alt > 0:
+        d["AutoAlternatePitch"] = True
+        d["PitchAlternate"] = alt
+    sounds.append(d)
+    return "@" + name
+
+
+def tone(wave, f, dur, start=0.0, f2=0, vol=1.0, a=0.01, d=0.05, s=0.7, r=0.05):
+    t = {"waveform": wave, "frequency": f, "duration": dur, "volume": vol, "attack": a, "decay": d,
+         "sustain": s, "release": r}
+    if start:
+        t["start"] = round(start, 4)
+    if f2:
+        t["frequencyEnd"] = f2
+    return t
+
+
+boost_clip = clip("BoostClip", [tone("Noise", 800, 0.55, vol=0.8, a=0.005, d=0.15, s=0.5, r=0.3),
+                                tone("Saw", 140, 0.5, f2=60, vol=0.35, a=0.005, d=0.1, s=0.6, r=0.25)])
+boost_blue_clip = clip("BoostBlueClip", [tone("Noise", 800, 0.5, vol=0.6, a=0.005, d=0.12, s=0.5, r=0.3),
+                                         tone("Sine", 320, 0.45, f2=900, vol=0.35, a=0.01, d=0.1, s=0.6, r=0.2)])
+boost_spark_clip = clip("BoostSparkClip", [tone("Noise", 800, 0.35, vol=0.6, a=0.003, d=0.08, s=0.4, r=0.2),
+                                           tone("Square", 1400, 0.06, vol=0.15, a=0.002, d=0.02, s=0.5, r=0.02),
+                                           tone("Square", 1800, 0.06, start=0.08, vol=0.15, a=0.002, d=0.02, s=0.5, r=0.02),
+                                           tone("Square", 1200, 0.06, start=0.16, vol=0.15, a=0.002, d=0.02, s=0.5, r=0.02)])
+fail_clip = clip("FailClip", [tone("Noise", 400, 0.07, vol=0.5, a=0.002, d=0.03, s=0.3, r=0.03),
+                              tone("Square", 90, 0.07, vol=0.3, a=0.002, d=0.03, s=0.5, r=0.03)],
+                 repeat=3, repeatGap=0.06)
+coin_clip = clip("CoinClip", [tone("Square", 988, 0.08, vol=0.35, a=0.002, d=0.03, s=0.6, r=0.02),
+                              tone("Square", 1319, 0.22, start=0.07, vol=0.35, a=0.002, d=0.06, s=0.5, r=0.12)])
+win_clip = clip("WinClip", [tone("Triangle", f, 0.18 if i < 3 else 0.6, start=0.14 * i, vol=0.5, d=0.05, s=0.7,
+                                 r=0.08 if i < 3 else 0.4)
+                            for i, f in enumerate([523.25, 659.25, 783.99, 1046.5])] +
+                [tone("Square", 261.63, 0.9, start=0.42, vol=0.15, d=0.2, s=0.5, r=0.4)])
+click_clip = clip("ClickClip", [tone("Square", 1500, 0.03, vol=0.4, a=0.001, d=0.01, s=0.4, r=0.01)])
+wind_clip = clip("WindLoopClip", [tone("Noise", 500, 3.0, vol=0.5, a=0.0, d=0.0, s=1, r=0.0)], seed=7)
+
+boost_sound = sound("BoostSound", boost_clip, 0.7, alt=0.15)
+boost_blue_sound = sound("BoostBlueSound", boost_blue_clip, 0.7, alt=0.1)
+boost_spark_sound = sound("BoostSparkSound", boost_spark_clip, 0.7, alt=0.1)
+fail_sound = sound("FailSound", fail_clip, 0.7)
+coin_sound = sound("CoinSound", coin_clip, 0.6, pitch=1.0, alt=0.2)
+win_sound = sound("WinSound", win_clip, 0.8)
+click_sound = sound("ClickSound", click_clip, 0.6)
+wind_sound = sound("WindSound", wind_clip, 0.25, loop=True)
+
+
+def music(name, bpm, chords, melody, bass_wave="Triangle", lead_wave="Square"):
+    """A loop of bars: each chord is one bar (root as a bass note on every beat, the chord as a pad),
+    the melody is a list of (beat, semitone from A4, beats)."""
+    beat = 60.0 / bpm
+    tones = []
+    for bar, chord in enumerate(chords):
+        t0 = bar * 4 * beat
+        root = 110.0 * 2 ** (chord[0] / 12.0)
+        for b in range(4):
+            tones.append(tone(bass_wave, root if b % 2 == 0 else root * 1.5, beat * 0.9, start=t0 + b * beat,
+                              vol=0.32, a=0.01, d=0.1, s=0.6, r=0.1))
+        for st in chord:
+            tones.append(tone("Sine", 220.0 * 2 ** (st / 12.0), 4 * beat, start=t0, vol=0.08, a=0.3, d=0.3,
+                              s=0.8, r=0.4))
+    for (b, st, length) in melody:
+        tones.append(tone(lead_wave, 440.0 * 2 ** (st / 12.0), length * beat * 0.95, start=b * beat, vol=0.12,
+                          a=0.01, d=0.08, s=0.6, r=0.06))
+    return clip(name, tones, sampleRate=22050)
+
+
+# A minor / C major loop, eight bars at 120 bpm (16 s).
+music_a = music("MusicParkClip", 120,
+                [[3, 7, 10], [-2, 2, 5], [0, 3, 7], [-5, -1, 2], [3, 7, 10], [-2, 2, 5], [0, 3, 7], [-5, -1, 2]],
+                [(0, 3, 1), (1, 7, 1), (2, 10, 1), (3, 7, 1), (4, 5, 2), (6, 2, 2), (8, 3, 1), (9, 7, 1),
+                 (10, 12, 2), (12, 10, 1), (13, 7, 1), (14, 2, 2), (16, 3, 1), (17, 7, 1), (18, 10, 1),
+                 (19, 12, 1), (20, 14, 2), (22, 12, 2), (24, 10, 1), (25, 7, 1), (26, 3, 2), (28, 2, 2),
+                 (30, -1, 2)])
+# A brighter loop, eight bars at 140 bpm (about 13.7 s).
+music_b = music("MusicSkyClip", 140,
+                [[0, 4, 7], [5, 9, 12], [7, 11, 14], [0, 4, 7], [-3, 0, 4], [5, 9, 12], [7, 11, 14], [7, 11, 14]],
+                [(0, 12, 0.5), (0.5, 16, 0.5), (1, 19, 1), (2, 16, 1), (3, 14, 1), (4, 17, 1), (5, 21, 1),
+                 (6, 17, 2), (8, 19, 1), (9, 23, 1), (10, 21, 1), (11, 19, 1), (12, 16, 2), (14, 12, 2),
+                 (16, 12, 1), (17, 16, 1), (18, 19, 1), (19, 21, 1), (20, 17, 2), (22, 21, 2), (24, 19, 1),
+                 (25, 17, 1), (26, 14, 1), (27, 11, 1), (28, 14, 2), (30, 7, 2)],
+                bass_wave="Square", lead_wave="Triangle")
+music_a_sound = sound("MusicPark", music_a, 0.5, kind="Music", loop=True)
+music_b_sound = sound("MusicSky", music_b, 0.5, kind="Music", loop=True)
+
+# ---------------------------------------------------------------- materials shared by every theme
+materials = [
+    mat("ButtonFireStrongMat", "#ffb23a", emission="#ff7a00", unlit=True),
+    mat("ButtonFireLowMat", "#ffd9a0", emission="#803d00", unlit=True),
+    mat("GlitterMat", "#fff6c8", emission="#ffe680", unlit=True, floats=[{"name": "_RandomIteration", "value": 0}]),
+    mat("PadConcreteMaterial", [0.55, 0.56, 0.6, 1]),
+    mat("PadStripeMaterial", [0.95, 0.75, 0.1, 1]),
+    mat("PadGoldMaterial", [0.95, 0.75, 0.25, 1], emission=[0.2, 0.12, 0, 1]),
+    mat("MetalMaterial", [0.45, 0.47, 0.52, 1]),
+    mat("WindowMaterial", [0.45, 0.8, 1, 1], emission=[0.1, 0.25, 0.35, 1]),
+    mat("ShadowMaterial", [0, 0, 0, 0.35], transparent=True, unlit=True),
+    mat("AimLineMaterial", [1, 1, 1, 1], unlit=True),
+    mat("FlameOrangeMaterial", [1, 0.6, 0.15, 1], unlit=True),
+    mat("FlameBlueMaterial", [0.4, 0.75, 1, 1], unlit=True),
+    mat("FlameSparkMaterial", [1, 0.95, 0.6, 1], unlit=True),
+    mat("SmokeMaterial", [0.5, 0.5, 0.52, 0.6], transparent=True, unlit=True),
+    mat("WindMaterial", [1, 1, 1, 0.45], transparent=True, unlit=True),
+]
+
+# ---------------------------------------------------------------- vibration, events, messages
+events = [
+    {"kind": "VibrationEvent", "name": "BoostVibration", "patern": "ButtonTouch2"},
+    {"kind": "VibrationEvent", "name": "BoostStrongVibration", "patern": "impact1"},
+    {"kind": "VibrationEvent", "name": "FailVibration", "patern": "Wave1"},
+    {"kind": "VibrationEvent", "name": "ClickVibration", "patern": "ButtonTouch1"},
+    {"kind": "PlaySoundEvent", "name": "BoostSoundEvent", "sound": boost_sound},
+    {"kind": "PlaySoundEvent", "name": "BoostBlueSoundEvent", "sound": boost_blue_sound},
+    {"kind": "PlaySoundEvent", "name": "BoostSparkSoundEvent", "sound": boost_spark_sound},
+    {"kind": "PlaySoundEvent", "name": "FailSoundEvent", "sound": fail_sound},
+    {"kind": "PlaySoundEvent", "name": "CoinSoundEvent", "sound": coin_sound},
+    {"kind": "PlaySoundEvent", "name": "ClickSoundEvent", "sound": click_sound},
+    {"kind": "ShowMessage", "name": "TankEmptyMessage", "MessageType": "@FlickerMessage", "MessageText": "TANK EMPTY"},
+    {"kind": "IncreaseParameter", "name": "CrateMoney", "MessageType": "@FlyingMessage", "text": "+",
+     "TextColor": [1, 0.85, 0.15, 1], "parameter": "@CurrentPickedUp", "value": 10},
+]
+
+message_label = {"kind": "TextLabel", "color": [1, 1, 1, 1], "fontSize": 0.55, "alignment": "MiddleCenter"}
+template({"name": "FlickerMessageObject", "components": [{"kind": "LiveMessage", "Message": "Label"}],
+          "children": [{"name": "Label", "components": [dict(message_label, color=[1, 0.9, 0.2, 1])]}]})
+template({"name": "FlyingMessageObject", "components": [{"kind": "LiveMessage", "Message": "Label"}],
+          "children": [{"name": "Label", "components": [dict(message_label, fontSize=1.0)]}]})
+messages = [
+    {"kind": "MessageCamFollow", "name": "FlickerMessage", "size": 1, "MessagePrefab": "template:FlickerMessageObject",
+     "speed": 8, "duration": 2, "position": [0, 1.2, 6], "parentType": "Camera"},
+    {"kind": "MessageCameraFly", "name": "FlyingMessage", "TextMessage": "+", "MessagePrefab": "template:FlyingMessageObject",
+     "speed": 30, "duration": 1, "position": [0, 0, 0], "parentType": "none"},
+]
+
+# ---------------------------------------------------------------- rockets and boosters
+rocket_templates = {}
+
+
+def rocket(name, body, nose, fin, stripe=None):
+    mats = [mat(name + "BodyMaterial", body), mat(name + "NoseMaterial", nose), mat(name + "FinMaterial", fin)]
+    if stripe:
+        mats.append(mat(name + "StripeMaterial", stripe))
+    materials.extend(mats)
+    children = [
+        # The nose points along -z (the boost pushes along minus the forward axis), the tail along +z.
+        part("Body", "Capsule", name + "BodyMaterial", (0, 0, 0.05), (0.8, 0.85, 0.8), (90, 0, 0)),
+        part("Nose", "Cone", name + "NoseMaterial", (0, 0, -0.95), (0.72, 0.75, 0.72), (-90, 0, 0)),
+        part("Window", "Sphere", "WindowMaterial", (0, 0.33, -0.25), (0.3, 0.3, 0.3)),
+        part("FinTop", "Cube", name + "FinMaterial", (0, 0.55, 0.7), (0.08, 0.6, 0.55)),
+        part("FinLeft", "Cube", name + "FinMaterial", (-0.5, -0.28, 0.7), (0.08, 0.6, 0.55), (0, 0, 60)),
+        part("FinRight", "Cube", name + "FinMaterial", (0.5, -0.28, 0.7), (0.08, 0.6, 0.55), (0, 0, -60)),
+        # Boost points at the tail, on the rocket's axis.
+        {"name": "ForcePointA", "position": [0, 0, 1.0]},
+        {"name": "ForcePointB", "position": [0, 0, 0.9]},
+        {"name": "AimLine", "components": [
+            {"kind": "LineRenderer", "useWorldSpace": False, "positions": [[0, 0, -1.3], [0, 0, -12]],
+             "startWidth": 0.4, "endWidth": 0.08,
+             "colorGradient": {"colorKeys": [{"color": [1, 1, 1, 1], "time": 0}, {"color": [1, 0.45, 0.1, 1], "time": 1}],
+                               "alphaKeys": [{"alpha": 0.95, "time": 0}, {"alpha": 0.1, "time": 1}]}}]},
+    ]
+    if stripe:
+        children.insert(1, part("Stripe", "Cylinder", name + "StripeMaterial", (0, 0, 0.2), (0.84, 0.12, 0.84), (90, 0, 0)))
+    t = template({
+        "name": name, "tag": "Player", "position": [0, 1.7, 0], "rotation": [135, 0, 0],
+        "components": [
+            {"kind": "Rigidbody", "mass": MASS, "drag": DRAG, "angularDrag": ANGULAR_DRAG, "useGravity": False,
+             # Flies in the track's plane and keeps the pad's heading: no sideways motion, no turning
+             # (a rocket knocked nose-down by a block could never boost again).
+             "constraints": 2 + 112},
+            {"kind": "CapsuleCollider", "radius": 0.42, "height": 2.3, "direction": 2, "bounciness": 0.35,
+             "friction": 0.3},
+            {"kind": "PlayerControlsTest", "forcePoint1": "ForcePointA", "forcePoint2": "ForcePointB"},
+        ],
+        "children": children})
+    rocket_templates[name] = t
+    return t
+
+
+def particles(name, main, emission, shape=None, material=None, extra=None):
+    c = {"kind": "ParticleSystem", "main": main, "emission": emission}
+    if shape:
+        c["shape"] = shape
+    if material:
+        c["material"] = "@" + material
+    if extra:
+        c.update(extra)
+    return c
+
+
+def fade(colour_a, colour_b, a0=1.0, a1=0.0):
+    return {"enabled": True, "color": {"colorKeys": [{"color": colour_a, "time": 0}, {"color": colour_b, "time": 1}],
+                                       "alphaKeys": [{"alpha": a0, "time": 0}, {"alpha": a1, "time": 1}]}}
+
+
+def friction_sparks(name, colour):
+    return template({"name": name, "components": [particles(
+        name, {"loop": False, "playOnAwake": False, "startLifetime": [0.2, 0.45], "startSpeed": [3, 8],
+               "startSize": [0.12, 0.25], "maxParticles": 200, "startColor": colour, "simulationSpace": "World",
+               "gravityModifier": 0.3},
+        {"rateOverTime": 0}, {"shape": "Cone", "angle": 25, "radius": 0.3}, None,
+        {"colorOverLifetime": fade([1, 1, 1, 1], [1, 0.4, 0.1, 1]), "additive": True})]})
+
+
+def booster(name, flame_mat, colour_a, colour_b, nozzle_mat, count=40, speed=(8, 14), size=(0.5, 0.9)):
+    return template({
+        "name": name, "position": [0, 0, 1.15],
+        "components": [particles(
+            name + "Flame",
+            {"duration": 0.35, "loop": False, "playOnAwake": False, "startLifetime": [0.25, 0.5],
+             "startSpeed": list(speed), "startSize": list(size), "maxParticles": 160, "startColor": colour_a,
+             "simulationSpace": "World"},
+            {"rateOverTime": 60, "bursts": [{"time": 0, "count": count}]},
+            {"shape": "Cone", "angle": 14, "radius": 0.25}, flame_mat,
+            {"colorOverLifetime": fade([1, 1, 1, 1], colour_b, 1.0, 0.0),
+             "sizeOverLifetime": {"enabled": True, "endSize": 0.2}, "additive": True})],
+        "children": [part("Nozzle", "Cylinder", nozzle_mat, (0, 0, 0), (0.5, 0.12, 0.5), (90, 0, 0))]})
+
+
+rocket("RocketClassic", [0.92, 0.92, 0.94, 1], [0.85, 0.15, 0.1, 1], [0.85, 0.15, 0.1, 1])
+rocket("RocketRed", [0.85, 0.12, 0.1, 1], [0.95, 0.95, 0.95, 1], [0.3, 0.3, 0.35, 1])
+rocket("RocketStripes", [0.15, 0.3, 0.8, 1], [1, 0.85, 0.1, 1], [1, 0.85, 0.1, 1], stripe=[1, 1, 1, 1])
+sparks_classic = friction_sparks("FrictionSparks", [1, 0.9, 0.5, 1])
+sparks_red = friction_sparks("FrictionSparksRed", [1, 0.5, 0.3, 1])
+sparks_blue = friction_sparks("FrictionSparksBlue", [0.6, 0.85, 1, 1])
+
+booster("BoosterFlame", "FlameOrangeMaterial", [1, 0.75, 0.2, 1], [1, 0.2, 0, 1], "MetalMaterial")
+booster("BoosterBlueFlame", "FlameBlueMaterial", [0.6, 0.9, 1, 1], [0.1, 0.2, 1, 1], "MetalMaterial",
+        count=50, speed=(10, 16), size=(0.4, 0.8))
+booster("BoosterSparks", "FlameSparkMaterial", [1, 1, 0.7, 1], [1, 0.3, 0.9, 1], "PadGoldMaterial",
+        count=70, speed=(6, 18), size=(0.2, 0.45))
+
+# ---------------------------------------------------------------- launch pads (scene object and themes)
+def pad_parts(top_mat, stripe_mat):
+    return [
+        part("Base", "Cylinder", top_mat, (0, 0.15, 0), (4, 0.15, 4)),
+        part("Ring", "Cylinder", stripe_mat, (0, 0.31, 0), (3.2, 0.02, 3.2)),
+        part("Tower", "Cube", "MetalMaterial", (-2.6, 2.2, 0), (0.35, 4.2, 0.35)),
+        part("Arm", "Cube", "MetalMaterial", (-1.9, 3.4, 0), (1.4, 0.2, 0.2)),
+        part("Light", "Sphere", stripe_mat, (-2.6, 4.4, 0), (0.4, 0.4, 0.4)),
+    ]
+
+
+def pad(name, top_mat, stripe_mat):
+    return template({"name": name, "children": pad_parts(top_mat, stripe_mat)})
+
+
+# The scenes' own pad has the look of the first pad theme; it stands where the rocket starts.
+PAD_PARTS = pad_parts("PadConcreteMaterial", "PadStripeMaterial")
+
+
+pad_concrete = pad("PadConcrete", "PadConcreteMaterial", "PadStripeMaterial")
+pad_gold = pad("PadGold", "PadGoldMaterial", "WindowMaterial")
+
+# ---------------------------------------------------------------- park themes
+park_assets = []
+
+
+def park(key, prefix, ground, ground2, block, accent, trunk, leaves, crate, cloud, finish_cols, record, impact_colour,
+         impact_clip_tones, cloud_height, tree="round"):
+    """One park theme: materials, part templates, block descriptions, crate and cloud kinds, lines,
+    impact burst and sound. `prefix` is "" for the starter park, whose names came first."""
+    sfx = prefix
+    M = lambda n: n + "Material" + sfx  # noqa: E731
+    materials.extend([
+        mat(M("ParkGround"), ground), mat(M("ParkGroundAlt"), ground2), mat(M("ParkBlock"), block),
+        mat(M("ParkAccent"), accent), mat(M("ParkTrunk"), trunk), mat(M("ParkLeaves"), leaves),
+        mat(M("Crate"), crate), mat(M("CrateBand"), [c * 0.78 for c in crate[:3]] + [1]),
+        mat(M("Cloud"), cloud, transparent=True),
+    ])
+    box = {"kind": "BoxCollider", "size": [1, 1, 1]}
+    ground_t = template({"name": "ParkGround" + sfx, "components": [mr("Cube", M("ParkGround")), box]})
+    ground_alt_t = template({"name": "ParkGroundAlt" + sfx, "components": [mr("Cube", M("ParkGroundAlt")), box]})
+    cube_t = template({"name": "ParkCube" + sfx, "components": [mr("Cube", M("ParkBlock")), box]})
+    accent_t = template({"name": "ParkAccentCube" + sfx, "components": [mr("Cube", M("ParkAccent")), box]})
+    drum_t = template({"name": "ParkDrum" + sfx, "components": [
+        mr("Cylinder", M("ParkAccent")), {"kind": "CapsuleCollider", "radius": 0.5, "height": 2, "direction": 1}]})
+    ball_t = template({"name": "ParkBall" + sfx, "components": [
+        mr("Sphere", M("ParkAccent")), {"kind": "SphereCollider", "radius": 0.5}]})
+    if tree == "pine":
+        crown = {"name": "Crown", "position": [0, 1.2, 0], "scale": [3, 4, 3], "components": [mr("Cone", M("ParkLeaves"))]}
+        crown2 = {"name": "Crown2", "position": [0, 3.4, 0], "scale": [2.2, 3, 2.2], "components": [mr("Cone", M("ParkLeaves"))]}
+    elif tree == "cactus":
+        crown = {"name": "Arm", "position": [0.9, 2.2, 0], "scale": [0.5, 0.7, 0.5], "components": [mr("Capsule", M("ParkLeaves"))]}
+        crown2 = {"name": "Arm2", "position": [-0.8, 3.0, 0], "scale": [0.45, 0.6, 0.45], "components": [mr("Capsule", M("ParkLeaves"))]}
+    else:
+        crown = {"name": "Crown", "position": [0, 3.2, 0], "scale": [3.2, 3.2, 3.2], "components": [mr("Sphere", M("ParkLeaves"))]}
+        crown2 = {"name": "Crown2", "position": [0.8, 4.2, 0.3], "scale": [2, 2, 2], "components": [mr("Sphere", M("ParkLeaves"))]}
+    trunk_scale = [0.6, 2.2, 0.6] if tree == "cactus" else [0.35, 1.2, 0.35]
+    trunk_mat = M("ParkLeaves") if tree == "cactus" else M("ParkTrunk")
+    tree_t = template({"name": "ParkTree" + sfx, "children": [
+        {"name": "Trunk", "position": [0, trunk_scale[1], 0], "scale": trunk_scale,
+         "components": [mr("Cylinder" if tree != "cactus" else "Capsule", trunk_mat)]}, crown, crown2]})
+
+    G = lambda t, alt=False: {"prefab": ground_alt_t if alt else ground_t, "position": [0, -0.25, 0],  # noqa: E731
+                              "scale": [BLOCK, 0.5, BLOCK]}
+    holders = {
+        "BasicBlock": [G(ground_t)],
+        "CenterRamp": [G(ground_t, True), {"prefab": cube_t, "position": [0, 0.9, 0], "scale": [4, 1.6, 5],
+                                           "rotation": [-18, 0, 0]}],
+        "CenterBump": [G(ground_t), {"prefab": drum_t, "position": [0, 0.6, 0], "scale": [1.2, 2.5, 1.2],
+                                     "rotation": [0, 0, 90]}],
+        "CenterPost": [G(ground_t), {"prefab": accent_t, "position": [0, 2.5, 0], "scale": [1.2, 5, 1.2]},
+                       {"prefab": ball_t, "position": [0, 5.6, 0], "scale": [1.6, 1.6, 1.6]}],
+        "CenterFlat": [G(ground_t, True)],
+        "SideTower": [G(ground_t), {"prefab": cube_t, "position": [0, 4, 0], "scale": [3, 8, 3]},
+                      {"prefab": accent_t, "position": [0, 8.4, 0], "scale": [3.6, 0.8, 3.6]}],
+        "SideWall": [G(ground_t, True), {"prefab": cube_t, "position": [0, 1.5, 2], "scale": [8, 3, 1]}],
+        "SideTree": [G(ground_t), {"prefab": tree_t, "position": [-2, 0, -2], "scale": [1, 1, 1]},
+                     {"prefab": tree_t, "position": [2.5, 0, 2.5], "scale": [0.8, 0.8, 0.8]}],
+        "SideFlat": [G(ground_t, True), {"prefab": ball_t, "position": [2, 0.6, -1], "scale": [1.2, 1.2, 1.2]}],
+    }
+    names = {}
+    for h, blocks in holders.items():
+        n = h + sfx
+        names[h] = "@" + n
+        park_assets.append({"kind": "BarrierBlockHolder", "name": n, "blocks": blocks})
+
+    crate_t = template({"name": "MoneyCrate" + sfx,
+                        "components": [{"kind": "BoxCollider", "size": [4, 4, 4], "isTrigger": True}],
+                        "children": [
+                            {"name": "Box", "scale": [2.2, 2.2, 2.2], "components": [mr("Cube", M("Crate"))]},
+                            {"name": "Band", "scale": [2.3, 0.5, 2.3], "components": [mr("Cube", M("CrateBand"))]},
+                            {"name": "Band2", "scale": [0.5, 2.3, 2.3], "components": [mr("Cube", M("CrateBand"))]}]})
+    crate_name = "RawCrate" + sfx
+    park_assets.append({"kind": "RawCrate", "name": crate_name, "prefab": crate_t,
+                        "upgradableFactor": "@BoosterAirSupport", "onCollectEvents": ["@CrateMoney", "@CoinSoundEvent"]})
+    cloud_t = template({"name": "CloudPuff" + sfx, "children": [
+        # Round puffs: the level turns every cloud about its own z axis at random.
+        {"name": "Puff", "scale": [7, 6, 6], "components": [mr("Sphere", M("Cloud"))]},
+        {"name": "Puff2", "position": [3.2, 2.2, 0.5], "scale": [5, 4.5, 5], "components": [mr("Sphere", M("Cloud"))]},
+        {"name": "Puff3", "position": [-3.4, -1.5, -0.5], "scale": [4.5, 4, 4], "components": [mr("Sphere", M("Cloud"))]},
+        {"name": "Puff4", "position": [0.5, -3, 0.5], "scale": [4, 3.5, 4], "components": [mr("Sphere", M("Cloud"))]}]})
+    cloud_small_t = template({"name": "CloudSmall" + sfx, "children": [
+        {"name": "Puff", "scale": [4.5, 4, 4], "components": [mr("Sphere", M("Cloud"))]},
+        {"name": "Puff2", "position": [2.2, 1.2, 0.4], "scale": [3.2, 3, 3], "components": [mr("Sphere", M("Cloud"))]},
+        {"name": "Puff3", "position": [-2, -1, 0], "scale": [3, 2.6, 3], "components": [mr("Sphere", M("Cloud"))]}]})
+    park_assets.append({"kind": "CloudBase", "name": "Cloud" + sfx, "prefab": cloud_t, "cloudHeight": cloud_height})
+    park_assets.append({"kind": "CloudBase", "name": "CloudLow" + sfx, "prefab": cloud_small_t,
+                        "cloudHeight": cloud_height - 14})
+
+    def line(nm, colours, width, y, trigger):
+        comps = []
+        if trigger:
+            comps.append({"kind": "FinishLineTrigger", "CelebratePrefab": "template:FinishCelebration", "win": win_sound})
+        comps.append({"kind": "LineRenderer", "useWorldSpace": False, "positions": [[-30, 0, 0], [30, 0, 0]],
+                      "startWidth": width, "endWidth": width,
+                      "colorGradient": {"colorKeys": [{"color": colours[0], "time": 0}, {"color": colours[1], "time": 1}],
+                                        "alphaKeys": [{"alpha": 1, "time": 0}, {"alpha": 1, "time": 1}]}})
+        kids = [{"name": "PostLeft", "position": [-26, 4, 0], "scale": [0.5, 4, 0.5], "components": [mr("Cylinder", M("ParkAccent"))]},
+                {"name": "PostRight", "position": [26, 4, 0], "scale": [0.5, 4, 0.5], "components": [mr("Cylinder", M("ParkAccent"))]}]
+        if trigger:
+            kids.append({"name": "Banner", "position": [0, 8, 0], "scale": [52, 1.2, 0.3], "components": [mr("Cube", M("ParkAccent"))]})
+            kids.append({"name": "Caption", "position": [0, 8, -0.3], "rotation": [0, 0, 0],
+                         "components": [{"kind": "TextLabel", "text": "TARGET", "fontSize": 1.0, "color": [1, 1, 1, 1]}]})
+        return template({"name": nm, "position": [0, y, 0], "components": comps, "children": kids})
+
+    finish_t = line("FinishLine" + sfx, finish_cols, 1.5, 0.3, True)
+    record_t = line("OldRecordLine" + sfx, [record, record], 0.8, 0.25, False)
+
+    impact_t = template({"name": "ImpactBurst" + sfx, "components": [particles(
+        "ImpactBurst" + sfx,
+        {"playOnAwake": False, "loop": False, "startLifetime": [0.6, 1.1], "startSpeed": [6, 14], "startSize": [0.7, 1.3],
+         "gravityModifier": 1, "maxParticles": 200, "startColor": [1, 1, 1, 1], "simulationSpace": "World"},
+        {"rateOverTime": 0}, {"shape": "Sphere", "radius": 0.6}, None,
+        {"colorOverLifetime": fade([1, 0.95, 0.6, 1], impact_colour, 1.0, 0.0),
+         "sizeOverLifetime": {"enabled": True, "endSize": 0.3}})]})
+    impact_clip = clip("Impact" + (prefix or "Green") + "Clip", impact_clip_tones)
+    impact_sound = sound("Impact" + (prefix or "Green"), impact_clip, 0.8, alt=0.25)
+    park_assets.append({"kind": "PlaySoundEvent", "name": "ImpactSound" + (prefix or "Green"), "sound": impact_sound})
+    return {
+        "finishLine": finish_t, "OldRecordLine": record_t, "BasicBlock": names["BasicBlock"],
+        "CenterBlocks": [names["CenterRamp"], names["CenterBump"], names["CenterFlat"], names["CenterPost"],
+                         names["CenterFlat"]],
+        "sideBlocks": [names["SideTower"], names["SideWall"], names["SideTree"], names["SideFlat"], names["SideTree"]],
+        "levelCollectables": ["@" + crate_name], "Clouds": ["@Cloud" + sfx, "@CloudLow" + sfx],
+        "impactParticles": impact_t, "impactSound": "@ImpactSound" + (prefix or "Green"),
+    }
+
+
+thud = [tone("Sine", 120, 0.25, f2=45, vol=0.8, a=0.002, d=0.08, s=0.4, r=0.12),
+        tone("Noise", 600, 0.12, vol=0.4, a=0.001, d=0.04, s=0.3, r=0.05)]
+crunch = [tone("Noise", 600, 0.2, vol=0.7, a=0.001, d=0.05, s=0.4, r=0.1),
+          tone("Triangle", 220, 0.15, f2=110, vol=0.4, a=0.002, d=0.05, s=0.3, r=0.05)]
+snow = [tone("Noise", 600, 0.3, vol=0.5, a=0.01, d=0.1, s=0.3, r=0.15),
+        tone("Sine", 180, 0.2, f2=90, vol=0.4, a=0.005, d=0.08, s=0.3, r=0.1)]
+clonk = [tone("Square", 160, 0.12, f2=90, vol=0.35, a=0.001, d=0.04, s=0.3, r=0.05),
+         tone("Noise", 600, 0.15, vol=0.5, a=0.001, d=0.05, s=0.2, r=0.06)]
+
+themes = {
+    "ParkGreen": park("ParkGreen", "", [0.33, 0.64, 0.28, 1], [0.29, 0.58, 0.25, 1], [0.86, 0.47, 0.25, 1],
+                      [0.95, 0.8, 0.3, 1], [0.45, 0.3, 0.18, 1], [0.22, 0.52, 0.2, 1], [0.95, 0.78, 0.2, 1],
+                      [1, 1, 1, 0.92], [[1, 0.85, 0.1, 1], [1, 0.3, 0.1, 1]], [0.3, 0.8, 1, 1],
+                      [0.55, 0.4, 0.25, 1], thud, 45),
+    "ParkAutumn": park("ParkAutumn", "Autumn", [0.72, 0.48, 0.2, 1], [0.66, 0.42, 0.17, 1], [0.6, 0.3, 0.2, 1],
+                       [0.9, 0.6, 0.15, 1], [0.35, 0.22, 0.12, 1], [0.88, 0.35, 0.12, 1], [0.8, 0.55, 0.3, 1],
+                       [1, 0.92, 0.82, 0.9], [[1, 0.55, 0.1, 1], [0.8, 0.15, 0.1, 1]], [0.95, 0.95, 0.4, 1],
+                       [0.9, 0.5, 0.15, 1], crunch, 42),
+    "ParkSnow": park("ParkSnow", "Snow", [0.93, 0.95, 0.98, 1], [0.85, 0.9, 0.96, 1], [0.55, 0.75, 0.92, 1],
+                     [0.85, 0.2, 0.2, 1], [0.35, 0.25, 0.2, 1], [0.15, 0.4, 0.3, 1], [0.7, 0.3, 0.25, 1],
+                     [0.82, 0.86, 0.92, 0.92], [[0.2, 0.6, 1, 1], [0.6, 0.2, 1, 1]], [1, 0.3, 0.3, 1],
+                     [0.9, 0.95, 1, 1], snow, 50, tree="pine"),
+    "ParkDesert": park("ParkDesert", "Desert", [0.92, 0.78, 0.5, 1], [0.88, 0.72, 0.45, 1], [0.78, 0.42, 0.28, 1],
+                       [0.35, 0.55, 0.75, 1], [0.4, 0.3, 0.2, 1], [0.3, 0.6, 0.3, 1], [0.6, 0.45, 0.3, 1],
+                       [1, 0.97, 0.9, 0.85], [[0.2, 0.9, 0.6, 1], [0.1, 0.5, 0.9, 1]], [1, 0.55, 0.85, 1],
+                       [0.9, 0.75, 0.45, 1], clonk, 55, tree="cactus"),
+}
+
+template({"name": "FinishCelebration", "position": [0, 2, 12], "components": [particles(
+    "FinishCelebration",
+    {"playOnAwake": False, "loop": False, "duration": 1.5, "startLifetime": [1, 1.6], "startSpeed": [5, 10],
+     "startSize": [0.3, 0.55], "gravityModifier": 0.5, "maxParticles": 300, "startColor": [1, 0.85, 0.2, 1]},
+    {"rateOverTime": 150, "bursts": [{"time": 0, "count": 80}]}, {"shape": "Sphere", "radius": 1}, None,
+    {"colorOverLifetime": fade([1, 1, 0.6, 1], [1, 0.3, 0.6, 1], 1.0, 0.2)})]})
+
+# ---------------------------------------------------------------- icons
+rocket_icon("RocketClassicIcon", [0.92, 0.92, 0.94, 1], [0.85, 0.15, 0.1, 1], [0.85, 0.15, 0.1, 1])
+rocket_icon("RocketRedIcon", [0.85, 0.12, 0.1, 1], [0.95, 0.95, 0.95, 1], [0.3, 0.3, 0.35, 1])
+rocket_icon("RocketStripesIcon", [0.15, 0.3, 0.8, 1], [1, 0.85, 0.1, 1], [1, 0.85, 0.1, 1], stripe=[1, 1, 1, 1])
+flame_icon("BoosterFlameIcon", [1, 0.45, 0.05, 1], [1, 0.85, 0.3, 1])
+flame_icon("BoosterBlueFlameIcon", [0.15, 0.35, 1, 1], [0.6, 0.9, 1, 1])
+flame_icon("BoosterSparksIcon", [1, 0.35, 0.85, 1], [1, 1, 0.7, 1])
+pad_icon("PadConcreteIcon", [0.95, 0.75, 0.1, 1], [0.55, 0.56, 0.6, 1])
+pad_icon("PadGoldIcon", [0.45, 0.8, 1, 1], [0.95, 0.75, 0.25, 1])
+park_icon("ParkGreenIcon", ([0.45, 0.7, 1, 1], [0.8, 0.92, 1, 1]), [0.33, 0.64, 0.28, 1], [0.86, 0.47, 0.25, 1], [0.22, 0.52, 0.2, 1])
+park_icon("ParkAutumnIcon", ([0.95, 0.65, 0.4, 1], [1, 0.88, 0.7, 1]), [0.72, 0.48, 0.2, 1], [0.6, 0.3, 0.2, 1], [0.88, 0.35, 0.12, 1])
+park_icon("ParkSnowIcon", ([0.55, 0.65, 0.8, 1], [0.85, 0.9, 0.97, 1]), [0.93, 0.95, 0.98, 1], [0.55, 0.75, 0.92, 1], [0.15, 0.4, 0.3, 1])
+park_icon("ParkDesertIcon", ([0.4, 0.65, 0.95, 1], [1, 0.9, 0.7, 1]), [0.92, 0.78, 0.5, 1], [0.78, 0.42, 0.28, 1], [0.3, 0.6, 0.3, 1])
+disc = {"type": "Ellipse", "rect": [0.04, 0.04, 0.92, 0.92], "color": [0.15, 0.25, 0.45, 1], "color2": [0.3, 0.5, 0.85, 1], "gradient": "Radial"}
+sprite("AirSupportIcon", [disc, {"type": "Ellipse", "rect": [0.2, 0.4, 0.4, 0.25], "color": [1, 1, 1, 1]},
+                          {"type": "Ellipse", "rect": [0.4, 0.35, 0.4, 0.3], "color": [1, 1, 1, 1]},
+                          {"type": "Triangle", "rect": [0.42, 0.12, 0.16, 0.22], "points": [[0.5, 0], [0, 1], [1, 1]], "color": [1, 0.85, 0.2, 1]}])
+sprite("BoosterPowerIcon", [disc, {"type": "Triangle", "rect": [0.3, 0.18, 0.4, 0.62], "points": [[0.5, 0], [0, 1], [1, 1]], "color": [1, 0.5, 0.1, 1]},
+                            {"type": "Triangle", "rect": [0.4, 0.3, 0.2, 0.42], "points": [[0.5, 0], [0, 1], [1, 1]], "color": [1, 0.9, 0.4, 1]}])
+sprite("BoosterTankIcon", [disc, {"type": "RoundRect", "rect": [0.3, 0.15, 0.4, 0.62], "color": [0.3, 0.8, 0.4, 1], "cornerRadius": 0.35},
+                           {"type": "Rect", "rect": [0.3, 0.35, 0.4, 0.08], "color": [0.15, 0.5, 0.2, 1]},
+                           {"type": "Rect", "rect": [0.44, 0.77, 0.12, 0.08], "color": [0.7, 0.7, 0.75, 1]}])
+sprite("LaunchPadIcon", [disc, {"type": "RoundRect", "rect": [0.15, 0.2, 0.7, 0.14], "color": [0.7, 0.7, 0.75, 1], "cornerRadius": 0.3},
+                         {"type": "Triangle", "rect": [0.35, 0.36, 0.3, 0.45], "points": [[0.5, 1], [0, 0], [1, 0]], "color": [1, 0.45, 0.1, 1]}])
+sprite("CoinIcon", [{"type": "Ellipse", "rect": [0.05, 0.05, 0.9, 0.9], "color": [1, 0.85, 0.1, 1], "color2": [1, 0.55, 0, 1], "gradient": "Radial"},
+                    {"type": "Ring", "rect": [0.05, 0.05, 0.9, 0.9], "color": [0.6, 0.35, 0, 1], "thickness": 0.12}], size=32)
+sprite("ButtonPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [1, 0.55, 0.1, 1], "color2": [1, 0.78, 0.25, 1],
+                        "gradient": "Vertical", "cornerRadius": 0.3}])
+sprite("LabelPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [0.05, 0.08, 0.15, 0.55], "cornerRadius": 0.3}])
+
+# ---------------------------------------------------------------- attributes, props, player
+attributes = [
+    {"kind": "AirSupport", "name": "BoosterAirSupport", "viewNameShort": "AIR", "viewNameLong": "AIR SUPPORT",
+     "BaseValue": 1, "BaseUpgradeCost": 100, "PayWith": "@Idle_TotalPoints", "PropertySprite": "@AirSupportIcon"},
+    {"kind": "BoosterPower", "name": "BoosterPower", "viewNameShort": "POWER", "viewNameLong": "BOOSTER POWER",
+     "BaseValue": 1.25, "BaseUpgradeCost": 120, "PayWith": "@Idle_TotalPoints", "PowerVariable": "@CurrentBoostPower",
+     "PropertySprite": "@BoosterPowerIcon"},
+    {"kind": "BoosterTank", "name": "BoosterTank", "viewNameShort": "TANK", "viewNameLong": "TANK CAPACITY",
+     "BaseValue": 3, "BaseUpgradeCost": 150, "PayWith": "@Idle_TotalPoints", "TankCapacityMax": "@CurrentTankMax",
+     "PropertySprite": "@BoosterTankIcon"},
+    {"kind": "LaunchPad", "name": "BoosterLaunchPad", "viewNameShort": "PAD", "viewNameLong": "LAUNCH PAD",
+     "BaseValue": 1.4, "BaseUpgradeCost": 100, "PayWith": "@Idle_TotalPoints", "PropertySprite": "@LaunchPadIcon"},
+]
+
+
+def booster_skin(name, points, boost_sound_event, strong=False):
+    return {"kind": "BoosterSkin", "name": name, "prefab": "template:" + name, "pointsToGain": points,
+            "visual": "@" + name + "Icon",
+            "TriggerEvents": [boost_sound_event, "@BoostStrongVibration" if strong else "@BoostVibration"],
+            "FailEvents": ["@FailSoundEvent", "@FailVibration", "@TankEmptyMessage"]}
+
+
+def park_theme(name, points):
+    d = {"kind": "ParkTheme", "name": name, "pointsToGain": points, "visual": "@" + name + "Icon"}
+    d.update(themes[name])
+    return d
+
+
+# Catalogue in prize order: the starters (earned from the start), then prizes at growing distances,
+# the first within a first run's reach.
+props = [
+    {"kind": "RocketSkin", "name": "RocketClassic", "prefab": "template:RocketClassic", "pointsToGain": 0, "seen": True,
+     "visual": "@RocketClassicIcon", "FrictionParticleSystem": sparks_classic},
+    dict(booster_skin("BoosterFlame", 0, "@BoostSoundEvent"), seen=True),
+    dict(park_theme("ParkGreen", 0), seen=True),
+    {"kind": "RocketSkin", "name": "RocketRed", "prefab": "template:RocketRed", "pointsToGain": 150,
+     "visual": "@RocketRedIcon", "FrictionParticleSystem": sparks_red},
+    {"kind": "LaunchpadTheme", "name": "PadConcrete", "prefab": pad_concrete, "pointsToGain": 300, "visual": "@PadConcreteIcon"},
+    booster_skin("BoosterBlueFlame", 500, "@BoostBlueSoundEvent"),
+    park_theme("ParkAutumn", 800),
+    {"kind": "RocketSkin", "name": "RocketStripes", "prefab": "template:RocketStripes", "pointsToGain": 1200,
+     "visual": "@RocketStripesIcon", "FrictionParticleSystem": sparks_blue},
+    booster_skin("BoosterSparks", 1700, "@BoostSparkSoundEvent", strong=True),
+    {"kind": "LaunchpadTheme", "name": "PadGold", "prefab": pad_gold, "pointsToGain": 2300, "visual": "@PadGoldIcon"},
+    park_theme("ParkSnow", 3000),
+    park_theme("ParkDesert", 4000),
+]
+
+player = [
+    {"kind": "SoundOptions", "name": "SoundOptions"},
+    {"kind": "MaterialContainer", "name": "MaterialHolder", "namedMaterials": [
+        {"name": "ButtonFireStrong", "mat": "@ButtonFireStrongMat"}, {"name": "ButtonFireLow", "mat": "@ButtonFireLowMat"},
+        {"name": "Glitter", "mat": "@GlitterMat"}]},
+    {"kind": "ZepBooster", "name": "PlayerZepBooster", "_Data_Base": ["@ID_MaxSpeed"],
+     "_Data_Idle": ["@Idle_TotalPoints", "@Idle_LastReachedDistance", "@Idle_NextTargetDistance", "@Idle_MaxVelocity"],
+     "_Data_Realtime": ["@" + n for n in REALTIME],
+     "_Data_Attributes": ["@BoosterAirSupport", "@BoosterPower", "@BoosterTank", "@BoosterLaunchPad"],
+     "_Data_Props": ["@" + p["name"] for p in props],
+     "_Data_SelectedProps": ["@RocketClassic", "@BoosterFlame", "@ParkGreen"],
+     "_Data_EarnedProps": ["@RocketClassic", "@BoosterFlame", "@ParkGreen"],
+     "soundOptions": "@SoundOptions"},
+    {"kind": "ZepBoosterGM", "name": "GameManagerZepBooster", "player": "@PlayerZepBooster",
+     "levelManager": "@LevelManagerZepBooster"},
+]
+
+world = [
+    {"kind": "PoolManager", "name": "PoolManagerNew"},
+    {"kind": "ZepBoosterLM", "name": "LevelManagerZepBooster", "poolManager": "@PoolManagerNew",
+     "distanceTravelled": "@CurrentDistance", "ZStartPoint": 0, "minBlocksBack": 3,
+     # Live rows: DEPTH ahead plus minBlocksBack behind and the one being built.
+     "SideBlockPoolSize": (COLUMNS - 1) * (DEPTH + 6), "CenterBlockPoolSize": DEPTH + 6,
+     "HorizontalBlockCount": COLUMNS, "DeptBlockCount": DEPTH, "BlockWidth": BLOCK, "CenterBlock": COLUMNS // 2},
+] + park_assets
+
+effects = [
+    {"kind": "LensDistortion", "name": "GameLens", "intensity": 0},
+    {"kind": "VolumeProfile", "name": "GamePost", "effects": ["@GameLens"]},
+]
+
+write("assets/variables.json", variables)
+write("assets/attributes.json", attributes)
+write("assets/props.json", props)
+write("assets/player.json", player)
+write("assets/world.json", world)
+write("assets/materials.json", materials)
+write("assets/sprites.json", sprites)
+write("assets/audio.json", clips + sounds)
+write("assets/feedback.json", messages + events + effects)
+
+# ---------------------------------------------------------------- scenes
+def rect(amin, amax, pivot, pos, size):
+    return {"kind": "RectTransform", "anchorMin": amin, "anchorMax": amax, "pivot": pivot, "anchoredPosition": pos,
+            "sizeDelta": size}
+
+
+def label(name, text, pos, size=56, align="MiddleLeft", anchor=(0, 1)):
+    return {"name": name, "components": [
+        rect(list(anchor), list(anchor), [0, 1] if anchor[0] == 0 else [1, 1], list(pos), [460, 80]),
+        {"kind": "Image", "sprite": "@LabelPanel", "raycastTarget": False}],
+        "children": [{"name": "Text", "components": [
+            rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-40, 0]),
+            {"kind": "Text", "text": text, "fontSize": size, "alignment": align, "raycastTarget": False}]}]}
+
+
+master = {"name": "Master", "components": [{"kind": "Master", "gameMaster": "@GameManagerZepBooster",
+                                            "playmodeDemo": False, "idle": False}]}
+sun = {"name": "Sun", "rotation": [50, -30, 0], "components": [
+    {"kind": "Light", "intensity": 1.1},
+    {"kind": "RenderSettings", "fog": True, "fogColor": [0.78, 0.87, 0.96, 1], "fogStartDistance": 90,
+     "fogEndDistance": FOG_END, "sky": True, "skyTop": [0.3, 0.55, 0.95, 1], "skyHorizon": [0.78, 0.87, 0.96, 1],
+     "skyBottom": [0.6, 0.7, 0.8, 1], "ambientLight": [0.45, 0.47, 0.52, 1]}]}
+music_box = {"name": "MusicBox", "components": [
+    {"kind": "AudioSource", "playOnAwake": False},
+    {"kind": "MusicBox", "soundOptions": "@SoundOptions", "musicMasterVolume": 0.6,
+     "PlayList": [music_a, music_b]}]}
+sound_manager = {"name": "SoundManager", "components": [{"kind": "SoundManager", "SoundGroups": [
+    {"GroupName": "BG", "sounds": [music_a_sound, music_b_sound]},
+    {"GroupName": "SFX", "sounds": [click_sound, coin_sound]}]}]}
+
+game = {"objects": [
+    master,
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 8, -17], "rotation": [13, 0, 0], "components": [
+        {"kind": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 600},
+        {"kind": "CameraFollowTest", "maxSmoothing": 0.06, "MaxHeight": 100},
+        {"kind": "Volume", "profile": "@GamePost"},
+        {"kind": "LensBump", "ppp": "@GamePost", "RiseTo": -0.35}],
+     "children": [{"name": "Wind", "position": [0, 0, 30], "rotation": [0, 180, 0], "components": [
+         particles("Wind", {"loop": True, "playOnAwake": True, "startLifetime": [0.5, 0.9], "startSpeed": [1, 1],
+                            "startSize": [0.06, 0.12], "maxParticles": 200, "startColor": [1, 1, 1, 0.6]},
+                   {"rateOverTime": 0}, {"shape": "Box", "boxSize": [34, 22, 2]}, "WindMaterial",
+                   {"additive": True}),
+         {"kind": "AudioSource", "playOnAwake": False},
+         {"kind": "ParticleFlowController", "maxspeed": 75, "minEmission": 10, "maxEmission": 100,
+          "windSound": wind_sound}]}]},
+    {"name": "Shadow", "scale": [1.3, 0.02, 1.3], "components": [
+        {"kind": "FakaShadowFollow"}, mr("Cylinder", "ShadowMaterial")]},
+    {"name": "LaunchPad", "children": PAD_PARTS},
+    sun,
+    {"name": "ParticlesManager", "components": [{"kind": "ParticlesManager"}]},
+    {"name": "MessageManager", "components": [{"kind": "MessageManager", "Messages": [
+        {"MessageScriptable": "@FlickerMessage", "poolAmount": 2},
+        {"MessageScriptable": "@FlyingMessage", "poolAmount": 8}]}]},
+    music_box, sound_manager,
+    {"name": "EventSystem", "components": [{"kind": "EventSystem"}]},
+    {"name": "RunLabels", "components": [{"kind": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
+     "children": [label("Distance", "0 M", [30, -40]), label("Speed", "0 M/H", [30, -130]),
+                  label("Tank", "TANK 3", [30, -220])]},
+]}
+write("scenes/GameScene.json", game)
+
+menu = {"objects": [
+    master,
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -9], "rotation": [10, 0, 0], "components": [
+        {"kind": "Camera", "fieldOfView": 60, "farClipPlane": 600}]},
+    sun,
+    {"name": "LaunchPad", "children": PAD_PARTS},
+    music_box,
+    {"name": "EventSystem", "components": [{"kind": "EventSystem"}]},
+    {"name": "Menu", "components": [{"kind": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
+     "children": [
+         {"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -220], [1000, 200]),
+                                          {"kind": "Text", "text": "BOOSTER", "fontSize": 150, "alignment": "MiddleCenter",
+                                           "color": [1, 1, 1, 1], "raycastTarget": False}]},
+         {"name": "Start", "components": [
+             rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 260], [620, 180]),
+             {"kind": "Image", "sprite": "@ButtonPanel"},
+             {"kind": "Button", "onClick": [
+                 {"target": "Master", "component": "Master", "method": "startGame"}]}],
+          "children": [{"name": "Caption", "components": [
+              rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
+              {"kind": "Text", "text": "START", "fontSize": 90, "alignment": "MiddleCenter", "raycastTarget": False}]}]}]},
+]}
+write("scenes/StartMenuScene.json", menu)
+write("build.json", {"scenes": ["StartMenuScene", "GameScene"]})
+print("data written", file=sys.stderr)
