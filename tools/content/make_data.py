@@ -692,13 +692,18 @@ def rect(amin, amax, pivot, pos, size):
             "sizeDelta": size}
 
 
-def label(name, text, pos, size=56, align="MiddleLeft", anchor=(0, 1)):
+def label(name, text, pos, size=56, align="MiddleLeft", anchor=(0, 1), shows=None):
+    """A text on a panel; `shows` = (variable, prefix, suffix, multiplier) makes it a live run label."""
+    comps = [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-40, 0]),
+             {"kind": "Text", "text": text, "fontSize": size, "alignment": align, "raycastTarget": False}]
+    if shows:
+        var, prefix, suffix, mult = shows
+        comps.append({"kind": "RunLabel", "variable": "@" + var, "prefix": prefix, "suffix": suffix,
+                      "multiplier": mult})
     return {"name": name, "components": [
         rect(list(anchor), list(anchor), [0, 1] if anchor[0] == 0 else [1, 1], list(pos), [460, 80]),
         {"kind": "Image", "sprite": "@LabelPanel", "raycastTarget": False}],
-        "children": [{"name": "Text", "components": [
-            rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-40, 0]),
-            {"kind": "Text", "text": text, "fontSize": size, "alignment": align, "raycastTarget": False}]}]}
+        "children": [{"name": "Text", "components": comps}]}
 
 
 master = {"name": "Master", "components": [{"kind": "Master", "gameMaster": "@GameManagerZepBooster",
@@ -742,8 +747,9 @@ game = {"objects": [
     music_box, sound_manager,
     {"name": "EventSystem", "components": [{"kind": "EventSystem"}]},
     {"name": "RunLabels", "components": [{"kind": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
-     "children": [label("Distance", "0 M", [30, -40]), label("Speed", "0 M/H", [30, -130]),
-                  label("Tank", "TANK 3", [30, -220])]},
+     "children": [label("Distance", "0 M", [30, -40], shows=("CurrentDistance", "", " M", 1)),
+                  label("Speed", "0 M/H", [30, -130], shows=("CurrentVelocity", "", " M/H", 3600)),
+                  label("Tank", "TANK 3", [30, -220], shows=("CurrentTankLoad", "TANK ", "", 1))]},
 ]}
 write("scenes/GameScene.json", game)
 
