@@ -138,7 +138,9 @@ TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
         ++count[prop->kind().name];
         EXPECT_TRUE(prop->visual) << prop->name() << " has no picture";
         // What the scene clones for a skin (a park is built from its blocks instead).
-        if (!dynamic_cast<ParkTheme*>(prop.get())) EXPECT_NE(prop->prefab.get(), nullptr) << prop->name();
+        if (!dynamic_cast<ParkTheme*>(prop.get())) {
+            EXPECT_NE(prop->prefab.get(), nullptr) << prop->name();
+        }
         bool starter = false;
         for (int i = 0; i < 3; ++i) starter = starter || p._Data_EarnedProps[i].get() == prop.get();
         if (!starter) {
@@ -149,7 +151,9 @@ TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
             EXPECT_FALSE(b->TriggerEvents.empty()) << b->name();
             EXPECT_FALSE(b->FailEvents.empty()) << b->name();
         }
-        if (auto* r = dynamic_cast<RocketSkin*>(prop.get())) EXPECT_TRUE(r->FrictionParticleSystem) << r->name();
+        if (auto* r = dynamic_cast<RocketSkin*>(prop.get())) {
+            EXPECT_TRUE(r->FrictionParticleSystem) << r->name();
+        }
         if (auto* t = dynamic_cast<ParkTheme*>(prop.get())) {
             EXPECT_TRUE(t->finishLine && t->OldRecordLine && t->BasicBlock && t->impactParticles && t->impactSound)
                 << t->name();
@@ -157,7 +161,9 @@ TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
                          t->Clouds.empty())
                 << t->name();
             // The particle cache keeps one instance per template name: each park has its own burst.
-            if (t->impactParticles) EXPECT_TRUE(impactNames.insert(t->impactParticles->name()).second) << t->name();
+            if (t->impactParticles) {
+                EXPECT_TRUE(impactNames.insert(t->impactParticles->name()).second) << t->name();
+            }
         }
     }
     EXPECT_GE(count["RocketSkin"], 3);

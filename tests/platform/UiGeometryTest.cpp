@@ -73,8 +73,12 @@ TEST(UiGeometry, FillAreasFollowTheFillAmount) {
         const std::string what = "method " + std::to_string(static_cast<int>(c.method)) + " origin " +
                                  std::to_string(c.origin) + (c.clockwise ? " cw " : " ccw ") + std::to_string(c.amount);
         EXPECT_NEAR(trianglesArea(v), c.area, 1.0f) << what;
-        if (c.inside.x >= 0) EXPECT_TRUE(covered(v, c.inside.x, c.inside.y)) << what;
-        if (c.outside.x >= 0) EXPECT_FALSE(covered(v, c.outside.x, c.outside.y)) << what;
+        if (c.inside.x >= 0) {
+            EXPECT_TRUE(covered(v, c.inside.x, c.inside.y)) << what;
+        }
+        if (c.outside.x >= 0) {
+            EXPECT_FALSE(covered(v, c.outside.x, c.outside.y)) << what;
+        }
     }
 }
 
