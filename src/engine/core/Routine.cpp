@@ -14,6 +14,39 @@ RoutineScheduler* g_current = nullptr;
 
 RoutineScheduler* RoutineScheduler::current() { return g_current; }
 
+namespace {
+// Free lists of frame blocks in 64-byte size classes up to 4 KiB; a freed block stores the link
+// to the next free one. Larger frames use the heap directly. Main thread only.
+constexpr std::size_t kClass = 64;
+constexpr std::size_t kClasses = 64;
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* g_free[kClasses] = {};
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = (size + kClass - 1) / kClass;
+    if (c == 0 || c > kClasses) return ::operator new(size);
+    if (FreeBlock* b = g_free[c - 1]) {
+        g_free[c - 1] = b->next;
+        return b;
+    }
+    return ::operator new(c * kClass);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    const std::size_t c = (size + kClass - 1) / kClass;
+    if (c == 0 || c > kClasses) {
+        ::operator delete(p);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = g_free[c - 1];
+    g_free[c - 1] = b;
+}
+
 void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
     auto& p = h.promise();
     p.wait = kind;

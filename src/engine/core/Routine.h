@@ -33,6 +33,11 @@ public:
         bool done = false;
         std::exception_ptr error;
 
+        // Routine frames come from recycled blocks, so that starting a routine in play (a message,
+        // a blink) allocates nothing once the game has warmed up.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
+
         Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept {

@@ -1,6 +1,7 @@
 #include "TestKinds.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/AllocCounter.h"
 #include "engine/core/KindDefine.h"
 
 #include <gtest/gtest.h>
@@ -109,4 +110,20 @@ TEST(Routines, WaitForAChildRoutine) {
     for (int i = 0; i < 60; ++i) e.frame(kDt);
     ASSERT_EQ(w->resumedAt.size(), 2u);
     EXPECT_EQ(w->resumedAt[1], -1);
+}
+
+TEST(Routines, StartingRoutinesAgainAllocatesNothingOnceWarm) {
+    Engine e;
+    auto* w = e.createGameObject("g")->addComponent<Waiter>();
+    w->resumedAt.reserve(1000);
+    w->wait = 0.01f;
+    auto cycle = [&] {
+        w->startRoutine(w->waitOnce());
+        for (int i = 0; i < 3; ++i) e.frame(kDt);
+    };
+    for (int i = 0; i < 3; ++i) cycle(); // warm up: frames and scheduler storage
+    alloc::Scope s;
+    for (int i = 0; i < 50; ++i) cycle();
+    EXPECT_EQ(s.allocations(), 0u);
+    EXPECT_EQ(w->resumedAt.size(), 53u);
 }
