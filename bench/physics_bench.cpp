@@ -105,6 +105,9 @@ struct Flight {
         rocket = r->addComponent<Rigidbody>();
         rocket->useGravity = false;
         rocket->setVelocity({0, 0, 60});
+        // Starts the components: the steps below bypass the engine's frame, and a collider turned on
+        // before its start would queue it again each time.
+        engine.frame(0);
     }
 
     static void shiftZ(Transform& t, float dz) {
