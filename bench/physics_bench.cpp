@@ -6,7 +6,9 @@
 //     booster_bench --benchmark_filter=PhysicsStep
 //
 // PhysicsStep/0 is that flight; PhysicsStep/90 adds 60 kinematic blocks and 30 trigger crates
-// parked on one spot (as pools park them), all overlapping.
+// parked on one spot (as pools park them), all overlapping. PhysicsStepCollecting/0 is the flight
+// with crates that are collected as money crates are: their collider turns off when the rocket
+// enters it and on again when the crate is streamed back ahead.
 //
 // Counters: median_us (median wall time of one step), pullback_median_us (the same for the steps
 // in which every object jumped back 1000 units), allocs_per_step (heap allocations per step
@@ -27,7 +29,11 @@ namespace booster {
 class BenchCrate : public Component {
     BOOSTER_KIND(BenchCrate, Component)
     long entries = 0;
-    void onTriggerEnter(Collider&) override { ++entries; }
+    Collider* collider = nullptr; // set: turned off on entry
+    void onTriggerEnter(Collider&) override {
+        ++entries;
+        if (collider) collider->setEnabled(false);
+    }
 };
 BOOSTER_DEFINE_KIND(BenchCrate)
 
@@ -45,10 +51,12 @@ struct Flight {
     Rigidbody* rocket = nullptr;
     std::vector<Transform*> blocks, crates;
     std::vector<BenchCrate*> crateProbes;
+    std::vector<Collider*> crateColliders;
     long step = 0;
 
     // parked: pooled blocks and crates waiting on one parking spot, overlapping each other.
-    explicit Flight(int parked = 0) {
+    // collect: crates are collected on entry and turned on again when streamed back ahead.
+    explicit Flight(int parked = 0, bool collect = false) {
         world = &PhysicsWorld::of(engine);
         for (int i = 0; i < parked; ++i) {
             GameObject* g = engine.createGameObject(i % 3 == 2 ? "parked crate" : "parked block");
@@ -84,6 +92,8 @@ struct Flight {
             box->size = {1, 1, 0.2f};
             box->isTrigger = true;
             crateProbes.push_back(crate->addComponent<BenchCrate>());
+            if (collect) crateProbes.back()->collider = box;
+            crateColliders.push_back(box);
             crates.push_back(&crate->transform());
         }
         GameObject* r = engine.createGameObject("rocket");
@@ -95,6 +105,9 @@ struct Flight {
         rocket = r->addComponent<Rigidbody>();
         rocket->useGravity = false;
         rocket->setVelocity({0, 0, 60});
+        // Starts the components: the steps below bypass the engine's frame, and a collider turned on
+        // before its start would queue it again each time.
+        engine.frame(0);
     }
 
     static void shiftZ(Transform& t, float dz) {
@@ -110,8 +123,11 @@ struct Flight {
             if (t.position().z < z - 20) shiftZ(t, kTrack);
             else shiftZ(t, (step & 1) ? 1e-3f : -1e-3f);
         }
-        for (Transform* t : crates)
-            if (t->position().z < z - 20) shiftZ(*t, kTrack);
+        for (std::size_t i = 0; i < crates.size(); ++i)
+            if (crates[i]->position().z < z - 20) {
+                shiftZ(*crates[i], kTrack);
+                crateColliders[i]->setEnabled(true);
+            }
         if (z > 1000) {
             for (Transform* t : blocks) shiftZ(*t, -z);
             for (Transform* t : crates) shiftZ(*t, -z);
@@ -129,8 +145,8 @@ struct Flight {
     }
 };
 
-void PhysicsStep(benchmark::State& state) {
-    Flight f(int(state.range(0)));
+void runFlight(benchmark::State& state, bool collect) {
+    Flight f(int(state.range(0)), collect);
     for (int i = 0; i < 2000; ++i) f.run(); // past the first pull-back and every growth
     std::vector<double> us, pullbacks;
     us.reserve(1 << 20);
@@ -165,8 +181,11 @@ void PhysicsStep(benchmark::State& state) {
     state.counters["static"] = f.world->stats().staticColliders;
     state.counters["triggers"] = f.world->stats().triggers;
 }
+void PhysicsStep(benchmark::State& state) { runFlight(state, false); }
+void PhysicsStepCollecting(benchmark::State& state) { runFlight(state, true); }
 // Argument: objects parked on the pools' parking spot besides the 350 in play.
 BENCHMARK(PhysicsStep)->Arg(0)->Arg(90)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PhysicsStepCollecting)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace booster

@@ -12,7 +12,7 @@ BOOSTER_DEFINE_KIND(SphereCollider)
 BOOSTER_DEFINE_KIND(CapsuleCollider)
 
 Collider::Collider() = default;
-Collider::~Collider() = default;
+// ~Collider lives with the physics world, which owns the type of what it keeps.
 
 void Collider::visitFields(FieldVisitor& v) {
     Super::visitFields(v);

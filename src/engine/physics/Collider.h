@@ -56,6 +56,8 @@ private:
     friend class PhysicsWorld;
     friend struct PhysicsAccess;
     PhysicsShape* m_shape = nullptr;
+    // While disabled: what was built for it, out of every world, reused if it comes back unchanged.
+    PhysicsShape* m_kept = nullptr;
 };
 
 class BoxCollider : public Collider {

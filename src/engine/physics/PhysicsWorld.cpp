@@ -162,6 +162,10 @@ struct PhysicsShape {
     std::uint32_t syncedChange = 0;
     btTransform local; // pose in the owner's frame (compound children)
     std::size_t index = 0; // in the world's shape list
+    // While the collider is off: its own object (static or trigger), out of the world, and the id of
+    // the body a trigger belonged to (0: none). Reused only if it comes back as the same kind.
+    PhysicsBody* kept = nullptr;
+    std::uint64_t keptOwner = 0;
 };
 
 // One collision object in the world.
@@ -196,6 +200,7 @@ struct PhysicsBody {
 struct PhysicsAccess {
     static PhysicsBody*& body(Rigidbody& r) { return r.m_body; }
     static PhysicsShape*& shape(Collider& c) { return c.m_shape; }
+    static PhysicsShape*& kept(Collider& c) { return c.m_kept; }
 };
 
 namespace {
@@ -429,7 +434,7 @@ struct PhysicsWorld::Impl {
             PhysicsShape* s = shapes.back();
             if (s->collider) PhysicsAccess::shape(*s->collider) = nullptr;
             shapes.pop_back();
-            delete s;
+            discard(s);
         }
         for (PhysicsBody* b : bodies) {
             world.removeCollisionObject(b->object.get());
@@ -520,16 +525,23 @@ struct PhysicsWorld::Impl {
     PhysicsBody* newBody(PhysicsBody::Type type) {
         auto* b = new PhysicsBody();
         b->type = type;
-        b->id = nextId++;
-        b->index = bodies.size();
-        b->movedAt = stepIndex;
-        bodies.push_back(b);
-        if (type == PhysicsBody::Dynamic) dynamics.push_back(b);
-        if (type == PhysicsBody::Trigger) ++triggerCount;
+        linkBody(*b);
         return b;
     }
 
-    void deleteBody(PhysicsBody* b) {
+    // A body (new or kept) joins the lists under a new id: a kept one re-enters exactly where a
+    // new one would, so pairs and reports keep their order whichever it is.
+    void linkBody(PhysicsBody& b) {
+        b.id = nextId++;
+        b.index = bodies.size();
+        b.movedAt = stepIndex;
+        bodies.push_back(&b);
+        if (b.type == PhysicsBody::Dynamic) dynamics.push_back(&b);
+        if (b.type == PhysicsBody::Trigger) ++triggerCount;
+    }
+
+    // Out of Bullet's world and the lists; the object keeps its shape and settings.
+    void unlinkBody(PhysicsBody* b) {
         world.removeCollisionObject(b->object.get());
         if (b->type == PhysicsBody::Dynamic) dynamics.erase(std::find(dynamics.begin(), dynamics.end(), b));
         if (b->type == PhysicsBody::Trigger) --triggerCount;
@@ -537,25 +549,86 @@ struct PhysicsWorld::Impl {
         bodies[b->index] = last;
         last->index = b->index;
         bodies.pop_back();
+    }
+
+    void deleteBody(PhysicsBody* b) {
+        unlinkBody(b);
         delete b;
     }
 
     PhysicsShape* newShape(Collider& c) {
         auto* s = new PhysicsShape();
         s->collider = &c;
-        s->index = shapes.size();
-        shapes.push_back(s);
-        PhysicsAccess::shape(c) = s;
+        linkShape(*s);
         return s;
     }
 
-    void deleteShape(PhysicsShape* s) {
+    void linkShape(PhysicsShape& s) {
+        s.index = shapes.size();
+        shapes.push_back(&s);
+        PhysicsAccess::shape(*s.collider) = &s;
+    }
+
+    void unlinkShape(PhysicsShape* s) {
         PhysicsShape* last = shapes.back();
         shapes[s->index] = last;
         last->index = s->index;
         shapes.pop_back();
         if (s->collider) PhysicsAccess::shape(*s->collider) = nullptr;
+    }
+
+    // Frees a shape that is in no world, with the object it kept.
+    static void discard(PhysicsShape* s) {
+        delete s->kept;
         delete s;
+    }
+
+    // A collider turned off: its shape and, if it has an object of its own, that object leave the
+    // world but stay built, so that turning it on again unchanged allocates nothing.
+    void keepShape(PhysicsShape& s) {
+        PhysicsBody* o = s.owner;
+        PhysicsBody* body = o && o->type == PhysicsBody::Trigger && o->rigidbody ? PhysicsAccess::body(*o->rigidbody) : nullptr;
+        if (o && s.child < 0 && (body || !o->rigidbody)) {
+            s.owner = nullptr;
+            if (body) {
+                auto& t = body->triggers;
+                t.erase(std::remove(t.begin(), t.end(), &s), t.end());
+            }
+            unlinkBody(o);
+            // The body may be gone by the time the collider returns: only its id is compared.
+            o->rigidbody = nullptr;
+            s.kept = o;
+            s.keptOwner = body ? body->id : 0;
+        } else {
+            detachShape(s);
+        }
+        unlinkShape(&s);
+        PhysicsAccess::kept(*s.collider) = &s;
+    }
+
+    // A kept collider turned on again: unchanged, it goes back with what it kept; otherwise it is
+    // rebuilt as a new one would be.
+    void reviveShape(PhysicsShape& s) {
+        Collider& c = *s.collider;
+        PhysicsAccess::kept(c) = nullptr;
+        linkShape(s);
+        const bool same = c.isTrigger == s.appliedTrigger && c.transform().lossyScale() == s.appliedScale && c.shape() == s.applied;
+        if (same) {
+            s.appliedBounciness = c.bounciness;
+            s.appliedFriction = c.friction;
+            s.syncedChange = c.transform().changeCount();
+        } else {
+            dropKept(s);
+            buildShape(s);
+        }
+        place(s);
+        dropKept(s); // it went into a body's compound instead
+    }
+
+    static void dropKept(PhysicsShape& s) {
+        delete s.kept;
+        s.kept = nullptr;
+        s.keptOwner = 0;
     }
 
     void buildShape(PhysicsShape& s) {
@@ -578,15 +651,28 @@ struct PhysicsWorld::Impl {
     // A static or trigger collider with an object of its own.
     void attachSingle(PhysicsShape& s, Rigidbody* triggerOf) {
         const bool trigger = s.collider->isTrigger;
-        PhysicsBody* b = newBody(trigger ? PhysicsBody::Trigger : PhysicsBody::Static);
-        b->single = &s;
-        b->rigidbody = trigger ? triggerOf : nullptr;
-        b->object = std::make_unique<btCollisionObject>();
-        b->object->setCollisionShape(s.shape.get());
-        b->object->setUserPointer(b);
-        int flags = btCollisionObject::CF_STATIC_OBJECT;
-        if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        b->object->setCollisionFlags(flags);
+        const PhysicsBody::Type type = trigger ? PhysicsBody::Trigger : PhysicsBody::Static;
+        Rigidbody* rigidbody = trigger ? triggerOf : nullptr;
+        const PhysicsBody* ownerBody = rigidbody ? PhysicsAccess::body(*rigidbody) : nullptr;
+        const std::uint64_t ownerId = ownerBody ? ownerBody->id : 0;
+        PhysicsBody* b = s.kept;
+        s.kept = nullptr;
+        if (b && b->type == type && s.keptOwner == ownerId && b->object->getCollisionShape() == s.shape.get()) {
+            linkBody(*b);
+            b->rigidbody = rigidbody;
+        } else {
+            delete b;
+            b = newBody(type);
+            b->single = &s;
+            b->rigidbody = rigidbody;
+            b->object = std::make_unique<btCollisionObject>();
+            b->object->setCollisionShape(s.shape.get());
+            b->object->setUserPointer(b);
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            b->object->setCollisionFlags(flags);
+        }
+        s.keptOwner = 0;
         b->object->setWorldTransform(colliderPose(*s.collider));
         b->object->setInterpolationWorldTransform(b->object->getWorldTransform());
         applyMaterial(*b->object, *s.collider);
@@ -776,7 +862,7 @@ struct PhysicsWorld::Impl {
         // Colliders that stay live fall to an outer body or become static.
         for (PhysicsShape* s : moving) {
             if (s->collider->isActiveAndEnabled()) place(*s);
-            else deleteShape(s);
+            else keepShape(*s);
         }
     }
 
@@ -1210,6 +1296,10 @@ void PhysicsWorld::remove(Rigidbody& body) { m_impl->removeBody(body); }
 
 void PhysicsWorld::add(Collider& collider) {
     if (PhysicsAccess::shape(collider) || collider.destroyed()) return;
+    if (PhysicsShape* kept = PhysicsAccess::kept(collider)) {
+        m_impl->reviveShape(*kept);
+        return;
+    }
     PhysicsShape* s = m_impl->newShape(collider);
     m_impl->buildShape(*s);
     m_impl->place(*s);
@@ -1218,8 +1308,7 @@ void PhysicsWorld::add(Collider& collider) {
 void PhysicsWorld::remove(Collider& collider) {
     PhysicsShape* s = PhysicsAccess::shape(collider);
     if (!s) return;
-    m_impl->detachShape(*s);
-    m_impl->deleteShape(s);
+    m_impl->keepShape(*s);
 }
 
 // --- Rigidbody and Collider parts that read Bullet ----------------------------------------------
@@ -1244,6 +1333,10 @@ void Rigidbody::setAngularVelocity(const Vec3& w) {
     if (!finite(w)) return;
     m_angularVelocity = w;
     if (m_body && m_body->type == PhysicsBody::Dynamic) m_body->rigid()->setAngularVelocity(bt(w));
+}
+
+Collider::~Collider() {
+    if (m_kept) PhysicsWorld::Impl::discard(m_kept);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -10,6 +10,9 @@
 // Fast dynamic bodies are swept along their path (against solids: cut back to the first touch;
 // against triggers: every trigger crossed is entered). A step allocates nothing once the world has
 // seen its largest number of touching pairs.
+// A collider turned off keeps what was built for it until it is destroyed: turned on again with
+// the same shape, scale, trigger flag and kind of owner (static, or the same body), it allocates
+// nothing. Pooled objects switch their colliders all the time.
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 
