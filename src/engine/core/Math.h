@@ -1,6 +1,6 @@
 #pragma once
 // Vector and rotation types of the engine. World axes: x across, y up, z forward.
-// Rotations compose like the game's authoring tool: Euler angles in degrees, applied z, then x, then y.
+// Rotations compose as the game's data is authored: Euler angles in degrees, applied z, then x, then y.
 #define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

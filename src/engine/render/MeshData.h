@@ -27,7 +27,7 @@ struct MeshData {
     static std::uint32_t nextId();
 };
 
-// The engine's built-in shapes, sized like the authoring tool's primitives: box 1x1x1, sphere of
+// The engine's built-in shapes, sized as the authored data expects them: box 1x1x1, sphere of
 // diameter 1, cylinder and capsule 2 high and 1 across, cone 1 high, plane 10x10 on the xz plane
 // facing up, quad 1x1 on the xy plane facing -z (towards a camera looking along +z).
 enum class BuiltinMesh { Box = 1, Sphere, Cylinder, Cone, Capsule, Plane, Quad };

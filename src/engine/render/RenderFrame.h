@@ -4,7 +4,7 @@
 // texture data that stay valid at least until render() returns (built-in meshes and asset textures
 // live for the whole run, so a backend may cache its uploads by id and version).
 //
-// Coordinates: world space is x across, y up, z forward (left-handed as in the authoring tool: a
+// Coordinates: world space is x across, y up, z forward (left-handed, as the data is authored: a
 // camera with identity rotation looks along +z, +x on its right). Screen space is pixels with the
 // origin at the lower-left corner, the same as Input's pointer positions.
 // Winding: mesh triangles (a, b, c) have cross(b - a, c - a) pointing out of the surface. Because
