@@ -255,23 +255,18 @@ GameObject* Engine::createGameObject(const std::string& name, Transform* parent)
 }
 
 GameObject* Engine::instantiate(const GameObject& original, Transform* parent) {
-    LoadContext ctx;
-    ctx.file = "(clone of " + original.name() + ")";
-    ctx.assets = &m_assets;
-    ctx.cloning = true;
-    const nlohmann::json tree = writeTree(original);
-    auto root = buildTree(tree, "", ctx);
-    if (!root) return nullptr;
-    root->setName(original.name() + "(Clone)");
-    ctx.base = root.get();
-    resolveDeferred(ctx);
-    GameObject* raw = adopt(std::move(root), parent);
-    objectBuilt(*raw);
-    return raw;
+    return instantiateAt(original, nullptr, nullptr, parent);
 }
 
 GameObject* Engine::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
-    // Place before awake so that components see their pose when they wake.
+    return instantiateAt(original, &position, &rotation, parent);
+}
+
+// Clones through the field lists: the tree is written as data and built again, with references
+// inside it pointing into the clone. The pose, when given, is set before awake so that components
+// see it when they wake.
+GameObject* Engine::instantiateAt(const GameObject& original, const Vec3* position, const Quat* rotation,
+                                  Transform* parent) {
     LoadContext ctx;
     ctx.file = "(clone of " + original.name() + ")";
     ctx.assets = &m_assets;
@@ -283,8 +278,8 @@ GameObject* Engine::instantiate(const GameObject& original, const Vec3& position
     ctx.base = root.get();
     resolveDeferred(ctx);
     GameObject* raw = adopt(std::move(root), parent);
-    raw->transform().setPosition(position);
-    raw->transform().setRotation(rotation);
+    if (position) raw->transform().setPosition(*position);
+    if (rotation) raw->transform().setRotation(*rotation);
     objectBuilt(*raw);
     return raw;
 }

@@ -175,6 +175,8 @@ private:
     void notifyDestroy(GameObject& g);
     GameObject* adopt(std::unique_ptr<GameObject> g, Transform* parent);
     void markAwoken(GameObject& g);
+    GameObject* instantiateAt(const GameObject& original, const Vec3* position, const Quat* rotation,
+                              Transform* parent);
 
     EngineConfig m_config;
     AssetDatabase m_assets;
