@@ -67,6 +67,14 @@ private:
         return true;
     }
 
+    // Reads a little-endian T and widens it into the value's 64-bit slot.
+    template <typename T, typename Wide> bool widened(Wide& out) {
+        T x{};
+        if (!le(x)) return false;
+        out = static_cast<Wide>(x);
+        return true;
+    }
+
     template <typename T> bool le(T& v) {
         if (!need(sizeof(T))) return false;
         std::uint64_t x = 0;
@@ -153,18 +161,10 @@ private:
             v.i = b != 0;
             return true;
         }
-        case PrimitiveType::Byte: {
-            std::uint8_t b = 0;
-            if (!u8(b)) return false;
-            v.u = b;
-            return true;
-        }
-        case PrimitiveType::SByte: {
-            std::int8_t b = 0;
-            if (!le(b)) return false;
-            v.i = b;
-            return true;
-        }
+        case PrimitiveType::Byte:
+            return widened<std::uint8_t>(v.u);
+        case PrimitiveType::SByte:
+            return widened<std::int8_t>(v.i);
         case PrimitiveType::Char:
             return utf8Char(v.i);
         case PrimitiveType::Decimal:
@@ -173,40 +173,20 @@ private:
             return true;
         case PrimitiveType::Double:
             return le(v.d);
-        case PrimitiveType::Single: {
-            float f = 0;
-            if (!le(f)) return false;
-            v.d = f;
-            return true;
-        }
-        case PrimitiveType::Int16: {
-            std::int16_t x = 0;
-            if (!le(x)) return false;
-            v.i = x;
-            return true;
-        }
-        case PrimitiveType::Int32: {
-            std::int32_t x = 0;
-            if (!le(x)) return false;
-            v.i = x;
-            return true;
-        }
+        case PrimitiveType::Single:
+            return widened<float>(v.d);
+        case PrimitiveType::Int16:
+            return widened<std::int16_t>(v.i);
+        case PrimitiveType::Int32:
+            return widened<std::int32_t>(v.i);
         case PrimitiveType::Int64:
         case PrimitiveType::TimeSpan:
         case PrimitiveType::DateTime:
             return le(v.i);
-        case PrimitiveType::UInt16: {
-            std::uint16_t x = 0;
-            if (!le(x)) return false;
-            v.u = x;
-            return true;
-        }
-        case PrimitiveType::UInt32: {
-            std::uint32_t x = 0;
-            if (!le(x)) return false;
-            v.u = x;
-            return true;
-        }
+        case PrimitiveType::UInt16:
+            return widened<std::uint16_t>(v.u);
+        case PrimitiveType::UInt32:
+            return widened<std::uint32_t>(v.u);
         case PrimitiveType::UInt64:
             return le(v.u);
         default:
