@@ -18,7 +18,7 @@ constexpr double kMaxSeconds = 600;       // files beyond this are cut
 constexpr double kMaxRecipeSeconds = 30; // and recipes beyond this
 constexpr std::size_t kMaxFileBytes = 256u << 20;
 
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+using math::finiteOr;
 } // namespace
 
 void AudioTone::visitFields(FieldVisitor& v) {

@@ -15,7 +15,6 @@ std::vector<AudioSource*>& registry() {
     static std::vector<AudioSource*> r;
     return r;
 }
-float sane(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
 } // namespace
 
 AudioSource::AudioSource() { registry().push_back(this); }
@@ -84,8 +83,8 @@ void AudioSource::pushSettings() {
         m_clipData = data;
         m_clipVersion = data ? data->version : 0;
     }
-    const float vol = mute ? 0.0f : sane(volume, 0, 1, 0);
-    const float p = sane(pitch, 0.0f, 3.0f, 1.0f);
+    const float vol = mute ? 0.0f : math::clampFinite(volume, 0, 1, 0);
+    const float p = math::clampFinite(pitch, 0.0f, 3.0f, 1.0f);
     if (vol != m_sentVolume) m_backend->setVolume(v, m_sentVolume = vol);
     if (p != m_sentPitch) m_backend->setPitch(v, m_sentPitch = p);
     if (static_cast<int>(loop) != m_sentLoop) m_backend->setLoop(v, loop), m_sentLoop = loop;

@@ -65,7 +65,7 @@ Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
 // Authored data may hold anything; what reaches Bullet is finite.
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+using math::finiteOr;
 Vec3 finiteOr(const Vec3& v, float fallback) { return Vec3(finiteOr(v.x, fallback), finiteOr(v.y, fallback), finiteOr(v.z, fallback)); }
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float massOf(const Rigidbody& r) { return std::clamp(finiteOr(r.mass, 1.0f), 1e-4f, 1e9f); }
