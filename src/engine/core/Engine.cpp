@@ -317,11 +317,12 @@ void Engine::destroyImmediate(Component* c) {
 
 void Engine::notifyDestroy(GameObject& g) {
     for (std::size_t i = 0; i < g.m_children.size(); ++i) notifyDestroy(*g.m_children[i]);
-    for (const auto& c : g.m_components) {
-        componentDeactivated(*c);
-        m_routines.stopAll(*c);
-        if (c->m_awoken) guarded(c.get(), "onDestroy", [&] { c->onDestroy(); });
-    }
+    // Handlers may add or remove components of this object as it goes.
+    g.forEachComponent([&](Component& c) {
+        componentDeactivated(c);
+        m_routines.stopAll(c);
+        if (c.m_awoken) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
+    });
 }
 
 void Engine::destroyNow(GameObject* g) {
