@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/Assert.h"
+
 #include "engine/core/DataLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/TreeAccess.h"
@@ -96,6 +98,9 @@ void Engine::componentDeactivated(Component& c) {
     c.m_enabledCalled = false;
     for (int s = 0; s < 3; ++s)
         if (c.m_stepIndex[s] >= 0) {
+            BOOSTER_ASSERT(static_cast<std::size_t>(c.m_stepIndex[s]) < m_steps[s].size() &&
+                               m_steps[s][static_cast<std::size_t>(c.m_stepIndex[s])] == &c,
+                           "a component's step index points at its own slot");
             m_steps[s][static_cast<std::size_t>(c.m_stepIndex[s])] = nullptr;
             c.m_stepIndex[s] = -1;
             m_stepDirty[s] = true;
@@ -111,6 +116,7 @@ void Engine::componentDeactivated(Component& c) {
 }
 
 void Engine::compact(int s) {
+    BOOSTER_ASSERT(s >= 0 && s < 3, "one of the three step lists");
     if (!m_stepDirty[s] || m_iterating == s) return;
     auto& v = m_steps[s];
     std::size_t w = 0;
