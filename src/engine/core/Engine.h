@@ -152,6 +152,15 @@ public:
         return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // State a layer keeps for the length of the run (one T per engine, default-constructed on first
+    // use, destroyed with the engine after its shutdown).
+    template <class T>
+    T& runState() {
+        std::shared_ptr<void>& slot = m_runState[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     // Per-step visit counts, for tests and benchmarks.
     struct Stats {
         long updates = 0, lateUpdates = 0, fixedUpdates = 0, fixedSteps = 0;
@@ -211,6 +220,7 @@ private:
     bool m_quit = false;
     bool m_shutDown = false;
     std::vector<std::pair<int, AppListener>> m_appListeners;
+    std::map<std::type_index, std::shared_ptr<void>> m_runState;
 };
 
 // Conveniences for game code.
