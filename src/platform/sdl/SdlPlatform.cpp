@@ -274,6 +274,10 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
         case SDLK_SPACE:
             holdBegin(engine, HoldSpace);
             break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            engine.appEvent(Engine::AppEvent::Back);
+            break;
         case SDLK_F11:
             setFullscreen(!m_fullscreen);
             break;
@@ -304,6 +308,8 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
         break;
     case SDL_CONTROLLERBUTTONDOWN:
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) holdBegin(engine, HoldPad);
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+            engine.appEvent(Engine::AppEvent::Back);
         break;
     case SDL_CONTROLLERBUTTONUP:
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) holdEnd(engine, HoldPad);
