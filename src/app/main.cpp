@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "game/core/GameSettings.h"
 #include "platform/local/LocalServices.h"
 
 #include "platform/null/NullBackends.h"
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
     cfg.screenWidth = opt.width;
     cfg.screenHeight = opt.height;
     Engine engine(cfg);
+    // The player's options outside the save file: vibration, camera shake, full screen.
+    GameSettings settings;
+    settings.load(engine.persistentDataPath() + "/" + GameSettings::FileName);
+    engine.setService<GameSettings>(&settings);
     // The ad, analytics and attribution services run locally on every platform.
     LocalServices localServices(engine);
 
@@ -104,7 +109,7 @@ int main(int argc, char** argv) {
         PlatformOptions po;
         po.width = opt.width;
         po.height = opt.height;
-        po.fullscreen = opt.fullscreen;
+        po.fullscreen = opt.fullscreen || settings.fullscreen;
         po.fpsCap = opt.fpsCap;
         po.mute = opt.mute;
         platform = createSdlPlatform(engine, po, error);
@@ -130,12 +135,14 @@ int main(int argc, char** argv) {
     if (!engine.loadSceneNow(first)) return 1;
 
     FrameStats stats;
+    // --seconds counts game time; time spent paused (the game clock stands) counts as it passes.
+    double pausedTime = 0;
     const double fixedDt = 1.0 / 60.0;
     using Clock = std::chrono::steady_clock;
     [[maybe_unused]] auto last = Clock::now();
     for (;;) {
         if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
-        if (opt.seconds >= 0 && engine.time().time >= opt.seconds - 1e-9) break;
+        if (opt.seconds >= 0 && engine.time().time + pausedTime >= opt.seconds - 1e-9) break;
         if (opt.headless && opt.frames < 0 && opt.seconds < 0 && engine.time().frameCount >= 600) break;
         if (engine.quitRequested()) break;
         double dt = fixedDt;
@@ -151,6 +158,7 @@ int main(int argc, char** argv) {
         const auto t0 = Clock::now();
         engine.frame(dt);
         const auto t1 = Clock::now();
+        if (engine.paused()) pausedTime += engine.time().unscaledDeltaTime;
         stats.allocations.push_back(alloc::count() - allocBefore);
         stats.costUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         if (platform) platform->present();
