@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
         std::printf("booster %s\n", BOOSTER_VERSION);
         return 0;
     }
+    if (!app::checkPaths(opt, error)) {
+        std::fprintf(stderr, "booster: %s\n", error.c_str());
+        return 2;
+    }
 
 
     // Numbers shown to the player use the user's decimal mark (the C++ locale); the C locale stays
@@ -104,23 +108,39 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A headless run with --screenshot renders its frames offscreen (EGL, no display) with the GL
+    // renderer; everything else about it stays headless (null audio, 1/60 s per frame).
+    const bool offscreenShot = opt.headless && !opt.screenshot.empty();
+    if (opt.headless) installNullBackends(engine);
     std::unique_ptr<Platform> platform;
-    if (!opt.headless) {
+    if (!opt.headless || offscreenShot) {
         PlatformOptions po;
         po.width = opt.width;
         po.height = opt.height;
-        po.fullscreen = opt.fullscreen || settings.fullscreen;
+        po.fitToDisplay = !opt.geometrySet;
+        po.fullscreen = !offscreenShot && (opt.fullscreen || settings.fullscreen);
         po.fpsCap = opt.fpsCap;
         po.mute = opt.mute;
+        po.headlessGL = offscreenShot;
+        po.audio = !offscreenShot;
+        po.requireDisplay = !offscreenShot;
+        po.vsync = !offscreenShot;
         platform = createSdlPlatform(engine, po, error);
         if (!platform) {
-            std::fprintf(stderr, "booster: cannot open a window (%s); run with --headless\n", error.c_str());
+            if (offscreenShot) std::fprintf(stderr, "booster: cannot render offscreen for --screenshot (%s)\n", error.c_str());
+            else std::fprintf(stderr, "booster: cannot open a window: %s\n", error.c_str());
             return 1;
         }
     }
-    if (opt.headless) installNullBackends(engine);
 
     engine.loadData();
+    if (!opt.scene.empty() && !engine.assets().hasScene(opt.scene)) {
+        std::string names;
+        for (const std::string& n : engine.assets().sceneNames()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "booster: unknown scene '%s'; the scenes are: %s\n", opt.scene.c_str(),
+                     names.empty() ? "(none)" : names.c_str());
+        return 2;
+    }
     std::string first = opt.scene;
     if (first.empty()) {
         if (engine.buildScenes().empty()) {
@@ -148,6 +168,8 @@ int main(int argc, char** argv) {
         double dt = fixedDt;
         if (platform) {
             if (!platform->pumpEvents(engine)) break;
+        }
+        if (platform && !opt.headless) {
             const auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
@@ -166,6 +188,8 @@ int main(int argc, char** argv) {
 
     if (platform && !opt.screenshot.empty() && !platform->screenshot(opt.screenshot))
         Log::error("cannot write the screenshot " + opt.screenshot);
+    else if (platform && !opt.screenshot.empty())
+        Log::info("Screenshot " + opt.screenshot);
 
     // Collect the report before shutting down: the sections read live game state.
     nlohmann::json report = ReportSections::collect();
