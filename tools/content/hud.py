@@ -167,13 +167,13 @@ def _templates(template):
                    "NewPropPanel", "equip", size=56)]})
 
     tip = template({"name": "TipBox", "components": [
-        rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -540], [940, 340]),
+        rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -545], [940, 300]),
         {"kind": "Image", "sprite": "@HudPanel", "raycastTarget": False},
         {"kind": "TipPanel"}],
         "children": [
             text("Title", "HOW TO FLY", 60, color=GOLD, r=rect([0, 1], [1, 1], [0.5, 1], [0, -20], [0, 80])),
             text("Body", "TAP TO LAUNCH THE ROCKET.\nHOLD TO SLOW TIME AND AIM,\nRELEASE TO BOOST.", 44,
-                 r=rect([0, 0], [1, 1], [0.5, 0.5], [-90, -20], [-220, -120])),
+                 r=rect([0, 0], [1, 1], [0.5, 0.5], [-90, -40], [-220, -100])),
             button("Close", "OK", rect([1, 0], [1, 0], [1, 0], [-30, 30], [180, 120]), ".", "TipPanel", "Destroy",
                    size=60)]})
 
@@ -222,9 +222,9 @@ def _canvas(loot, prize, tip, celebration):
         image("ProgressBack", "@HudBar", rect([0.5, 1], [0.5, 1], [0.5, 1], [-80, -480], [800, 50]),
               color=[0.05, 0.08, 0.15, 0.6], children=[
                   image("Fill", "@HudBar", fill_parent((10, 10)), color=GOLD, type="Filled", fillMethod="Horizontal")]),
-        image("PrizeRing", "@HudGlow", rect([0.5, 1], [0.5, 1], [0.5, 0.5], [400, -505], [170, 170])),
-        image("NextPrize", "@HudBlank", rect([0.5, 1], [0.5, 1], [0.5, 0.5], [400, -505], [120, 120])),
-        image("Stars", "@HudBlank", rect([0.5, 1], [0.5, 1], [0.5, 0.5], [400, -505], [300, 300]),
+        image("PrizeRing", "@HudGlow", rect([0.5, 1], [0.5, 1], [0.5, 0.5], [400, -450], [150, 150])),
+        image("NextPrize", "@HudBlank", rect([0.5, 1], [0.5, 1], [0.5, 0.5], [400, -450], [110, 110])),
+        image("Stars", "@HudBlank", rect([0.5, 1], [0.5, 1], [0.5, 0.5], [400, -450], [280, 280]),
               extra=[anim(["@StarFrame1"], ["@StarFrame2", "@StarFrame3"], ["@StarFrame4"], 1.2, "@HudBlank")]),
         # The tank gauge at the bottom: the shadow trails the gauge down.
         _panel("TankPanel", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 50], [980, 130]), [

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
@@ -36,8 +37,25 @@ void NewPropPanel::awake() {
         return;
     }
     player = p;
+    if (getComponent<TweenInOut>()) {
+        std::vector<Button*> buttons;
+        gameObject().getComponentsInChildren<Button>(buttons, true);
+        for (Button* b : buttons) b->interactable = false;
+    } else {
+        m_ready = true;
+    }
     pr = p->getNextPrize();
     if (Image* img = propImage.get()) img->sprite = pr ? pr->visual.as<Sprite>() : nullptr;
+}
+
+void NewPropPanel::update() {
+    if (m_ready) return;
+    const TweenInOut* tween = getComponent<TweenInOut>();
+    if (tween && !tween->inComplete) return;
+    m_ready = true;
+    std::vector<Button*> buttons;
+    gameObject().getComponentsInChildren<Button>(buttons, true);
+    for (Button* b : buttons) b->interactable = true;
 }
 
 void NewPropPanel::equip() {

@@ -21,6 +21,9 @@ class NewPropPanel : public Component {
 
     void visitFields(FieldVisitor& v) override;
     void awake() override;
+    // Its buttons take taps once the panel has popped in (a tap meant for the flight must not
+    // take a prize by accident while the panel grows under the finger).
+    void update() override;
 
     void equip();
     void getAndGo();
@@ -28,6 +31,7 @@ class NewPropPanel : public Component {
 
 private:
     bool m_taken = false; // one prize per panel, however often its buttons are pressed
+    bool m_ready = false;
 };
 
 // The first-run tip box; its button removes it.
