@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace booster::screens {
+
+// Sends a custom event to the analytics service (nothing without one).
+void sendAnalytics(const std::string& eventName);
+
+// A float in its shortest form that reads back as the same float, with a "." mark: 1.45, 4, 0.2.
+// Event names are machine-read, so they never take the user's decimal mark.
+std::string generalNumber(float value);
+
+// Fixed-point with `decimals` digits, ties away from zero, no grouping, the global locale's mark.
+std::string fixed(double value, int decimals);
+
+} // namespace booster::screens
