@@ -1,0 +1,28 @@
+#include "game/world/LaunchPadView.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "game/core/GameManagerMaster.h"
+#include "game/core/Master.h"
+#include "game/core/PlayerMaster.h"
+#include "game/core/PropBase.h"
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(LaunchPadView)
+
+void LaunchPadView::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "fallback", fallback);
+}
+
+void LaunchPadView::start() {
+    Master* m = findMaster();
+    GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
+    const PlayerMaster* player = gm ? gm->player.get() : nullptr;
+    const PropBase* theme = player ? player->getSelectedPropOfType(LaunchpadTheme::staticKind()) : nullptr;
+    GameObject* prefab = theme && theme->prefab ? theme->prefab.get() : fallback.get();
+    if (prefab) m_pad = Engine::get().instantiate(*prefab, &transform());
+}
+
+} // namespace booster
