@@ -128,7 +128,8 @@ def upgrade_button():
         {"kind": "AttributeUpgradeButton", "BtnImage": ".#Image", "icon": "Icon#Image", "coinI": "Price/Pay#Image",
          "CostText": "Price/Cost#Text", "NameText": "Name#Text", "LVL": "Level/Value#Text", "Coin": "@CoinIcon",
          "Video": "@VideoIcon", "Upgrade": [0.55, 1, 0.55, 1], "Buy": [0.6, 0.8, 1, 1],
-         "ButtonClick": "@ClickSoundEvent", "UpgradeSound": "@UpgradeSoundEvent", "ButtonVib": "@ClickVibration"}],
+         "ButtonClick": "@ClickSoundEvent", "UpgradeSound": "@UpgradeSoundEvent", "ButtonVib": "@ClickVibration",
+         "FlyingIcon": "template:UpgradeFlyingIcon"}],
         "children": [
             image("Icon", None, rect((0, 0.5), (0, 0.5), (0, 0.5), (22, 0), (150, 150))),
             text("Name", "", 60, rect((0, 0.5), (0, 0.5), (0, 0), (190, -4), (330, 80)), "MiddleLeft", DARK_TEXT),
@@ -189,8 +190,17 @@ def prop_panel(kind, title):
                  rect((0, 0.5), (0, 0.5), (0.5, 0.5), (0, 0), (frame_w, frame_h))]}]}]}]}
 
 
+def flying_icon():
+    """The picture of a bought upgrade flying to the screen centre; it takes no taps."""
+    return {"name": "UpgradeFlyingIcon", "components": [
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (120, 120)),
+        {"kind": "Image", "raycastTarget": False},
+        {"kind": "FlyingIcon"}]}
+
+
 def templates(g):
     template = g["template"]
+    template(flying_icon())
     template(upgrade_button())
     template(upgrade_window())
     template(prop_entry())

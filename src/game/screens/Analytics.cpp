@@ -2,12 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/services/AnalyticsService.h"
+#include "game/feedback/StaticUtils.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale>
 
 namespace booster::screens {
 
@@ -27,24 +26,9 @@ std::string generalNumber(float value) {
 }
 
 std::string fixed(double value, int decimals) {
-    const bool finite = std::isfinite(value);
-    if (finite) {
-        const double scale = std::pow(10.0, decimals);
-        value = std::round(value * scale) / scale;
-        if (value == 0) value = 0;
-    }
     char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string s(buf, n > 0 ? std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1) : 0);
-    if (finite && decimals > 0) {
-        const char mark = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
-        for (char& c : s)
-            if (c != '-' && (c < '0' || c > '9')) {
-                c = mark;
-                break;
-            }
-    }
-    return s;
+    const std::size_t n = StaticUtils::formatFixed(value, decimals, buf, sizeof buf);
+    return std::string(buf, n);
 }
 
 } // namespace booster::screens

@@ -10,7 +10,7 @@ void sendAnalytics(const std::string& eventName);
 // Event names are machine-read, so they never take the user's decimal mark.
 std::string generalNumber(float value);
 
-// Fixed-point with `decimals` digits, ties away from zero, no grouping, the global locale's mark.
+// StaticUtils::formatFixed as a string: ties away from zero, no grouping, the locale's mark.
 std::string fixed(double value, int decimals);
 
 } // namespace booster::screens

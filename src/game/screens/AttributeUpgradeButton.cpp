@@ -9,6 +9,7 @@
 #include "game/core/SaveHooks.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/FlyingIcon.h"
 #include "game/flight/PlaySoundEvent.h"
 #include "game/flight/VibrationEvent.h"
 #include "game/screens/Analytics.h"
@@ -135,7 +136,11 @@ void AttributeUpgradeButton::flyIcon() {
     GameObject* prefab = FlyingIcon.get();
     if (!prefab || !attribute) return;
     Engine& e = Engine::get();
-    e.instantiate(*prefab, &transform());
+    GameObject* clone = e.instantiate(*prefab, &transform());
+    if (auto* flying = clone->getComponent<booster::FlyingIcon>()) {
+        const Vec3 centre(static_cast<float>(e.screenWidth() / 2), static_cast<float>(e.screenHeight() / 2), 0);
+        flying->fly(centre, transform().position(), kFlyTime, attribute->PropertySprite.as<Sprite>(), kFlyScale);
+    }
 }
 
 void AttributeUpgradeButton::onclick() {

@@ -12,7 +12,7 @@
 #include "game/core/ZepBooster.h"
 #include "game/flight/PlayerControlsTest.h"
 #include "game/flight/PlaySoundEvent.h"
-#include "game/flight/StaticUtils.h"
+#include "game/feedback/StaticUtils.h"
 #include "game/screens/Analytics.h"
 #include "game/screens/AttributesViewerCallButton.h"
 #include "game/screens/ProViewerCallButton.h"

@@ -9,7 +9,7 @@
 #include "game/core/MaterialContainer.h"
 #include "game/core/Master.h"
 #include "game/core/PropBase.h"
-#include "game/core/StaticUtils.h"
+#include "game/feedback/StaticUtils.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/screens/ListButton.h"
 
@@ -108,6 +108,7 @@ void SlidingListViewer::createButtons() {
     for (std::size_t i = 0; i < ItemsAll.size(); ++i) {
         Object* entry = ItemsAll[i];
         GameObject* clone = e.instantiate(*ListButtonPrefab, &c.transform());
+        clone->setName(entry->name()); // scripts and tools address an entry by its item's name
         ListButton* lb = clone->getComponent<ListButton>();
         int subscription = 0;
         if (lb) {

@@ -87,6 +87,7 @@ void SlidingPanel::CallPropViewer(const Kind* type, GameObject* prefab) {
     Vec2 cell{0, 0};
     for (Object* entry : ItemsAll) {
         GameObject* clone = e.instantiate(*prefab, &c.transform());
+        clone->setName(entry->name()); // scripts and tools address an entry by its item's name
         if (ListButton* lb = clone->getComponent<ListButton>()) {
             lb->setButtonClient(entry->name(), player.get());
             Ref<SlidingPanel> self(this);
