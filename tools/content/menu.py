@@ -173,18 +173,19 @@ def prop_entry():
 
 
 def prop_panel(kind, title):
-    frame_w, frame_h = 900, 600
+    """A chooser over the lower part of the menu: the chooser buttons above it stay free to close it."""
+    frame_w, frame_h = 900, 480
     return {"name": "PropPanel" + kind, "components": [
         {"kind": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 0.5, "sortingOrder": 10},
         {"kind": "SlidingPanel", "container": "Window/Frame/Content", "frame": "Window/Frame",
          "BGImage": "Window#Image", "SpacePercentage": 0.12, "singleClick": True, "ContentMatrix": [3, 0],
          "ViewMatrix": [3, 2]}],
         "children": [{"name": "Window", "components": [
-            rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 230), (980, 800)),
+            rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (980, 660)),
             {"kind": "Image", "sprite": "@WindowPanel"}], "children": [
-            shadowed("Title", title, 76, rect((0, 1), (1, 1), (0.5, 1), (0, -24), (0, 110)), offset=4),
+            shadowed("Title", title, 72, rect((0, 1), (1, 1), (0.5, 1), (0, -16), (0, 100)), offset=4),
             {"name": "Frame", "components": [
-                rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 50), (frame_w, frame_h)),
+                rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (frame_w, frame_h)),
                 {"kind": "ScrollRect", "content": "Window/Frame/Content", "horizontal": False, "vertical": True}],
              "children": [{"name": "Content", "components": [
                  rect((0, 0.5), (0, 0.5), (0.5, 0.5), (0, 0), (frame_w, frame_h))]}]}]}]}

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace booster::screens {
 
@@ -17,11 +16,9 @@ void sendAnalytics(const std::string& eventName) {
 
 std::string generalNumber(float value) {
     if (!std::isfinite(value)) return value != value ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
+    // Seven significant digits, trailing zeros dropped: 1.45f + 0.2f shows as 1.65, not 1.6500001.
     char buf[32];
-    for (int precision = 1; precision <= 9; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
-        if (std::strtof(buf, nullptr) == value) break;
-    }
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
     return buf;
 }
 

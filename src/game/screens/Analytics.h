@@ -6,7 +6,7 @@ namespace booster::screens {
 // Sends a custom event to the analytics service (nothing without one).
 void sendAnalytics(const std::string& eventName);
 
-// A float in its shortest form that reads back as the same float, with a "." mark: 1.45, 4, 0.2.
+// A float in the general form with up to seven significant digits and a "." mark: 1.45, 4, 0.2.
 // Event names are machine-read, so they never take the user's decimal mark.
 std::string generalNumber(float value);
 
