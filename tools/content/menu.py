@@ -68,8 +68,8 @@ def add_assets(g):
                            "cornerRadius": 0.5}])
     sprite("UpgradeButtonPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [1, 0.45, 0.1, 1],
                                    "color2": [1, 0.7, 0.2, 1], "gradient": "Vertical", "cornerRadius": 0.3}])
-    sprite("WindowPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [0.1, 0.16, 0.32, 0.94],
-                            "color2": [0.16, 0.25, 0.45, 0.94], "gradient": "Vertical", "cornerRadius": 0.08}])
+    sprite("WindowPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [0.1, 0.16, 0.32, 1],
+                            "color2": [0.16, 0.25, 0.45, 1], "gradient": "Vertical", "cornerRadius": 0.08}])
     sprite("EntryPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [0.92, 0.94, 1, 1],
                            "cornerRadius": 0.2}], size=64)
     sprite("SliderTrack", [{"type": "RoundRect", "rect": [0, 0.3, 1, 0.4], "color": [0.1, 0.12, 0.2, 0.7],
