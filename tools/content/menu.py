@@ -102,8 +102,10 @@ def add_assets(g):
         if m["name"] in ("ButtonFireStrongMat", "ButtonFireLowMat", "GlitterMat"):
             m["color"] = WHITE
             m["floats"] = [{"name": "_RandomIteration", "value": 0}]
+        if m["name"] == "ButtonFireStrongMat":
+            m["emission"] = [0.85, 0.35, 0.0, 1]
         if m["name"] == "ButtonFireLowMat":
-            m["emission"] = [0.55, 0.28, 0.05, 1]
+            m["emission"] = [0.45, 0.22, 0.04, 1]
 
     # The launch-pad theme gets its selection slot; the scenes build the selected pad.
     for p in g["player"]:

@@ -13,29 +13,9 @@ root=$(cd "$here/../.." && pwd)
 bin=${2:-$root/build/booster}
 scripts=$here/scripts
 mkdir -p "$out"
-rm -rf "$out/saves" "$out/rich" "$out/rich-red"
-cp -r "$root/data" "$out/rich"
-cp -r "$root/data" "$out/rich-red"
-python3 - "$out" <<'PY'
-import json, sys
-out = sys.argv[1]
-def patch(folder, earn_red):
-    path = out + "/" + folder + "/assets/variables.json"
-    v = json.load(open(path))
-    for e in v:
-        if e["name"] == "Idle_TotalPoints":
-            e["FloatVariableValueBase"] = e["FloatAlarmingVariableValueBase"] = 5000
-    json.dump(v, open(path, "w"))
-    if earn_red:
-        path = out + "/" + folder + "/assets/player.json"
-        p = json.load(open(path))
-        for e in p:
-            if e["kind"] == "ZepBooster":
-                e["_Data_EarnedProps"] += ["@RocketRed", "@PadGold"]
-        json.dump(p, open(path, "w"))
-patch("rich", False)
-patch("rich-red", True)
-PY
+rm -rf "$out/saves"
+python3 "$here/menu_states.py" "$root/data" "$out/rich" --money 5000
+python3 "$here/menu_states.py" "$root/data" "$out/rich-red" --money 5000 --earn RocketRed,PadGold
 run() { # report data-root save seconds [script]
     "$bin" --headless --data-root "$2" --data-dir "$out/saves/$3" --seconds "$4" ${5:+--script "$scripts/$5"} \
         --report "$out/$1.json" >/dev/null 2>&1
