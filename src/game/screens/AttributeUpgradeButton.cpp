@@ -2,10 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
+#include "game/flight/PlayerLookup.h"
 #include "game/core/AdsManager.h"
 #include "game/core/FloatVariable.h"
-#include "game/core/GameManagerMaster.h"
-#include "game/core/Master.h"
 #include "game/core/SaveHooks.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
@@ -56,11 +55,7 @@ Button* AttributeUpgradeButton::getButton() {
 }
 
 PlayerMaster* AttributeUpgradeButton::getPlayer() {
-    if (!player) {
-        Master* m = findMaster();
-        GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
-        if (gm) player = gm->player.get();
-    }
+    if (!player) player = findScenePlayer();
     return player.get();
 }
 

@@ -2,11 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
+#include "game/flight/PlayerLookup.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Image.h"
-#include "game/core/GameManagerMaster.h"
 #include "game/core/MaterialContainer.h"
-#include "game/core/Master.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
 #include "game/screens/SlidingListViewer.h"
@@ -34,9 +33,7 @@ Button* AttributesViewerCallButton::getbutton() {
 }
 
 void AttributesViewerCallButton::start() {
-    Master* m = findMaster();
-    GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
-    player = gm ? gm->player.get() : nullptr;
+    player = findScenePlayer();
     renderButton();
 }
 

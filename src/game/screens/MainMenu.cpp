@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
+#include "game/flight/PlayerLookup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "game/core/FloatVariable.h"
@@ -110,10 +111,7 @@ nlohmann::json MainMenu::report() const {
 }
 
 void MenuScenery::keepStill() {
-    Master* master = findMaster();
-    GameManagerMaster* gm = master ? master->gameMaster.get() : nullptr;
-    PlayerMaster* p = gm ? gm->player.get() : nullptr;
-    GameObject* rocket = p ? p->getMainObject() : nullptr;
+    GameObject* rocket = findPlayerObject();
     if (!rocket || m_stilled == rocket) return;
     m_stilled = rocket;
     if (PlayerControlsTest* controls = rocket->getComponent<PlayerControlsTest>(); controls && controls->enabled())

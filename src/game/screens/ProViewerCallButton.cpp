@@ -3,8 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
 #include "engine/core/KindDefine.h"
-#include "game/core/GameManagerMaster.h"
-#include "game/core/Master.h"
+#include "game/flight/PlayerLookup.h"
 #include "game/core/PropBase.h"
 #include "game/flight/PlaySoundEvent.h"
 #include "game/flight/VibrationEvent.h"
@@ -46,9 +45,7 @@ const Kind* ProViewerCallButton::openKind() {
 }
 
 void ProViewerCallButton::start() {
-    Master* m = findMaster();
-    GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
-    player = gm ? gm->player.get() : nullptr;
+    player = findScenePlayer();
     if (PropBase* authored = prop.get()) PropType = &authored->kind();
     prop = player && PropType ? player->getSelectedPropOfType(*PropType) : nullptr;
     renderButton();

@@ -2,12 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
+#include "game/flight/PlayerLookup.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
-#include "game/core/GameManagerMaster.h"
 #include "game/core/MaterialContainer.h"
-#include "game/core/Master.h"
 #include "game/core/PropBase.h"
 #include "game/feedback/StaticUtils.h"
 #include "game/core/Upgradableproperty.h"
@@ -49,11 +48,7 @@ void SlidingListViewer::visitFields(FieldVisitor& v) {
     field(v, "HorizontalSpacePercentage", HorizontalSpacePercentage);
 }
 
-void SlidingListViewer::awake() {
-    Master* m = findMaster();
-    GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
-    player = gm ? gm->player.get() : nullptr;
-}
+void SlidingListViewer::awake() { player = findScenePlayer(); }
 
 void SlidingListViewer::CallPropViewer(const Kind* ListObjectType, GameObject* prefab, MaterialContainer* matcontainer) {
     mats = matcontainer;

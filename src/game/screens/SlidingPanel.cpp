@@ -2,11 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
+#include "game/flight/PlayerLookup.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
-#include "game/core/GameManagerMaster.h"
-#include "game/core/Master.h"
 #include "game/screens/ListButton.h"
 #include "game/screens/SlidingListViewer.h"
 
@@ -28,11 +27,7 @@ void SlidingPanel::visitFields(FieldVisitor& v) {
     field(v, "ViewMatrix", ViewMatrix);
 }
 
-void SlidingPanel::awake() {
-    Master* m = findMaster();
-    GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
-    player = gm ? gm->player.get() : nullptr;
-}
+void SlidingPanel::awake() { player = findScenePlayer(); }
 
 void SlidingPanel::CallPropViewer(const Kind* type, GameObject* prefab, const Color& color) {
     if (Image* bg = BGImage.get()) bg->color = Color(color.r, color.g, color.b, bg->color.a);

@@ -2,8 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
-#include "game/core/GameManagerMaster.h"
-#include "game/core/Master.h"
+#include "game/flight/PlayerLookup.h"
 #include "game/core/PlayerMaster.h"
 #include "game/core/PropBase.h"
 
@@ -17,9 +16,7 @@ void LaunchPadView::visitFields(FieldVisitor& v) {
 }
 
 void LaunchPadView::start() {
-    Master* m = findMaster();
-    GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
-    const PlayerMaster* player = gm ? gm->player.get() : nullptr;
+    const PlayerMaster* player = findScenePlayer();
     const PropBase* theme = player ? player->getSelectedPropOfType(LaunchpadTheme::staticKind()) : nullptr;
     GameObject* prefab = theme && theme->prefab ? theme->prefab.get() : fallback.get();
     if (prefab) m_pad = Engine::get().instantiate(*prefab, &transform());

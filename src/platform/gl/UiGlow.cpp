@@ -4,28 +4,12 @@ namespace booster::gl {
 
 namespace {
 
-const char* glowVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 mvp;
-out vec2 vUv;
-out vec4 vColor;
-out vec2 vPixel;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vPixel = aPosition.xy;
-    gl_Position = mvp * vec4(aPosition, 1.0);
-}
-)";
-
-// Value noise over a few octaves, scrolled upward; the flames are strongest at the bottom and the
+// The UI is drawn with a pixel projection over the whole target, so the fragment's window position
+// is the element's pixel position. Value noise over a few octaves, scrolled upward; the flames are strongest at the bottom and the
 // rim of the image and fade toward its top.
 const char* glowFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-in vec2 vPixel;
 uniform sampler2D tex;
 uniform vec4 emission;
 uniform vec4 rect;
@@ -41,7 +25,7 @@ float noise(vec2 p) {
 }
 void main() {
     vec4 base = texture(tex, vUv) * vColor;
-    vec2 local = clamp((vPixel - rect.xy) / max(rect.zw - rect.xy, vec2(1.0)), 0.0, 1.0);
+    vec2 local = clamp((gl_FragCoord.xy - rect.xy) / max(rect.zw - rect.xy, vec2(1.0)), 0.0, 1.0);
     vec2 offset = vec2(seed * 0.37, seed * 0.11);
     vec2 p = vec2(local.x * 5.0, local.y * 3.0 - time * 1.6) + offset;
     float n = 0.6 * noise(p) + 0.3 * noise(p * 2.1 + 3.7) + 0.1 * noise(p * 4.3 + 9.1);
@@ -64,7 +48,7 @@ bool UiGlow::wants(const UiElement& e) {
 }
 
 bool UiGlow::build(ShaderDialect dialect, std::string& error) {
-    return m_program.build(dialect, glowVertex, glowFragment, error);
+    return m_program.build(dialect, shaders::spriteVertex, glowFragment, error);
 }
 
 void UiGlow::draw(const UiElement& e, float time, GLuint vbo, GLuint vao, const std::vector<SpriteVertex>& vertices,
