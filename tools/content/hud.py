@@ -197,11 +197,12 @@ def _panel(name, r, children, sprite="@LabelPanel"):
 
 def _canvas(loot, prize, tip, celebration):
     H = "HUD/Main/"
-    top_left = lambda y, h, w=540: rect([0, 1], [0, 1], [0, 1], [30, y], [w, h])
-    top_right = lambda y, h, w=420: rect([1, 1], [1, 1], [1, 1], [-30, y], [w, h])
+    # The top edge's middle stays free for the pause button.
+    top_left = lambda y, h, w=440: rect([0, 1], [0, 1], [0, 1], [30, y], [w, h])
+    top_right = lambda y, h, w=440: rect([1, 1], [1, 1], [1, 1], [-30, y], [w, h])
     main = [
         _panel("DistancePanel", top_left(-30, 150), [
-            text("Value", "0 Mt.", 92, "MiddleLeft", r=fill_parent((60, 0)))]),
+            text("Value", "0 Mt.", 80, "MiddleLeft", r=fill_parent((50, 0)))]),
         _panel("SpeedPanel", top_left(-195, 96, 420), [
             text("Value", "0M/H", 56, "MiddleLeft", r=fill_parent((50, 0)))]),
         _panel("AltitudePanel", top_left(-306, 96, 420), [
