@@ -92,7 +92,12 @@ int main(int argc, char** argv) {
     }
     if (opt.headless) installNullBackends(engine);
 
-    engine.loadData();
+    // Authored data with errors (each logged with its file, JSON path and what was expected) is not
+    // run: the game would go on with parts missing.
+    if (!engine.loadData()) {
+        std::fprintf(stderr, "booster: the data in %s has errors (listed above)\n", cfg.dataRoot.c_str());
+        return 1;
+    }
     std::string first = opt.scene;
     if (first.empty()) {
         if (engine.buildScenes().empty()) {

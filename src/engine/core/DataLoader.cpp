@@ -486,6 +486,15 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
                 }
                 Component* comp = g->addComponent(*k);
                 readFields(*comp, c, cp, ctx, {"kind", "enabled"});
+                if (const Component::DataError bad = comp->authoredDataError(); !bad.field.empty())
+                    ctx.error(cp + "." + bad.field, bad.expected);
+                if (comp->needsPositiveScale()) {
+                    const Vec3 sc = g->transform().localScale();
+                    if (!(sc.x > 0 && sc.y > 0 && sc.z > 0))
+                        ctx.error(keyPath(jsonPath, "scale"), "expected a scale above 0 on every axis for the " + kindName +
+                                                                  ", got [" + std::to_string(sc.x) + ", " +
+                                                                  std::to_string(sc.y) + ", " + std::to_string(sc.z) + "]");
+                }
                 if (auto e = c.find("enabled"); e != c.end()) {
                     if (e->is_boolean()) TreeAccess::setEnabledRaw(*comp, e->get<bool>());
                     else ctx.error(cp + ".enabled", "expected true or false");

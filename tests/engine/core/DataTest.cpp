@@ -147,6 +147,14 @@ TEST(Data, BadFilesNameTheFileThePathAndWhatWasExpected) {
         {"templates/T.json", R"({"name": "T", "components": [{"kind": "Holder", "offset": [1, 2]}]})", "components[0].offset: expected [x, y, z]"},
         {"templates/T.json", R"({"name": "T", "colour": 1})", "unknown field \"colour\""},
         {"build.json", R"({"scenes": ["Nowhere"]})", "scenes[0]: no scene \"Nowhere\" in scenes/"},
+        // Every exception of the JSON reader is an error with its place, a number too big for a double too.
+        {"assets/a.json", "[{\"kind\": \"TestAsset\",\n \"speed\": 1e400}]", "assets/a.json: not valid JSON at line 2, column "},
+        {"assets/a.json", "[1e400]", "number overflow parsing '1e400'"},
+        // Shapes that cannot be simulated.
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "BoxCollider", "size": [1, 0, 1]}]})", "components[0].size: expected three sizes above 0"},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "SphereCollider", "radius": -2}]})", "components[0].radius: expected a radius above 0"},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "CapsuleCollider", "radius": 1, "height": -1}]})", "components[0].height: expected a height of 0 or more"},
+        {"templates/T.json", R"({"name": "T", "scale": [1, -1, 1], "components": [{"kind": "SphereCollider"}]})", "T.json: scale: expected a scale above 0 on every axis for the SphereCollider"},
     };
     for (const Case& c : cases) {
         DataRoot d({{std::string(c.file), std::string(c.text)}});
