@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "engine/ui/TapTarget.h"
+#include "game/core/GameSettings.h"
 #include "platform/local/LocalServices.h"
 
 #include "platform/null/NullBackends.h"
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
         std::printf("booster %s\n", BOOSTER_VERSION);
         return 0;
     }
+    if (!app::checkPaths(opt, error)) {
+        std::fprintf(stderr, "booster: %s\n", error.c_str());
+        return 2;
+    }
 
 
     // Numbers shown to the player use the user's decimal mark (the C++ locale); the C locale stays
@@ -67,6 +73,10 @@ int main(int argc, char** argv) {
     cfg.screenWidth = opt.width;
     cfg.screenHeight = opt.height;
     Engine engine(cfg);
+    // The player's options outside the save file: vibration, camera shake, full screen.
+    GameSettings settings;
+    settings.load(engine.persistentDataPath() + "/" + GameSettings::FileName);
+    engine.setService<GameSettings>(&settings);
     // The ad, analytics and attribution services run locally on every platform.
     LocalServices localServices(engine);
 
@@ -75,28 +85,45 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
         return 2;
     }
+    script.setTapFinder(findTapTarget);
 
+    // A headless run with --screenshot renders its frames offscreen (EGL, no display) with the GL
+    // renderer; everything else about it stays headless (null audio, 1/60 s per frame).
+    const bool offscreenShot = opt.headless && !opt.screenshot.empty();
+    if (opt.headless) installNullBackends(engine);
     std::unique_ptr<Platform> platform;
-    if (!opt.headless) {
+    if (!opt.headless || offscreenShot) {
         PlatformOptions po;
         po.width = opt.width;
         po.height = opt.height;
-        po.fullscreen = opt.fullscreen;
+        po.fitToDisplay = !opt.geometrySet;
+        po.fullscreen = !offscreenShot && (opt.fullscreen || settings.fullscreen);
         po.fpsCap = opt.fpsCap;
         po.mute = opt.mute;
+        po.headlessGL = offscreenShot;
+        po.audio = !offscreenShot;
+        po.requireDisplay = !offscreenShot;
+        po.vsync = !offscreenShot;
         platform = createSdlPlatform(engine, po, error);
         if (!platform) {
-            std::fprintf(stderr, "booster: cannot open a window (%s); run with --headless\n", error.c_str());
+            if (offscreenShot) std::fprintf(stderr, "booster: cannot render offscreen for --screenshot (%s)\n", error.c_str());
+            else std::fprintf(stderr, "booster: cannot open a window: %s\n", error.c_str());
             return 1;
         }
     }
-    if (opt.headless) installNullBackends(engine);
 
     // Authored data with errors (each logged with its file, JSON path and what was expected) is not
     // run: the game would go on with parts missing.
     if (!engine.loadData()) {
         std::fprintf(stderr, "booster: the data in %s has errors (listed above)\n", cfg.dataRoot.c_str());
         return 1;
+    }
+    if (!opt.scene.empty() && !engine.assets().hasScene(opt.scene)) {
+        std::string names;
+        for (const std::string& n : engine.assets().sceneNames()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "booster: unknown scene '%s'; the scenes are: %s\n", opt.scene.c_str(),
+                     names.empty() ? "(none)" : names.c_str());
+        return 2;
     }
     std::string first = opt.scene;
     if (first.empty()) {
@@ -112,6 +139,8 @@ int main(int argc, char** argv) {
     if (!engine.loadSceneNow(first)) return 1;
 
     app::FrameStats stats;
+    // --seconds counts game time; time spent paused (the game clock stands) counts as it passes.
+    double pausedTime = 0;
     const double fixedDt = 1.0 / 60.0;
     using Clock = std::chrono::steady_clock;
     [[maybe_unused]] auto last = Clock::now();
@@ -119,12 +148,14 @@ int main(int argc, char** argv) {
     Clock::time_point previousStart;
     for (;;) {
         if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
-        if (opt.seconds >= 0 && engine.time().time >= opt.seconds - 1e-9) break;
+        if (opt.seconds >= 0 && engine.time().time + pausedTime >= opt.seconds - 1e-9) break;
         if (opt.headless && opt.frames < 0 && opt.seconds < 0 && engine.time().frameCount >= 600) break;
         if (engine.quitRequested()) break;
         double dt = fixedDt;
         if (platform) {
             if (!platform->pumpEvents(engine)) break;
+        }
+        if (platform && !opt.headless) {
             const auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
@@ -140,11 +171,14 @@ int main(int argc, char** argv) {
         engine.frame(dt);
         const auto t1 = Clock::now();
         stats.addFrame(std::chrono::duration<double, std::micro>(t1 - t0).count(), alloc::count() - allocBefore, startTime);
+        if (engine.paused()) pausedTime += engine.time().unscaledDeltaTime;
         if (platform) platform->present();
     }
 
     if (platform && !opt.screenshot.empty() && !platform->screenshot(opt.screenshot))
         Log::error("cannot write the screenshot " + opt.screenshot);
+    else if (platform && !opt.screenshot.empty())
+        Log::info("Screenshot " + opt.screenshot);
 
     // Collect the report before shutting down: the sections read live game state.
     nlohmann::json report = ReportSections::collect();

@@ -9,6 +9,8 @@ import json
 import os
 import sys
 
+import pause
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
 
@@ -706,6 +708,7 @@ def label(name, text, pos, size=56, align="MiddleLeft", anchor=(0, 1), shows=Non
         "children": [{"name": "Text", "components": comps}]}
 
 
+pause.install(template, rect)
 master = {"name": "Master", "components": [{"kind": "Master", "gameMaster": "@GameManagerZepBooster",
                                             "playmodeDemo": False, "idle": False}]}
 sun = {"name": "Sun", "rotation": [50, -30, 0], "components": [
@@ -750,7 +753,7 @@ game = {"objects": [
      "children": [label("Distance", "0 M", [30, -40], shows=("CurrentDistance", "", " M", 1)),
                   label("Speed", "0 M/H", [30, -130], shows=("CurrentVelocity", "", " M/H", 3600)),
                   label("Tank", "TANK 3", [30, -220], shows=("CurrentTankLoad", "TANK ", "", 1))]},
-]}
+] + pause.game_objects()}
 write("scenes/GameScene.json", game)
 
 menu = {"objects": [
@@ -774,7 +777,7 @@ menu = {"objects": [
           "children": [{"name": "Caption", "components": [
               rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
               {"kind": "Text", "text": "START", "fontSize": 90, "alignment": "MiddleCenter", "raycastTarget": False}]}]}]},
-]}
+] + pause.menu_objects()}
 write("scenes/StartMenuScene.json", menu)
 write("build.json", {"scenes": ["StartMenuScene", "GameScene"]})
 print("data written", file=sys.stderr)
