@@ -1,5 +1,6 @@
 #include "app/Options.h"
 #include "engine/core/Input.h"
+#include "TestDataFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -65,7 +66,7 @@ TEST(Options, SeedTakesEveryUnsigned64BitValue) {
 }
 
 TEST(Options, ReportFolderIsMadeAtStartAndTheReportNeverOverwritesTheScript) {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "options-report";
+    const std::filesystem::path dir = booster::test::testDataHome() / "options-report";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string err;
@@ -127,9 +128,9 @@ namespace {
 nlohmann::json runBooster(const std::string& args) {
     static int run = 0;
     const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(run++);
-    const std::string report = testing::TempDir() + "booster-report-" + tag + ".json";
+    const std::string report = booster::test::testDataHome().string() + "/booster-report-" + tag + ".json";
     // A fresh data folder per run, so that one run's save file does not feed the next.
-    const std::string home = testing::TempDir() + "booster-home-" + tag;
+    const std::string home = booster::test::testDataHome().string() + "/booster-home-" + tag;
     std::filesystem::remove_all(home);
     const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " " + args +
                             " --report " + report + " 2>/dev/null";
@@ -162,10 +163,10 @@ TEST(Booster, HeadlessRunsWithTheSameSeedReportTheSame) {
 }
 
 TEST(Booster, UsageErrorsExitWithTwoAndAnUnknownSceneListsTheScenes) {
-    const std::string out = testing::TempDir() + "booster-usage-" + std::to_string(::getpid()) + ".txt";
+    const std::string out = booster::test::testDataHome().string() + "/booster-usage-" + std::to_string(::getpid()) + ".txt";
     const char* cases[] = {"--no-such-flag", "--seconds inf", "--scene NoSuchScene"};
     for (const char* args : cases) {
-        const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + testing::TempDir() +
+        const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + booster::test::testDataHome().string() + "/" +
                                 "booster-usage-home " + args + " >" + out + " 2>&1";
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << args;
