@@ -117,6 +117,13 @@ TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
         {R"({"events": [{"at": 1, "type": "press"}, {"at": 0.5, "type": "release"}]})", "events[1]: \"at\" must not go back"},
         {R"({"events": [{"at": 1, "type": "press", "x": 2}]})", "events[0].x: expected a fraction"},
         {"{", "not valid JSON"},
+        // Where to look: the line and column of the event, or of the syntax error.
+        {"{\"events\": [\n  {\"at\": 1, \"type\": \"press\"},\n  {\"at\": 2, \"type\": \"jump\"}]}",
+         "s.json: line 3, column 3: events[1].type: unknown event type"},
+        {"{\"events\": [\n  {\"at\": 1,, \"type\": \"press\"}]}", "s.json: not valid JSON at line 2, column "},
+        {R"({"events": [{"at": 1e400, "type": "press"}]})", "not valid JSON at line 1, column"},
+        // A first event before the start says so, rather than that time went back.
+        {R"({"events": [{"at": -0.5, "type": "press"}]})", "events[0].at: expected 0 or more seconds"},
     };
     for (auto [text, msg] : bad) {
         EXPECT_FALSE(s.parse(text, "s.json", err)) << text;

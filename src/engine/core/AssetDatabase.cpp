@@ -2,6 +2,7 @@
 
 #include "engine/core/DataLoader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -21,49 +22,6 @@ using nlohmann::json;
 
 namespace {
 
-// Finds where a text stops being JSON the library reads, for the message: every error the library
-// reports (a syntax error, a number beyond a double such as 1e400, bad UTF-8) stops here with the
-// byte offset.
-class ErrorPosition : public nlohmann::json_sax<json> {
-public:
-    std::size_t offset = 0;
-    std::string what;
-    bool found = false;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
-        offset = position;
-        what = ex.what();
-        found = true;
-        return false;
-    }
-};
-
-// "line L, column C" of a byte offset (1-based; the column counts bytes).
-std::string lineAndColumn(const std::string& text, std::size_t offset) {
-    offset = std::min(offset, text.size());
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i + 1 < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 bool readJson(const fs::path& file, json& out, std::vector<std::string>& errors) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -79,15 +37,11 @@ bool readJson(const fs::path& file, json& out, std::vector<std::string>& errors)
         return true;
     } catch (const std::exception& e) {
         // Any exception of the library, not only syntax errors: a number out of range throws too.
-        ErrorPosition where;
-        try {
-            json::sax_parse(text, &where);
-        } catch (const std::exception&) {
-        }
+        const auto where = json_text::readError(text);
         std::string line = file.string() + ": not valid JSON at ";
-        line += where.found ? lineAndColumn(text, where.offset) + " (byte " + std::to_string(where.offset) + ")"
-                            : std::string("an unknown position");
-        line += ": " + std::string(where.found ? where.what : e.what());
+        line += where ? json_text::place(text, where->offset) + " (byte " + std::to_string(where->offset) + ")"
+                      : std::string("an unknown position");
+        line += ": " + std::string(where ? where->what : e.what());
         errors.push_back(line);
         Log::error(errors.back());
         return false;
