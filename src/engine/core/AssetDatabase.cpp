@@ -77,7 +77,9 @@ bool AssetDatabase::load(const std::string& root) {
         return false;
     }
     const fs::path r(root);
-    if (fs::exists(r / "settings.json")) {
+    m_settingsFile = (r / "settings.json").string();
+    m_settingsFound = fs::exists(r / "settings.json");
+    if (m_settingsFound) {
         json s;
         if (readJson(r / "settings.json", s, m_errors)) {
             if (s.is_object()) m_settings = std::move(s);
@@ -191,16 +193,29 @@ GameObject* AssetDatabase::buildTemplate(const std::string& name) {
     ctx.file = it->second.file;
     ctx.assets = this;
     ctx.errors = &m_errors;
+    m_buildingTemplates.push_back(name);
     auto root = buildTree(it->second.tree, "", ctx);
-    if (!root) return nullptr;
+    if (!root) {
+        m_buildingTemplates.pop_back();
+        return nullptr;
+    }
     root->setName(name);
     ctx.base = root.get();
     resolveDeferred(ctx);
+    m_buildingTemplates.pop_back();
     GameObject* raw = root.get();
     TreeAccess::markTemplate(*raw, m_templates.get());
     TreeAccess::roots(*m_templates).push_back(std::move(root));
     m_templateRoots[name] = raw;
     return raw;
+}
+
+std::string AssetDatabase::templateCycle(std::string_view name) const {
+    auto it = std::find(m_buildingTemplates.begin(), m_buildingTemplates.end(), name);
+    if (it == m_buildingTemplates.end()) return {};
+    std::string chain;
+    for (; it != m_buildingTemplates.end(); ++it) chain += *it + " -> ";
+    return chain + std::string(name);
 }
 
 GameObject* AssetDatabase::findTemplate(std::string_view name) const {

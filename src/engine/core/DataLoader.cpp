@@ -214,7 +214,9 @@ public:
             const std::string name = s.substr(9);
             GameObject* t = m_ctx.assets ? m_ctx.assets->findTemplate(name) : nullptr;
             if (!t) {
-                m_ctx.error(path, "unknown template \"" + name + "\"");
+                const std::string cycle = m_ctx.assets ? m_ctx.assets->templateCycle(name) : std::string();
+                if (!cycle.empty()) m_ctx.error(path, "template \"" + name + "\" contains itself: the cycle " + cycle);
+                else m_ctx.error(path, "unknown template \"" + name + "\"");
                 return;
             }
             if (!setOnObject(r, t)) m_ctx.error(path, "template \"" + name + "\" has nothing of the field's type");
@@ -421,6 +423,16 @@ void readFields(Object& obj, const json& node, const std::string& jsonPath, Load
 }
 
 std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonPath, LoadContext& ctx) {
+    if (ctx.depth >= kMaxTreeDepth) {
+        ctx.error(jsonPath.substr(0, 200) + (jsonPath.size() > 200 ? "..." : ""),
+                  "expected a tree at most " + std::to_string(kMaxTreeDepth) + " levels deep");
+        return nullptr;
+    }
+    struct Deeper {
+        int& d;
+        explicit Deeper(int& depth) : d(++depth) {}
+        ~Deeper() { --d; }
+    } deeper(ctx.depth);
     if (!node.is_object()) {
         ctx.error(jsonPath, std::string("expected an object tree {\"name\", \"components\", \"children\", ...}, got ") +
                                 typeName(node));

@@ -175,3 +175,42 @@ TEST(Data, UnknownSceneIsAnErrorNotACrash) {
     EXPECT_TRUE(e.loadSceneNow("S"));
     EXPECT_TRUE(log.contains("objects[0].name: expected a string, got a number"));
 }
+
+namespace {
+// A template whose children nest `depth` levels.
+std::string nestedTemplate(int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += R"({"name": "n", "children": [)";
+    s += R"({"name": "leaf"})";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s;
+}
+} // namespace
+
+// Deep nesting is an error with a clear message, never a stack overflow; real depths load.
+TEST(Data, TemplatesNestedTooDeeplyAreRefused) {
+    {
+        DataRoot d({{"templates/Deep.json", nestedTemplate(20000)}});
+        LogCapture log;
+        Engine e(configFor(d));
+        EXPECT_FALSE(e.loadData());
+        EXPECT_TRUE(log.contains("Deep.json"));
+        EXPECT_TRUE(log.contains("expected a tree at most 256 levels deep"));
+    }
+    DataRoot d({{"templates/Deep.json", nestedTemplate(200)}});
+    LogCapture log;
+    Engine e(configFor(d));
+    EXPECT_TRUE(e.loadData()) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_NE(e.assets().findTemplate("Deep"), nullptr);
+}
+
+// Templates that contain each other are a cycle, named as one; the templates do exist.
+TEST(Data, ATemplateCycleIsNamedAsACycle) {
+    DataRoot d({{"templates/A.json", R"({"name": "A", "components": [{"kind": "Holder", "target": "template:B"}]})"},
+                {"templates/B.json", R"({"name": "B", "components": [{"kind": "Holder", "target": "template:A"}]})"}});
+    LogCapture log;
+    Engine e(configFor(d));
+    EXPECT_FALSE(e.loadData());
+    EXPECT_TRUE(log.contains("template \"A\" contains itself: the cycle A -> B -> A")) << log.lines()[0].text;
+    EXPECT_FALSE(log.contains("unknown template"));
+}
