@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "game/core/SaveManager.h"
 #include "engine/ui/TapTarget.h"
 #include "game/core/GameSettings.h"
 #include "platform/local/LocalServices.h"
@@ -137,6 +138,9 @@ int main(int argc, char** argv) {
     }
     engine.enableAssets(first);
     if (!engine.loadSceneNow(first)) return 1;
+    // A run that does not save says so where the player looks too (the log has the line already).
+    const std::string notSaving = SaveManager::notSavingReason();
+    if (!notSaving.empty()) std::fprintf(stderr, "booster: %s\n", notSaving.c_str());
 
     app::FrameStats stats;
     // --seconds counts game time; time spent paused (the game clock stands) counts as it passes.
@@ -189,6 +193,8 @@ int main(int argc, char** argv) {
     report["frameTime"] = stats.frameTimeJson();
     report["heapAllocationsPerFrame"] = stats.steadyAllocations();
     report["heapAllocationsMaxPerFrame"] = stats.maxAllocationsAfterFirstSecond();
+    report["saving"] = notSaving.empty();
+    if (!notSaving.empty()) report["savingNotice"] = notSaving;
 
     engine.shutdown();
     report["logErrors"] = Log::errors();
