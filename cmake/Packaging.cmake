@@ -60,9 +60,11 @@ set(CPACK_PACKAGE_VENDOR "The booster developers")
 set(CPACK_PACKAGE_CONTACT "The booster developers <booster@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rocket game played in short runs")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A single-player 3D game: launch the rocket from its pad with a tap, hold to slow time and\
- aim, release to boost, and fly as far as the tank allows over an endless park of blocks, money\
- crates and clouds. Between runs, spend the money on upgrades and skins.")
+    "A single-player 3D game played in short runs: launch the rocket from its pad\n\
+with a tap, hold to slow time and turn its nose, release to boost, and fly as\n\
+far as the tank allows over an endless park of blocks, money crates and\n\
+clouds. Between runs, spend the money on upgrades of the rocket and its pad,\n\
+and on skins for the rocket, its flame, the pad and the park.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -70,6 +72,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The text is drawn with a DejaVu font read from the system at run time.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# SDL opens OpenGL and EGL at run time, so the linker records no dependency on them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libegl1")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 include(CPack)

@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${BOOSTER_PACKAGE_DIR:-build-package}
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOOSTER_TESTS=OFF -DBOOSTER_BENCH=OFF \
-    -DBOOSTER_DATA_ROOT=/usr/share/booster >/dev/null
+    -DBOOSTER_DATA_ROOT=/usr/share/booster -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
+    -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" >/dev/null
 cmake --build "$dir" -j "${BOOSTER_JOBS:-$(nproc)}"
 rm -f "$dir"/booster_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
