@@ -1,10 +1,12 @@
 // The booster executable: parses the command line, picks the backends, runs the frame loop and
 // writes the run report.
+#include "app/FrameStats.h"
 #include "app/Options.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "engine/ui/TapTarget.h"
 #include "game/core/GameSettings.h"
 #include "platform/local/LocalServices.h"
 
@@ -31,30 +33,6 @@
 
 using namespace booster;
 
-namespace {
-
-struct FrameStats {
-    std::vector<double> costUs;
-    std::vector<std::uint64_t> allocations;
-
-    nlohmann::json costJson() const {
-        if (costUs.empty()) return {{"medianUs", 0}, {"p99Us", 0}, {"maxUs", 0}};
-        std::vector<double> s = costUs;
-        std::sort(s.begin(), s.end());
-        auto at = [&](double q) { return s[std::min(s.size() - 1, static_cast<std::size_t>(q * static_cast<double>(s.size() - 1) + 0.5))]; };
-        return {{"medianUs", at(0.5)}, {"p99Us", at(0.99)}, {"maxUs", s.back()}};
-    }
-    // The mean over the second half of the run: start-up and the first frames of a scene allocate.
-    double steadyAllocations() const {
-        if (allocations.empty()) return 0;
-        const std::size_t from = allocations.size() / 2;
-        double sum = 0;
-        for (std::size_t i = from; i < allocations.size(); ++i) sum += static_cast<double>(allocations[i]);
-        return sum / static_cast<double>(allocations.size() - from);
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     app::Options opt;
@@ -107,6 +85,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
         return 2;
     }
+    script.setTapFinder(findTapTarget);
 
     // A headless run with --screenshot renders its frames offscreen (EGL, no display) with the GL
     // renderer; everything else about it stays headless (null audio, 1/60 s per frame).
@@ -152,14 +131,18 @@ int main(int argc, char** argv) {
         if (opt.demo && engine.buildScenes().size() > 1) first = engine.buildScenes()[1];
     }
     engine.enableAssets(first);
+    std::vector<std::string> scenesLoaded; // every scene in the order it was loaded, for the report
+    engine.addSceneLoaded([&scenesLoaded](Scene& s) { scenesLoaded.push_back(s.name()); });
     if (!engine.loadSceneNow(first)) return 1;
 
-    FrameStats stats;
+    app::FrameStats stats;
     // --seconds counts game time; time spent paused (the game clock stands) counts as it passes.
     double pausedTime = 0;
     const double fixedDt = 1.0 / 60.0;
     using Clock = std::chrono::steady_clock;
     [[maybe_unused]] auto last = Clock::now();
+    bool started = false;
+    Clock::time_point previousStart;
     for (;;) {
         if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
         if (opt.seconds >= 0 && engine.time().time + pausedTime >= opt.seconds - 1e-9) break;
@@ -176,13 +159,16 @@ int main(int argc, char** argv) {
         }
         script.feed(engine.input(), engine.time().unscaledTime + std::min<double>(dt, engine.time().maximumDeltaTime),
                     static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
+        const double startTime = engine.time().unscaledTime;
         const std::uint64_t allocBefore = alloc::count();
         const auto t0 = Clock::now();
+        if (started) stats.addFrameInterval(std::chrono::duration<double, std::micro>(t0 - previousStart).count());
+        started = true;
+        previousStart = t0;
         engine.frame(dt);
         const auto t1 = Clock::now();
+        stats.addFrame(std::chrono::duration<double, std::micro>(t1 - t0).count(), alloc::count() - allocBefore, startTime);
         if (engine.paused()) pausedTime += engine.time().unscaledDeltaTime;
-        stats.allocations.push_back(alloc::count() - allocBefore);
-        stats.costUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         if (platform) platform->present();
     }
 
@@ -197,8 +183,11 @@ int main(int argc, char** argv) {
     report["gameTime"] = engine.time().time;
     report["scene"] = engine.activeScene().name();
     report["dataRoot"] = cfg.dataRoot;
+    report["scenes"] = scenesLoaded;
     report["frameCost"] = stats.costJson();
+    report["frameTime"] = stats.frameTimeJson();
     report["heapAllocationsPerFrame"] = stats.steadyAllocations();
+    report["heapAllocationsMaxPerFrame"] = stats.maxAllocationsAfterFirstSecond();
 
     engine.shutdown();
     report["logErrors"] = Log::errors();

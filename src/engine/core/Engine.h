@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -111,6 +112,9 @@ public:
     }
     GameObject* findWithTag(const std::string& tag);
     GameObject* find(const std::string& name);
+    // The object at `path` ("Root/Child/Grandchild", names as the data files write them) in the
+    // active scene or among the survivors; the first root of that name whose path exists.
+    GameObject* findPath(std::string_view path);
     GameObject* findTemplate(const std::string& name) { return m_assets.findTemplate(name); }
 
     // --- frame --------------------------------------------------------------------------------
@@ -154,6 +158,15 @@ public:
     T* service() const {
         auto it = m_services.find(std::type_index(typeid(T)));
         return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // State a layer keeps for the length of the run (one T per engine, default-constructed on first
+    // use, destroyed with the engine after its shutdown).
+    template <class T>
+    T& runState() {
+        std::shared_ptr<void>& slot = m_runState[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
     }
 
     // Per-step visit counts, for tests and benchmarks.
@@ -216,6 +229,7 @@ private:
     bool m_paused = false;
     bool m_shutDown = false;
     std::vector<std::pair<int, AppListener>> m_appListeners;
+    std::map<std::type_index, std::shared_ptr<void>> m_runState;
 };
 
 // Conveniences for game code.
