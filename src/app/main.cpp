@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
 
     EngineConfig cfg;
-    cfg.dataRoot = opt.dataRoot.empty() ? BOOSTER_DEFAULT_DATA_ROOT : opt.dataRoot;
+    cfg.dataRoot = opt.dataRoot.empty() ? app::defaultDataRoot("/proc/self/exe", BOOSTER_DEFAULT_DATA_ROOT) : opt.dataRoot;
     cfg.dataDir = opt.dataDir;
     cfg.seed = opt.seed;
     cfg.demo = opt.demo;
@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
     report["frames"] = engine.time().frameCount;
     report["gameTime"] = engine.time().time;
     report["scene"] = engine.activeScene().name();
+    report["dataRoot"] = cfg.dataRoot;
     report["scenes"] = scenesLoaded;
     report["frameCost"] = stats.costJson();
     report["frameTime"] = stats.frameTimeJson();

@@ -69,7 +69,8 @@ def pause_panel():
     p = lambda m: [_call("PausePanel", m)]
     return {"name": "PausePanel", "components": [
         _rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
-        {"kind": "PausePanel", "buttons": "Box/Buttons", "confirm": "Box/Confirm"}],
+        {"kind": "PausePanel", "buttons": "Box/Buttons", "confirm": "Box/Confirm",
+         "menuButton": "Box/Buttons/Menu"}],
         "children": [_fill("Dim", DIM), _box("Box", [860, 900], [
             {"name": "Buttons", "components": [_rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0])], "children": [
                 _text("Title", "PAUSED", 110, (0, 300)),
