@@ -1,5 +1,6 @@
 #include "HudFixture.h"
 
+#include "engine/core/AllocCounter.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
@@ -288,4 +289,25 @@ TEST_F(HudGame, TheTapPromptStopsAtLaunchAndTheHudUnsubscribesWhenItGoes) {
     frames(1);
     EXPECT_EQ(speed.subscriberCount(), speedSubscribers - 1);
     EXPECT_EQ(alt.subscriberCount(), altSubscribers - 1);
+}
+
+TEST_F(HudGame, ChangingCountersAllocateNothing) {
+    var("Idle_LastReachedDistance").setValue(5000); // no tip box, no record during the test
+    var("Idle_MaxVelocity").setValue(5000);
+    play();
+    FloatVariable& distance = var("CurrentDistance");
+    FloatVariable& speed = var("CurrentVelocity");
+    FloatVariable& alt = var("CurrentAlt");
+    FloatVariable& tank = var("CurrentTankLoad");
+    auto step = [&](int i) {
+        distance.setValue(static_cast<float>(i) * 7.3f); // crosses 1000: "Mt." to "KM."
+        speed.setValue(5 + static_cast<float>(i % 50));
+        alt.setValue(static_cast<float>(i % 300) * 1.7f);
+        tank.setValue(static_cast<float>(3 - i % 4));
+        frames(1);
+    };
+    for (int i = 0; i < 300; ++i) step(i); // warm-up: every label has held its longest text
+    alloc::Scope scope;
+    for (int i = 0; i < 300; ++i) step(i);
+    EXPECT_EQ(scope.allocations(), 0u);
 }
