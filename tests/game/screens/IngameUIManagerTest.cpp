@@ -3,6 +3,9 @@
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/flight/ParticlesManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/PropBase.h"
@@ -310,4 +313,24 @@ TEST_F(HudGame, ChangingCountersAllocateNothing) {
     alloc::Scope scope;
     for (int i = 0; i < 300; ++i) step(i);
     EXPECT_EQ(scope.allocations(), 0u);
+}
+
+TEST_F(HudGame, ARecordRunEndsWithTheCelebrationInFrontOfTheCamera) {
+    for (bool record : {false, true}) {
+        SCOPED_TRACE(record);
+        var("Idle_LastReachedDistance").setValue(100);
+        IngameUIManager* hud = play();
+        var("Idle_NextTargetDistance").setValue(1000);
+        var("CurrentDistance").setValue(record ? 150.0f : 50.0f);
+        endRun();
+        ParticlesManager* cache = ParticlesManager::getInstance();
+        ASSERT_NE(cache, nullptr);
+        const auto it = cache->cached().find(hud->Celebration->gameObject().name());
+        ASSERT_EQ(it != cache->cached().end() && it->second, record);
+        if (!record) continue;
+        ParticleSystem* fx = it->second.get();
+        EXPECT_TRUE(fx->isPlaying());
+        EXPECT_EQ(fx->transform().parent(), &Camera::main()->transform());
+        EXPECT_EQ(fx->transform().localPosition(), hud->Celebration->transform().position());
+    }
 }
