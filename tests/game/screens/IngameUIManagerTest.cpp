@@ -7,6 +7,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/flight/ParticlesManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/PropBase.h"
 #include "game/feedback/AnimatedImage.h"
@@ -332,5 +335,22 @@ TEST_F(HudGame, ARecordRunEndsWithTheCelebrationInFrontOfTheCamera) {
         EXPECT_TRUE(fx->isPlaying());
         EXPECT_EQ(fx->transform().parent(), &Camera::main()->transform());
         EXPECT_EQ(fx->transform().localPosition(), hud->Celebration->transform().position());
+    }
+}
+
+TEST_F(HudGame, OnlyControlsTakeTapsAndTheScreenMiddleIsFreeToLaunch) {
+    play();
+    ASSERT_NE(e.findObjectOfType<TipPanel>(), nullptr);
+    std::vector<Graphic*> graphics;
+    e.findObjectsOfType<Graphic>(graphics, true);
+    for (Graphic* g : graphics)
+        if (g->raycastTarget) EXPECT_NE(g->getComponent<Selectable>(), nullptr) << g->gameObject().name();
+    EventSystem* es = EventSystem::current();
+    ASSERT_NE(es, nullptr);
+    std::vector<RaycastResult> hits;
+    const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+    for (float y : {0.4f, 0.45f, 0.5f, 0.55f}) {
+        es->raycastAll(Vec2(0.5f * w, y * h), hits);
+        EXPECT_TRUE(hits.empty()) << y;
     }
 }
