@@ -14,6 +14,7 @@
 #include "game/core/PropBase.h"
 #include "game/feedback/AnimatedImage.h"
 #include "game/feedback/Flicker.h"
+#include "game/feedback/TweenInOut.h"
 #include "game/screens/LootPanel.h"
 #include "game/screens/NewPropPanel.h"
 
@@ -133,6 +134,12 @@ TEST_F(HudGame, APassedTargetHoldsTheSettlementUntilThePrizeIsTaken) {
     panel->getAndGo();
     panel->getAndGo(); // a second press hands out nothing more
     EXPECT_EQ(player()._Data_EarnedProps.size(), earned + 1);
+    const TweenInOut* tween = panel->getComponent<TweenInOut>();
+    ASSERT_NE(tween, nullptr);
+    frames(2);
+    EXPECT_EQ(e.findObjectOfType<NewPropPanel>(), panel); // it goes once its tween-out is complete
+    EXPECT_TRUE(tween->OutStarted);
+    EXPECT_FALSE(tween->outComplete);
     EXPECT_TRUE(runUntil([&] { return active(hud->CollectPanel); }, 120));
     EXPECT_EQ(e.findObjectOfType<NewPropPanel>(), nullptr);
     EXPECT_EQ(hud->settlement().prizePanelShown, 1);
@@ -353,4 +360,24 @@ TEST_F(HudGame, OnlyControlsTakeTapsAndTheScreenMiddleIsFreeToLaunch) {
         es->raycastAll(Vec2(0.5f * w, y * h), hits);
         EXPECT_TRUE(hits.empty()) << y;
     }
+}
+
+TEST_F(HudGame, AVideoAfterTheSettlementEmptiesTheTotalAndPaysNothingMore) {
+    var("Idle_LastReachedDistance").setValue(100);
+    IngameUIManager* hud = play();
+    var("Idle_NextTargetDistance").setValue(1000);
+    var("CurrentDistance").setValue(30);
+    var("Idle_TotalPoints").setValue(3);
+    endRun();
+    Button* cont = hud->RestartButton->getComponent<Button>();
+    ASSERT_TRUE(runUntil([&] { return cont->interactable; }));
+    EXPECT_EQ(hud->EndGameTotal->value(), 30);
+    hud->collect();
+    ads.deliver(ShowResult::Finished);
+    frames(30);
+    EXPECT_EQ(hud->EndGameTotal->value(), 0);
+    EXPECT_EQ(hud->settlement().payouts.size(), 1u); // the second settlement stopped at once
+    EXPECT_EQ(e.activeScene().name(), "GameScene");   // and waits for the continue button
+    hud->restartScene();
+    EXPECT_EQ(var("Idle_TotalPoints").value(), 3);
 }
