@@ -11,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hud  # noqa: E402  (the game scene's HUD, its panels and pictures)
+import pause  # noqa: E402  (the pause, quit and settings panels)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
@@ -695,6 +696,7 @@ def rect(amin, amax, pivot, pos, size):
             "sizeDelta": size}
 
 
+pause.install(template, rect)
 master = {"name": "Master", "components": [{"kind": "Master", "gameMaster": "@GameManagerZepBooster",
                                             "playmodeDemo": False, "idle": False}]}
 sun = {"name": "Sun", "rotation": [50, -30, 0], "components": [
@@ -739,7 +741,7 @@ game = {"objects": [
     music_box, sound_manager,
     {"name": "EventSystem", "components": [{"kind": "EventSystem"}]},
     hud_canvas,
-]}
+] + pause.game_objects()}
 write("scenes/GameScene.json", game)
 
 menu = {"objects": [
@@ -763,7 +765,7 @@ menu = {"objects": [
           "children": [{"name": "Caption", "components": [
               rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
               {"kind": "Text", "text": "START", "fontSize": 90, "alignment": "MiddleCenter", "raycastTarget": False}]}]}]},
-]}
+] + pause.menu_objects()}
 write("scenes/StartMenuScene.json", menu)
 write("build.json", {"scenes": ["StartMenuScene", "GameScene"]})
 print("data written", file=sys.stderr)
