@@ -699,20 +699,6 @@ def rect(amin, amax, pivot, pos, size):
             "sizeDelta": size}
 
 
-def label(name, text, pos, size=56, align="MiddleLeft", anchor=(0, 1), shows=None):
-    """A text on a panel; `shows` = (variable, prefix, suffix, multiplier) makes it a live run label."""
-    comps = [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-40, 0]),
-             {"kind": "Text", "text": text, "fontSize": size, "alignment": align, "raycastTarget": False}]
-    if shows:
-        var, prefix, suffix, mult = shows
-        comps.append({"kind": "RunLabel", "variable": "@" + var, "prefix": prefix, "suffix": suffix,
-                      "multiplier": mult})
-    return {"name": name, "components": [
-        rect(list(anchor), list(anchor), [0, 1] if anchor[0] == 0 else [1, 1], list(pos), [460, 80]),
-        {"kind": "Image", "sprite": "@LabelPanel", "raycastTarget": False}],
-        "children": [{"name": "Text", "components": comps}]}
-
-
 pause.install(template, rect)
 master = {"name": "Master", "components": [{"kind": "Master", "gameMaster": "@GameManagerZepBooster",
                                             "playmodeDemo": False, "idle": False}]}
