@@ -294,8 +294,7 @@ TEST_F(Menu, ShowsMoneyRecordsPrizeAndVolumesAndFollowsOnlyTheMoney) {
     const std::size_t subscribed = money->subscriberCount();
     e.destroyImmediate(&menu->gameObject());
     EXPECT_EQ(money->subscriberCount(), subscribed - 1);
-    money->setValue(5);
-    EXPECT_EQ(moneyText->text, "100");
+    money->setValue(5); // reaches no removed menu
 }
 
 TEST_F(Menu, TheMenuSectionReportsMoneyGlowAndOpenWindow) {

@@ -277,13 +277,13 @@ protected:
 TEST_F(UpgradeMenuButton, ClickingTwiceOpensAndClosesTheList) {
     frame();
     button->onClick();
-    GameObject* opened = AttributesViewerCallButton::ListViewerInstance.get();
+    const Ref<GameObject> opened = AttributesViewerCallButton::ListViewerInstance;
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->getComponent<SlidingListViewer>()->CurrentButtons.size(), 4u);
     button->onClick();
     frame();
     EXPECT_FALSE(AttributesViewerCallButton::ListViewerInstance.get());
-    EXPECT_FALSE(Ref<GameObject>(opened)) << "removed";
+    EXPECT_FALSE(opened) << "removed";
     button->onClick();
     EXPECT_TRUE(AttributesViewerCallButton::ListViewerInstance.get()) << "a third click opens it again";
 }
