@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
 
     EngineConfig cfg;
-    cfg.dataRoot = opt.dataRoot.empty() ? BOOSTER_DEFAULT_DATA_ROOT : opt.dataRoot;
+    cfg.dataRoot = opt.dataRoot.empty() ? app::defaultDataRoot("/proc/self/exe", BOOSTER_DEFAULT_DATA_ROOT) : opt.dataRoot;
     cfg.dataDir = opt.dataDir;
     cfg.seed = opt.seed;
     cfg.demo = opt.demo;
@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
         if (opt.demo && engine.buildScenes().size() > 1) first = engine.buildScenes()[1];
     }
     engine.enableAssets(first);
+    std::vector<std::string> scenesLoaded; // every scene in the order it was loaded, for the report
+    engine.addSceneLoaded([&scenesLoaded](Scene& s) { scenesLoaded.push_back(s.name()); });
     if (!engine.loadSceneNow(first)) return 1;
     // A run that does not save says so where the player looks too (the log has the line already).
     const std::string notSaving = SaveManager::notSavingReason();
@@ -189,6 +191,8 @@ int main(int argc, char** argv) {
     report["frames"] = engine.time().frameCount;
     report["gameTime"] = engine.time().time;
     report["scene"] = engine.activeScene().name();
+    report["dataRoot"] = cfg.dataRoot;
+    report["scenes"] = scenesLoaded;
     report["frameCost"] = stats.costJson();
     report["frameTime"] = stats.frameTimeJson();
     report["heapAllocationsPerFrame"] = stats.steadyAllocations();

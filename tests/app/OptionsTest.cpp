@@ -169,6 +169,23 @@ TEST(Booster, HeadlessRunsWithTheSameSeedReportTheSame) {
     EXPECT_EQ(a, b);
 }
 
+TEST(Booster, HeadlessScreenshotRendersOffscreenAndFliesTheSame) {
+    const std::string png = testing::TempDir() + "booster-headless-shot-" + std::to_string(::getpid()) + ".png";
+    std::remove(png.c_str());
+    nlohmann::json shot = runBooster("--scene GameScene --seconds 1 --seed 3 --screenshot " + png);
+    nlohmann::json plain = runBooster("--scene GameScene --seconds 1 --seed 3");
+    ASSERT_TRUE(shot.is_object() && plain.is_object());
+    std::ifstream in(png, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << "the last frame was written";
+    EXPECT_GT(shot["renderer"]["draws"].get<int>(), 0) << "drawn by the GL renderer";
+    EXPECT_EQ(shot["frames"], plain["frames"]);
+    EXPECT_EQ(shot["run"], plain["run"]) << "rendering changes nothing of the run";
+    EXPECT_EQ(shot["logErrors"], 0);
+    std::remove(png.c_str());
+}
+
 TEST(Booster, UsageErrorsExitWithTwoAndAnUnknownSceneListsTheScenes) {
     const std::string out = booster::test::testDataHome().string() + "/booster-usage-" + std::to_string(::getpid()) + ".txt";
     const char* cases[] = {"--no-such-flag", "--seconds inf", "--scene NoSuchScene"};
