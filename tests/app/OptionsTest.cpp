@@ -132,14 +132,14 @@ TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
 }
 
 namespace {
-nlohmann::json runBooster(const std::string& args) {
+nlohmann::json runBooster(const std::string& args, const std::string& environment = "") {
     static int run = 0;
     const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(run++);
     const std::string report = booster::test::testDataHome().string() + "/booster-report-" + tag + ".json";
     // A fresh data folder per run, so that one run's save file does not feed the next.
     const std::string home = booster::test::testDataHome().string() + "/booster-home-" + tag;
     std::filesystem::remove_all(home);
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " " + args +
+    const std::string cmd = environment + std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " " + args +
                             " --report " + report + " 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(report);
@@ -172,7 +172,10 @@ TEST(Booster, HeadlessRunsWithTheSameSeedReportTheSame) {
 TEST(Booster, HeadlessScreenshotRendersOffscreenAndFliesTheSame) {
     const std::string png = testing::TempDir() + "booster-headless-shot-" + std::to_string(::getpid()) + ".png";
     std::remove(png.c_str());
-    nlohmann::json shot = runBooster("--scene GameScene --seconds 1 --seed 3 --screenshot " + png);
+    // The GL driver, unloaded when the window goes, keeps a few allocations that the leak checker of
+    // a sanitizer build can no longer name (the GL tests check our own GL code for leaks).
+    nlohmann::json shot =
+        runBooster("--scene GameScene --seconds 1 --seed 3 --screenshot " + png, "ASAN_OPTIONS=detect_leaks=0 ");
     nlohmann::json plain = runBooster("--scene GameScene --seconds 1 --seed 3");
     ASSERT_TRUE(shot.is_object() && plain.is_object());
     std::ifstream in(png, std::ios::binary);
