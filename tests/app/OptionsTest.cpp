@@ -189,6 +189,22 @@ TEST(Booster, HeadlessScreenshotRendersOffscreenAndFliesTheSame) {
     std::remove(png.c_str());
 }
 
+// Authored data with an error does not run: status 1, and the message names the file and place.
+TEST(Booster, ADataErrorAtStartUpEndsTheGameWithStatusOne) {
+    const auto root = booster::test::testDataHome() / "bad-data";
+    std::filesystem::create_directories(root / "assets");
+    std::ofstream(root / "assets" / "numbers.json") << "[\n  1e400\n]\n";
+    const auto err = booster::test::testDataHome() / "stderr.txt";
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --frames 2 --data-root " + root.string() +
+                            " --data-dir " + (booster::test::testDataHome() / "home").string() + " 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("numbers.json: not valid JSON at line 2"), std::string::npos) << text;
+}
+
 TEST(Booster, UsageErrorsExitWithTwoAndAnUnknownSceneListsTheScenes) {
     const std::string out = booster::test::testDataHome().string() + "/booster-usage-" + std::to_string(::getpid()) + ".txt";
     const char* cases[] = {"--no-such-flag", "--seconds inf", "--scene NoSuchScene"};

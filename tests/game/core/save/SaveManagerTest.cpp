@@ -253,6 +253,7 @@ TEST(SaveManagerInTheGame, AHeadlessRunLoadsTheSaveReportsThePlayerAndWritesTheS
     ASSERT_EQ(after.status, save::SaveFileResult::Status::Loaded);
     EXPECT_EQ(storedVariable(*after.document, "Idle_TotalPoints")->value, 4321);
     EXPECT_EQ(storedNames(*after.document, save::SaveList::SelectedProps)[0], "RocketRed");
+    save::test::expectNoIdUsedTwice(save::test::readBytes(saveFile), "the file the game wrote");
 }
 
 // ---- the runtime ---------------------------------------------------------------------------
