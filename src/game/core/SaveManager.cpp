@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/services/PersistService.h"
 #include "game/core/SaveHooks.h"
 #include "game/core/ZepBooster.h"
 #include "game/core/save/SaveCodec.h"
@@ -23,8 +24,11 @@ void SaveManager::SaveData(const SaveObject& data, const std::string& SaveFile) 
     }
     try {
         std::string error;
-        if (!save::writeSaveFileAtomically(pathOf(SaveFile), save::encodeSave(data.document()), error))
+        if (!save::writeSaveFileAtomically(pathOf(SaveFile), save::encodeSave(data.document()), error)) {
             Log::error(error);
+            return;
+        }
+        if (PersistService* p = Engine::get().service<PersistService>()) p->persist();
     } catch (const std::exception& e) {
         Log::error(e.what());
     }
