@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "engine/ui/TapTarget.h"
 #include "platform/local/LocalServices.h"
 
 #include "platform/null/NullBackends.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
         return 2;
     }
+    script.setTapFinder(findTapTarget);
 
     std::unique_ptr<Platform> platform;
     if (!opt.headless) {

@@ -72,7 +72,9 @@ TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
 
     const std::pair<const char*, const char*> bad[] = {
         {"[]", "expected an object with an \"events\" array"},
-        {R"({"events": [{"at": 1, "type": "tap"}]})", "events[0].type: unknown event type \"tap\""},
+        {R"({"events": [{"at": 1, "type": "jump"}]})", "events[0].type: unknown event type \"jump\""},
+        {R"({"events": [{"at": 1, "type": "tap"}]})", "events[0].on: a tap needs the UI object"},
+        {R"({"events": [{"at": 1, "type": "tap", "on": "A", "timeout": -1}]})", "events[0].timeout: expected seconds"},
         {R"({"events": [{"at": 1, "type": "press"}, {"at": 0.5, "type": "release"}]})", "events[1]: \"at\" must not go back"},
         {R"({"events": [{"at": 1, "type": "press", "x": 2}]})", "events[0].x: expected a fraction"},
         {"{", "not valid JSON"},

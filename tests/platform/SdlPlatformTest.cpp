@@ -122,9 +122,11 @@ TEST_F(SdlPlatformTest, MouseSpaceAndPadAreOnePrimaryPointer) {
     f = frame({padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A)});
     EXPECT_TRUE(f.up);
 
-    // A press and release within one frame still reports both.
+    // A press and release within one frame: the press in this frame, the release in the next.
     f = frame({key(SDL_KEYDOWN, SDLK_SPACE), key(SDL_KEYUP, SDLK_SPACE)});
     EXPECT_TRUE(f.down);
+    EXPECT_FALSE(f.up);
+    f = frame({});
     EXPECT_TRUE(f.up);
     EXPECT_FALSE(f.held);
 }

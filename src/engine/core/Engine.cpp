@@ -317,11 +317,12 @@ void Engine::destroyImmediate(Component* c) {
 
 void Engine::notifyDestroy(GameObject& g) {
     for (std::size_t i = 0; i < g.m_children.size(); ++i) notifyDestroy(*g.m_children[i]);
-    for (const auto& c : g.m_components) {
-        componentDeactivated(*c);
-        m_routines.stopAll(*c);
-        if (c->m_awoken) guarded(c.get(), "onDestroy", [&] { c->onDestroy(); });
-    }
+    // Handlers may add or remove components of this object as it goes.
+    g.forEachComponent([&](Component& c) {
+        componentDeactivated(c);
+        m_routines.stopAll(c);
+        if (c.m_awoken) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
+    });
 }
 
 void Engine::destroyNow(GameObject* g) {
@@ -386,6 +387,31 @@ GameObject* Engine::find(const std::string& name) {
     for (Scene* s : {m_activeScene.get(), m_survivors.get()})
         for (const auto& r : s->roots())
             if (GameObject* g = findIn(*r, pred)) return g;
+    return nullptr;
+}
+
+GameObject* Engine::findPath(std::string_view path) {
+    const std::size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (Scene* s : {m_activeScene.get(), m_survivors.get()})
+        for (const auto& r : s->roots()) {
+            if (r->destroyed() || r->name() != rootName) continue;
+            GameObject* g = r.get();
+            std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+            while (g && !rest.empty()) {
+                const std::size_t next = rest.find('/');
+                const std::string_view part = rest.substr(0, next);
+                GameObject* child = nullptr;
+                for (const auto& c : g->children())
+                    if (!c->destroyed() && c->name() == part) {
+                        child = c.get();
+                        break;
+                    }
+                g = child;
+                rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
+            }
+            if (g) return g;
+        }
     return nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -111,6 +112,9 @@ public:
     }
     GameObject* findWithTag(const std::string& tag);
     GameObject* find(const std::string& name);
+    // The object at `path` ("Root/Child/Grandchild", names as the data files write them) in the
+    // active scene or among the survivors; the first root of that name whose path exists.
+    GameObject* findPath(std::string_view path);
     GameObject* findTemplate(const std::string& name) { return m_assets.findTemplate(name); }
 
     // --- frame --------------------------------------------------------------------------------
