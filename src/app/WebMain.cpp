@@ -7,6 +7,7 @@
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/TapTarget.h"
 #include "platform/local/LocalServices.h"
 #include "platform/web/WebPlatform.h"
 
@@ -40,6 +41,8 @@ struct WebGame {
     app::FrameStats stats;
     double last = -1;
     bool firstFrameShown = false;
+    int sceneLoads = -1; // the frame figures are the current scene's
+    bool shutDown = false;
     std::string state; // booster_state()'s answer, kept until the next call
 };
 
@@ -47,6 +50,12 @@ WebGame* g_game = nullptr;
 
 EM_JS(void, web_show_error, (const char* text), {
     if (Module.boosterShowError) Module.boosterShowError(UTF8ToString(text));
+});
+
+// Leaving the page (closing the tab, reloading, following a link) ends the game as closing the
+// desktop window does: the scene is destroyed, so the game saves, and the folder is flushed.
+EM_JS(void, web_on_page_hide, (), {
+    window.addEventListener('pagehide', function() { _booster_page_hide(); });
 });
 
 EM_JS(void, web_first_frame, (), {
@@ -65,6 +74,10 @@ void frame(void*) {
     if (p.paused()) return;
     g.script.feed(g.engine.input(), g.engine.time().unscaledTime + std::min<double>(dt, g.engine.time().maximumDeltaTime),
                   static_cast<float>(g.engine.screenWidth()), static_cast<float>(g.engine.screenHeight()));
+    if (g.engine.sceneLoadCount() != g.sceneLoads) {
+        g.sceneLoads = g.engine.sceneLoadCount();
+        g.stats = {};
+    }
     const std::uint64_t allocBefore = alloc::count();
     const double t0 = emscripten_get_now();
     g.engine.frame(dt);
@@ -79,9 +92,17 @@ void frame(void*) {
 
 } // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void booster_page_hide() {
+    if (!g_game || g_game->shutDown) return;
+    g_game->shutDown = true;
+    emscripten_cancel_main_loop();
+    g_game->engine.shutdown();
+    g_game->platform->persistBeforeLeaving();
+}
+
 // The run report of the page so far (the desktop's --report, live), for the page's tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* booster_state() {
-    if (!g_game) return "{}";
+    if (!g_game || g_game->shutDown) return "{}";
     nlohmann::json report = app::runReport(g_game->engine, g_game->stats);
     report["paused"] = g_game->platform->paused();
     report["drawable"] = {g_game->engine.screenWidth(), g_game->engine.screenHeight()};
@@ -117,6 +138,7 @@ int main(int argc, char** argv) {
         web_show_error(error.c_str());
         return 2;
     }
+    g.script.setTapFinder(findTapTarget);
     PlatformOptions po;
     po.mute = opt.mute;
     g.platform = std::make_unique<WebPlatform>(g.engine, po);
@@ -143,6 +165,7 @@ int main(int argc, char** argv) {
     Log::info(std::string("booster ") + BOOSTER_VERSION + " on " + g.platform->glDescription());
     // One engine frame per animation frame, as the desktop runs one per vsync. main() returns into
     // the browser here; the game lives on in g_game.
+    web_on_page_hide();
     emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
     return 0;
 }

@@ -20,7 +20,7 @@ export function findChromium() {
 
 export class Browser {
   // viewport: {width, height, deviceScaleFactor} in CSS pixels, as a phone reports them.
-  static async launch(viewport = { width: 412, height: 915, deviceScaleFactor: 2.6 }) {
+  static async launch(viewport = { width: 412, height: 915, deviceScaleFactor: 2.6 }, extraArgs = []) {
     const b = new Browser();
     b.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'booster-chromium-'));
     const args = [
@@ -37,7 +37,7 @@ export class Browser {
     ];
     // Chromium's sandbox refuses root; only then it is turned off.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
-    args.push('about:blank');
+    args.push(...extraArgs, 'about:blank');
     b.proc = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     b.stderr = '';
     b.proc.stderr.on('data', (d) => { b.stderr = (b.stderr + d).slice(-20000); });
@@ -178,6 +178,10 @@ export class Browser {
     }
     if (this.proc.exitCode === null) this.proc.kill('SIGKILL');
     await this.exited;
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+    try {
+      fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch {
+      // a helper process of the browser may still write there; the folder is a temporary one
+    }
   }
 }

@@ -1,6 +1,7 @@
 // A plain static file server for the web build: GET and HEAD of files under one folder, nothing
 // else. Usage: node tools/web/serve.mjs DIR [PORT] [HOST]   (PORT 0 picks a free one)
-// As a module: serve(dir, port, host) resolves to the listening http.Server.
+// As a module: serve(dirs, port, host) resolves to the listening http.Server; `dirs` is a folder
+// or a list of them, searched in order.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -12,8 +13,8 @@ const types = {
   '.png': 'image/png', '.css': 'text/css',
 };
 
-export function serve(dir, port = 8080, host = '127.0.0.1') {
-  const root = path.resolve(dir);
+export function serve(dirs, port = 8080, host = '127.0.0.1') {
+  const roots = (Array.isArray(dirs) ? dirs : [dirs]).map((d) => path.resolve(d));
   const server = http.createServer((req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405).end();
@@ -27,13 +28,25 @@ export function serve(dir, port = 8080, host = '127.0.0.1') {
       return;
     }
     if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(root, path.normalize(name));
-    if (file !== root && !file.startsWith(root + path.sep)) {
+    const rel = path.normalize(name);
+    if (rel.split(path.sep).includes('..')) {
       res.writeHead(403).end();
       return;
     }
+    const found = roots.map((r) => path.join(r, rel)).find((f) => {
+      try {
+        return fs.statSync(f).isFile();
+      } catch {
+        return false;
+      }
+    });
+    if (!found) {
+      res.writeHead(404).end();
+      return;
+    }
+    const file = found;
     fs.stat(file, (err, st) => {
-      if (err || !st.isFile()) {
+      if (err) {
         res.writeHead(404).end();
         return;
       }

@@ -128,6 +128,10 @@ EM_JS(void, web_persist, (), {
     if (Module.boosterPersist) Module.boosterPersist();
 });
 
+EM_JS(void, web_persist_now, (), {
+    if (Module.boosterPersistNow) Module.boosterPersistNow();
+});
+
 } // namespace
 
 WebPlatform::WebPlatform(Engine& engine, const PlatformOptions& options) : m_engine(engine), m_options(options) {}
@@ -331,7 +335,7 @@ void WebPlatform::visibility(bool hidden) {
     m_engine.appEvent(hidden ? Engine::AppEvent::EnteredBackground : Engine::AppEvent::EnteredForeground);
     updatePause(was);
     // A tab that is hidden may be closed without another word: whatever was written goes now.
-    if (hidden) persist();
+    if (hidden) persistBeforeLeaving();
 }
 
 void WebPlatform::focus(bool focused) {
@@ -387,5 +391,7 @@ void WebPlatform::setFullscreen(bool on) {
 }
 
 void WebPlatform::persist() { web_persist(); }
+
+void WebPlatform::persistBeforeLeaving() { web_persist_now(); }
 
 } // namespace booster

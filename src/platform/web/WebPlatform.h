@@ -49,6 +49,8 @@ public:
     void setNeverSleep(bool neverSleep) override { setKeepAwake(neverSleep); }
     // PersistService: flushes the persistent folder to IndexedDB (queued behind a running flush).
     void persist() override;
+    // The same for a page that is going away: the writes start before this returns.
+    void persistBeforeLeaving();
 
     // True while the page is hidden or has lost focus: the main loop then runs no engine frame
     // and the audio is suspended.

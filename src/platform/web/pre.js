@@ -59,6 +59,35 @@ Module.boosterPersist = function () {
     }
   });
 };
-window.addEventListener('pagehide', function () {
-  if (typeof FS !== 'undefined' && Module.calledRun) Module.boosterPersist();
+// The same, for a page about to go: the normal flush first reads the database and only then
+// writes, which a closing page does not live to see. This one puts every file of the folder in
+// one transaction started at once, which the browser finishes after the page is gone.
+Module.boosterPersistNow = function () {
+  var db = IDBFS.dbs['/persist'];
+  if (!db) {
+    Module.boosterPersist();
+    return;
+  }
+  try {
+    var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+    IDBFS.getLocalSet(FS.lookupPath('/persist').node.mount, function (err, local) {
+      if (err) return;
+      Object.keys(local.entries).forEach(function (path) {
+        IDBFS.loadLocalEntry(path, function (err, entry) {
+          if (!err) IDBFS.storeRemoteEntry(store, path, entry, function () {});
+        });
+      });
+    });
+    // Commits now rather than when the page's tasks would next run.
+    if (tx.commit) tx.commit();
+  } catch (e) {
+    console.warn('booster: the saved data could not be written to IndexedDB', e);
+  }
+};
+
+// The game ends on pagehide (see the web main); a page brought back from the browser's page
+// cache starts afresh.
+window.addEventListener('pageshow', function (e) {
+  if (e.persisted) location.reload();
 });

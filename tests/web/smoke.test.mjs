@@ -1,0 +1,147 @@
+// The web build in headless Chromium at a phone's size: the page loads from a plain local
+// server, the menu shows its colours, a scripted tap on START reaches the game scene, a finger's
+// tap launches the rocket, a held press aims, and after a reload the save holds what the run
+// wrote. Run by tools/test.sh after tools/build.sh web:
+//   node --test tests/web/
+// BOOSTER_WEB_DIR names the build (default build-web); BOOSTER_WEB_SHOTS a folder that keeps the
+// screenshots (menu, aim, flight, landed).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Browser } from '../../tools/web/browser.mjs';
+import { serve } from '../../tools/web/serve.mjs';
+import { decodePng } from '../../tools/web/png.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const buildDir = path.resolve(root, process.env.BOOSTER_WEB_DIR || 'build-web');
+const shots = process.env.BOOSTER_WEB_SHOTS || '';
+const phone = { width: 412, height: 915, deviceScaleFactor: 2.6 };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let server, base, browser;
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(buildDir, 'index.html')), `${buildDir}/index.html: run tools/build.sh web`);
+  server = await serve([buildDir, path.join(here, 'scripts')], 0);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await Browser.launch(phone);
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+async function shot(name) {
+  const png = await browser.screenshot(shots ? path.join(shots, `${name}.png`) : undefined);
+  return decodePng(png);
+}
+
+// Waits for the page's first frame (or its error message); returns milliseconds since navigation.
+async function firstFrame() {
+  const t = await browser.waitFor('window.boosterTiming && (window.boosterTiming.firstFrameMs || window.boosterError)', 60, 'the first frame');
+  const error = await browser.eval('window.boosterError || ""');
+  assert.equal(error, '', `the page reports: ${error}\n${browser.console.join('\n')}`);
+  return t;
+}
+
+// Colours that sit still on the menu, as fractions of the screen from its top-left corner, with
+// the tolerance per channel (the desktop screenshot test's way: rendering may differ a little).
+const menuColours = [
+  { what: 'sky', at: [0.9, 0.15], rgb: [151, 190, 244] },
+  { what: 'grass', at: [0.1, 0.92], rgb: [109, 209, 88] },
+  { what: 'START button, left', at: [0.25, 0.835], rgb: [255, 171, 46] },
+  { what: 'START button, right', at: [0.75, 0.835], rgb: [255, 171, 46] },
+  { what: 'launch pad', at: [0.3, 0.7], rgb: [255, 245, 31] },
+];
+const tolerance = 40;
+
+test('the web build in headless Chromium at a phone size', async (t) => {
+  if (shots) fs.mkdirSync(shots, { recursive: true });
+  const persisted = {};
+
+  await t.test('the page loads and draws the menu at the device pixel ratio', async () => {
+    await browser.navigate(base + '?mute');
+    const ms = await firstFrame();
+    t.diagnostic(`first menu frame ${ms.toFixed(0)} ms after navigation`);
+    await sleep(800);
+    const s = await browser.state();
+    assert.equal(s.scene, 'StartMenuScene');
+    assert.deepEqual(s.drawable, [Math.round(phone.width * phone.deviceScaleFactor), Math.round(phone.height * phone.deviceScaleFactor)]);
+    assert.equal(s.logErrors, 0, browser.console.join('\n'));
+    const img = await shot('menu');
+    for (const c of menuColours) {
+      const px = img.pixel(c.at[0] * img.width, c.at[1] * img.height);
+      const off = Math.max(...px.map((v, i) => Math.abs(v - c.rgb[i])));
+      assert.ok(off <= tolerance, `${c.what}: ${px} where ${c.rgb} was expected`);
+    }
+  });
+
+  await t.test('a scripted tap on START reaches the game scene', async () => {
+    await browser.navigate(base + '?mute&script=start.json');
+    await firstFrame();
+    await browser.waitFor("Module.ccall('booster_state', 'string', [], []).includes('\"scene\":\"GameScene\"')", 40, 'the game scene');
+  });
+
+  await t.test('a tap launches the rocket; a held press aims; the run lands and is saved', async () => {
+    const cx = phone.width / 2, cy = phone.height * 0.45;
+    await sleep(1000); // the pad's intro
+    await browser.tap(cx, cy);
+    const launched = await browser.waitFor("(() => { const s = JSON.parse(Module.ccall('booster_state', 'string', [], [])); return s.flight.distance > 1 && s.flight.distance; })()", 20, 'the launch');
+    assert.ok(launched > 1);
+    await sleep(600);
+    await browser.touchDown(cx, cy);
+    await sleep(450);
+    await shot('aim');
+    await browser.touchUp();
+    await sleep(900);
+    await shot('flight');
+    // Frame figures of the game scene in flight: the engine's frame work and the browser's
+    // interval between animation frames.
+    const intervals = await browser.eval(`new Promise((done) => { const t = []; let last = 0;
+      const f = (now) => { if (last) t.push(now - last); last = now; if (t.length < 120) requestAnimationFrame(f); else done(t); };
+      requestAnimationFrame(f); })`);
+    intervals.sort((a, b) => a - b);
+    const s = await browser.state();
+    t.diagnostic(`game scene: engine frame median ${(s.frameCost.medianUs / 1000).toFixed(2)} ms, p99 ${(s.frameCost.p99Us / 1000).toFixed(2)} ms; ` +
+                 `animation frame interval median ${intervals[intervals.length >> 1].toFixed(1)} ms`);
+    const record = await browser.waitFor("(() => { const s = JSON.parse(Module.ccall('booster_state', 'string', [], [])); return s.player.distanceRecord > 0 && s.player.distanceRecord; })()", 90, 'the landing');
+    await sleep(1500);
+    await shot('landed');
+    const after = await browser.state();
+    assert.equal(after.logErrors, 0, browser.console.join('\n'));
+    persisted.record = record;
+    persisted.money = after.player.money;
+    // The game writes its save when its scene ends; leaving the page ends it as closing the
+    // desktop window does. The flush to IndexedDB then runs to its end before the reload.
+    const flushes = await browser.eval('Module.boosterFlushes');
+    await browser.eval('_booster_page_hide(), Module.boosterPersist(), true');
+    await browser.waitFor(`Module.boosterFlushes > ${flushes} && !Module.boosterFlushing && !Module.boosterFlushAgain`, 20, 'the save reaching IndexedDB');
+    assert.ok(await browser.eval("FS.stat('/persist/booster/somewhereovertherainbow.dat').size > 0"));
+  });
+
+  await t.test('after a reload the save holds what the run wrote', async () => {
+    assert.ok(persisted.record > 0, 'the run before saved a distance');
+    await browser.navigate(base + '?mute');
+    await firstFrame();
+    const s = await browser.state();
+    assert.equal(s.scene, 'StartMenuScene');
+    assert.ok(Math.abs(s.player.distanceRecord - persisted.record) < 1e-3, `record ${s.player.distanceRecord} after the reload, ${persisted.record} before`);
+    assert.equal(s.player.money, persisted.money);
+  });
+});
+
+test('without WebGL 2 the page says so instead of starting', async () => {
+  const b = await Browser.launch(phone, ['--disable-webgl2']);
+  try {
+    await b.navigate(base);
+    const text = await b.waitFor('window.boosterError', 20, 'the message');
+    assert.match(text, /WebGL 2/);
+    assert.equal(await b.eval('typeof Module'), 'undefined', 'the game is not even downloaded');
+  } finally {
+    await b.close();
+  }
+});
