@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds the release and the sanitizer configurations and runs the whole test suite in both.
+# Builds the release and the sanitizer configurations and runs the whole test suite in both, then
+# builds the web page and runs its smoke test in headless Chromium (screenshots kept in
+# build-web/smoke-shots/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 tools/build.sh release
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
+tools/build.sh web
+BOOSTER_WEB_SHOTS=build-web/smoke-shots node --test tests/web/
 tools/build.sh asan
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" --timeout 600)
