@@ -108,6 +108,23 @@ test('the web build in headless Chromium at a phone size', async (t) => {
     const s = await browser.state();
     t.diagnostic(`game scene: engine frame median ${(s.frameCost.medianUs / 1000).toFixed(2)} ms, p99 ${(s.frameCost.p99Us / 1000).toFixed(2)} ms; ` +
                  `animation frame interval median ${intervals[intervals.length >> 1].toFixed(1)} ms`);
+    // Hidden, the page runs no frames and its sound stops; shown again, both go on.
+    const frames = async () => (await browser.state()).frames;
+    const audio = "Object.values(AL.contexts).filter(Boolean).map((c) => c.audioCtx.state).join()";
+    await browser.eval(`(() => {
+      for (const [k, v] of [['hidden', true], ['visibilityState', 'hidden']]) Object.defineProperty(document, k, { value: v, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange')); })()`);
+    assert.equal((await browser.state()).paused, true);
+    const hiddenAt = await frames();
+    await sleep(500);
+    assert.equal(await frames(), hiddenAt, 'no frames while hidden');
+    await browser.waitFor(`${audio} === 'suspended'`, 5, 'the audio to be suspended');
+    await browser.eval(`(() => { delete document.hidden; delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange')); })()`);
+    await browser.waitFor(`${audio} === 'running'`, 5, 'the audio to run again');
+    await sleep(500);
+    assert.ok((await frames()) > hiddenAt, 'frames again once shown');
+
     const record = await browser.waitFor("(() => { const s = JSON.parse(Module.ccall('booster_state', 'string', [], [])); return s.player.distanceRecord > 0 && s.player.distanceRecord; })()", 90, 'the landing');
     await sleep(1500);
     await shot('landed');
