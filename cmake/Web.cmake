@@ -32,12 +32,13 @@ target_link_libraries(web_bullet INTERFACE "${BOOSTER_WEB_BULLET_PREFIX}/lib/lib
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)
 add_library(engine OBJECT ${ENGINE_SOURCES})
-target_include_directories(engine PUBLIC src)
+booster_layer_root(engine PUBLIC engine)
 target_include_directories(engine SYSTEM PUBLIC ${web_headers})
 target_link_libraries(engine PRIVATE web_bullet)
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/game/*.cpp)
 add_library(game OBJECT ${GAME_SOURCES} src/empty.cpp)
+booster_layer_root(game PUBLIC engine game)
 target_link_libraries(game PUBLIC engine)
 
 # The GL renderer, OpenAL, the local and null services, the gamepad-free vibration pattern player
@@ -47,12 +48,14 @@ list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/sdl/")
 list(APPEND PLATFORM_SOURCES src/platform/sdl/GamepadRumble.cpp src/platform/sdl/DebugOverlay.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/PlatformFactory.cpp$")
 add_library(platform OBJECT ${PLATFORM_SOURCES} src/empty.cpp)
+booster_layer_root(platform PUBLIC engine platform)
 target_include_directories(platform SYSTEM PRIVATE /usr/include/stb)
 target_link_libraries(platform PUBLIC engine)
 
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/WebMain.cpp)
 add_library(app OBJECT ${APP_SOURCES} src/empty.cpp)
+target_include_directories(app PUBLIC src)
 target_link_libraries(app PUBLIC engine)
 
 set(web_dir ${CMAKE_SOURCE_DIR}/src/platform/web)

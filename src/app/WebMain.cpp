@@ -3,10 +3,11 @@
 // /data, loaded the persistent folder from IndexedDB into /persist, and turned the page's query
 // (?script=...&seed=...) into command-line arguments.
 #include "app/Options.h"
-#include "app/RunReport.h"
+#include "app/FrameStats.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Report.h"
 #include "engine/ui/TapTarget.h"
 #include "platform/local/LocalServices.h"
 #include "platform/web/WebPlatform.h"
@@ -40,6 +41,7 @@ struct WebGame {
     std::unique_ptr<WebPlatform> platform;
     app::FrameStats stats;
     double last = -1;
+    double lastStart = -1; // ms, the previous engine frame's start
     bool firstFrameShown = false;
     int sceneLoads = -1; // the frame figures are the current scene's
     bool shutDown = false;
@@ -69,20 +71,23 @@ void frame(void*) {
     const double t = p.now();
     double dt = g.last < 0 ? 1.0 / 60.0 : t - g.last;
     g.last = t;
-    // A paused page (hidden or without focus) runs no frame: the game stands still and its real
-    // time does not jump when it comes back.
+    // A hidden page runs no frame (browsers give it few or none anyway): the game stands still and
+    // its real time does not jump when it comes back.
     if (p.paused()) return;
     g.script.feed(g.engine.input(), g.engine.time().unscaledTime + std::min<double>(dt, g.engine.time().maximumDeltaTime),
                   static_cast<float>(g.engine.screenWidth()), static_cast<float>(g.engine.screenHeight()));
     if (g.engine.sceneLoadCount() != g.sceneLoads) {
         g.sceneLoads = g.engine.sceneLoadCount();
         g.stats = {};
+        g.lastStart = -1;
     }
+    const double startTime = g.engine.time().unscaledTime;
     const std::uint64_t allocBefore = alloc::count();
     const double t0 = emscripten_get_now();
+    if (g.lastStart >= 0) g.stats.addFrameInterval((t0 - g.lastStart) * 1000.0);
+    g.lastStart = t0;
     g.engine.frame(dt);
-    g.stats.add((emscripten_get_now() - t0) * 1000.0, alloc::count() - allocBefore);
-    g.stats.trim(1200);
+    g.stats.addFrame((emscripten_get_now() - t0) * 1000.0, alloc::count() - allocBefore, startTime);
     p.present();
     if (!g.firstFrameShown) {
         g.firstFrameShown = true;
@@ -103,8 +108,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void booster_page_hide() {
 // The run report of the page so far (the desktop's --report, live), for the page's tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* booster_state() {
     if (!g_game || g_game->shutDown) return "{}";
-    nlohmann::json report = app::runReport(g_game->engine, g_game->stats);
-    report["paused"] = g_game->platform->paused();
+    Engine& e = g_game->engine;
+    nlohmann::json report = ReportSections::collect();
+    report["frames"] = e.time().frameCount;
+    report["gameTime"] = e.time().time;
+    report["scene"] = e.activeScene().name();
+    report["frameCost"] = g_game->stats.costJson();
+    report["frameTime"] = g_game->stats.frameTimeJson();
+    report["heapAllocationsPerFrame"] = g_game->stats.steadyAllocations();
+    report["paused"] = g_game->platform->paused(); // the page is hidden
+    report["enginePaused"] = e.paused();
     report["drawable"] = {g_game->engine.screenWidth(), g_game->engine.screenHeight()};
     report["gl"] = g_game->platform->glDescription();
     report["logErrors"] = Log::errors();

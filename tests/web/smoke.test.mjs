@@ -108,7 +108,8 @@ test('the web build in headless Chromium at a phone size', async (t) => {
     const s = await browser.state();
     t.diagnostic(`game scene: engine frame median ${(s.frameCost.medianUs / 1000).toFixed(2)} ms, p99 ${(s.frameCost.p99Us / 1000).toFixed(2)} ms; ` +
                  `animation frame interval median ${intervals[intervals.length >> 1].toFixed(1)} ms`);
-    // Hidden, the page runs no frames and its sound stops; shown again, both go on.
+    // Hidden, the page runs no frames and its sound stops; shown again, both go on, and the game
+    // waits on its pause panel (it heard it went to the background) until Esc resumes it.
     const frames = async () => (await browser.state()).frames;
     const audio = "Object.values(AL.contexts).filter(Boolean).map((c) => c.audioCtx.state).join()";
     await browser.eval(`(() => {
@@ -123,7 +124,21 @@ test('the web build in headless Chromium at a phone size', async (t) => {
       document.dispatchEvent(new Event('visibilitychange')); })()`);
     await browser.waitFor(`${audio} === 'running'`, 5, 'the audio to run again');
     await sleep(500);
-    assert.ok((await frames()) > hiddenAt, 'frames again once shown');
+    const shown = await browser.state();
+    assert.ok(shown.frames > hiddenAt, 'frames again once shown');
+    assert.equal(shown.enginePaused, true, 'the game paused itself');
+    await browser.key('Escape');
+    await browser.waitFor("JSON.parse(Module.ccall('booster_state', 'string', [], [])).enginePaused === false", 10, 'Esc to resume');
+
+    // Losing focus pauses the game as on the desktop, and the page goes on drawing its panel.
+    await browser.eval("window.dispatchEvent(new FocusEvent('blur')), true");
+    const blurred = await browser.state();
+    assert.equal(blurred.enginePaused, true, 'a blurred page pauses the game');
+    await sleep(400);
+    assert.ok((await frames()) > blurred.frames, 'frames go on while only out of focus');
+    await browser.eval("window.dispatchEvent(new FocusEvent('focus')), true");
+    await browser.key('Escape');
+    await browser.waitFor("JSON.parse(Module.ccall('booster_state', 'string', [], [])).enginePaused === false", 10, 'Esc to resume');
 
     const record = await browser.waitFor("(() => { const s = JSON.parse(Module.ccall('booster_state', 'string', [], [])); return s.player.distanceRecord > 0 && s.player.distanceRecord; })()", 90, 'the landing');
     await sleep(1500);

@@ -162,6 +162,14 @@ export class Browser {
     await this.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
 
+  // A key pressed and released ('Escape', 'Space', ...: a KeyboardEvent code).
+  async key(code) {
+    const key = code === 'Space' ? ' ' : code;
+    const vk = { Escape: 27, Space: 32, Enter: 13 }[code] ?? 0;
+    for (const type of ['keyDown', 'keyUp'])
+      await this.page('Input.dispatchKeyEvent', { type, code, key, windowsVirtualKeyCode: vk });
+  }
+
   // A PNG of the page as the screen shows it (device pixels).
   async screenshot(file) {
     const { data } = await this.page('Page.captureScreenshot', { format: 'png' });

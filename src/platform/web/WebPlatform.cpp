@@ -311,6 +311,8 @@ void WebPlatform::key(const char* code, bool down, bool repeat) {
     if (std::strcmp(code, "Space") == 0) {
         if (down && !repeat) holdBegin(HoldKey);
         else if (!down) holdEnd(HoldKey);
+    } else if (std::strcmp(code, "Escape") == 0 && down && !repeat) {
+        m_engine.appEvent(Engine::AppEvent::Back);
     } else if (std::strcmp(code, "F3") == 0 && down && !repeat) {
         m_overlay.visible = !m_overlay.visible;
     }
@@ -320,8 +322,6 @@ void WebPlatform::updatePause(bool wasPaused) {
     const bool now = paused();
     if (now == wasPaused) return;
     web_set_paused(now);
-    // A pointer held when the page goes would never see its release.
-    if (now) holdEnd(m_held);
     if (m_audio && m_audio->audible()) {
         if (now) web_audio_running(0);
         else if (web_audio_unlocked()) web_audio_running(1);
@@ -332,6 +332,8 @@ void WebPlatform::updatePause(bool wasPaused) {
 void WebPlatform::visibility(bool hidden) {
     const bool was = paused();
     m_hidden = hidden;
+    // A pointer held when the page goes would never see its release.
+    if (hidden) holdEnd(m_held);
     m_engine.appEvent(hidden ? Engine::AppEvent::EnteredBackground : Engine::AppEvent::EnteredForeground);
     updatePause(was);
     // A tab that is hidden may be closed without another word: whatever was written goes now.
@@ -339,10 +341,11 @@ void WebPlatform::visibility(bool hidden) {
 }
 
 void WebPlatform::focus(bool focused) {
-    const bool was = paused();
+    // As on the desktop: the game hears of it (and pauses itself with its pause panel); the page
+    // keeps drawing.
     m_blurred = !focused;
+    if (!focused) holdEnd(m_held);
     m_engine.appEvent(focused ? Engine::AppEvent::FocusGained : Engine::AppEvent::FocusLost);
-    updatePause(was);
 }
 
 bool WebPlatform::pumpEvents(Engine& engine) {

@@ -52,9 +52,11 @@ public:
     // The same for a page that is going away: the writes start before this returns.
     void persistBeforeLeaving();
 
-    // True while the page is hidden or has lost focus: the main loop then runs no engine frame
-    // and the audio is suspended.
-    bool paused() const { return m_hidden || m_blurred; }
+    // True while the page is hidden: the main loop then runs no engine frame and the audio is
+    // suspended. (Hidden or only out of focus, the game also hears EnteredBackground or FocusLost
+    // and pauses itself, as on the desktop.)
+    bool paused() const { return m_hidden; }
+    bool focused() const { return !m_blurred; }
 
     // Event entry points (the HTML5 callbacks forward here). Positions are CSS pixels from the
     // canvas's top-left corner.
