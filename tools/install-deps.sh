@@ -11,7 +11,9 @@ packages=(
   fonts-dejavu-core
   mono-devel
   xvfb xauth
-  emscripten dpkg-dev chromium
+  python3
+  help2man dpkg-dev file lintian
+  emscripten chromium
 )
 
 SUDO=""

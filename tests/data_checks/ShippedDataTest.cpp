@@ -127,7 +127,10 @@ TEST_F(ShippedData, VariablesAndAttributesCarryTheNamesTheCodeLooksUp) {
 TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
     ZepBooster& p = player();
     ASSERT_GE(p._Data_EarnedProps.size(), 3u);
-    ASSERT_EQ(p._Data_SelectedProps.size(), 3u);
+    // A slot per kind: the three starters, then the launch pad theme (the first pad's look).
+    ASSERT_EQ(p._Data_SelectedProps.size(), 4u);
+    ASSERT_TRUE(p._Data_SelectedProps[3]);
+    EXPECT_EQ(p._Data_SelectedProps[3]->kind().name, "LaunchpadTheme");
     const char* starterKinds[] = {"RocketSkin", "BoosterSkin", "ParkTheme"};
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(p._Data_EarnedProps[i]);

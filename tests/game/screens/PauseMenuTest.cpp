@@ -13,6 +13,7 @@
 #include "game/core/ZepBooster.h"
 #include "game/flight/PlayerControlsTest.h"
 #include "game/flight/RecordingVibrator.h"
+#include "game/screens/IngameUIManager.h"
 #include "game/screens/PausePanel.h"
 #include "game/screens/SettingsPanel.h"
 #include "platform/null/NullBackends.h"
@@ -192,6 +193,24 @@ TEST_F(PauseFixture, EndingTheRunFromThePanelPaysNothingAndKeepsTheRecords) {
     EXPECT_EQ(var("Idle_TotalPoints"), money);
     EXPECT_EQ(var("Idle_LastReachedDistance"), record);
     EXPECT_EQ(problems(), "");
+}
+
+TEST_F(PauseFixture, OnceTheRunIsOverThePanelOffersNoWayToThrowTheEarningsAway) {
+    load("GameScene");
+    auto* hud = e.findObjectOfType<IngameUIManager>();
+    ASSERT_NE(hud, nullptr);
+    hud->end = true; // the settlement is under way
+    e.appEvent(E::Back);
+    run(1);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(panel()->menuButton->activeSelf());
+    panel()->askMenu();
+    panel()->backToMenu();
+    run(3);
+    EXPECT_EQ(e.activeScene().name(), "GameScene");
+    EXPECT_FALSE(panel()->asking());
+    e.appEvent(E::Back);
+    EXPECT_FALSE(e.paused());
 }
 
 TEST_F(PauseFixture, BackInTheMenuAsksBeforeQuitting) {

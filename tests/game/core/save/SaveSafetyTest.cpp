@@ -334,3 +334,32 @@ TEST(SaveFileWriters, AFailedWriteNamesTheOperationAndTheFullPath) {
 }
 
 } // namespace
+
+namespace {
+std::string quoted(const fs::path& p) {
+    std::string s = "'";
+    for (char c : p.string()) s += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return s + "'";
+}
+} // namespace
+
+// The game itself, started on a folder another game holds: it runs, tells the player, writes
+// nothing and reports it.
+TEST(SaveFolderInTheGame, ASecondGameRunsWithoutSavingAndSaysSo) {
+    save::test::TempDir dir;
+    const fs::path folder = dir.path / "data";
+    save::FolderLock first(folder);
+    ASSERT_EQ(first.state(), save::FolderLock::State::Held);
+    const fs::path report = dir.path / "report.json", err = dir.path / "stderr.txt";
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --frames 5 --data-dir " + quoted(folder) +
+                            " --report " + quoted(report) + " 2>" + quoted(err);
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(report);
+    const auto r = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_EQ(r["saving"], false);
+    EXPECT_NE(r.value("savingNotice", "").find("another game is using the data folder"), std::string::npos) << r.dump();
+    std::ifstream e(err);
+    const std::string text((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("booster: another game is using the data folder " + folder.string()), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(folder / "somewhereovertherainbow.dat"));
+}
