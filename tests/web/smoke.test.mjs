@@ -51,11 +51,12 @@ async function firstFrame() {
 // Colours that sit still on the menu, as fractions of the screen from its top-left corner, with
 // the tolerance per channel (the desktop screenshot test's way: rendering may differ a little).
 const menuColours = [
-  { what: 'sky', at: [0.9, 0.15], rgb: [151, 190, 244] },
-  { what: 'grass', at: [0.1, 0.92], rgb: [109, 209, 88] },
+  { what: 'sky', at: [0.9, 0.15], rgb: [144, 185, 244] },
+  { what: 'grass left of the rocket', at: [0.35, 0.52], rgb: [96, 189, 78] },
+  { what: 'grass right of the rocket', at: [0.62, 0.53], rgb: [96, 189, 78] },
   { what: 'START button, left', at: [0.25, 0.835], rgb: [255, 171, 46] },
   { what: 'START button, right', at: [0.75, 0.835], rgb: [255, 171, 46] },
-  { what: 'launch pad', at: [0.3, 0.7], rgb: [255, 245, 31] },
+  { what: 'launch pad', at: [0.7, 0.68], rgb: [255, 245, 31] },
 ];
 const tolerance = 40;
 
