@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct RunResult {
     std::vector<std::string> scenes;
     nlohmann::json settlement;
     float money = 0;
-    int problems = 0; // error and warning lines
+    int problems = 0;     // error and warning lines
+    std::string problemText;
 };
 
 EngineConfig config(const std::string& dataDir) {
@@ -72,11 +74,14 @@ RunResult play(const std::string& dataDir, const std::string& script, double sec
         e.shutdown();
     }
     out.problems = log.count(LogLevel::Error) + log.count(LogLevel::Warning);
+    for (const auto& l : log.lines())
+        if (l.level != LogLevel::Info) out.problemText += l.text + "\n";
     return out;
 }
 
 std::string freshDir(const char* name) {
-    const std::string dir = ::testing::TempDir() + "run_settlement_" + name;
+    // The process id too: other checkouts of the game may run the same tests at the same time.
+    const std::string dir = ::testing::TempDir() + "run_settlement_" + std::to_string(::getpid()) + "_" + name;
     std::filesystem::remove_all(dir);
     return dir;
 }
@@ -111,7 +116,7 @@ TEST(RunSettlement, AFirstRunPaysEverySourceTakesThePrizeAndSavesTheMoney) {
     EXPECT_FLOAT_EQ(p[2]["amount"].get<float>(), 2 * p[0]["amount"].get<float>()); // the record is this run
     EXPECT_EQ(first.money, sumOfCeils(s));
     EXPECT_EQ(s["moneyAdded"].get<double>(), sumOfCeils(s));
-    EXPECT_EQ(first.problems, 0);
+    EXPECT_EQ(first.problems, 0) << first.problemText;
 
     // A second, weaker run beats neither record: no bonus, and the money adds up.
     const RunResult second = play(dir, "weak-run.json", 60);
@@ -121,11 +126,13 @@ TEST(RunSettlement, AFirstRunPaysEverySourceTakesThePrizeAndSavesTheMoney) {
     EXPECT_EQ(std::count(t.begin(), t.end(), "Dist. Record"), 0);
     EXPECT_EQ(std::count(t.begin(), t.end(), "Speed. Record"), 0);
     EXPECT_EQ(second.money, first.money + sumOfCeils(second.settlement));
-    EXPECT_EQ(second.problems, 0);
+    EXPECT_EQ(second.problems, 0) << second.problemText;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RunSettlement, AVideoFinishedBeforeTheEndDoublesTheExactTotalAndLeavesWithoutContinue) {
-    const RunResult run = play(freshDir("video"), "video-before-end.json", 40, 0.5f);
+    const std::string dir = freshDir("video");
+    const RunResult run = play(dir, "video-before-end.json", 40, 0.5f);
     EXPECT_EQ(run.scenes, kRoundTrip);
     const nlohmann::json& s = run.settlement;
     EXPECT_TRUE(s["speedUp"]);
@@ -138,7 +145,8 @@ TEST(RunSettlement, AVideoFinishedBeforeTheEndDoublesTheExactTotalAndLeavesWitho
     EXPECT_GT(exact, 0);
     EXPECT_NEAR(run.money, 2 * exact, 1e-3);
     EXPECT_NEAR(s["moneyAdded"].get<double>(), 2 * exact, 1e-3);
-    EXPECT_EQ(run.problems, 0);
+    EXPECT_EQ(run.problems, 0) << run.problemText;
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace booster

@@ -12,12 +12,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 
 namespace booster::test {
 
 class HudGame : public ::testing::Test {
 protected:
+    // Removed after the engine (declared first, so destroyed last).
+    struct Folder {
+        std::string path;
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } folder{config().dataDir};
     LogCapture log;
     Engine e{config()};
     fakes::FakeAdService ads;
@@ -26,7 +35,9 @@ protected:
     static EngineConfig config() {
         EngineConfig c;
         c.dataRoot = BOOSTER_SOURCE_DIR "/data";
-        c.dataDir = ::testing::TempDir() + "hud_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // The process id too: other checkouts of the game may run the same tests at the same time.
+        c.dataDir = ::testing::TempDir() + "hud_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(c.dataDir); // a fresh player: no save from an earlier run
         return c;
     }
