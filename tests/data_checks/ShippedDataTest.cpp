@@ -23,21 +23,32 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+#include <unistd.h>
 #include <string>
 
 namespace booster {
 namespace {
 
 struct ShippedData : ::testing::Test {
+    // Removed after the engine (declared first, so destroyed last).
+    struct Folder {
+        std::string path;
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } folder{config().dataDir};
     LogCapture log;
     Engine e{config()};
 
     static EngineConfig config() {
         EngineConfig c;
         c.dataRoot = BOOSTER_SOURCE_DIR "/data";
-        // One folder per test: ctest runs them in parallel and each writes the save file.
-        c.dataDir = ::testing::TempDir() + "shipped_data_" +
+        // One folder per test: ctest runs them in parallel and each writes the save file (and other
+        // checkouts on the same machine may run them at the same time: the process id too).
+        c.dataDir = ::testing::TempDir() + "shipped_data_" + std::to_string(::getpid()) + "_" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
         return c;
     }
