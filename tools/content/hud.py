@@ -274,7 +274,7 @@ def _canvas(loot, prize, tip, celebration):
            "MoneyExplode": H + "PickUpPanel/Explode", "now2x": H + "Now2X",
            "RestartButton": "HUD/CollectPanel/Continue", "CollectButton": "HUD/CollectPanel/Collect",
            "CollectPanel": "HUD/CollectPanel"}
-    return {"name": "HUD", "components": [{"kind": "Canvas", "referenceResolution": REF, "matchWidthOrHeight": 0.5},
+    return {"name": "HUD", "components": [{"kind": "Canvas", "referenceResolution": REF, "matchWidthOrHeight": 0.5, "screenMatchMode": "Expand"},
                                           hud],
             "children": [{"name": "Main", "components": [fill_parent()], "children": main}, collect]}
 

@@ -17,6 +17,7 @@ void Canvas::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "referenceResolution", referenceResolution);
     field(v, "matchWidthOrHeight", matchWidthOrHeight);
+    field(v, "screenMatchMode", screenMatchMode);
     field(v, "sortingOrder", sortingOrder);
 }
 
@@ -30,8 +31,10 @@ Vec2 screen() {
 }
 } // namespace
 
-float Canvas::scaleFor(Vec2 s, Vec2 ref, float match) {
+float Canvas::scaleFor(Vec2 s, Vec2 ref, float match, CanvasScreenMatch mode) {
     if (!(ref.x > 0) || !(ref.y > 0) || !(s.x > 0) || !(s.y > 0)) return 1;
+    if (mode == CanvasScreenMatch::Expand) return std::min(s.x / ref.x, s.y / ref.y);
+    if (mode == CanvasScreenMatch::Shrink) return std::max(s.x / ref.x, s.y / ref.y);
     const float m = std::isfinite(match) ? math::clamp01(match) : 0.5f;
     const float logW = std::log2(s.x / ref.x), logH = std::log2(s.y / ref.y);
     return std::exp2(logW + (logH - logW) * m);
@@ -48,7 +51,7 @@ float Canvas::scaleFactor() const {
         for (GameObject* p = gameObject().parent(); p; p = p->parent())
             if (const Canvas* c = p->getComponent<Canvas>(); c && c->isRootCanvas()) return c->scaleFactor();
     }
-    return scaleFor(screen(), referenceResolution, matchWidthOrHeight);
+    return scaleFor(screen(), referenceResolution, matchWidthOrHeight, screenMatchMode);
 }
 
 Vec2 Canvas::size() const {
