@@ -48,6 +48,7 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     out.uiElements = std::move(ui);
     std::size_t usedBatches = 0;
     m_batchMaterials.clear();
+    m_batchFaded.clear();
 
     out.screenWidth = e.screenWidth();
     out.screenHeight = e.screenHeight();
@@ -67,8 +68,12 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
             const MeshData* mesh = mr->meshData();
             if (!mesh) continue;
             const Material* mat = mr->material.get();
+            // A tint with alpha below 1 draws an opaque material see-through, in a batch of its own.
+            const bool faded = mr->color.a < 1 && !(mat && mat->transparent);
             std::size_t b = 0;
-            while (b < usedBatches && !(out.meshBatches[b].mesh == mesh && m_batchMaterials[b] == mat)) ++b;
+            while (b < usedBatches && !(out.meshBatches[b].mesh == mesh && m_batchMaterials[b] == mat &&
+                                        m_batchFaded[b] == faded))
+                ++b;
             if (b == usedBatches) {
                 if (usedBatches == out.meshBatches.size()) out.meshBatches.emplace_back();
                 MeshBatch& nb = out.meshBatches[usedBatches++];
@@ -82,7 +87,9 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
                     nb.material.floats = std::move(floats);
                     nb.material.floats.clear();
                 }
+                if (faded) nb.material.transparent = true;
                 m_batchMaterials.push_back(mat);
+                m_batchFaded.push_back(faded);
             }
             out.meshBatches[b].instances.push_back({mr->transform().localToWorld(), mr->color});
         } else if (k.isA(ParticleSystem::staticKind())) {

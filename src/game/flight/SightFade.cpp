@@ -1,0 +1,112 @@
+#include "game/flight/SightFade.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/core/GameManagerMaster.h"
+#include "game/core/Master.h"
+#include "game/core/PlayerMaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(SightFade)
+
+void SightFade::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "fadeAlpha", fadeAlpha);
+    field(v, "restoreRate", restoreRate);
+}
+
+GameObject* SightFade::booster() {
+    if (GameObject* b = m_booster.get()) return b;
+    Master* m = findMaster();
+    GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
+    PlayerMaster* p = gm ? gm->player.get() : nullptr;
+    m_booster = p ? p->getMainObject() : nullptr;
+    return m_booster.get();
+}
+
+bool SightFade::crosses(const MeshRenderer& r, const Vec3& from, const Vec3& to) {
+    const MeshData* mesh = r.meshData();
+    if (!mesh) return false;
+    const Mat4 toLocal = glm::inverse(r.transform().localToWorld());
+    const Vec3 a = Vec3(toLocal * Vec4(from, 1));
+    const Vec3 d = Vec3(toLocal * Vec4(to, 1)) - a;
+    // Slab test of the segment a + t d, t in [0, 1], against the local box.
+    float t0 = 0, t1 = 1;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = mesh->boundsMin[i], hi = mesh->boundsMax[i];
+        if (std::fabs(d[i]) < 1e-9f) {
+            if (a[i] < lo || a[i] > hi) return false;
+            continue;
+        }
+        float u0 = (lo - a[i]) / d[i], u1 = (hi - a[i]) / d[i];
+        if (u0 > u1) std::swap(u0, u1);
+        t0 = std::max(t0, u0);
+        t1 = std::min(t1, u1);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+void SightFade::lateUpdate() {
+    GameObject* target = booster();
+    if (!target) return;
+    const Vec3 eye = transform().position();
+    const Vec3 centre = target->transform().position();
+    const float nearZ = std::min(eye.z, centre.z), farZ = std::max(eye.z, centre.z);
+
+    std::fill(m_hitNow.begin(), m_hitNow.end(), 0);
+    bool hidden = false;
+    m_renderers.clear();
+    Engine::get().findObjectsOfType<MeshRenderer>(m_renderers);
+    for (MeshRenderer* r : m_renderers) {
+        if (!r->enabled() || r->destroyed()) continue;
+        const Material* mat = r->material.get();
+        if (mat && (mat->transparent || mat->color.a < 1)) continue;
+        // Cheap reject by the renderer's reach along z (its largest scaled half-extent).
+        const Mat4& m = r->transform().localToWorld();
+        const MeshData* mesh = r->meshData();
+        if (!mesh) continue;
+        const Vec3 half = glm::max(glm::abs(mesh->boundsMin), glm::abs(mesh->boundsMax));
+        const float reach = glm::length(Vec3(m[0])) * half.x + glm::length(Vec3(m[1])) * half.y +
+                            glm::length(Vec3(m[2])) * half.z;
+        const float z = m[3].z;
+        if (z + reach < nearZ || z - reach > farZ) continue;
+        if (r->transform().isChildOf(target->transform()) || &r->gameObject() == target) continue;
+        if (!crosses(*r, eye, centre)) continue;
+        auto it = std::find_if(m_faded.begin(), m_faded.end(), [r](const Ref<MeshRenderer>& f) { return f.get() == r; });
+        if (it == m_faded.end()) {
+            if (r->color.a < 1) continue; // see-through by someone else's choice
+            m_faded.emplace_back(r);
+            m_hitNow.push_back(1);
+        } else {
+            m_hitNow[static_cast<std::size_t>(it - m_faded.begin())] = 1;
+        }
+        r->color.a = fadeAlpha;
+        if (fadeAlpha >= 1) hidden = true;
+    }
+    // Those clear of the line come back; those gone are forgotten.
+    const float step = restoreRate * Time::unscaledDeltaTime();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_faded.size(); ++i) {
+        MeshRenderer* r = m_faded[i].get();
+        if (!r) continue;
+        if (!m_hitNow[i]) r->color.a = std::min(1.0f, r->color.a + step);
+        if (r->color.a >= 1 && !m_hitNow[i]) continue;
+        m_faded[kept] = m_faded[i];
+        m_hitNow[kept] = m_hitNow[i];
+        ++kept;
+    }
+    m_faded.resize(kept);
+    m_hitNow.resize(kept);
+    if (hidden) ++m_hidden;
+    if (kept > 0) ++m_fadedFrames;
+}
+
+} // namespace booster
