@@ -16,7 +16,7 @@ FORCE_POINTS = [{"name": "ForcePointA", "position": [0, FORCE_POINT_OFFSET, 1.0]
                 {"name": "ForcePointB", "position": [0, -FORCE_POINT_OFFSET, 1.0]}]
 
 # The nose swings back toward this pitch above the horizon after each boost or hit.
-TRIM = {"kind": "PitchTrim", "trimPitch": 32, "stiffness": 22}
+TRIM = {"kind": "PitchTrim", "trimPitch": 32, "stiffness": 22, "maxSpin": 5}
 
 # Hits bounce: the rocket's collider and the blocks' solid parts (the mean of the two is used).
 # Its radius is a little more than the body's, so that a rocket lying on the ground rests above the
@@ -57,8 +57,21 @@ def cloud_puffs(material, big):
     return out
 
 # ---------------------------------------------------------------- the view
-# On the main camera: blocks and crates between the camera and the rocket are drawn see-through.
-SIGHT_FADE = {"kind": "SightFade", "fadeAlpha": 0.3, "restoreRate": 2.5}
+# On the main camera: blocks and crates between the camera and the rocket, and those in the centre
+# lane that the rocket has passed, are drawn see-through.
+SIGHT_FADE = {"kind": "SightFade", "fadeAlpha": 0.3, "restoreRate": 2.5, "laneHalfWidth": 4, "groundTop": 0.5}
 # A concrete apron behind the pad, under the first rows: the pad view has ground to its lower edge.
 APRON = {"name": "LaunchApron", "position": [0, -0.3, -25], "scale": [60, 0.5, 40],
          "components": [{"kind": "MeshRenderer", "mesh": "Cube", "material": "@PadConcreteMaterial"}]}
+
+# ---------------------------------------------------------------- texts
+# The blinking messages hang 6 units in front of the camera, where a 9:16 screen is 3.9 units wide.
+FLICKER_LABEL = {"maxWidth": 3.4, "shadowColor": [0.1, 0.05, 0, 0.8]}
+# Pick-up amounts: mint green with a dark shadow reads over the yellow crates and the sky; they rise
+# to the right of where the crate was, beside the rocket rather than over it.
+PICKUP_TEXT_COLOUR = [0.45, 1, 0.5, 1]
+PICKUP_LABEL = {"shadowColor": [0.02, 0.12, 0.05, 0.9], "maxWidth": 4}
+PICKUP_LABEL_PLACE = {"position": [2.4, 0, 0]}
+# They are hung under the camera where they appear, so that they travel on with the rocket instead of
+# being left behind for the camera to run into.
+PICKUP_MESSAGE = {"parentType": "Camera", "position": [0, 0, 17]}

@@ -273,19 +273,21 @@ events = [
     {"kind": "PlaySoundEvent", "name": "ClickSoundEvent", "sound": click_sound},
     {"kind": "ShowMessage", "name": "TankEmptyMessage", "MessageType": "@FlickerMessage", "MessageText": "TANK EMPTY"},
     {"kind": "IncreaseParameter", "name": "CrateMoney", "MessageType": "@FlyingMessage", "text": "+",
-     "TextColor": [1, 0.85, 0.15, 1], "parameter": "@CurrentPickedUp", "value": 10},
+     "TextColor": flight.PICKUP_TEXT_COLOUR, "parameter": "@CurrentPickedUp", "value": 10},
 ]
 
 message_label = {"kind": "TextLabel", "color": [1, 1, 1, 1], "fontSize": 0.55, "alignment": "MiddleCenter"}
 template({"name": "FlickerMessageObject", "components": [{"kind": "LiveMessage", "Message": "Label"}],
-          "children": [{"name": "Label", "components": [dict(message_label, color=[1, 0.9, 0.2, 1])]}]})
+          "children": [{"name": "Label", "components": [dict(message_label, color=[1, 0.9, 0.2, 1],
+                                                              **flight.FLICKER_LABEL)]}]})
 template({"name": "FlyingMessageObject", "components": [{"kind": "LiveMessage", "Message": "Label"}],
-          "children": [{"name": "Label", "components": [dict(message_label, fontSize=1.0)]}]})
+          "children": [dict({"name": "Label", "components": [dict(message_label, fontSize=1.0, **flight.PICKUP_LABEL)]},
+                            **flight.PICKUP_LABEL_PLACE)]})
 messages = [
     {"kind": "MessageCamFollow", "name": "FlickerMessage", "size": 1, "MessagePrefab": "template:FlickerMessageObject",
      "speed": 8, "duration": 2, "position": [0, 1.2, 6], "parentType": "Camera"},
     {"kind": "MessageCameraFly", "name": "FlyingMessage", "TextMessage": "+", "MessagePrefab": "template:FlyingMessageObject",
-     "speed": 30, "duration": 1, "position": [0, 0, 0], "parentType": "none"},
+     "speed": 30, "duration": 1, **flight.PICKUP_MESSAGE},
 ]
 
 # ---------------------------------------------------------------- rockets and boosters
@@ -688,7 +690,8 @@ def rect(amin, amax, pivot, pos, size):
 def label(name, text, pos, size=56, align="MiddleLeft", anchor=(0, 1), shows=None):
     """A text on a panel; `shows` = (variable, prefix, suffix, multiplier) makes it a live run label."""
     comps = [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-40, 0]),
-             {"kind": "Text", "text": text, "fontSize": size, "alignment": align, "raycastTarget": False}]
+             {"kind": "Text", "text": text, "fontSize": size, "alignment": align, "raycastTarget": False,
+              "bestFit": True}]
     if shows:
         var, prefix, suffix, mult = shows
         comps.append({"kind": "RunLabel", "variable": "@" + var, "prefix": prefix, "suffix": suffix,

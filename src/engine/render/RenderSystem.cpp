@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 #include <cmath>
 
@@ -35,6 +36,14 @@ void resetElement(UiElement& el) {
     el.text = std::move(text);
     el.text.clear();
     el.materialFloats = std::move(floats);
+}
+// A best-fit text: the font size that keeps its widest line inside its rectangle.
+void fitWidth(UiElement& el) {
+    const RenderBackend* backend = Engine::get().service<RenderBackend>();
+    const float room = el.max.x - el.min.x;
+    if (!backend || room <= 0 || el.fontSize <= 0) return;
+    const float width = backend->textWidth(el.text, el.fontSize);
+    if (width > room) el.fontSize *= room / width;
 }
 } // namespace
 
@@ -163,7 +172,10 @@ void RenderSystem::buildUi(RenderFrame& out) {
         el.clipMin = item.clipMin;
         el.clipMax = item.clipMax;
         g->fillElement(el);
-        if (el.type == UiElementType::Text) el.fontSize *= std::fabs(g->transform().lossyScale().y);
+        if (el.type == UiElementType::Text) {
+            el.fontSize *= std::fabs(g->transform().lossyScale().y);
+            if (static_cast<const Text*>(g)->bestFit) fitWidth(el);
+        }
     }
     // UI particles on top of the canvases, one image per particle, sized in the canvas's units.
     for (ParticleSystem* ps : m_uiParticles) {

@@ -20,6 +20,8 @@ void SightFade::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "fadeAlpha", fadeAlpha);
     field(v, "restoreRate", restoreRate);
+    field(v, "laneHalfWidth", laneHalfWidth);
+    field(v, "groundTop", groundTop);
 }
 
 GameObject* SightFade::booster() {
@@ -69,17 +71,25 @@ void SightFade::lateUpdate() {
         if (!r->enabled() || r->destroyed()) continue;
         const Material* mat = r->material.get();
         if (mat && (mat->transparent || mat->color.a < 1)) continue;
-        // Cheap reject by the renderer's reach along z (its largest scaled half-extent).
-        const Mat4& m = r->transform().localToWorld();
         const MeshData* mesh = r->meshData();
         if (!mesh) continue;
-        const Vec3 half = glm::max(glm::abs(mesh->boundsMin), glm::abs(mesh->boundsMax));
-        const float reach = glm::length(Vec3(m[0])) * half.x + glm::length(Vec3(m[1])) * half.y +
-                            glm::length(Vec3(m[2])) * half.z;
-        const float z = m[3].z;
-        if (z + reach < nearZ || z - reach > farZ) continue;
+        // The renderer's world box: its local box's centre moved, its half-extents spread by the matrix.
+        const Mat4& m = r->transform().localToWorld();
+        const Vec3 localCentre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
+        const Vec3 localHalf = (mesh->boundsMax - mesh->boundsMin) * 0.5f;
+        const Vec3 mid = Vec3(m * Vec4(localCentre, 1));
+        const Vec3 half = glm::abs(Vec3(m[0])) * localHalf.x + glm::abs(Vec3(m[1])) * localHalf.y +
+                          glm::abs(Vec3(m[2])) * localHalf.z;
+        const Vec3 lo = mid - half, hi = mid + half;
+        if (hi.z < nearZ || lo.z > farZ) continue;
         if (r->transform().isChildOf(target->transform()) || &r->gameObject() == target) continue;
-        if (!crosses(*r, eye, centre)) continue;
+        // Crossing the line of sight, or standing up out of the ground in the rocket's lane nearer than it.
+        const bool inLane = hi.z < centre.z - kLaneGap && lo.x < centre.x + laneHalfWidth &&
+                            hi.x > centre.x - laneHalfWidth && hi.y > groundTop;
+        if (!inLane && !crosses(*r, eye, centre)) continue;
+        // Around the camera itself a see-through box would still veil the whole screen: it goes.
+        const Vec3 gap = glm::max(glm::max(lo - eye, eye - hi), Vec3(0));
+        const float alpha = glm::length(gap) < kCameraClearance ? 0.0f : fadeAlpha;
         auto it = std::find_if(m_faded.begin(), m_faded.end(), [r](const Ref<MeshRenderer>& f) { return f.get() == r; });
         if (it == m_faded.end()) {
             if (r->color.a < 1) continue; // see-through by someone else's choice
@@ -88,8 +98,8 @@ void SightFade::lateUpdate() {
         } else {
             m_hitNow[static_cast<std::size_t>(it - m_faded.begin())] = 1;
         }
-        r->color.a = fadeAlpha;
-        if (fadeAlpha >= 1) hidden = true;
+        r->color.a = alpha;
+        if (alpha >= 1) hidden = true;
     }
     // Those clear of the line come back; those gone are forgotten.
     const float step = restoreRate * Time::unscaledDeltaTime();
