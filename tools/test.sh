@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+tools/check-layers.sh
 tools/build.sh release
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
 tools/build.sh asan

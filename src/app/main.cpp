@@ -1,10 +1,13 @@
 // The booster executable: parses the command line, picks the backends, runs the frame loop and
 // writes the run report.
+#include "app/FrameStats.h"
 #include "app/Options.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "engine/ui/TapTarget.h"
+#include "game/core/GameSettings.h"
 #include "platform/local/LocalServices.h"
 
 #include "platform/null/NullBackends.h"
@@ -30,30 +33,6 @@
 
 using namespace booster;
 
-namespace {
-
-struct FrameStats {
-    std::vector<double> costUs;
-    std::vector<std::uint64_t> allocations;
-
-    nlohmann::json costJson() const {
-        if (costUs.empty()) return {{"medianUs", 0}, {"p99Us", 0}, {"maxUs", 0}};
-        std::vector<double> s = costUs;
-        std::sort(s.begin(), s.end());
-        auto at = [&](double q) { return s[std::min(s.size() - 1, static_cast<std::size_t>(q * static_cast<double>(s.size() - 1) + 0.5))]; };
-        return {{"medianUs", at(0.5)}, {"p99Us", at(0.99)}, {"maxUs", s.back()}};
-    }
-    // The mean over the second half of the run: start-up and the first frames of a scene allocate.
-    double steadyAllocations() const {
-        if (allocations.empty()) return 0;
-        const std::size_t from = allocations.size() / 2;
-        double sum = 0;
-        for (std::size_t i = from; i < allocations.size(); ++i) sum += static_cast<double>(allocations[i]);
-        return sum / static_cast<double>(allocations.size() - from);
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     app::Options opt;
@@ -69,6 +48,10 @@ int main(int argc, char** argv) {
     if (opt.version) {
         std::printf("booster %s\n", BOOSTER_VERSION);
         return 0;
+    }
+    if (!app::checkPaths(opt, error)) {
+        std::fprintf(stderr, "booster: %s\n", error.c_str());
+        return 2;
     }
 
 
@@ -90,6 +73,10 @@ int main(int argc, char** argv) {
     cfg.screenWidth = opt.width;
     cfg.screenHeight = opt.height;
     Engine engine(cfg);
+    // The player's options outside the save file: vibration, camera shake, full screen.
+    GameSettings settings;
+    settings.load(engine.persistentDataPath() + "/" + GameSettings::FileName);
+    engine.setService<GameSettings>(&settings);
     // The ad, analytics and attribution services run locally on every platform.
     LocalServices localServices(engine);
 
@@ -98,24 +85,41 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
         return 2;
     }
+    script.setTapFinder(findTapTarget);
 
+    // A headless run with --screenshot renders its frames offscreen (EGL, no display) with the GL
+    // renderer; everything else about it stays headless (null audio, 1/60 s per frame).
+    const bool offscreenShot = opt.headless && !opt.screenshot.empty();
+    if (opt.headless) installNullBackends(engine);
     std::unique_ptr<Platform> platform;
-    if (!opt.headless) {
+    if (!opt.headless || offscreenShot) {
         PlatformOptions po;
         po.width = opt.width;
         po.height = opt.height;
-        po.fullscreen = opt.fullscreen;
+        po.fitToDisplay = !opt.geometrySet;
+        po.fullscreen = !offscreenShot && (opt.fullscreen || settings.fullscreen);
         po.fpsCap = opt.fpsCap;
         po.mute = opt.mute;
+        po.headlessGL = offscreenShot;
+        po.audio = !offscreenShot;
+        po.requireDisplay = !offscreenShot;
+        po.vsync = !offscreenShot;
         platform = createSdlPlatform(engine, po, error);
         if (!platform) {
-            std::fprintf(stderr, "booster: cannot open a window (%s); run with --headless\n", error.c_str());
+            if (offscreenShot) std::fprintf(stderr, "booster: cannot render offscreen for --screenshot (%s)\n", error.c_str());
+            else std::fprintf(stderr, "booster: cannot open a window: %s\n", error.c_str());
             return 1;
         }
     }
-    if (opt.headless) installNullBackends(engine);
 
     engine.loadData();
+    if (!opt.scene.empty() && !engine.assets().hasScene(opt.scene)) {
+        std::string names;
+        for (const std::string& n : engine.assets().sceneNames()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "booster: unknown scene '%s'; the scenes are: %s\n", opt.scene.c_str(),
+                     names.empty() ? "(none)" : names.c_str());
+        return 2;
+    }
     std::string first = opt.scene;
     if (first.empty()) {
         if (engine.buildScenes().empty()) {
@@ -127,45 +131,62 @@ int main(int argc, char** argv) {
         if (opt.demo && engine.buildScenes().size() > 1) first = engine.buildScenes()[1];
     }
     engine.enableAssets(first);
+    std::vector<std::string> scenesLoaded; // every scene in the order it was loaded, for the report
+    engine.addSceneLoaded([&scenesLoaded](Scene& s) { scenesLoaded.push_back(s.name()); });
     if (!engine.loadSceneNow(first)) return 1;
 
-    FrameStats stats;
+    app::FrameStats stats;
+    // --seconds counts game time; time spent paused (the game clock stands) counts as it passes.
+    double pausedTime = 0;
     const double fixedDt = 1.0 / 60.0;
     using Clock = std::chrono::steady_clock;
     [[maybe_unused]] auto last = Clock::now();
+    bool started = false;
+    Clock::time_point previousStart;
     for (;;) {
         if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
-        if (opt.seconds >= 0 && engine.time().time >= opt.seconds - 1e-9) break;
+        if (opt.seconds >= 0 && engine.time().time + pausedTime >= opt.seconds - 1e-9) break;
         if (opt.headless && opt.frames < 0 && opt.seconds < 0 && engine.time().frameCount >= 600) break;
         if (engine.quitRequested()) break;
         double dt = fixedDt;
         if (platform) {
             if (!platform->pumpEvents(engine)) break;
+        }
+        if (platform && !opt.headless) {
             const auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
         script.feed(engine.input(), engine.time().unscaledTime + std::min<double>(dt, engine.time().maximumDeltaTime),
                     static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
+        const double startTime = engine.time().unscaledTime;
         const std::uint64_t allocBefore = alloc::count();
         const auto t0 = Clock::now();
+        if (started) stats.addFrameInterval(std::chrono::duration<double, std::micro>(t0 - previousStart).count());
+        started = true;
+        previousStart = t0;
         engine.frame(dt);
         const auto t1 = Clock::now();
-        stats.allocations.push_back(alloc::count() - allocBefore);
-        stats.costUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        stats.addFrame(std::chrono::duration<double, std::micro>(t1 - t0).count(), alloc::count() - allocBefore, startTime);
+        if (engine.paused()) pausedTime += engine.time().unscaledDeltaTime;
         if (platform) platform->present();
     }
 
     if (platform && !opt.screenshot.empty() && !platform->screenshot(opt.screenshot))
         Log::error("cannot write the screenshot " + opt.screenshot);
+    else if (platform && !opt.screenshot.empty())
+        Log::info("Screenshot " + opt.screenshot);
 
     // Collect the report before shutting down: the sections read live game state.
     nlohmann::json report = ReportSections::collect();
     report["frames"] = engine.time().frameCount;
     report["gameTime"] = engine.time().time;
     report["scene"] = engine.activeScene().name();
+    report["scenes"] = scenesLoaded;
     report["frameCost"] = stats.costJson();
+    report["frameTime"] = stats.frameTimeJson();
     report["heapAllocationsPerFrame"] = stats.steadyAllocations();
+    report["heapAllocationsMaxPerFrame"] = stats.maxAllocationsAfterFirstSecond();
 
     engine.shutdown();
     report["logErrors"] = Log::errors();

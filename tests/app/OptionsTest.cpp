@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
@@ -41,6 +42,8 @@ TEST(Options, BadArgumentsPointToHelp) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--seconds", "-1"}, {"--geometry", "100"},
         {"--geometry", "10x10"}, {"--headless=yes"}, {"--report", ""}, {"-x"},
+        {"--seconds", "inf"}, {"--seconds", "-inf"}, {"--seconds", "nan"}, {"--seconds", "1e999"},
+        {"--seed", "-1"}, {"--seed", "18446744073709551616"}, {"--seed", "0x10"}, {"--seed", "+5"}, {"--seed", ""},
     };
     for (const auto& args : bad) {
         app::Options o;
@@ -48,6 +51,41 @@ TEST(Options, BadArgumentsPointToHelp) {
         EXPECT_FALSE(parse(args, o, err)) << args[0];
         EXPECT_NE(err.find("see --help"), std::string::npos) << err;
     }
+}
+
+TEST(Options, SeedTakesEveryUnsigned64BitValue) {
+    for (const auto& [text, value] : {std::pair<const char*, std::uint64_t>{"0", 0},
+                                      {"9223372036854775808", 9223372036854775808ull},
+                                      {"18446744073709551615", 18446744073709551615ull}}) {
+        app::Options o;
+        std::string err;
+        ASSERT_TRUE(parse({"--seed", text}, o, err)) << err;
+        EXPECT_EQ(o.seed, value) << text;
+    }
+}
+
+TEST(Options, ReportFolderIsMadeAtStartAndTheReportNeverOverwritesTheScript) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "options-report";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string err;
+    app::Options o;
+    o.report = (dir / "new" / "deeper" / "r.json").string();
+    EXPECT_TRUE(app::checkPaths(o, err)) << err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "new" / "deeper"));
+
+    std::ofstream(dir / "run.json") << "{\"events\": []}";
+    o.script = (dir / "run.json").string();
+    o.report = (dir / "." / "run.json").string();
+    EXPECT_FALSE(app::checkPaths(o, err));
+    EXPECT_NE(err.find("input script"), std::string::npos) << err;
+
+    std::ofstream(dir / "file") << "x";
+    o.script.clear();
+    o.report = (dir / "file" / "r.json").string();
+    EXPECT_FALSE(app::checkPaths(o, err)) << "a file where the folder should be";
+    o.report = dir.string();
+    EXPECT_FALSE(app::checkPaths(o, err)) << "a folder for a report";
 }
 
 TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
@@ -72,7 +110,9 @@ TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
 
     const std::pair<const char*, const char*> bad[] = {
         {"[]", "expected an object with an \"events\" array"},
-        {R"({"events": [{"at": 1, "type": "tap"}]})", "events[0].type: unknown event type \"tap\""},
+        {R"({"events": [{"at": 1, "type": "jump"}]})", "events[0].type: unknown event type \"jump\""},
+        {R"({"events": [{"at": 1, "type": "tap"}]})", "events[0].on: a tap needs the UI object"},
+        {R"({"events": [{"at": 1, "type": "tap", "on": "A", "timeout": -1}]})", "events[0].timeout: expected seconds"},
         {R"({"events": [{"at": 1, "type": "press"}, {"at": 0.5, "type": "release"}]})", "events[1]: \"at\" must not go back"},
         {R"({"events": [{"at": 1, "type": "press", "x": 2}]})", "events[0].x: expected a fraction"},
         {"{", "not valid JSON"},
@@ -100,23 +140,40 @@ nlohmann::json runBooster(const std::string& args) {
     std::remove(report.c_str());
     return nlohmann::json::parse(ss.str(), nullptr, false);
 }
-void dropTimings(nlohmann::json& j) { j.erase("frameCost"); }
+void dropTimings(nlohmann::json& j) {
+    j.erase("frameCost");
+    j.erase("frameTime");
+}
 } // namespace
 
 TEST(Booster, HeadlessRunsWithTheSameSeedReportTheSame) {
     nlohmann::json a = runBooster("--seconds 3 --seed 5");
     nlohmann::json b = runBooster("--seconds 3 --seed 5");
     ASSERT_TRUE(a.is_object());
-    for (const char* key : {"frames", "gameTime", "scene", "frameCost", "heapAllocationsPerFrame", "logErrors", "logWarnings"})
+    for (const char* key : {"frames", "gameTime", "scene", "frameCost", "frameTime", "heapAllocationsPerFrame",
+                            "heapAllocationsMaxPerFrame", "logErrors", "logWarnings"})
         EXPECT_TRUE(a.contains(key)) << key;
     for (const char* key : {"medianUs", "p99Us", "maxUs"}) EXPECT_TRUE(a["frameCost"].contains(key)) << key;
+    for (const char* key : {"medianMs", "p99Ms"}) EXPECT_TRUE(a["frameTime"].contains(key)) << key;
     EXPECT_EQ(a["frames"], 180);
     dropTimings(a);
     dropTimings(b);
     EXPECT_EQ(a, b);
 }
 
-TEST(Booster, UnknownFlagFails) {
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --no-such-flag 2>/dev/null";
-    EXPECT_NE(std::system(cmd.c_str()), 0);
+TEST(Booster, UsageErrorsExitWithTwoAndAnUnknownSceneListsTheScenes) {
+    const std::string out = testing::TempDir() + "booster-usage-" + std::to_string(::getpid()) + ".txt";
+    const char* cases[] = {"--no-such-flag", "--seconds inf", "--scene NoSuchScene"};
+    for (const char* args : cases) {
+        const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + testing::TempDir() +
+                                "booster-usage-home " + args + " >" + out + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << args;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    }
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_NE(ss.str().find("the scenes are: GameScene, StartMenuScene"), std::string::npos) << ss.str();
+    std::remove(out.c_str());
 }

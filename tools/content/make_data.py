@@ -10,7 +10,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import flight  # noqa: E402
+import flight  # noqa: E402  (how the rocket turns and bounces, clouds, what keeps the view clear)
+import hud  # noqa: E402  (the game scene's HUD, its panels and pictures)
+import pause  # noqa: E402  (the pause, quit and settings panels)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
@@ -702,6 +704,7 @@ def label(name, text, pos, size=56, align="MiddleLeft", anchor=(0, 1), shows=Non
         "children": [{"name": "Text", "components": comps}]}
 
 
+pause.install(template, rect)
 master = {"name": "Master", "components": [{"kind": "Master", "gameMaster": "@GameManagerZepBooster",
                                             "playmodeDemo": False, "idle": False}]}
 sun = {"name": "Sun", "rotation": [50, -30, 0], "components": [
@@ -716,6 +719,9 @@ music_box = {"name": "MusicBox", "components": [
 sound_manager = {"name": "SoundManager", "components": [{"kind": "SoundManager", "SoundGroups": [
     {"GroupName": "BG", "sounds": [music_a_sound, music_b_sound]},
     {"GroupName": "SFX", "sounds": [click_sound, coin_sound]}]}]}
+
+hud_canvas, hud_assets = hud.build(template)
+write("assets/hud.json", hud_assets)
 
 game = {"objects": [
     master,
@@ -743,11 +749,8 @@ game = {"objects": [
         {"MessageScriptable": "@FlyingMessage", "poolAmount": 8}]}]},
     music_box, sound_manager,
     {"name": "EventSystem", "components": [{"kind": "EventSystem"}]},
-    {"name": "RunLabels", "components": [{"kind": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
-     "children": [label("Distance", "0 M", [30, -40], shows=("CurrentDistance", "", " M", 1)),
-                  label("Speed", "0 M/H", [30, -130], shows=("CurrentVelocity", "", " M/H", 3600)),
-                  label("Tank", "TANK 3", [30, -220], shows=("CurrentTankLoad", "TANK ", "", 1))]},
-]}
+    hud_canvas,
+] + pause.game_objects()}
 write("scenes/GameScene.json", game)
 
 menu = {"objects": [
@@ -771,7 +774,7 @@ menu = {"objects": [
           "children": [{"name": "Caption", "components": [
               rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
               {"kind": "Text", "text": "START", "fontSize": 90, "alignment": "MiddleCenter", "raycastTarget": False}]}]}]},
-]}
+] + pause.menu_objects()}
 write("scenes/StartMenuScene.json", menu)
 write("build.json", {"scenes": ["StartMenuScene", "GameScene"]})
 print("data written", file=sys.stderr)

@@ -217,6 +217,15 @@ bool AssetDatabase::hasScene(std::string_view name) const {
     return m_scenes.count(name) || m_sceneFiles.count(name);
 }
 
+std::vector<std::string> AssetDatabase::sceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [k, v] : m_scenes) names.push_back(k);
+    for (const auto& [k, v] : m_sceneFiles)
+        if (!m_scenes.count(k)) names.push_back(k);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void AssetDatabase::addScene(const std::string& name, json description) { m_scenes[name] = std::move(description); }
 
 const json* AssetDatabase::sceneDescription(std::string_view name) {

@@ -59,6 +59,8 @@ public:
     GameObject* addTemplate(const std::string& name, const nlohmann::json& tree, const std::string& source);
     const nlohmann::json* sceneDescription(std::string_view name);
     bool hasScene(std::string_view name) const;
+    // Every scene there is (loaded or on file), by name.
+    std::vector<std::string> sceneNames() const;
     const std::vector<std::string>& buildScenes() const { return m_buildScenes; }
     void setBuildScenes(std::vector<std::string> s) { m_buildScenes = std::move(s); }
     void addScene(const std::string& name, nlohmann::json description);

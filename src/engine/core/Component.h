@@ -43,6 +43,9 @@ class Component : public Object {
     virtual void onDestroy() {}
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onTriggerEnter(Collider&) {}
+    // True for the few components that keep running while the engine is paused (the event system
+    // and the panels that resume the game).
+    virtual bool runsWhilePaused() const { return false; }
 
     // Runs the routine up to its first wait right away, then in the routine phase of later frames.
     RoutineId startRoutine(Routine routine);

@@ -79,7 +79,7 @@ void MusicBox::updateVolume() {
     AudioSource* src = asource.get();
     if (!src) return;
     const SoundOptions* o = soundOptions.get();
-    src->volume = (o ? o->MusicMultiplier : 1.0f) * musicMasterVolume;
+    src->volume = (o ? o->musicVolume() : 1.0f) * musicMasterVolume;
 }
 
 } // namespace booster

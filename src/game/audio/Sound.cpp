@@ -58,7 +58,7 @@ void Sound::updateVolume() {
     SoundOptions* o = soundOptions.get();
     AudioSource* s = source.get();
     if (!o || !s) return;
-    s->volume = volume * (soundType == SoundType::Music ? o->MusicMultiplier : o->SFXMultiplier);
+    s->volume = volume * (soundType == SoundType::Music ? o->musicVolume() : o->sfxVolume());
 }
 
 void Sound::applySettings(AudioSource& s) {

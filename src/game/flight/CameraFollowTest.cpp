@@ -4,6 +4,7 @@
 #include "engine/core/KindDefine.h"
 #include "engine/core/Time.h"
 #include "game/core/GameManagerMaster.h"
+#include "game/core/GameSettings.h"
 #include "game/core/Master.h"
 #include "game/core/PlayerMaster.h"
 
@@ -60,7 +61,10 @@ void CameraFollowTest::fixedUpdate() {
     positionNormal.x += (temp.x - positionNormal.x) * k;
     positionNormal.y += (temp.y - positionNormal.y) * k;
     positionNormal.z = temp.z;
-    Vec3 p = shakeFactor + SpeedShakeFactor + positionNormal;
+    // With the player's camera shake off the shakes still run (they draw the same random numbers,
+    // so a run flies the same either way) but their offsets are left out.
+    Vec3 p = positionNormal;
+    if (GameSettings::cameraShakeOn()) p = shakeFactor + SpeedShakeFactor + positionNormal;
     if (p.y > MaxHeight) p.y = MaxHeight;
     transform().setPosition(p);
 }

@@ -97,9 +97,10 @@ TEST_F(SaveManagerFixture, MissingIsNoneAndUnreadableIsKeptAsideWithALogLine) {
         save::test::writeBytes(file, bytes);
         LogCapture log;
         EXPECT_FALSE(SaveManager::LoadData(SaveHooks::SaveFile));
-        ASSERT_EQ(log.lines().size(), 1u);
+        ASSERT_EQ(log.lines().size(), 2u);
         EXPECT_NE(log.lines()[0].text.find("kept as somewhereovertherainbow.dat.corrupt-"), std::string::npos)
             << log.lines()[0].text;
+        EXPECT_TRUE(log.contains("no readable save or backup")) << "no backup either";
         const auto left = filesIn(folder());
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(left[0].rfind("somewhereovertherainbow.dat.corrupt-", 0), 0u) << left[0];

@@ -2,6 +2,7 @@
 // Shared helpers of the save-file tests: fixture files, the reference values written next to
 // them, and a comparison of a decoded document against those values.
 
+#include "game/core/save/NrbfReader.h"
 #include "game/core/save/SaveDocument.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,21 @@ struct TempDir {
         std::filesystem::remove_all(path, ec);
     }
 };
+
+// No id of the stream names two records: the runtime's writer keeps library and object ids apart,
+// and a decoder with one table of record ids rejects a stream that does not.
+inline void expectNoIdUsedTwice(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+    nrbf::ReadOptions options; // the list counters of streams written without member types
+    options.untypedPrimitive = [](std::string_view cls, std::string_view member) -> std::optional<nrbf::PrimitiveType> {
+        if (cls.rfind("System.Collections.Generic.List`1", 0) == 0 && (member == "_size" || member == "_version"))
+            return nrbf::PrimitiveType::Int32;
+        return std::nullopt;
+    };
+    std::string err;
+    auto g = nrbf::readGraph(bytes.data(), bytes.size(), err, options);
+    ASSERT_TRUE(g) << what << ": " << err;
+    for (std::int32_t id : g->idsSharedWithALibrary()) ADD_FAILURE() << what << ": id " << id << " names a library and an object";
+}
 
 inline float jsonFloat(const nlohmann::json& j) {
     if (j.is_string()) {
