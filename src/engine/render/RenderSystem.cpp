@@ -84,7 +84,13 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
                                         m_batchFaded[b] == faded))
                 ++b;
             if (b == usedBatches) {
-                if (usedBatches == out.meshBatches.size()) out.meshBatches.emplace_back();
+                if (usedBatches == out.meshBatches.size()) {
+                    out.meshBatches.emplace_back();
+                    if (!m_spareBatches.empty()) { // its lists from an earlier frame
+                        out.meshBatches.back() = std::move(m_spareBatches.back());
+                        m_spareBatches.pop_back();
+                    }
+                }
                 MeshBatch& nb = out.meshBatches[usedBatches++];
                 nb.mesh = mesh;
                 nb.instances.clear();
@@ -126,7 +132,11 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
             }
         }
     }
-    out.meshBatches.resize(usedBatches);
+    // Batches come and go as renderers fade in and out; the cut-off ones keep their lists for later.
+    while (out.meshBatches.size() > usedBatches) {
+        m_spareBatches.push_back(std::move(out.meshBatches.back()));
+        out.meshBatches.pop_back();
+    }
     // Transparent batches after opaque ones, each group in scene order.
     // (Stable without std::stable_partition's temporary buffer: bubble each transparent batch back.)
     for (std::size_t i = out.meshBatches.size(); i-- > 0;)

@@ -36,6 +36,7 @@ private:
     std::vector<UiDrawItem> m_ui;
     std::vector<const Material*> m_batchMaterials;
     std::vector<char> m_batchFaded; // parallel to m_batchMaterials
+    std::vector<MeshBatch> m_spareBatches;
     std::vector<class ParticleSystem*> m_uiParticles;
     RenderFrame m_scratch;
 };

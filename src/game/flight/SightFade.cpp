@@ -36,7 +36,10 @@ GameObject* SightFade::booster() {
 bool SightFade::crosses(const MeshRenderer& r, const Vec3& from, const Vec3& to) {
     const MeshData* mesh = r.meshData();
     if (!mesh) return false;
-    const Mat4 toLocal = glm::inverse(r.transform().localToWorld());
+    const Mat4& toWorld = r.transform().localToWorld();
+    // A renderer squashed flat (a crate shrunk away when picked up) covers nothing.
+    if (std::fabs(glm::determinant(glm::mat3(toWorld))) < 1e-9f) return false;
+    const Mat4 toLocal = glm::inverse(toWorld);
     const Vec3 a = Vec3(toLocal * Vec4(from, 1));
     const Vec3 d = Vec3(toLocal * Vec4(to, 1)) - a;
     // Slab test of the segment a + t d, t in [0, 1], against the local box.
@@ -51,7 +54,7 @@ bool SightFade::crosses(const MeshRenderer& r, const Vec3& from, const Vec3& to)
         if (u0 > u1) std::swap(u0, u1);
         t0 = std::max(t0, u0);
         t1 = std::min(t1, u1);
-        if (t0 > t1) return false;
+        if (!(t0 <= t1)) return false;
     }
     return true;
 }
@@ -65,10 +68,17 @@ void SightFade::lateUpdate() {
 
     std::fill(m_hitNow.begin(), m_hitNow.end(), 0);
     bool hidden = false;
-    m_renderers.clear();
-    Engine::get().findObjectsOfType<MeshRenderer>(m_renderers);
-    for (MeshRenderer* r : m_renderers) {
-        if (!r->enabled() || r->destroyed()) continue;
+    // The park's renderers are pooled and live as long as the scene: the list is gathered anew only
+    // now and then, not walked out of the scene every frame.
+    if (m_renderers.empty() || ++m_framesSinceGather >= kGatherEvery) {
+        m_found.clear();
+        Engine::get().findObjectsOfType<MeshRenderer>(m_found);
+        m_renderers.assign(m_found.begin(), m_found.end());
+        m_framesSinceGather = 0;
+    }
+    for (const Ref<MeshRenderer>& ref : m_renderers) {
+        MeshRenderer* r = ref.get();
+        if (!r || !r->enabled() || r->destroyed()) continue;
         const Material* mat = r->material.get();
         if (mat && (mat->transparent || mat->color.a < 1)) continue;
         const MeshData* mesh = r->meshData();
@@ -84,9 +94,10 @@ void SightFade::lateUpdate() {
         if (hi.z < nearZ || lo.z > farZ) continue;
         if (r->transform().isChildOf(target->transform()) || &r->gameObject() == target) continue;
         // Crossing the line of sight, or standing up out of the ground in the rocket's lane nearer than it.
-        const bool inLane = hi.z < centre.z - kLaneGap && lo.x < centre.x + laneHalfWidth &&
+        const bool inLane = laneHalfWidth > 0 && hi.z < centre.z - kLaneGap && lo.x < centre.x + laneHalfWidth &&
                             hi.x > centre.x - laneHalfWidth && hi.y > groundTop;
-        if (!inLane && !crosses(*r, eye, centre)) continue;
+        const bool inSight = crosses(*r, eye, centre);
+        if (!inLane && !inSight) continue;
         // Around the camera itself a see-through box would still veil the whole screen: it goes.
         const Vec3 gap = glm::max(glm::max(lo - eye, eye - hi), Vec3(0));
         const float alpha = glm::length(gap) < kCameraClearance ? 0.0f : fadeAlpha;
@@ -99,7 +110,7 @@ void SightFade::lateUpdate() {
             m_hitNow[static_cast<std::size_t>(it - m_faded.begin())] = 1;
         }
         r->color.a = alpha;
-        if (alpha >= 1) hidden = true;
+        if (inSight && alpha >= 1) hidden = true;
     }
     // Those clear of the line come back; those gone are forgotten.
     const float step = restoreRate * Time::unscaledDeltaTime();
