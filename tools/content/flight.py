@@ -60,6 +60,9 @@ def cloud_puffs(material, big):
 # On the main camera: blocks and crates between the camera and the rocket, and those in the centre
 # lane that the rocket has passed, are drawn see-through.
 SIGHT_FADE = {"kind": "SightFade", "fadeAlpha": 0.3, "restoreRate": 2.5, "laneHalfWidth": 4, "groundTop": 0.5}
+# The camera's height follows a little more closely than it did (0.06), because the rocket now climbs
+# steeply when the player aims up: at 0.06 a fast climb ran off the top of the screen.
+CAMERA_SMOOTHING = 0.12
 # A concrete apron behind the pad, under the first rows: the pad view has ground to its lower edge.
 APRON = {"name": "LaunchApron", "position": [0, -0.3, -25], "scale": [60, 0.5, 40],
          "components": [{"kind": "MeshRenderer", "mesh": "Cube", "material": "@PadConcreteMaterial"}]}
