@@ -171,6 +171,17 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
     return true;
 }
 
+std::string defaultDataRoot(const std::string& executable, const std::string& fallback) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::weakly_canonical(executable, ec);
+    if (!ec && exe.has_parent_path()) {
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "booster";
+        if (fs::is_regular_file(installed / "build.json", ec)) return installed.string();
+    }
+    return fallback;
+}
+
 bool checkPaths(const Options& o, std::string& error) {
     namespace fs = std::filesystem;
     if (o.report.empty()) return true;

@@ -27,4 +27,9 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
 bool checkPaths(const Options& o, std::string& error);
 const char* usageText();
 
+// The authored data folder when --data-root is not given: ../share/booster beside the folder of the
+// executable when it holds a build list (an installed or unpacked package: games/booster next to
+// share/booster), else `fallback` (the source tree the binary was built from).
+std::string defaultDataRoot(const std::string& executable, const std::string& fallback);
+
 } // namespace booster::app

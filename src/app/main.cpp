@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "game/core/SaveManager.h"
 #include "engine/ui/TapTarget.h"
 #include "game/core/GameSettings.h"
 #include "platform/local/LocalServices.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
 
     EngineConfig cfg;
-    cfg.dataRoot = opt.dataRoot.empty() ? BOOSTER_DEFAULT_DATA_ROOT : opt.dataRoot;
+    cfg.dataRoot = opt.dataRoot.empty() ? app::defaultDataRoot("/proc/self/exe", BOOSTER_DEFAULT_DATA_ROOT) : opt.dataRoot;
     cfg.dataDir = opt.dataDir;
     cfg.seed = opt.seed;
     cfg.demo = opt.demo;
@@ -112,7 +113,12 @@ int main(int argc, char** argv) {
         }
     }
 
-    engine.loadData();
+    // Authored data with errors (each logged with its file, JSON path and what was expected) is not
+    // run: the game would go on with parts missing.
+    if (!engine.loadData()) {
+        std::fprintf(stderr, "booster: the data in %s has errors (listed above)\n", cfg.dataRoot.c_str());
+        return 1;
+    }
     if (!opt.scene.empty() && !engine.assets().hasScene(opt.scene)) {
         std::string names;
         for (const std::string& n : engine.assets().sceneNames()) names += (names.empty() ? "" : ", ") + n;
@@ -134,6 +140,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> scenesLoaded; // every scene in the order it was loaded, for the report
     engine.addSceneLoaded([&scenesLoaded](Scene& s) { scenesLoaded.push_back(s.name()); });
     if (!engine.loadSceneNow(first)) return 1;
+    // A run that does not save says so where the player looks too (the log has the line already).
+    const std::string notSaving = SaveManager::notSavingReason();
+    if (!notSaving.empty()) std::fprintf(stderr, "booster: %s\n", notSaving.c_str());
 
     app::FrameStats stats;
     // --seconds counts game time; time spent paused (the game clock stands) counts as it passes.
@@ -182,11 +191,14 @@ int main(int argc, char** argv) {
     report["frames"] = engine.time().frameCount;
     report["gameTime"] = engine.time().time;
     report["scene"] = engine.activeScene().name();
+    report["dataRoot"] = cfg.dataRoot;
     report["scenes"] = scenesLoaded;
     report["frameCost"] = stats.costJson();
     report["frameTime"] = stats.frameTimeJson();
     report["heapAllocationsPerFrame"] = stats.steadyAllocations();
     report["heapAllocationsMaxPerFrame"] = stats.maxAllocationsAfterFirstSecond();
+    report["saving"] = notSaving.empty();
+    if (!notSaving.empty()) report["savingNotice"] = notSaving;
 
     engine.shutdown();
     report["logErrors"] = Log::errors();

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 #include "engine/core/Input.h"
+#include "TestDataFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -65,7 +66,7 @@ TEST(Options, SeedTakesEveryUnsigned64BitValue) {
 }
 
 TEST(Options, ReportFolderIsMadeAtStartAndTheReportNeverOverwritesTheScript) {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "options-report";
+    const std::filesystem::path dir = booster::test::testDataHome() / "options-report";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string err;
@@ -116,6 +117,13 @@ TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
         {R"({"events": [{"at": 1, "type": "press"}, {"at": 0.5, "type": "release"}]})", "events[1]: \"at\" must not go back"},
         {R"({"events": [{"at": 1, "type": "press", "x": 2}]})", "events[0].x: expected a fraction"},
         {"{", "not valid JSON"},
+        // Where to look: the line and column of the event, or of the syntax error.
+        {"{\"events\": [\n  {\"at\": 1, \"type\": \"press\"},\n  {\"at\": 2, \"type\": \"jump\"}]}",
+         "s.json: line 3, column 3: events[1].type: unknown event type"},
+        {"{\"events\": [\n  {\"at\": 1,, \"type\": \"press\"}]}", "s.json: not valid JSON at line 2, column "},
+        {R"({"events": [{"at": 1e400, "type": "press"}]})", "not valid JSON at line 1, column"},
+        // A first event before the start says so, rather than that time went back.
+        {R"({"events": [{"at": -0.5, "type": "press"}]})", "events[0].at: expected 0 or more seconds"},
     };
     for (auto [text, msg] : bad) {
         EXPECT_FALSE(s.parse(text, "s.json", err)) << text;
@@ -127,9 +135,9 @@ namespace {
 nlohmann::json runBooster(const std::string& args) {
     static int run = 0;
     const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(run++);
-    const std::string report = testing::TempDir() + "booster-report-" + tag + ".json";
+    const std::string report = booster::test::testDataHome().string() + "/booster-report-" + tag + ".json";
     // A fresh data folder per run, so that one run's save file does not feed the next.
-    const std::string home = testing::TempDir() + "booster-home-" + tag;
+    const std::string home = booster::test::testDataHome().string() + "/booster-home-" + tag;
     std::filesystem::remove_all(home);
     const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " " + args +
                             " --report " + report + " 2>/dev/null";
@@ -161,11 +169,28 @@ TEST(Booster, HeadlessRunsWithTheSameSeedReportTheSame) {
     EXPECT_EQ(a, b);
 }
 
+TEST(Booster, HeadlessScreenshotRendersOffscreenAndFliesTheSame) {
+    const std::string png = testing::TempDir() + "booster-headless-shot-" + std::to_string(::getpid()) + ".png";
+    std::remove(png.c_str());
+    nlohmann::json shot = runBooster("--scene GameScene --seconds 1 --seed 3 --screenshot " + png);
+    nlohmann::json plain = runBooster("--scene GameScene --seconds 1 --seed 3");
+    ASSERT_TRUE(shot.is_object() && plain.is_object());
+    std::ifstream in(png, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << "the last frame was written";
+    EXPECT_GT(shot["renderer"]["draws"].get<int>(), 0) << "drawn by the GL renderer";
+    EXPECT_EQ(shot["frames"], plain["frames"]);
+    EXPECT_EQ(shot["run"], plain["run"]) << "rendering changes nothing of the run";
+    EXPECT_EQ(shot["logErrors"], 0);
+    std::remove(png.c_str());
+}
+
 TEST(Booster, UsageErrorsExitWithTwoAndAnUnknownSceneListsTheScenes) {
-    const std::string out = testing::TempDir() + "booster-usage-" + std::to_string(::getpid()) + ".txt";
+    const std::string out = booster::test::testDataHome().string() + "/booster-usage-" + std::to_string(::getpid()) + ".txt";
     const char* cases[] = {"--no-such-flag", "--seconds inf", "--scene NoSuchScene"};
     for (const char* args : cases) {
-        const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + testing::TempDir() +
+        const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + booster::test::testDataHome().string() + "/" +
                                 "booster-usage-home " + args + " >" + out + " 2>&1";
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << args;

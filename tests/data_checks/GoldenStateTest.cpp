@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/core/FloatVariable.h"
 #include "platform/null/NullBackends.h"
+#include "TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,7 @@ void hashTree(Fnv& h, const GameObject& g) {
 std::uint64_t demoStateHash() {
     EngineConfig c;
     c.dataRoot = BOOSTER_SOURCE_DIR "/data";
-    c.dataDir = ::testing::TempDir() + "golden_state";
-    std::filesystem::remove_all(c.dataDir); // a fresh player every time
+    c.dataDir = (test::testDataHome() / "golden_state").string(); // this test's own: a fresh player
     c.demo = true;
     c.seed = 1;
     c.headless = true;
@@ -80,7 +80,7 @@ TEST(GoldenState, ASeededMinuteOfDemoEndsInThePinnedState) {
     const std::uint64_t got = demoStateHash();
     char hex[32];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(got));
-    EXPECT_STREQ(hex, "610402bf1f30489e") << "the simulation changed: if on purpose, pin the new value";
+    EXPECT_STREQ(hex, "156d039b58203bd2") << "the simulation changed: if on purpose, pin the new value";
 }
 
 } // namespace

@@ -69,7 +69,8 @@ def pause_panel():
     p = lambda m: [_call("PausePanel", m)]
     return {"name": "PausePanel", "components": [
         _rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
-        {"kind": "PausePanel", "buttons": "Box/Buttons", "confirm": "Box/Confirm"}],
+        {"kind": "PausePanel", "buttons": "Box/Buttons", "confirm": "Box/Confirm",
+         "menuButton": "Box/Buttons/Menu"}],
         "children": [_fill("Dim", DIM), _box("Box", [860, 900], [
             {"name": "Buttons", "components": [_rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0])], "children": [
                 _text("Title", "PAUSED", 110, (0, 300)),
@@ -137,10 +138,13 @@ def settings_panel():
         "children": [_fill("Dim", DIM), _box("Box", [920, 1420], rows)]}
 
 
-def _corner_button(name, calls, icon):
-    """A square button in the top-right corner (CORNER x CORNER, 20 px in from the edges)."""
+def _corner_button(name, calls, icon, top_centre=False):
+    """A square button in the top-right corner (CORNER x CORNER, 20 px in from the edges), or in
+    the middle of the top edge, where the game scene's HUD leaves a gap between its counters."""
+    where = (_rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -30], [CORNER - 40, CORNER - 40]) if top_centre else
+             _rect([1, 1], [1, 1], [1, 1], [-20, -20], [CORNER - 20, CORNER - 20]))
     return {"name": name, "components": [
-        _rect([1, 1], [1, 1], [1, 1], [-20, -20], [CORNER - 20, CORNER - 20]),
+        where,
         {"kind": "Image", "sprite": "@LabelPanel"},
         {"kind": "Button", "onClick": calls}], "children": icon}
 
@@ -156,9 +160,9 @@ def _menu(pauses):
 
 
 def game_objects():
-    pause_icon = [_bar(-17, 0, 22, 70), _bar(17, 0, 22, 70)]
+    pause_icon = [_bar(-15, 0, 20, 56), _bar(15, 0, 20, 56)]
     return [{"name": "Pause", "components": [CANVAS, _menu(True)], "children": [
-        _corner_button("PauseButton", [_call("PauseMenu", "pause", "Pause")], pause_icon)]}]
+        _corner_button("PauseButton", [_call("PauseMenu", "pause", "Pause")], pause_icon, top_centre=True)]}]
 
 
 def menu_objects():

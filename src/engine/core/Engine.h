@@ -57,7 +57,8 @@ public:
     const EngineConfig& config() const { return m_config; }
     AssetDatabase& assets() { return m_assets; }
     Input& input() { return m_input; }
-    Random& random() { return m_random; }
+    Random& random() { return m_random; }           // the simulation's stream (Random::global)
+    Random& effectsRandom() { return m_effectsRandom; } // presentation's stream (Random::effects)
     TimeState& time() { return m_time; }
     RoutineScheduler& routines() { return m_routines; }
 
@@ -203,6 +204,7 @@ private:
     AssetDatabase m_assets;
     Input m_input;
     Random m_random;
+    Random m_effectsRandom;
     TimeState m_time;
     RoutineScheduler m_routines;
     std::unique_ptr<Scene> m_activeScene;

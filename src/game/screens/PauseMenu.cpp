@@ -4,6 +4,7 @@
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
 #include "game/flight/PlayerControlsTest.h"
+#include "game/screens/IngameUIManager.h"
 #include "game/screens/PausePanel.h"
 #include "game/screens/SettingsPanel.h"
 
@@ -23,6 +24,11 @@ BOOSTER_METHOD(PauseMenu, back)
 
 PausePanel* PauseMenu::openPanel() const { return m_panel.get(); }
 SettingsPanel* PauseMenu::openSettingsPanel() const { return m_settings.get(); }
+
+bool PauseMenu::runOver() const {
+    const IngameUIManager* hud = Engine::get().findObjectOfType<IngameUIManager>();
+    return hud && hud->end;
+}
 
 void PauseMenu::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
@@ -84,6 +90,7 @@ void PauseMenu::pause() {
     e.findObjectsOfType(controls);
     for (PlayerControlsTest* c : controls) c->cancelAim();
     if (!m_panel) m_panel = open(pausePanel.get());
+    if (PausePanel* p = m_panel.get(); p && runOver()) p->offerMenu(false);
 }
 
 void PauseMenu::resume() { closePanel(); }
@@ -125,6 +132,7 @@ void PauseMenu::askQuit() {
 }
 
 void PauseMenu::backToMenu() {
+    if (runOver()) return;
     // Nothing of the run is paid: the settlement never runs. The records the run set are already
     // in the player's variables and are saved with the scene change.
     closePanel();

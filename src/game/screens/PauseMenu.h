@@ -45,6 +45,9 @@ class PauseMenu : public Component {
     void back();       // what the Back key does here
 
     bool isPaused() const { return m_paused; }
+    // The run has ended and its settlement is under way: leaving through the pause panel would
+    // throw the earnings away, so the panel offers only to resume (the settlement leaves by itself).
+    bool runOver() const;
     PausePanel* openPanel() const;
     SettingsPanel* openSettingsPanel() const;
 

@@ -19,6 +19,11 @@ void PausePanel::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "buttons", buttons);
     field(v, "confirm", confirm);
+    field(v, "menuButton", menuButton);
+}
+
+void PausePanel::offerMenu(bool offer) {
+    if (GameObject* b = menuButton.get()) b->setActive(offer);
 }
 
 void PausePanel::awake() {
@@ -34,6 +39,7 @@ void PausePanel::settings() {
 }
 
 void PausePanel::askMenu() {
+    if (PauseMenu* m = menu.get(); m && m->runOver()) return;
     if (GameObject* b = buttons.get()) b->setActive(false);
     if (GameObject* c = confirm.get()) c->setActive(true);
 }

@@ -14,6 +14,7 @@ class PausePanel : public Component {
 
     Ref<GameObject> buttons; // the panel's main buttons
     Ref<GameObject> confirm; // the question before leaving the run; hidden until asked
+    Ref<GameObject> menuButton; // "back to the menu"; hidden once the run is over
 
     void visitFields(FieldVisitor& v) override;
     void awake() override;
@@ -29,6 +30,7 @@ class PausePanel : public Component {
     // Closes an open question; false when there was none.
     bool back();
     bool asking() const;
+    void offerMenu(bool offer);
 
     Ref<PauseMenu> menu; // set by the PauseMenu that opened it
 };

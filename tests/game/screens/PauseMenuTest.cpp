@@ -1,6 +1,7 @@
 // The pause panel, the menu's quit question and the settings panel on the shipped data set: the
 // Back key, focus loss, ending a run from the panel, and the switches of the settings panel.
 #include "game/screens/PauseMenu.h"
+#include "TestDataFolder.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -13,6 +14,7 @@
 #include "game/core/ZepBooster.h"
 #include "game/flight/PlayerControlsTest.h"
 #include "game/flight/RecordingVibrator.h"
+#include "game/screens/IngameUIManager.h"
 #include "game/screens/PausePanel.h"
 #include "game/screens/SettingsPanel.h"
 #include "platform/null/NullBackends.h"
@@ -37,7 +39,7 @@ struct PauseFixture : ::testing::Test {
     static EngineConfig config() {
         EngineConfig c;
         c.dataRoot = BOOSTER_SOURCE_DIR "/data";
-        c.dataDir = ::testing::TempDir() + "pause_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        c.dataDir = ::booster::test::testDataHome().string() + "/pause_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(c.dataDir);
         return c;
     }
@@ -192,6 +194,24 @@ TEST_F(PauseFixture, EndingTheRunFromThePanelPaysNothingAndKeepsTheRecords) {
     EXPECT_EQ(var("Idle_TotalPoints"), money);
     EXPECT_EQ(var("Idle_LastReachedDistance"), record);
     EXPECT_EQ(problems(), "");
+}
+
+TEST_F(PauseFixture, OnceTheRunIsOverThePanelOffersNoWayToThrowTheEarningsAway) {
+    load("GameScene");
+    auto* hud = e.findObjectOfType<IngameUIManager>();
+    ASSERT_NE(hud, nullptr);
+    hud->end = true; // the settlement is under way
+    e.appEvent(E::Back);
+    run(1);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(panel()->menuButton->activeSelf());
+    panel()->askMenu();
+    panel()->backToMenu();
+    run(3);
+    EXPECT_EQ(e.activeScene().name(), "GameScene");
+    EXPECT_FALSE(panel()->asking());
+    e.appEvent(E::Back);
+    EXPECT_FALSE(e.paused());
 }
 
 TEST_F(PauseFixture, BackInTheMenuAsksBeforeQuitting) {
