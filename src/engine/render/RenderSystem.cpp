@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 #include <cmath>
 
@@ -36,6 +37,14 @@ void resetElement(UiElement& el) {
     el.text.clear();
     el.materialFloats = std::move(floats);
 }
+// A best-fit text: the font size that keeps its widest line inside its rectangle.
+void fitWidth(UiElement& el) {
+    const RenderBackend* backend = Engine::get().service<RenderBackend>();
+    const float room = el.max.x - el.min.x;
+    if (!backend || room <= 0 || el.fontSize <= 0) return;
+    const float width = backend->textWidth(el.text, el.fontSize);
+    if (width > room) el.fontSize *= room / width;
+}
 } // namespace
 
 void RenderSystem::build(Engine& e, RenderFrame& out) {
@@ -48,6 +57,7 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     out.uiElements = std::move(ui);
     std::size_t usedBatches = 0;
     m_batchMaterials.clear();
+    m_batchFaded.clear();
 
     out.screenWidth = e.screenWidth();
     out.screenHeight = e.screenHeight();
@@ -68,10 +78,20 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
             const MeshData* mesh = mr->meshData();
             if (!mesh) continue;
             const Material* mat = mr->material.get();
+            // A tint with alpha below 1 draws an opaque material see-through, in a batch of its own.
+            const bool faded = mr->color.a < 1 && !(mat && mat->transparent);
             std::size_t b = 0;
-            while (b < usedBatches && !(out.meshBatches[b].mesh == mesh && m_batchMaterials[b] == mat)) ++b;
+            while (b < usedBatches && !(out.meshBatches[b].mesh == mesh && m_batchMaterials[b] == mat &&
+                                        m_batchFaded[b] == faded))
+                ++b;
             if (b == usedBatches) {
-                if (usedBatches == out.meshBatches.size()) out.meshBatches.emplace_back();
+                if (usedBatches == out.meshBatches.size()) {
+                    out.meshBatches.emplace_back();
+                    if (!m_spareBatches.empty()) { // its lists from an earlier frame
+                        out.meshBatches.back() = std::move(m_spareBatches.back());
+                        m_spareBatches.pop_back();
+                    }
+                }
                 MeshBatch& nb = out.meshBatches[usedBatches++];
                 nb.mesh = mesh;
                 nb.instances.clear();
@@ -83,7 +103,9 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
                     nb.material.floats = std::move(floats);
                     nb.material.floats.clear();
                 }
+                if (faded) nb.material.transparent = true;
                 m_batchMaterials.push_back(mat);
+                m_batchFaded.push_back(faded);
             }
             out.meshBatches[b].instances.push_back({mr->transform().localToWorld(), mr->color});
         } else if (k.isA(ParticleSystem::staticKind())) {
@@ -111,7 +133,11 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
             }
         }
     }
-    out.meshBatches.resize(usedBatches);
+    // Batches come and go as renderers fade in and out; the cut-off ones keep their lists for later.
+    while (out.meshBatches.size() > usedBatches) {
+        m_spareBatches.push_back(std::move(out.meshBatches.back()));
+        out.meshBatches.pop_back();
+    }
     // Transparent batches after opaque ones, each group in scene order.
     // (Stable without std::stable_partition's temporary buffer: bubble each transparent batch back.)
     for (std::size_t i = out.meshBatches.size(); i-- > 0;)
@@ -158,7 +184,10 @@ void RenderSystem::buildUi(RenderFrame& out) {
         el.clipMin = item.clipMin;
         el.clipMax = item.clipMax;
         g->fillElement(el);
-        if (el.type == UiElementType::Text) el.fontSize *= std::fabs(g->transform().lossyScale().y);
+        if (el.type == UiElementType::Text) {
+            el.fontSize *= std::fabs(g->transform().lossyScale().y);
+            if (static_cast<const Text*>(g)->bestFit) fitWidth(el);
+        }
     }
     // UI particles on top of the canvases, one image per particle, sized in the canvas's units.
     for (ParticleSystem* ps : m_uiParticles) {

@@ -15,7 +15,8 @@ namespace booster {
 // RenderBackend service (when there is one):
 //   camera: the main camera (tag "MainCamera"), else the first enabled camera;
 //   light, fog and sky: the first active Light and RenderSettings;
-//   mesh batches: enabled MeshRenderers with a mesh, grouped by mesh and material in scene order;
+//   mesh batches: enabled MeshRenderers with a mesh, grouped by mesh and material in scene order
+//       (a renderer whose tint has alpha below 1 goes to a transparent batch of its own);
 //   particles, lines and world texts: enabled emitters (outside canvases), line renderers and labels;
 //   UI: every root canvas by sorting order, its graphics in hierarchy order, then the particles of
 //       emitters inside a canvas (one image each: they live in the canvas's pixels);
@@ -34,6 +35,8 @@ private:
     std::vector<Component*> m_components;
     std::vector<UiDrawItem> m_ui;
     std::vector<const Material*> m_batchMaterials;
+    std::vector<char> m_batchFaded; // parallel to m_batchMaterials
+    std::vector<MeshBatch> m_spareBatches;
     std::vector<class ParticleSystem*> m_uiParticles;
     RenderFrame m_scratch;
 };
