@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
         if (opt.demo && engine.buildScenes().size() > 1) first = engine.buildScenes()[1];
     }
     engine.enableAssets(first);
+    std::vector<std::string> scenesLoaded; // every scene in the order it was loaded, for the report
+    engine.addSceneLoaded([&scenesLoaded](Scene& s) { scenesLoaded.push_back(s.name()); });
     if (!engine.loadSceneNow(first)) return 1;
 
     app::FrameStats stats;
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
     report["frames"] = engine.time().frameCount;
     report["gameTime"] = engine.time().time;
     report["scene"] = engine.activeScene().name();
+    report["scenes"] = scenesLoaded;
     report["frameCost"] = stats.costJson();
     report["frameTime"] = stats.frameTimeJson();
     report["heapAllocationsPerFrame"] = stats.steadyAllocations();

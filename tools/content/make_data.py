@@ -9,6 +9,9 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hud  # noqa: E402  (the game scene's HUD, its panels and pictures)
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
 
@@ -721,6 +724,9 @@ sound_manager = {"name": "SoundManager", "components": [{"kind": "SoundManager",
     {"GroupName": "BG", "sounds": [music_a_sound, music_b_sound]},
     {"GroupName": "SFX", "sounds": [click_sound, coin_sound]}]}]}
 
+hud_canvas, hud_assets = hud.build(template)
+write("assets/hud.json", hud_assets)
+
 game = {"objects": [
     master,
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 8, -17], "rotation": [13, 0, 0], "components": [
@@ -746,10 +752,7 @@ game = {"objects": [
         {"MessageScriptable": "@FlyingMessage", "poolAmount": 8}]}]},
     music_box, sound_manager,
     {"name": "EventSystem", "components": [{"kind": "EventSystem"}]},
-    {"name": "RunLabels", "components": [{"kind": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
-     "children": [label("Distance", "0 M", [30, -40], shows=("CurrentDistance", "", " M", 1)),
-                  label("Speed", "0 M/H", [30, -130], shows=("CurrentVelocity", "", " M/H", 3600)),
-                  label("Tank", "TANK 3", [30, -220], shows=("CurrentTankLoad", "TANK ", "", 1))]},
+    hud_canvas,
 ]}
 write("scenes/GameScene.json", game)
 
