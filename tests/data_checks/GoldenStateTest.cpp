@@ -74,7 +74,7 @@ TEST(GoldenState, ASeededMinuteOfDemoEndsInThePinnedState) {
     const std::uint64_t got = demoStateHash();
     char hex[32];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(got));
-    EXPECT_STREQ(hex, "b9bf3fe852b94a4d") << "the simulation changed: if on purpose, pin the new value";
+    EXPECT_STREQ(hex, "d1c1470661d76607") << "the simulation changed: if on purpose, pin the new value";
 }
 
 } // namespace

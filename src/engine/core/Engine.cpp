@@ -30,7 +30,7 @@ void awakenTree(Engine& e, GameObject& g);
 } // namespace
 
 Engine::Engine(EngineConfig config)
-    : m_config(std::move(config)), m_random(m_config.seed), m_activeScene(std::make_unique<Scene>("(none)")),
+    : m_config(std::move(config)), m_random(m_config.seed), m_audioRandom(m_config.seed ^ 0xa5a5a5a5a5a5a5a5ull), m_activeScene(std::make_unique<Scene>("(none)")),
       m_survivors(std::make_unique<Scene>("DontDestroyOnLoad")), m_screenW(m_config.screenWidth),
       m_screenH(m_config.screenHeight) {
     g_engine = this;

@@ -58,6 +58,7 @@ public:
     AssetDatabase& assets() { return m_assets; }
     Input& input() { return m_input; }
     Random& random() { return m_random; }
+    Random& audioRandom() { return m_audioRandom; } // see Random::audio()
     TimeState& time() { return m_time; }
     RoutineScheduler& routines() { return m_routines; }
 
@@ -195,6 +196,7 @@ private:
     AssetDatabase m_assets;
     Input m_input;
     Random m_random;
+    Random m_audioRandom;
     TimeState m_time;
     RoutineScheduler m_routines;
     std::unique_ptr<Scene> m_activeScene;

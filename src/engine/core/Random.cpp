@@ -53,4 +53,10 @@ Random& Random::global() {
     return fallback;
 }
 
+Random& Random::audio() {
+    if (Engine* e = Engine::instance()) return e->audioRandom();
+    static Random fallback(2);
+    return fallback;
+}
+
 } // namespace booster

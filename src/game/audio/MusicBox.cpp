@@ -34,7 +34,7 @@ void MusicBox::start() {
     Engine::get().dontDestroyOnLoad(&gameObject());
 
     const int n = static_cast<int>(PlayList.size());
-    playIndex = n > 1 ? Random::global().intInclusive(0, n - 2) : 0;
+    playIndex = n > 1 ? Random::audio().intInclusive(0, n - 2) : 0;
     nowPlaying = getNextClip();
 
     asource = getComponent<AudioSource>();

@@ -51,7 +51,7 @@ void Sound::onValidate() {
 float Sound::getPitch() {
     if (!AutoAlternatePitch) return pitch;
     const float half = 0.5f * PitchAlternate;
-    return pitch * (1.0f + Random::global().floatInclusive(-half, half));
+    return pitch * (1.0f + Random::audio().floatInclusive(-half, half));
 }
 
 void Sound::updateVolume() {
