@@ -39,7 +39,8 @@ ReplayRecorder::ReplayRecorder(Engine& engine, std::string version, std::string 
     engine.addSystem(this);
     m_reportHandle = ReportSections::add("replay", [this] {
         return nlohmann::json{{"recorded", m_recorded.empty() ? nlohmann::json() : nlohmann::json(m_recorded)},
-                              {"events", m_events}};
+                              {"events", m_events},
+                              {"ghost", m_ghosts}};
     });
 }
 
@@ -51,7 +52,8 @@ ReplayRecorder::~ReplayRecorder() {
     // The report is collected after the engine is gone in some callers: keep the last values.
     ReportSections::remove(m_reportHandle);
     const nlohmann::json last{{"recorded", m_recorded.empty() ? nlohmann::json() : nlohmann::json(m_recorded)},
-                              {"events", m_events}};
+                              {"events", m_events},
+                              {"ghost", m_ghosts}};
     ReportSections::add("replay", [last] { return last; });
 }
 
@@ -176,6 +178,7 @@ void ReplayRecorder::spawnGhost() {
     ghost->startTime = m_startTime;
     ghost->player = m_player.get();
     ghost->level = m_level.get();
+    ++m_ghosts;
 }
 
 } // namespace booster

@@ -68,6 +68,7 @@ private:
     int m_lastW = 0, m_lastH = 0;
     std::string m_recorded;
     std::size_t m_events = 0;
+    int m_ghosts = 0; // runs that had a ghost
     // The best run so far, for the ghost: loaded from replays/best.json on first need.
     bool m_bestLoaded = false;
     std::unique_ptr<ReplayFile> m_best;

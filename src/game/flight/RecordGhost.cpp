@@ -95,6 +95,7 @@ void RecordGhost::lateFrame() {
     const float t = static_cast<float>(Engine::get().time().time - startTime);
     ReplayFile::Sample s = sampleAt(t);
     if (ZepBoosterLM* lm = level.get()) s.position.z -= lm->pullbackTotal;
+    s.position.x += sideOffset;
     transform().setPosition(s.position);
     transform().setRotation(s.rotation);
     if (GameObject* l = m_label.get()) l->transform().setPosition(s.position + Vec3(0, kLabelHeight, 0));

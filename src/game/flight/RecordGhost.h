@@ -31,6 +31,9 @@ class RecordGhost : public Component, public EngineSystem {
     Ref<ZepBooster> player;
     Ref<ZepBoosterLM> level;
     float alpha = 0.35f;
+    // Units along world x: the ghost flies its path this far to the side, so that it shows beside
+    // the player's rocket instead of inside it when both fly the same line.
+    float sideOffset = 2.5f;
 
     RecordGhost();
     ~RecordGhost() override;
