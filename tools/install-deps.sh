@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   mono-devel
   xvfb xauth
+  python3-matplotlib
 )
 
 missing=()
