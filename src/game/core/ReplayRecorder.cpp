@@ -37,11 +37,7 @@ ReplayRecorder::ReplayRecorder(Engine& engine, std::string version, std::string 
         if (m_active) m_run.appEvents.push_back({m_run.frames() + 1, e});
     });
     engine.addSystem(this);
-    m_reportHandle = ReportSections::add("replay", [this] {
-        return nlohmann::json{{"recorded", m_recorded.empty() ? nlohmann::json() : nlohmann::json(m_recorded)},
-                              {"events", m_events},
-                              {"ghost", m_ghosts}};
-    });
+    m_reportHandle = ReportSections::add("replay", [this] { return report(); });
 }
 
 ReplayRecorder::~ReplayRecorder() {
@@ -51,10 +47,14 @@ ReplayRecorder::~ReplayRecorder() {
     m_engine.removeSystem(this);
     // The report is collected after the engine is gone in some callers: keep the last values.
     ReportSections::remove(m_reportHandle);
-    const nlohmann::json last{{"recorded", m_recorded.empty() ? nlohmann::json() : nlohmann::json(m_recorded)},
-                              {"events", m_events},
-                              {"ghost", m_ghosts}};
+    const nlohmann::json last = report();
     ReportSections::add("replay", [last] { return last; });
+}
+
+nlohmann::json ReplayRecorder::report() const {
+    return {{"recorded", m_recorded.empty() ? nlohmann::json() : nlohmann::json(m_recorded)},
+            {"events", m_events},
+            {"ghost", m_ghosts}};
 }
 
 void ReplayRecorder::finish() {
@@ -148,12 +148,7 @@ void ReplayRecorder::end(bool ended) {
     }
     m_recorded = std::string(Folder) + "/last.json";
     m_events = m_run.events.size();
-    if (!m_bestLoaded) {
-        m_bestLoaded = true;
-        auto best = std::make_unique<ReplayFile>();
-        std::string ignored;
-        if (best->load(folder + "/best.json", ignored)) m_best = std::move(best);
-    }
+    loadBest();
     if (!m_best || m_run.final.distance > m_best->final.distance) {
         if (!m_run.save(folder + "/best.json", error)) Log::warning(error);
         m_best = std::make_unique<ReplayFile>(std::move(m_run));
@@ -161,15 +156,18 @@ void ReplayRecorder::end(bool ended) {
     m_run = ReplayFile{};
 }
 
+void ReplayRecorder::loadBest() {
+    if (m_bestLoaded) return;
+    m_bestLoaded = true;
+    auto best = std::make_unique<ReplayFile>();
+    std::string error;
+    const std::string path = m_engine.persistentDataPath() + "/" + Folder + "/best.json";
+    if (best->load(path, error)) m_best = std::move(best);
+    else if (std::filesystem::exists(path)) Log::warning(error + "; it is replaced by the next record run");
+}
+
 void ReplayRecorder::spawnGhost() {
-    if (!m_bestLoaded) {
-        m_bestLoaded = true;
-        auto best = std::make_unique<ReplayFile>();
-        std::string error;
-        const std::string path = m_engine.persistentDataPath() + "/" + Folder + "/best.json";
-        if (best->load(path, error)) m_best = std::move(best);
-        else if (std::filesystem::exists(path)) Log::warning(error + "; no ghost");
-    }
+    loadBest();
     if (!m_best || m_best->path.size() < 2) return;
     GameObject* g = m_engine.createGameObject("RecordGhost");
     auto* ghost = g->addComponent<RecordGhost>();

@@ -11,6 +11,7 @@
 // It takes part in the frame as an EngineSystem: after the late updates it stores the frame's
 // time, the input events the frame applied and a path sample, and looks for the run's end.
 #include "engine/core/Engine.h"
+#include "engine/core/Report.h"
 #include "game/core/ReplayFile.h"
 
 #include <memory>
@@ -44,6 +45,8 @@ public:
     const std::string& recorded() const { return m_recorded; }
     std::size_t events() const { return m_events; }
     bool recording() const { return m_active; }
+    // The report's replay section: recorded, events, and ghost (runs that had one).
+    nlohmann::json report() const;
 
     static constexpr const char* Folder = "replays";
     static constexpr long SamplesPerSecond = 10; // path samples per second of game time
@@ -53,6 +56,7 @@ private:
     void begin(Scene& scene);
     void end(bool ended);
     void spawnGhost();
+    void loadBest();
 
     Engine& m_engine;
     std::string m_version, m_enabledFrom;
