@@ -1,13 +1,15 @@
 // A golden hash of the simulation: a seeded 60 s demo on the shipped data, and a hash of where
-// everything in the scene ends up (every object's world pose, every body's motion, the run's
-// distance and money). Two runs of one build agreeing is not enough: this catches a change that
-// alters the flight for every build at once. A change that alters the flight on purpose re-pins
-// the value in its own commit and says why.
+// everything simulated ends up (the pose of every object with a body or collider, every body's
+// motion, the run's distance and money). Two runs of one build agreeing is not enough: this
+// catches a change that alters the flight for every build at once. A change that alters the
+// flight on purpose re-pins the value in its own commit and says why.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/FloatVariable.h"
 #include "platform/null/NullBackends.h"
+#include "TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +34,22 @@ struct Fnv {
     void v3(const Vec3& v) { f(v.x), f(v.y), f(v.z); }
 };
 
+// The simulated part of the scene: objects with a body or a collider (the rocket, blocks, crates,
+// triggers, parked or live). Screens and effects may change without changing the simulation.
 void hashTree(Fnv& h, const GameObject& g) {
     if (g.destroyed()) return;
-    h.bytes(g.name().data(), g.name().size());
-    const bool active = g.activeInHierarchy();
-    h.bytes(&active, 1);
-    h.v3(g.transform().position());
-    const Quat q = g.transform().rotation();
-    h.f(q.w), h.f(q.x), h.f(q.y), h.f(q.z);
-    if (const Rigidbody* rb = g.getComponent<Rigidbody>()) {
-        h.v3(rb->velocity());
-        h.v3(rb->angularVelocity());
+    const Rigidbody* rb = g.getComponent<Rigidbody>();
+    if (rb || g.getComponent<Collider>()) {
+        h.bytes(g.name().data(), g.name().size());
+        const bool active = g.activeInHierarchy();
+        h.bytes(&active, 1);
+        h.v3(g.transform().position());
+        const Quat q = g.transform().rotation();
+        h.f(q.w), h.f(q.x), h.f(q.y), h.f(q.z);
+        if (rb) {
+            h.v3(rb->velocity());
+            h.v3(rb->angularVelocity());
+        }
     }
     for (const auto& c : g.children()) hashTree(h, *c);
 }
@@ -50,8 +57,7 @@ void hashTree(Fnv& h, const GameObject& g) {
 std::uint64_t demoStateHash() {
     EngineConfig c;
     c.dataRoot = BOOSTER_SOURCE_DIR "/data";
-    c.dataDir = ::testing::TempDir() + "golden_state";
-    std::filesystem::remove_all(c.dataDir); // a fresh player every time
+    c.dataDir = (test::testDataHome() / "golden_state").string(); // this test's own: a fresh player
     c.demo = true;
     c.seed = 1;
     c.headless = true;
@@ -74,7 +80,7 @@ TEST(GoldenState, ASeededMinuteOfDemoEndsInThePinnedState) {
     const std::uint64_t got = demoStateHash();
     char hex[32];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(got));
-    EXPECT_STREQ(hex, "d1c1470661d76607") << "the simulation changed: if on purpose, pin the new value";
+    EXPECT_STREQ(hex, "a6c84ece2bc29968") << "the simulation changed: if on purpose, pin the new value";
 }
 
 } // namespace

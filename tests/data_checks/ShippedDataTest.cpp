@@ -1,6 +1,7 @@
 // Checks of the data set the game ships with (data/): it loads and plays without error lines, and it
 // holds every name, reference and tuning value that the game's code relies on.
 #include "engine/audio/AudioClip.h"
+#include "TestDataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Light.h"
@@ -37,7 +38,7 @@ struct ShippedData : ::testing::Test {
         EngineConfig c;
         c.dataRoot = BOOSTER_SOURCE_DIR "/data";
         // One folder per test: ctest runs them in parallel and each writes the save file.
-        c.dataDir = ::testing::TempDir() + "shipped_data_" +
+        c.dataDir = ::booster::test::testDataHome().string() + "/shipped_data_" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
         return c;
     }
@@ -127,7 +128,10 @@ TEST_F(ShippedData, VariablesAndAttributesCarryTheNamesTheCodeLooksUp) {
 TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
     ZepBooster& p = player();
     ASSERT_GE(p._Data_EarnedProps.size(), 3u);
-    ASSERT_EQ(p._Data_SelectedProps.size(), 3u);
+    // A slot per kind: the three starters, then the launch pad theme (the first pad's look).
+    ASSERT_EQ(p._Data_SelectedProps.size(), 4u);
+    ASSERT_TRUE(p._Data_SelectedProps[3]);
+    EXPECT_EQ(p._Data_SelectedProps[3]->kind().name, "LaunchpadTheme");
     const char* starterKinds[] = {"RocketSkin", "BoosterSkin", "ParkTheme"};
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(p._Data_EarnedProps[i]);

@@ -168,6 +168,35 @@ TEST_F(SdlPlatformTest, FocusAndBackgroundReachTheEngineAndQuitEndsTheLoop) {
     EXPECT_FALSE(gl.platform->pumpEvents(gl.engine));
 }
 
+TEST_F(SdlPlatformTest, EscThePadsStartAndBackAndTheBackKeyAreTheEnginesBack) {
+    std::vector<Engine::AppEvent> seen;
+    gl.engine.addAppListener([&](Engine::AppEvent e) { seen.push_back(e); });
+    PointerFrame f = frame({key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_AC_BACK),
+                            padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START),
+                            padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_BACK),
+                            padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B)});
+    EXPECT_EQ(seen, std::vector<Engine::AppEvent>(4, Engine::AppEvent::Back));
+    EXPECT_FALSE(f.held) << "none of them is a press";
+}
+
+TEST(WindowFit, TheDefaultWindowFitsNinetyPercentOfTheUsableDisplayInItsShape) {
+    const struct {
+        int w, h, usableW, usableH, fitW, fitH;
+    } cases[] = {
+        {720, 1280, 1920, 1050, 531, 945},   // a 1080-line screen with a panel
+        {720, 1280, 1280, 1000, 506, 900},   // a 1024-line screen
+        {720, 1280, 2560, 1600, 720, 1280},  // fits already
+        {720, 1280, 600, 2000, 540, 960},    // a narrow display limits the width
+        {720, 1280, 0, 0, 720, 1280},        // no size reported
+    };
+    for (const auto& c : cases) {
+        int w = c.w, h = c.h;
+        fitWindowToDisplay(w, h, c.usableW, c.usableH);
+        EXPECT_EQ(w, c.fitW) << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(h, c.fitH) << c.usableW << "x" << c.usableH;
+    }
+}
+
 TEST_F(SdlPlatformTest, EngineQuitEndsTheLoop) {
     EXPECT_TRUE(gl.platform->pumpEvents(gl.engine));
     gl.engine.quit();

@@ -80,8 +80,8 @@ def anim(frames_begin, frames_mid, frames_end, cycle, default):
 # ---------------------------------------------------------------- pictures
 def _pictures():
     _sprite("HudBlank", [], 4)
-    _sprite("HudPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [0.07, 0.09, 0.2, 0.94],
-                          "color2": [0.14, 0.18, 0.36, 0.94], "gradient": "Vertical", "cornerRadius": 0.08}], 128)
+    _sprite("HudPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [0.07, 0.09, 0.2, 1],
+                          "color2": [0.14, 0.18, 0.36, 1], "gradient": "Vertical", "cornerRadius": 0.08}], 128)
     _sprite("HudBar", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [1, 1, 1, 1], "cornerRadius": 0.5}], 128, 32)
     _sprite("HudTitleBar", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [1, 1, 1, 1],
                              "cornerRadius": 0.4}], 128, 32)
@@ -197,18 +197,34 @@ def _panel(name, r, children, sprite="@LabelPanel"):
 
 def _canvas(loot, prize, tip, celebration):
     H = "HUD/Main/"
-    top_left = lambda y, h, w=540: rect([0, 1], [0, 1], [0, 1], [30, y], [w, h])
-    top_right = lambda y, h, w=420: rect([1, 1], [1, 1], [1, 1], [-30, y], [w, h])
+    # The top edge's middle stays free for the pause button.
+    top_left = lambda y, h, w=440: rect([0, 1], [0, 1], [0, 1], [30, y], [w, h])
+    top_right = lambda y, h, w=440: rect([1, 1], [1, 1], [1, 1], [-30, y], [w, h])
+    # The collect panel draws over everything under Main (the tip box and the prize panel go there):
+    # the loot panels appear under it, one at a time.
+    collect = {"name": "CollectPanel", "active": False, "components": [
+        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [940, 1060]),
+        {"kind": "Image", "sprite": "@HudPanel", "raycastTarget": False}, tween()],
+     "children": [
+         text("Title", "RUN EARNINGS", 80, color=GOLD, r=rect([0, 1], [1, 1], [0.5, 1], [0, -40], [0, 120])),
+         text("TotalLabel", "TOTAL", 48, color=[0.7, 0.8, 1, 1], r=rect([0, 0], [1, 0], [0.5, 0], [0, 420], [0, 70])),
+         image("TotalCoin", "@CoinIcon", rect([0.5, 0], [0.5, 0], [0.5, 0.5], [-250, 340], [90, 90])),
+         text("Total", "0", 120, color=GOLD, r=rect([0, 0], [1, 0], [0.5, 0], [40, 270], [-200, 140])),
+         button("Collect", "2X VIDEO", rect([0.5, 0], [0.5, 0], [0.5, 0], [-225, 60], [400, 160]), "HUD",
+                "IngameUIManager", "collect", size=62, interactable=False),
+         button("Continue", "CONTINUE", rect([0.5, 0], [0.5, 0], [0.5, 0], [225, 60], [400, 160]), "HUD",
+                "IngameUIManager", "restartScene", size=62, interactable=False)]}
     main = [
         _panel("DistancePanel", top_left(-30, 150), [
-            text("Value", "0 Mt.", 92, "MiddleLeft", r=fill_parent((60, 0)))]),
+            text("Value", "0 Mt.", 80, "MiddleLeft", r=fill_parent((50, 0)))]),
         _panel("SpeedPanel", top_left(-195, 96, 420), [
             text("Value", "0M/H", 56, "MiddleLeft", r=fill_parent((50, 0)))]),
         _panel("AltitudePanel", top_left(-306, 96, 420), [
             text("Label", "ALT", 40, "MiddleLeft", color=[0.7, 0.8, 1, 1], r=fill_parent((50, 0))),
             text("Value", "0M", 56, "MiddleRight", r=fill_parent((50, 0)))]),
         image("Assistant", "@AssistantIcon", rect([0, 1], [0, 1], [0.5, 0.5], [530, -305], [120, 120])),
-        _panel("MoneyPanel", top_right(-30, 120), [
+        # Clear of the pause button in the top-right corner (140 x 140, 20 in from the edges).
+        _panel("MoneyPanel", rect([1, 1], [1, 1], [1, 1], [-180, -30], [360, 120]), [
             image("Coin", "@CoinIcon", rect([0, 0.5], [0, 0.5], [0, 0.5], [24, 0], [80, 80])),
             text("Value", "0$", 64, "MiddleRight", r=fill_parent((60, 0)))]),
         _panel("PickUpPanel", top_right(-165, 110, 340), [
@@ -217,8 +233,8 @@ def _canvas(loot, prize, tip, celebration):
                   extra=[anim(["@CoinBurst1"], ["@CoinBurst2", "@CoinBurst3"], ["@CoinBurst4"], 0.4, "@HudBlank")]),
             text("Value", "0", 60, "MiddleRight", r=fill_parent((60, 0)))]),
         # Progress towards the next prize, its picture at the end of the bar.
-        text("ProgressLabel", "NEXT PRIZE", 40, "MiddleLeft", color=WHITE,
-             r=rect([0.5, 1], [0.5, 1], [0.5, 1], [-80, -420], [800, 56])),
+        _panel("ProgressLabel", rect([0.5, 1], [0.5, 1], [0, 1], [-480, -408], [300, 64]), [
+            text("Caption", "NEXT PRIZE", 40, r=fill_parent((20, 0)))]),
         image("ProgressBack", "@HudBar", rect([0.5, 1], [0.5, 1], [0.5, 1], [-80, -480], [800, 50]),
               color=[0.05, 0.08, 0.15, 0.6], children=[
                   image("Fill", "@HudBar", fill_parent((10, 10)), color=GOLD, type="Filled", fillMethod="Horizontal")]),
@@ -247,34 +263,21 @@ def _canvas(loot, prize, tip, celebration):
              text("Caption", "TAP TO LAUNCH", 72, r=fill_parent((120, 0)))])]},
         button("Now2X", "2X NOW", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 320], [560, 160]), "HUD",
                "IngameUIManager", "Now2X", size=76, active=False),
-        # The collect panel: the loot panels appear under it, one at a time.
-        {"name": "CollectPanel", "active": False, "components": [
-            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [940, 1060]),
-            {"kind": "Image", "sprite": "@HudPanel", "raycastTarget": False}, tween()],
-         "children": [
-             text("Title", "RUN EARNINGS", 80, color=GOLD, r=rect([0, 1], [1, 1], [0.5, 1], [0, -40], [0, 120])),
-             text("TotalLabel", "TOTAL", 48, color=[0.7, 0.8, 1, 1], r=rect([0, 0], [1, 0], [0.5, 0], [0, 420], [0, 70])),
-             image("TotalCoin", "@CoinIcon", rect([0.5, 0], [0.5, 0], [0.5, 0.5], [-250, 340], [90, 90])),
-             text("Total", "0", 120, color=GOLD, r=rect([0, 0], [1, 0], [0.5, 0], [40, 270], [-200, 140])),
-             button("Collect", "2X VIDEO", rect([0.5, 0], [0.5, 0], [0.5, 0], [-225, 60], [400, 160]), "HUD",
-                    "IngameUIManager", "collect", size=62, interactable=False),
-             button("Continue", "CONTINUE", rect([0.5, 0], [0.5, 0], [0.5, 0], [225, 60], [400, 160]), "HUD",
-                    "IngameUIManager", "restartScene", size=62, interactable=False)]},
     ]
     hud = {"kind": "IngameUIManager", "TipBox": tip, "PickUp": H + "PickUpPanel/Value",
            "Distance": H + "DistancePanel/Value", "Points": H + "MoneyPanel/Value",
-           "EndGameTotalTxt": H + "CollectPanel/Total", "TankCapacity": H + "TankPanel/Value",
+           "EndGameTotalTxt": "HUD/CollectPanel/Total", "TankCapacity": H + "TankPanel/Value",
            "CurrentVelocityText": H + "SpeedPanel/Value", "CurrentAltText": H + "AltitudePanel/Value",
            "TankLoadImage": H + "TankPanel/GaugeBack/Gauge", "TankLoadShadowImage": H + "TankPanel/GaugeBack/Shadow",
            "progress": H + "ProgressBack/Fill", "nextPrize": H + "NextPrize", "assistant": H + "Assistant",
            "prizecheckPrefab": prize, "LootPanelPrefab": loot, "Celebration": celebration,
            "TankExplosionSprite": H + "TankPanel/Explosion", "ObjectiveStars": H + "Stars",
            "MoneyExplode": H + "PickUpPanel/Explode", "now2x": H + "Now2X",
-           "RestartButton": H + "CollectPanel/Continue", "CollectButton": H + "CollectPanel/Collect",
-           "CollectPanel": H + "CollectPanel"}
+           "RestartButton": "HUD/CollectPanel/Continue", "CollectButton": "HUD/CollectPanel/Collect",
+           "CollectPanel": "HUD/CollectPanel"}
     return {"name": "HUD", "components": [{"kind": "Canvas", "referenceResolution": REF, "matchWidthOrHeight": 0.5},
                                           hud],
-            "children": [{"name": "Main", "components": [fill_parent()], "children": main}]}
+            "children": [{"name": "Main", "components": [fill_parent()], "children": main}, collect]}
 
 
 def build(template):

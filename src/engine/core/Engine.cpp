@@ -30,7 +30,7 @@ void awakenTree(Engine& e, GameObject& g);
 } // namespace
 
 Engine::Engine(EngineConfig config)
-    : m_config(std::move(config)), m_random(m_config.seed), m_audioRandom(m_config.seed ^ 0xa5a5a5a5a5a5a5a5ull), m_activeScene(std::make_unique<Scene>("(none)")),
+    : m_config(std::move(config)), m_random(m_config.seed), m_effectsRandom(m_config.seed ^ 0x9e3779b97f4a7c15ull), m_activeScene(std::make_unique<Scene>("(none)")),
       m_survivors(std::make_unique<Scene>("DontDestroyOnLoad")), m_screenW(m_config.screenWidth),
       m_screenH(m_config.screenHeight) {
     g_engine = this;
@@ -154,6 +154,7 @@ void Engine::runStep(int s) {
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = v[i];
         if (!c || !c->m_started || c->destroyed()) continue;
+        if (m_paused && !c->runsWhilePaused()) continue;
         switch (s) {
         case 0:
             ++m_stats.updates;
@@ -191,19 +192,26 @@ void Engine::frame(double realDt) {
     if (!(realDt >= 0)) realDt = 0;
     m_time.unscaledDeltaTime = static_cast<float>(std::min<double>(realDt, m_time.maximumDeltaTime));
     m_time.unscaledTime += m_time.unscaledDeltaTime;
-    m_time.deltaTime = m_time.unscaledDeltaTime * m_time.timeScale;
+    m_time.deltaTime = m_paused ? 0.0f : m_time.unscaledDeltaTime * m_time.timeScale;
     m_time.time += m_time.deltaTime;
     ++m_time.frameCount;
 
     m_input.beginFrame();
     runStarts();
-    fixedSteps();
+    if (!m_paused) fixedSteps();
     runStep(0);
-    m_routines.resumeDue(m_time.time, m_time.unscaledTime, m_time.frameCount);
+    if (!m_paused) m_routines.resumeDue(m_time.time, m_time.unscaledTime, m_time.frameCount);
     runStep(1);
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->lateFrame();
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->render();
     endFrame();
+}
+
+void Engine::setPaused(bool paused) {
+    if (paused == m_paused) return;
+    m_paused = paused;
+    // The rest of a frame that pauses runs without game time.
+    if (paused) m_time.deltaTime = 0;
 }
 
 void Engine::addSystem(EngineSystem* s) {

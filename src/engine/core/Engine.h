@@ -57,8 +57,8 @@ public:
     const EngineConfig& config() const { return m_config; }
     AssetDatabase& assets() { return m_assets; }
     Input& input() { return m_input; }
-    Random& random() { return m_random; }
-    Random& audioRandom() { return m_audioRandom; } // see Random::audio()
+    Random& random() { return m_random; }           // the simulation's stream (Random::global)
+    Random& effectsRandom() { return m_effectsRandom; } // presentation's stream (Random::effects)
     TimeState& time() { return m_time; }
     RoutineScheduler& routines() { return m_routines; }
 
@@ -123,6 +123,13 @@ public:
     void frame(double realDt);
     void addSystem(EngineSystem* s);
     void removeSystem(EngineSystem* s);
+    // Paused: the game clock stands (deltaTime 0), fixed steps, physics and routines wait, and only
+    // components that run while paused (Component::runsWhilePaused: the UI that resumes) get their
+    // update and lateUpdate. Starts still run, real time still advances, rendering goes on, and
+    // the audio system holds every source that was playing. Takes effect at once, also in the
+    // middle of a frame: the components after the caller in that step are skipped.
+    void setPaused(bool paused);
+    bool paused() const { return m_paused; }
     void quit() { m_quit = true; }
     bool quitRequested() const { return m_quit; }
     // Destroys every scene object (each Master saves on the way) and shuts the assets down.
@@ -130,7 +137,8 @@ public:
 
     // Application events from the platform layer: window focus and the app going to or coming
     // back from the background. Listeners run on the main thread, inside the platform's event pump.
-    enum class AppEvent { FocusLost, FocusGained, EnteredBackground, EnteredForeground };
+    // Back: Esc, a gamepad's Start or Back, the phone's back key.
+    enum class AppEvent { FocusLost, FocusGained, EnteredBackground, EnteredForeground, Back };
     using AppListener = std::function<void(AppEvent)>;
     int addAppListener(AppListener fn);
     void removeAppListener(int id);
@@ -196,7 +204,7 @@ private:
     AssetDatabase m_assets;
     Input m_input;
     Random m_random;
-    Random m_audioRandom;
+    Random m_effectsRandom;
     TimeState m_time;
     RoutineScheduler m_routines;
     std::unique_ptr<Scene> m_activeScene;
@@ -220,6 +228,7 @@ private:
     int m_screenW, m_screenH;
     std::string m_dataPath;
     bool m_quit = false;
+    bool m_paused = false;
     bool m_shutDown = false;
     std::vector<std::pair<int, AppListener>> m_appListeners;
     std::map<std::type_index, std::shared_ptr<void>> m_runState;

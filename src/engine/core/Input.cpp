@@ -1,6 +1,7 @@
 #include "engine/core/Input.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -101,7 +102,8 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
     m_waitSince = -1;
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) {
-        error = source + ": not valid JSON";
+        const auto bad = json_text::readError(text);
+        error = source + ": not valid JSON" + (bad ? " at " + json_text::place(text, bad->offset) + ": " + bad->what : "");
         return false;
     }
     if (!j.is_object() || !j.contains("events") || !j["events"].is_array()) {
@@ -111,8 +113,12 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
     float lastX = 0.5f, lastY = 0.5f;
     double lastAt = 0;
     std::size_t i = 0;
+    const std::vector<std::size_t> starts = json_text::arrayElementOffsets(text, "events");
     for (const auto& e : j["events"]) {
-        const std::string where = source + ": events[" + std::to_string(i++) + "]";
+        // "FILE: line L, column C: events[I]", the place where the event starts.
+        const std::string where = source + ": " + (i < starts.size() ? json_text::place(text, starts[i]) + ": " : "") +
+                                  "events[" + std::to_string(i) + "]";
+        ++i;
         if (!e.is_object() || !e.contains("at") || !e["at"].is_number() || !e.contains("type") ||
             !e["type"].is_string()) {
             error = where + ": expected {\"at\": seconds, \"type\": \"press\"|\"move\"|\"release\"}";
@@ -121,7 +127,8 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
         Step s{};
         s.at = e["at"].get<double>();
         if (!(s.at >= lastAt)) {
-            error = where + ": \"at\" must not go back in time";
+            error = where + (i == 1 ? ".at: expected 0 or more seconds, the script starts at 0"
+                                    : ": \"at\" must not go back in time");
             return false;
         }
         lastAt = s.at;

@@ -53,8 +53,8 @@ Random& Random::global() {
     return fallback;
 }
 
-Random& Random::audio() {
-    if (Engine* e = Engine::instance()) return e->audioRandom();
+Random& Random::effects() {
+    if (Engine* e = Engine::instance()) return e->effectsRandom();
     static Random fallback(2);
     return fallback;
 }

@@ -37,13 +37,12 @@ public:
         }
     }
 
-    // The engine's random source, seeded by --seed: everything that shapes a run (the park, the
-    // camera's shake) draws from it.
+    // The engine's random source for the game's simulation, seeded by --seed: the park, the crates,
+    // whatever changes how a run goes.
     static Random& global();
-    // The engine's second source, for what only sounds different (pitch, music order): whether a
-    // sound plays depends on the audio device and the player's mute settings, so it must never
-    // move the run's own sequence.
-    static Random& audio();
+    // A second stream, from the same seed, for what only shows or sounds (sound pitches and picks,
+    // camera shake): a sound played or not, a shake on or off, never moves the simulation's stream.
+    static Random& effects();
 
 private:
     std::uint64_t m_s[4];

@@ -52,6 +52,7 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     out.screenWidth = e.screenWidth();
     out.screenHeight = e.screenHeight();
     out.frameCount = e.time().frameCount;
+    out.unscaledTime = static_cast<float>(e.time().unscaledTime);
 
     m_components.clear();
     m_uiParticles.clear();
@@ -147,6 +148,7 @@ void RenderSystem::buildUi(RenderFrame& out) {
         if (m) {
             el.materialId = static_cast<std::uint32_t>(m->id());
             el.color = mul(el.color, m->color);
+            el.emission = m->emission;
             for (std::size_t i = 0; i < m->floats.size(); ++i) {
                 el.materialFloats[i].first = m->floats[i].name;
                 el.materialFloats[i].second = m->floats[i].value;

@@ -73,7 +73,7 @@ float floatOf(std::uint32_t u) {
 // --- names of the enums as the file writes them ---------------------------------------------------
 
 const char* const kEventNames[] = {"press", "move", "release", "touchDown", "touchMove", "touchUp"};
-const char* const kAppEventNames[] = {"focusLost", "focusGained", "enteredBackground", "enteredForeground"};
+const char* const kAppEventNames[] = {"focusLost", "focusGained", "enteredBackground", "enteredForeground", "back"};
 
 template <std::size_t N>
 int indexOf(const char* const (&names)[N], const std::string& s) {
@@ -404,8 +404,11 @@ std::string ReplayFile::refusal(const ZepBooster& player, const std::string& ver
             return "it gives " + a.name + " a value the player has not bought";
     }
     for (const std::string& name : selectedProps) {
-        bool owned = false;
+        // Owned: earned, or in the player's own selection (the authored start may select a prop
+        // that no prize has handed out yet).
+        bool owned = name.empty();
         for (const auto& p : player._Data_EarnedProps) owned = owned || (p && p->name() == name);
+        for (const auto& p : player._Data_SelectedProps) owned = owned || (p && p->name() == name);
         if (!owned) return "it uses the prop \"" + name + "\", which the player has not earned";
     }
     return {};

@@ -92,8 +92,8 @@ struct ReplayFile {
     bool save(const std::string& path, std::string& error) const;
 
     // Why this replay may not be played for this player, or empty: another game version, an
-    // attribute above the level the player has bought (or worth more than theirs), a prop they do
-    // not own.
+    // attribute above the level the player has bought (or worth more than theirs), a prop they
+    // neither earned nor have selected.
     std::string refusal(const ZepBooster& player, const std::string& version) const;
     // The version part of refusal() alone.
     std::string versionRefusal(const std::string& version) const;

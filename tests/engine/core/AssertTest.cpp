@@ -5,7 +5,7 @@
 namespace {
 
 int evaluations = 0;
-bool counted(bool v) {
+[[maybe_unused]] bool counted(bool v) {
     ++evaluations;
     return v;
 }

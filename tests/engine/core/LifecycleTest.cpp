@@ -156,3 +156,23 @@ TEST_F(Lifecycle, AHandlerThatAddsComponentsWhileTheObjectIsDestroyedIsSafeAndTh
     EXPECT_EQ(std::count(events().begin(), events().end(), "late:destroy"), 16);
     EXPECT_EQ(std::count(events().begin(), events().end(), "r:destroy"), 1);
 }
+
+// A name read from a file can hold any bytes; the log line stays one line of valid UTF-8.
+TEST(LogLines, BytesThatAreNotUtf8AreEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text", "plain text"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80"},
+        {"bad \xff byte", "bad \\xff byte"},
+        {"cut \xe2\x82", "cut \\xe2\\x82"},
+        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+        {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+        {"two\nlines\r", "two\\x0alines\\x0d"},
+        {std::string("nul\0in", 6), "nul\\x00in"},
+    };
+    for (const auto& [in, want] : cases) {
+        LogCapture log;
+        Log::warning(in);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].text, want);
+    }
+}

@@ -29,6 +29,26 @@ struct Widgets : ::testing::Test {
         for (int i = 0; i < n; ++i) engine.frame(dt);
     }
     Sprite* sprite(const char* name) { return engine.assets().create<Sprite>(name); }
+
+    // An animated image whose picture at rest is `rest`.
+    Image* img = nullptr;
+    Sprite* rest = nullptr;
+    AnimatedImage* animated() {
+        GameObject* g = engine.createGameObject("anim");
+        img = g->addComponent<Image>();
+        rest = sprite("Rest");
+        img->sprite = rest;
+        return g->addComponent<AnimatedImage>();
+    }
+    // The pictures shown, each once in order, until the animation stops.
+    std::vector<Sprite*> playOut(const AnimatedImage& a) {
+        std::vector<Sprite*> shown;
+        for (int i = 0; i < 120 && a.isPlaying; ++i) {
+            frames(1);
+            if (shown.empty() || shown.back() != img->sprite.get()) shown.push_back(img->sprite.get());
+        }
+        return shown;
+    }
 };
 
 } // namespace
@@ -53,11 +73,7 @@ TEST(AnimationCurveTest, HermiteSegmentsClampedEndsAndSteps) {
 }
 
 TEST_F(Widgets, AnimatedImageFirstPlaySkipsTheFirstBeginFrameAndEndsOnTheDefault) {
-    GameObject* g = engine.createGameObject("anim");
-    Image* img = g->addComponent<Image>();
-    Sprite* rest = sprite("Rest");
-    img->sprite = rest;
-    auto* a = g->addComponent<AnimatedImage>();
+    AnimatedImage* a = animated();
     a->CycleTime = 1;
     a->begin = {sprite("B0")};
     a->Mid = {sprite("M0"), sprite("M1")};
@@ -65,22 +81,13 @@ TEST_F(Widgets, AnimatedImageFirstPlaySkipsTheFirstBeginFrameAndEndsOnTheDefault
     frames(1);
     a->play();
     EXPECT_FLOAT_EQ(a->frequence, 0.25f);
-    std::vector<Sprite*> shown;
-    for (int i = 0; i < 120 && a->isPlaying; ++i) {
-        frames(1);
-        if (shown.empty() || shown.back() != img->sprite.get()) shown.push_back(img->sprite.get());
-    }
     const std::vector<Sprite*> expected = {a->Mid[0].get(), a->Mid[1].get(), a->end[0].get(), rest};
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(playOut(*a), expected);
     EXPECT_FALSE(a->isPlaying);
 }
 
 TEST_F(Widgets, AnimatedImageRotationLoopsUntilFinishThenPlaysTheEnd) {
-    GameObject* g = engine.createGameObject("anim");
-    Image* img = g->addComponent<Image>();
-    Sprite* rest = sprite("Rest");
-    img->sprite = rest;
-    auto* a = g->addComponent<AnimatedImage>();
+    AnimatedImage* a = animated();
     a->CycleTime = 0.4f;
     a->Mid = {sprite("M0"), sprite("M1")};
     a->end = {sprite("E0")};
@@ -89,11 +96,7 @@ TEST_F(Widgets, AnimatedImageRotationLoopsUntilFinishThenPlaysTheEnd) {
     frames(120); // two seconds: still looping
     EXPECT_TRUE(a->isPlaying);
     a->finish();
-    std::vector<Sprite*> after;
-    for (int i = 0; i < 120 && a->isPlaying; ++i) {
-        frames(1);
-        if (after.empty() || after.back() != img->sprite.get()) after.push_back(img->sprite.get());
-    }
+    const std::vector<Sprite*> after = playOut(*a);
     ASSERT_GE(after.size(), 2u);
     EXPECT_EQ(after[after.size() - 2], a->end[0].get());
     EXPECT_EQ(after.back(), rest);
@@ -101,11 +104,7 @@ TEST_F(Widgets, AnimatedImageRotationLoopsUntilFinishThenPlaysTheEnd) {
 }
 
 TEST_F(Widgets, AnimatedImageWithoutFramesStopsAtItsFirstDueFrame) {
-    GameObject* g = engine.createGameObject("anim");
-    Image* img = g->addComponent<Image>();
-    Sprite* rest = sprite("Rest");
-    img->sprite = rest;
-    auto* a = g->addComponent<AnimatedImage>();
+    AnimatedImage* a = animated();
     frames(1);
     a->play();
     frames(1);

@@ -1,6 +1,7 @@
 #pragma once
 // The shipped game scene with recording ad and analytics services: the HUD as it is authored.
 #include "../../fakes/RecordingServices.h"
+#include "TestDataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
@@ -26,7 +27,7 @@ protected:
     static EngineConfig config() {
         EngineConfig c;
         c.dataRoot = BOOSTER_SOURCE_DIR "/data";
-        c.dataDir = ::testing::TempDir() + "hud_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        c.dataDir = ::booster::test::testDataHome().string() + "/hud_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(c.dataDir); // a fresh player: no save from an earlier run
         return c;
     }

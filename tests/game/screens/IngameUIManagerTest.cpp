@@ -1,12 +1,20 @@
 #include "HudFixture.h"
 
+#include "engine/core/AllocCounter.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/flight/ParticlesManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/PropBase.h"
 #include "game/feedback/AnimatedImage.h"
 #include "game/feedback/Flicker.h"
+#include "game/feedback/TweenInOut.h"
 #include "game/screens/LootPanel.h"
 #include "game/screens/NewPropPanel.h"
 
@@ -126,6 +134,12 @@ TEST_F(HudGame, APassedTargetHoldsTheSettlementUntilThePrizeIsTaken) {
     panel->getAndGo();
     panel->getAndGo(); // a second press hands out nothing more
     EXPECT_EQ(player()._Data_EarnedProps.size(), earned + 1);
+    const TweenInOut* tween = panel->getComponent<TweenInOut>();
+    ASSERT_NE(tween, nullptr);
+    frames(2);
+    EXPECT_EQ(e.findObjectOfType<NewPropPanel>(), panel); // it goes once its tween-out is complete
+    EXPECT_TRUE(tween->OutStarted);
+    EXPECT_FALSE(tween->outComplete);
     EXPECT_TRUE(runUntil([&] { return active(hud->CollectPanel); }, 120));
     EXPECT_EQ(e.findObjectOfType<NewPropPanel>(), nullptr);
     EXPECT_EQ(hud->settlement().prizePanelShown, 1);
@@ -288,4 +302,82 @@ TEST_F(HudGame, TheTapPromptStopsAtLaunchAndTheHudUnsubscribesWhenItGoes) {
     frames(1);
     EXPECT_EQ(speed.subscriberCount(), speedSubscribers - 1);
     EXPECT_EQ(alt.subscriberCount(), altSubscribers - 1);
+}
+
+TEST_F(HudGame, ChangingCountersAllocateNothing) {
+    var("Idle_LastReachedDistance").setValue(5000); // no tip box, no record during the test
+    var("Idle_MaxVelocity").setValue(5000);
+    play();
+    FloatVariable& distance = var("CurrentDistance");
+    FloatVariable& speed = var("CurrentVelocity");
+    FloatVariable& alt = var("CurrentAlt");
+    FloatVariable& tank = var("CurrentTankLoad");
+    auto step = [&](int i) {
+        distance.setValue(static_cast<float>(i) * 7.3f); // crosses 1000: "Mt." to "KM."
+        speed.setValue(5 + static_cast<float>(i % 50));
+        alt.setValue(static_cast<float>(i % 300) * 1.7f);
+        tank.setValue(static_cast<float>(3 - i % 4));
+        frames(1);
+    };
+    for (int i = 0; i < 300; ++i) step(i); // warm-up: every label has held its longest text
+    alloc::Scope scope;
+    for (int i = 0; i < 300; ++i) step(i);
+    EXPECT_EQ(scope.allocations(), 0u);
+}
+
+TEST_F(HudGame, ARecordRunEndsWithTheCelebrationInFrontOfTheCamera) {
+    for (bool record : {false, true}) {
+        SCOPED_TRACE(record);
+        var("Idle_LastReachedDistance").setValue(100);
+        IngameUIManager* hud = play();
+        var("Idle_NextTargetDistance").setValue(1000);
+        var("CurrentDistance").setValue(record ? 150.0f : 50.0f);
+        endRun();
+        ParticlesManager* cache = ParticlesManager::getInstance();
+        ASSERT_NE(cache, nullptr);
+        const auto it = cache->cached().find(hud->Celebration->gameObject().name());
+        ASSERT_EQ(it != cache->cached().end() && it->second, record);
+        if (!record) continue;
+        ParticleSystem* fx = it->second.get();
+        EXPECT_TRUE(fx->isPlaying());
+        EXPECT_EQ(fx->transform().parent(), &Camera::main()->transform());
+        EXPECT_EQ(fx->transform().localPosition(), hud->Celebration->transform().position());
+    }
+}
+
+TEST_F(HudGame, OnlyControlsTakeTapsAndTheScreenMiddleIsFreeToLaunch) {
+    play();
+    ASSERT_NE(e.findObjectOfType<TipPanel>(), nullptr);
+    std::vector<Graphic*> graphics;
+    e.findObjectsOfType<Graphic>(graphics, true);
+    for (Graphic* g : graphics)
+        if (g->raycastTarget) EXPECT_NE(g->getComponent<Selectable>(), nullptr) << g->gameObject().name();
+    EventSystem* es = EventSystem::current();
+    ASSERT_NE(es, nullptr);
+    std::vector<RaycastResult> hits;
+    const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+    for (float y : {0.4f, 0.45f, 0.5f, 0.55f}) {
+        es->raycastAll(Vec2(0.5f * w, y * h), hits);
+        EXPECT_TRUE(hits.empty()) << y;
+    }
+}
+
+TEST_F(HudGame, AVideoAfterTheSettlementEmptiesTheTotalAndPaysNothingMore) {
+    var("Idle_LastReachedDistance").setValue(100);
+    IngameUIManager* hud = play();
+    var("Idle_NextTargetDistance").setValue(1000);
+    var("CurrentDistance").setValue(30);
+    var("Idle_TotalPoints").setValue(3);
+    endRun();
+    Button* cont = hud->RestartButton->getComponent<Button>();
+    ASSERT_TRUE(runUntil([&] { return cont->interactable; }));
+    EXPECT_EQ(hud->EndGameTotal->value(), 30);
+    hud->collect();
+    ads.deliver(ShowResult::Finished);
+    frames(30);
+    EXPECT_EQ(hud->EndGameTotal->value(), 0);
+    EXPECT_EQ(hud->settlement().payouts.size(), 1u); // the second settlement stopped at once
+    EXPECT_EQ(e.activeScene().name(), "GameScene");   // and waits for the continue button
+    hud->restartScene();
+    EXPECT_EQ(var("Idle_TotalPoints").value(), 3);
 }

@@ -7,6 +7,7 @@
 #include "game/core/save/SaveCodec.h"
 #include "game/core/save/SaveFile.h"
 #include "game/core/save/SaveTestSupport.h"
+#include "engine/services/PersistService.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using save::SaveDocument;
 using save::VariableEntry;
+using save::test::quoted;
+using save::test::runBooster;
 
 std::vector<std::string> names(const std::vector<Ref<PropBase>>& list) {
     std::vector<std::string> v;
@@ -47,12 +50,6 @@ std::vector<std::string> storedNames(const SaveDocument& d, save::SaveList which
     for (std::size_t i : d.list(which))
         if (const auto* p = d.at(i) ? std::get_if<save::PropEntry>(d.at(i)) : nullptr) v.push_back(p->name);
     return v;
-}
-
-std::string quoted(const fs::path& p) {
-    std::string s = "'";
-    for (char c : p.string()) s += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return s + "'";
 }
 
 // The fixture's player with the real save layer, on the fixture's own persistent folder.
@@ -134,6 +131,27 @@ TEST_F(SaveManagerFixture, AFailedSaveIsLoggedWithItsMessageAndNotThrown) {
     EXPECT_EQ(filesIn(folder()), std::vector<std::string>{"somewhereovertherainbow.dat"}) << "no temporary file left";
 }
 
+// The platform's persist service (the browser flushes its file system to IndexedDB) hears of every
+// written save, and only of written ones: a failed write leaves nothing new to keep.
+TEST_F(SaveManagerFixture, APersistServiceHearsOfEachWrittenSaveOnly) {
+    struct CountingPersist final : PersistService {
+        int calls = 0;
+        void persist() override { ++calls; }
+    } persist;
+    e.setService<PersistService>(&persist);
+    SaveManager::SaveData(SaveObject(*player), SaveHooks::SaveFile);
+    SaveManager::SaveData(SaveObject(*player), SaveHooks::SaveFile);
+    EXPECT_EQ(persist.calls, 2);
+
+    fs::remove(file);
+    fs::create_directories(file / "in-the-way");
+    LogCapture log;
+    SaveManager::SaveData(SaveObject(*player), SaveHooks::SaveFile);
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_EQ(persist.calls, 2) << "a failed write is not persisted";
+    e.setService<PersistService>(static_cast<PersistService*>(nullptr));
+}
+
 TEST_F(SaveManagerFixture, AShorterFileAfterALongerOneLoadsTheShorterState) {
     for (PropBase* p : {static_cast<PropBase*>(rocketRed), static_cast<PropBase*>(boosterBlue),
                         static_cast<PropBase*>(parkSnow), static_cast<PropBase*>(padGold)})
@@ -208,18 +226,6 @@ TEST_F(SaveManagerFixture, StartUpRestoresTheFileAndEverySaveMomentWritesIt) {
 
 // ---- the executable -----------------------------------------------------------------------
 
-nlohmann::json runBooster(const fs::path& dataDir, const std::string& args) {
-    const fs::path report = dataDir.parent_path() / (dataDir.filename().string() + "-report.json");
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + quoted(dataDir) + " " + args +
-                            " --report " + quoted(report) + " 2>/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(report);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    fs::remove(report);
-    return nlohmann::json::parse(ss.str(), nullptr, false);
-}
-
 TEST(SaveManagerInTheGame, AHeadlessRunLoadsTheSaveReportsThePlayerAndWritesTheSaveAtTheEnd) {
     save::test::TempDir dir;
     const fs::path home = dir.path / "home";
@@ -260,7 +266,7 @@ TEST(SaveManagerInTheGame, AHeadlessRunLoadsTheSaveReportsThePlayerAndWritesTheS
     EXPECT_EQ(p["distanceRecord"], 640);
     EXPECT_EQ(p["attributes"]["BoosterPower"], (nlohmann::json{{"step", 3}, {"value", 10.4f}}));
     EXPECT_EQ(p["earnedProps"], (nlohmann::json{"RocketClassic", "BoosterFlame", "ParkGreen", "RocketRed"}));
-    EXPECT_EQ(p["selectedProps"], (nlohmann::json{"RocketRed", "BoosterFlame", "ParkGreen"}));
+    EXPECT_EQ(p["selectedProps"], (nlohmann::json{"RocketRed", "BoosterFlame", "ParkGreen", "PadConcrete"}));
     EXPECT_EQ(p["nextTargetDistance"], 300) << "with RocketRed earned the next prize is the next cheapest";
     EXPECT_EQ(p["sound"], (nlohmann::json{{"sfx", 0.25}, {"music", 0.75}, {"sfxMute", false}, {"musicMute", true}}));
     EXPECT_EQ(second["logErrors"], first["logErrors"]) << "the restore adds no error";
@@ -269,6 +275,7 @@ TEST(SaveManagerInTheGame, AHeadlessRunLoadsTheSaveReportsThePlayerAndWritesTheS
     ASSERT_EQ(after.status, save::SaveFileResult::Status::Loaded);
     EXPECT_EQ(storedVariable(*after.document, "Idle_TotalPoints")->value, 4321);
     EXPECT_EQ(storedNames(*after.document, save::SaveList::SelectedProps)[0], "RocketRed");
+    save::test::expectNoIdUsedTwice(save::test::readBytes(saveFile), "the file the game wrote");
 }
 
 // ---- the runtime ---------------------------------------------------------------------------

@@ -88,40 +88,36 @@ protected:
 
 // One damaged byte in a name makes the load skip an entry. The file as it was is kept before the
 // start-up save replaces it, and the damaged file never becomes the backup.
-TEST_F(SaveSafety, AFileThatLoadsInPartIsKeptAsideBeforeAnythingWritesOverIt) {
-    struct Damage {
-        const char* what;
-        std::string from, to;
-    };
-    const Damage damages[] = {
-        {"a list's member name", "_Data_Idle", "_Data_Idlf"},
-        {"a class name", "FloatAlarmingVariable", "FloatAlarmingVariablf"},
-        {"the money variable's name", "Idle_TotalPoints", "Idle_TotalPointt"},
-    };
-    for (const Damage& d : damages) {
-        SCOPED_TRACE(d.what);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const auto good = earlierSave();
-        writeBytes(save::backupOf(file), good);
-        const auto damaged = replaced(good, d.from, d.to);
-        writeBytes(file, damaged);
+struct Damage {
+    const char* what;
+    std::string from, to;
+};
+class SaveSafetyDamage : public SaveSafety, public ::testing::WithParamInterface<Damage> {};
 
-        TearDown();
-        SetUp();
-        LogCapture log;
-        enableAll();
-        const auto kept = filesStartingWith(folder, "somewhereovertherainbow.dat.partial-");
-        ASSERT_EQ(kept.size(), 1u) << "the file as it was";
-        EXPECT_EQ(readBytes(folder / kept[0]), damaged);
-        EXPECT_TRUE(log.contains("loaded only in part"));
-        EXPECT_EQ(readBytes(save::backupOf(file)), good) << "the backup still holds the last good save";
+TEST_P(SaveSafetyDamage, AFileThatLoadsInPartIsKeptAsideBeforeAnythingWritesOverIt) {
+    const Damage& d = GetParam();
+    const auto good = earlierSave();
+    writeBytes(save::backupOf(file), good);
+    const auto damaged = replaced(good, d.from, d.to);
+    writeBytes(file, damaged);
 
-        // Later saves keep the backup of the last good save until this run's own file is there.
-        SaveManager::SavePlayer(*player);
-        EXPECT_EQ(storedMoney(save::backupOf(file)), storedMoney(file)) << "our own file is the new backup";
-    }
+    LogCapture log;
+    enableAll();
+    const auto kept = filesStartingWith(folder, "somewhereovertherainbow.dat.partial-");
+    ASSERT_EQ(kept.size(), 1u) << "the file as it was";
+    EXPECT_EQ(readBytes(folder / kept[0]), damaged);
+    EXPECT_TRUE(log.contains("loaded only in part"));
+    EXPECT_EQ(readBytes(save::backupOf(file)), good) << "the backup still holds the last good save";
+
+    // The next save keeps this run's own file (the start-up one) as the backup.
+    SaveManager::SavePlayer(*player);
+    EXPECT_EQ(storedMoney(save::backupOf(file)), storedMoney(file));
 }
+
+INSTANTIATE_TEST_SUITE_P(SaveSafety, SaveSafetyDamage,
+                         ::testing::Values(Damage{"a list's member name", "_Data_Idle", "_Data_Idlf"},
+                                           Damage{"a class name", "FloatAlarmingVariable", "FloatAlarmingVariablf"},
+                                           Damage{"the money variable's name", "Idle_TotalPoints", "Idle_TotalPointt"}));
 
 TEST_F(SaveSafety, AnUndecodableFileIsKeptAsideAndTheBackupOfTheLastGoodSaveIsLoaded) {
     const auto good = earlierSave();
@@ -185,42 +181,39 @@ TEST_F(SaveSafety, StartUpWritesNothingUntilTheFileIsFullyAppliedThenWritesOnce)
     EXPECT_EQ(storedMoney(file), 4321);
 }
 
-TEST_F(SaveSafety, NumbersThatCannotBeRightAreNotAppliedAndTheFileIsKept) {
-    struct Case {
-        const char* what;
-        float money, music, sfx;
-        float wantMoney, wantMusic, wantSfx;
-    };
-    const Case cases[] = {
-        {"money NaN", NAN, 0.2f, 0.3f, 0, 0.2f, 0.3f},
-        {"money infinite", INFINITY, 0.2f, 0.3f, 0, 0.2f, 0.3f},
-        {"money -1e30", -1e30f, 0.2f, 0.3f, 0, 0.2f, 0.3f},
-        {"music NaN", 50, NAN, 0.3f, 50, 0.5f, 0.3f},
-        {"volumes out of range", 50, 7.0f, -1.0f, 50, 1.0f, 0.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        money->setValue(c.money);
-        sound->MusicMultiplier = c.music;
-        sound->SFXMultiplier = c.sfx;
-        const auto bytes = save::encodeSave(SaveObject(*player).document());
-        money->setValue(0);
-        sound->reset();
-        writeBytes(file, bytes);
-        LogCapture log;
-        enableAll();
-        EXPECT_EQ(money->value(), c.wantMoney);
-        EXPECT_EQ(sound->MusicMultiplier, c.wantMusic);
-        EXPECT_EQ(sound->SFXMultiplier, c.wantSfx);
-        EXPECT_TRUE(std::isfinite(storedMoney(file))) << "written back as loaded";
-        ASSERT_EQ(filesStartingWith(folder, "somewhereovertherainbow.dat.partial-").size(), 1u);
-        EXPECT_EQ(readBytes(folder / filesStartingWith(folder, "somewhereovertherainbow.dat.partial-")[0]), bytes);
-    }
+struct BadNumbers {
+    const char* what;
+    float money, music, sfx;
+    float wantMoney, wantMusic, wantSfx;
+};
+class SaveSafetyNumbers : public SaveSafety, public ::testing::WithParamInterface<BadNumbers> {};
+
+TEST_P(SaveSafetyNumbers, NumbersThatCannotBeRightAreNotAppliedAndTheFileIsKept) {
+    const BadNumbers& c = GetParam();
+    money->setValue(c.money);
+    sound->MusicMultiplier = c.music;
+    sound->SFXMultiplier = c.sfx;
+    const auto bytes = save::encodeSave(SaveObject(*player).document());
+    money->setValue(0);
+    sound->reset();
+    writeBytes(file, bytes);
+    LogCapture log;
+    enableAll();
+    EXPECT_EQ(money->value(), c.wantMoney);
+    EXPECT_EQ(sound->MusicMultiplier, c.wantMusic);
+    EXPECT_EQ(sound->SFXMultiplier, c.wantSfx);
+    EXPECT_TRUE(std::isfinite(storedMoney(file))) << "written back as loaded";
+    const auto kept = filesStartingWith(folder, "somewhereovertherainbow.dat.partial-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readBytes(folder / kept[0]), bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(SaveSafety, SaveSafetyNumbers,
+                         ::testing::Values(BadNumbers{"money NaN", NAN, 0.2f, 0.3f, 0, 0.2f, 0.3f},
+                                           BadNumbers{"money infinite", INFINITY, 0.2f, 0.3f, 0, 0.2f, 0.3f},
+                                           BadNumbers{"money -1e30", -1e30f, 0.2f, 0.3f, 0, 0.2f, 0.3f},
+                                           BadNumbers{"music NaN", 50, NAN, 0.3f, 50, 0.5f, 0.3f},
+                                           BadNumbers{"volumes out of range", 50, 7.0f, -1.0f, 50, 1.0f, 0.0f}));
 
 TEST_F(SaveSafety, AnUpgradeAtTheLargestStepDoesNotOverflow) {
     pad->UpgradeStep = INT_MAX;
@@ -231,41 +224,35 @@ TEST_F(SaveSafety, AnUpgradeAtTheLargestStepDoesNotOverflow) {
 
 // A file that cannot be opened for a reason other than its content is neither moved nor written
 // over: the run does not save, and says which file and why.
-TEST_F(SaveSafety, AFileThatCannotBeOpenedIsLeftAloneAndTheRunDoesNotSave) {
-    struct Case {
-        const char* what;
-        bool needsNonRoot;
-    };
-    for (const Case c : {Case{"a link that loops", false}, Case{"permission denied", true}}) {
-        SCOPED_TRACE(c.what);
-        if (c.needsNonRoot && ::geteuid() == 0) continue; // root opens any file
-        TearDown();
-        SetUp();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const auto good = earlierSave();
-        if (c.needsNonRoot) {
-            writeBytes(file, good);
-            fs::permissions(file, fs::perms::none);
-        } else {
-            fs::create_symlink(file.filename(), file);
-        }
-        LogCapture log;
-        enableAll();
-        player->SetSelectedProp(rocketRed, RocketSkin::staticKind());
-        SaveManager::SavePlayer(*player);
-        EXPECT_TRUE(log.contains(file.string())) << "the message names the file";
-        EXPECT_TRUE(log.contains("this run does not save"));
-        EXPECT_NE(SaveManager::notSavingReason(), "");
-        EXPECT_TRUE(filesStartingWith(folder, "somewhereovertherainbow.dat.corrupt-").empty());
-        if (c.needsNonRoot) {
-            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-            EXPECT_EQ(readBytes(file), good);
-        } else {
-            EXPECT_TRUE(fs::is_symlink(file));
-        }
+class SaveSafetyUnopenable : public SaveSafety, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveSafetyUnopenable, AFileThatCannotBeOpenedIsLeftAloneAndTheRunDoesNotSave) {
+    const bool permissionDenied = GetParam(); // else: a symbolic link that loops
+    if (permissionDenied && ::geteuid() == 0) GTEST_SKIP() << "root opens any file";
+    const auto good = earlierSave();
+    if (permissionDenied) {
+        writeBytes(file, good);
+        fs::permissions(file, fs::perms::none);
+    } else {
+        fs::create_symlink(file.filename(), file);
+    }
+    LogCapture log;
+    enableAll();
+    player->SetSelectedProp(rocketRed, RocketSkin::staticKind());
+    SaveManager::SavePlayer(*player);
+    EXPECT_TRUE(log.contains(file.string())) << "the message names the file";
+    EXPECT_TRUE(log.contains("this run does not save"));
+    EXPECT_NE(SaveManager::notSavingReason(), "");
+    EXPECT_TRUE(filesStartingWith(folder, "somewhereovertherainbow.dat.corrupt-").empty());
+    if (permissionDenied) {
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(readBytes(file), good);
+    } else {
+        EXPECT_TRUE(fs::is_symlink(file));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SaveSafety, SaveSafetyUnopenable, ::testing::Values(false, true));
 
 // Two games on one folder: the second finds the folder locked and saves nothing.
 TEST_F(SaveSafety, ASecondGameOnTheFolderIsToldAndDoesNotSave) {
@@ -334,3 +321,32 @@ TEST(SaveFileWriters, AFailedWriteNamesTheOperationAndTheFullPath) {
 }
 
 } // namespace
+
+namespace {
+std::string quoted(const fs::path& p) {
+    std::string s = "'";
+    for (char c : p.string()) s += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return s + "'";
+}
+} // namespace
+
+// The game itself, started on a folder another game holds: it runs, tells the player, writes
+// nothing and reports it.
+TEST(SaveFolderInTheGame, ASecondGameRunsWithoutSavingAndSaysSo) {
+    save::test::TempDir dir;
+    const fs::path folder = dir.path / "data";
+    save::FolderLock first(folder);
+    ASSERT_EQ(first.state(), save::FolderLock::State::Held);
+    const fs::path report = dir.path / "report.json", err = dir.path / "stderr.txt";
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --frames 5 --data-dir " + quoted(folder) +
+                            " --report " + quoted(report) + " 2>" + quoted(err);
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(report);
+    const auto r = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_EQ(r["saving"], false);
+    EXPECT_NE(r.value("savingNotice", "").find("another game is using the data folder"), std::string::npos) << r.dump();
+    std::ifstream e(err);
+    const std::string text((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("booster: another game is using the data folder " + folder.string()), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(folder / "somewhereovertherainbow.dat"));
+}

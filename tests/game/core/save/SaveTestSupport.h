@@ -9,11 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,26 @@ inline SaveDocument defaultPlayerDocument() {
         d._Data_EarnedProps.push_back(byName.at(n));
     d.sOptions = SoundOptionsEntry{0.8f, 0.35f, false, true};
     return d;
+}
+
+// A path quoted for the shell.
+inline std::string quoted(const std::filesystem::path& p) {
+    std::string s = "'";
+    for (char c : p.string()) s += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return s + "'";
+}
+
+// Runs the game headless on `dataDir` with more arguments; the run's report (null when unreadable).
+inline nlohmann::json runBooster(const std::filesystem::path& dataDir, const std::string& args) {
+    const std::filesystem::path report = dataDir.parent_path() / (dataDir.filename().string() + "-report.json");
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + quoted(dataDir) + " " + args +
+                            " --report " + quoted(report) + " 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(report);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::filesystem::remove(report);
+    return nlohmann::json::parse(ss.str(), nullptr, false);
 }
 
 } // namespace booster::save::test
