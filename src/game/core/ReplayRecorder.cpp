@@ -4,6 +4,7 @@
 #include "engine/core/Report.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/GameManagerMaster.h"
+#include "game/core/GameSettings.h"
 #include "game/core/Master.h"
 #include "game/core/ZepBooster.h"
 #include "game/flight/RecordGhost.h"
@@ -92,7 +93,7 @@ void ReplayRecorder::begin(Scene& scene) {
     m_startUnscaled = m_engine.time().unscaledTime;
     m_nextSample = 0;
     m_active = true;
-    if (showGhost) spawnGhost();
+    if (showGhost && GameSettings::ghostOn()) spawnGhost();
 }
 
 void ReplayRecorder::lateFrame() {

@@ -4,7 +4,8 @@
 // is written when the HUD ends it and, when it is cut short (the scene left, the game closed), by
 // finish() or when the next scene loads. Demo runs record nothing.
 //
-// It also puts the record run's ghost (RecordGhost) into every later run while showGhost is set.
+// It also puts the record run's ghost (RecordGhost) into every later run while showGhost is set
+// (--no-ghost) and the settings (GameSettings::ghost, the settings panel's switch) allow it.
 //
 // Construct it before the engine enables its assets: its scene-loaded listener must run before
 // the game manager's scene-load sequence, which is where a run starts drawing random numbers.

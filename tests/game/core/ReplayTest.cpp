@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/TapTarget.h"
+#include "game/core/GameSettings.h"
 #include "game/core/ReplayFile.h"
 #include "game/core/ReplayPlayer.h"
 #include "game/core/ReplayRecorder.h"
@@ -66,11 +67,12 @@ struct Session {
 };
 
 // Plays the two-run script from the menu at 60 frames a second with a recorder, as booster does.
-Session recordSession(const std::string& dataDir, double seconds, bool showGhost = true) {
+Session recordSession(const std::string& dataDir, double seconds, bool showGhost = true, GameSettings* settings = nullptr) {
     LogCapture log;
     Session out;
     Engine e(config(dataDir));
     installNullBackends(e);
+    if (settings) e.setService<GameSettings>(settings);
     ReplayRecorder recorder(e, "test-1", "StartMenuScene");
     recorder.showGhost = showGhost;
     EXPECT_TRUE(e.loadData());
@@ -185,11 +187,20 @@ TEST(Replay, EveryRunOfASessionReplaysFromAFreshStartToTheSameStateToTheBit) {
     }
 }
 
-TEST(Replay, WithTheGhostSettingOffNoGhostFlies) {
-    const fs::path dir = test::testDataHome() / "noghost";
-    const Session s = recordSession(dir.string(), 70, false);
-    EXPECT_TRUE(s.ghostFrames.empty());
-    EXPECT_TRUE(fs::exists(dir / "replays/last.json"));
+TEST(Replay, WithTheGhostSwitchedOffNoGhostFlies) {
+    GameSettings off;
+    off.ghost = false;
+    const struct {
+        const char* how;
+        bool flag;
+        GameSettings* settings;
+    } cases[] = {{"--no-ghost", false, nullptr}, {"the settings panel", true, &off}};
+    for (const auto& c : cases) {
+        const fs::path dir = test::testDataHome() / c.how;
+        const Session s = recordSession(dir.string(), 70, c.flag, c.settings);
+        EXPECT_TRUE(s.ghostFrames.empty()) << c.how;
+        EXPECT_TRUE(fs::exists(dir / "replays/last.json")) << c.how;
+    }
 }
 
 TEST(Replay, AReplayClaimingWhatThePlayerHasNotBoughtIsRefused) {
