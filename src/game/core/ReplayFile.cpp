@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -86,7 +87,12 @@ int indexOf(const char* const (&names)[N], const std::string& s) {
 json num(float f) { return static_cast<double>(f); }
 json vec(const Vec3& v) { return json::array({num(v.x), num(v.y), num(v.z)}); }
 // Path samples are for the eye only: a millimetre is plenty.
-json rounded(float f, float unit) { return static_cast<double>(std::round(f / unit) * unit); }
+// Written with `decimals` places, so that the file holds the short decimal.
+json rounded(float f, int decimals) {
+    char b[48];
+    std::snprintf(b, sizeof b, "%.*f", decimals, static_cast<double>(f));
+    return std::strtod(b, nullptr);
+}
 
 std::string hex(std::uint64_t v) {
     char b[24];
@@ -199,16 +205,16 @@ std::string ReplayFile::toJson() const {
 
     j["path"] = json::array();
     for (const Sample& s : path)
-        j["path"].push_back({rounded(s.time, 1e-3f), rounded(s.position.x, 1e-3f), rounded(s.position.y, 1e-3f),
-                             rounded(s.position.z, 1e-3f), rounded(s.rotation.x, 1e-4f), rounded(s.rotation.y, 1e-4f),
-                             rounded(s.rotation.z, 1e-4f), rounded(s.rotation.w, 1e-4f)});
+        j["path"].push_back({rounded(s.time, 3), rounded(s.position.x, 3), rounded(s.position.y, 3),
+                             rounded(s.position.z, 3), rounded(s.rotation.x, 4), rounded(s.rotation.y, 4),
+                             rounded(s.rotation.z, 4), rounded(s.rotation.w, 4)});
 
     j["final"] = {{"ended", final.ended},
                   {"distance", num(final.distance)},
                   {"pickedUp", num(final.pickedUp)},
                   {"position", vec(final.position)},
                   {"pullbackTotal", num(final.pullbackTotal)}};
-    return j.dump(1) + "\n";
+    return j.dump() + "\n"; // one line: a minute of flight is some 30 kB, mostly its path
 }
 
 bool ReplayFile::parse(const std::string& text, const std::string& source, std::string& error) {
