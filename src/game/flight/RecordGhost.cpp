@@ -15,7 +15,7 @@ namespace booster {
 BOOSTER_DEFINE_KIND(RecordGhost)
 
 namespace {
-constexpr float kLabelHeight = 2.2f; // above the ghost's centre
+constexpr float kLabelHeight = 1.3f; // above the ghost's centre, just over its fins
 constexpr float kLabelSize = 0.6f;
 
 // Copies the meshes under `from` onto a new tree under `to`: the same local poses, the ghost's
