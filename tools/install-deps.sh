@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   mono-devel
   xvfb xauth
+  python3-matplotlib
   python3
   help2man dpkg-dev file lintian
   emscripten chromium

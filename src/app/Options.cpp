@@ -40,6 +40,14 @@ const char* usageText() {
            "                       at start when missing)\n"
            "  --screenshot FILE    write a PNG of the last frame; with --headless the\n"
            "                       frames are rendered offscreen (EGL, no display needed)\n"
+           "  --replay FILE        play a recorded run (the data folder's replays/last.json or\n"
+           "                       best.json) up to its last frame, headless or in a window, in\n"
+           "                       a folder of its own; exit 0 when it reaches the recorded\n"
+           "                       state, 1 when it is refused (another version, attributes or\n"
+           "                       props not bought) or does not reach it, 2 when FILE is not a\n"
+           "                       replay\n"
+           "  --no-ghost           no ghost of the record run beside the rocket (the settings\n"
+           "                       panel has the same switch)\n"
            "\n"
            "Keys: Esc pauses (in the menu: quit), F11 full screen, F12 screenshot into the\n"
            "data folder, F3 debug overlay. Exit status: 0 done, 1 a run-time failure (no\n"
@@ -123,6 +131,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             if (!flag(o.fullscreen)) return false;
         } else if (a == "--mute") {
             if (!flag(o.mute)) return false;
+        } else if (a == "--no-ghost") {
+            if (!flag(o.noGhost)) return false;
         } else if (a == "--frames") {
             if (!(v = need("a number of frames"))) return false;
             if (!parseLong(v, n) || n < 0) return error = "--frames needs a whole number of frames, got '" + std::string(v) + "'; see --help", false;
@@ -153,7 +163,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.width = w, o.height = h;
             o.geometrySet = true;
         } else if (a == "--data-dir" || a == "--data-root" || a == "--scene" || a == "--script" || a == "--report" ||
-                   a == "--screenshot") {
+                   a == "--screenshot" || a == "--replay") {
             if (!(v = need("a value"))) return false;
             if (!*v) return error = a + " needs a non-empty value; see --help", false;
             std::string& target = a == "--data-dir"    ? o.dataDir
@@ -161,6 +171,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                                   : a == "--scene"     ? o.scene
                                   : a == "--script"    ? o.script
                                   : a == "--report"    ? o.report
+                                  : a == "--replay"    ? o.replay
                                                        : o.screenshot;
             target = v;
         } else {
@@ -168,6 +179,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             return false;
         }
     }
+    if (!o.replay.empty() && (o.demo || !o.script.empty() || !o.scene.empty()))
+        return error = "--replay plays the recorded run alone: no --demo, --script or --scene; see --help", false;
     return true;
 }
 

@@ -11,13 +11,14 @@ struct Options {
     bool demo = false;
     bool fullscreen = false;
     bool mute = false;
+    bool noGhost = false;
     int width = 720, height = 1280;
     bool geometrySet = false; // --geometry given: the window keeps that size, else it fits the display
     long frames = -1;       // stop after this many frames (-1: no limit)
     double seconds = -1;    // stop after this much game time (-1: no limit)
     std::uint64_t seed = 1;
     int fpsCap = 0;
-    std::string dataDir, dataRoot, scene, script, report, screenshot;
+    std::string dataDir, dataRoot, scene, script, report, screenshot, replay;
 };
 
 // Parses the command line. On a bad argument returns false with a message that points to --help.

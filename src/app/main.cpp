@@ -2,6 +2,7 @@
 // writes the run report.
 #include "app/FrameStats.h"
 #include "app/Options.h"
+#include "app/ReplayApp.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,8 @@
 #include "game/core/SaveManager.h"
 #include "engine/ui/TapTarget.h"
 #include "game/core/GameSettings.h"
+#include "game/core/ReplayPlayer.h"
+#include "game/core/ReplayRecorder.h"
 #include "platform/local/LocalServices.h"
 
 #include "platform/null/NullBackends.h"
@@ -23,6 +26,7 @@
 #include <clocale>
 #include <iostream>
 #include <locale>
+#include <thread>
 #include <vector>
 
 #ifndef BOOSTER_VERSION
@@ -73,6 +77,14 @@ int main(int argc, char** argv) {
     cfg.headless = opt.headless;
     cfg.screenWidth = opt.width;
     cfg.screenHeight = opt.height;
+    // --replay: checked against the player's progress, then played in a folder of its own.
+    ReplayFile replay;
+    std::string replayScratch;
+    if (!opt.replay.empty()) {
+        if (const int status = app::prepareReplay(opt, BOOSTER_VERSION, cfg, replay, replayScratch)) return status;
+        cfg.screenWidth = opt.width = replay.screenWidth;
+        cfg.screenHeight = opt.height = replay.screenHeight;
+    }
     Engine engine(cfg);
     // The player's options outside the save file: vibration, camera shake, full screen.
     GameSettings settings;
@@ -136,7 +148,23 @@ int main(int argc, char** argv) {
         // The demo flies: it starts in the game scene (build index 1), not in the menu.
         if (opt.demo && engine.buildScenes().size() > 1) first = engine.buildScenes()[1];
     }
-    engine.enableAssets(first);
+    // Runs are recorded (a replay is not); both listen from before the assets are enabled.
+    std::unique_ptr<ReplayPlayer> player;
+    std::unique_ptr<ReplayRecorder> recorder;
+    std::string enabledFrom = first;
+    if (!opt.replay.empty()) {
+        player = std::make_unique<ReplayPlayer>(engine, std::move(replay));
+        enabledFrom = player->replay().enabledFrom, first = player->replay().scene;
+    } else if (!opt.demo) {
+        recorder = std::make_unique<ReplayRecorder>(engine, BOOSTER_VERSION, first);
+        recorder->showGhost = !opt.noGhost;
+    }
+    engine.enableAssets(enabledFrom);
+    if (player && !player->applyPlayer(error)) {
+        std::fprintf(stderr, "booster: cannot play the replay %s: %s\n", opt.replay.c_str(), error.c_str());
+        app::removeScratch(replayScratch);
+        return app::ReplayRefused;
+    }
     std::vector<std::string> scenesLoaded; // every scene in the order it was loaded, for the report
     engine.addSceneLoaded([&scenesLoaded](Scene& s) { scenesLoaded.push_back(s.name()); });
     if (!engine.loadSceneNow(first)) return 1;
@@ -155,7 +183,8 @@ int main(int argc, char** argv) {
     for (;;) {
         if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
         if (opt.seconds >= 0 && engine.time().time + pausedTime >= opt.seconds - 1e-9) break;
-        if (opt.headless && opt.frames < 0 && opt.seconds < 0 && engine.time().frameCount >= 600) break;
+        if (player && player->done()) break;
+        if (opt.headless && !player && opt.frames < 0 && opt.seconds < 0 && engine.time().frameCount >= 600) break;
         if (engine.quitRequested()) break;
         double dt = fixedDt;
         if (platform) {
@@ -165,6 +194,11 @@ int main(int argc, char** argv) {
             const auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
+        }
+        if (player) {
+            if (platform) std::this_thread::sleep_for(std::chrono::duration<double>(player->frameTime() - dt));
+            dt = player->frameTime();
+            player->beforeFrame();
         }
         script.feed(engine.input(), engine.time().unscaledTime + std::min<double>(dt, engine.time().maximumDeltaTime),
                     static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
@@ -186,6 +220,8 @@ int main(int argc, char** argv) {
     else if (platform && !opt.screenshot.empty())
         Log::info("Screenshot " + opt.screenshot);
 
+    if (recorder) recorder->finish(); // a run cut short by the exit
+
     // Collect the report before shutting down: the sections read live game state.
     nlohmann::json report = ReportSections::collect();
     report["frames"] = engine.time().frameCount;
@@ -201,6 +237,12 @@ int main(int argc, char** argv) {
     if (!notSaving.empty()) report["savingNotice"] = notSaving;
 
     engine.shutdown();
+    recorder.reset();
+    const bool replayMissed = player && !player->matches();
+    if (player) std::fprintf(replayMissed ? stderr : stdout, "booster: the replay %s the recorded state after %ld frames\n",
+                             replayMissed ? "did not reach" : "reached", player->framesPlayed());
+    player.reset();
+    app::removeScratch(replayScratch);
     report["logErrors"] = Log::errors();
     report["logWarnings"] = Log::warnings();
     if (!opt.report.empty()) {
@@ -211,5 +253,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return 0;
+    return replayMissed ? app::ReplayRefused : 0;
 }

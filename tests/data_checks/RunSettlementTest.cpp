@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -128,8 +127,7 @@ TEST(RunSettlement, AFirstRunPaysEverySourceTakesThePrizeAndSavesTheMoney) {
 }
 
 TEST(RunSettlement, AVideoFinishedBeforeTheEndDoublesTheExactTotalAndLeavesWithoutContinue) {
-    const std::string dir = freshDir("video");
-    const RunResult run = play(dir, "video-before-end.json", 40, 0.5f);
+    const RunResult run = play(freshDir("video"), "video-before-end.json", 40, 0.5f);
     EXPECT_EQ(run.scenes, kRoundTrip);
     const nlohmann::json& s = run.settlement;
     EXPECT_TRUE(s["speedUp"]);

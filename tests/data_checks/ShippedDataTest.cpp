@@ -24,23 +24,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
-#include <unistd.h>
 #include <string>
 
 namespace booster {
 namespace {
 
 struct ShippedData : ::testing::Test {
-    // Removed after the engine (declared first, so destroyed last).
-    struct Folder {
-        std::string path;
-        ~Folder() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    } folder{config().dataDir};
     LogCapture log;
     Engine e{config()};
 

@@ -125,8 +125,9 @@ def settings_panel():
         _button("EffectsMute", "EFFECTS ON", (200, 160), s("toggleSFXMute"), (380, 130), 46),
         _button("Vibration", "VIBRATION ON", (0, -10), s("toggleVibration"), (780, 130), 56),
         _button("Shake", "CAMERA SHAKE ON", (0, -170), s("toggleShake"), (780, 130), 56),
-        _button("Fullscreen", "FULL SCREEN OFF", (0, -330), s("toggleFullscreen"), (780, 130), 56),
-        _button("Done", "DONE", (0, -560), s("close"), (520, 150), 64),
+        _button("Ghost", "RECORD GHOST ON", (0, -330), s("toggleGhost"), (780, 130), 56),
+        _button("Fullscreen", "FULL SCREEN OFF", (0, -490), s("toggleFullscreen"), (780, 130), 56),
+        _button("Done", "DONE", (0, -650), s("close"), (520, 150), 64),
     ]
     return {"name": "SettingsPanel", "components": [
         _rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
@@ -134,8 +135,9 @@ def settings_panel():
          "music": "Box/Music/Slider#Slider", "effects": "Box/Effects/Slider#Slider",
          "musicMuteText": "Box/MusicMute/Caption#Text", "effectsMuteText": "Box/EffectsMute/Caption#Text",
          "vibrationText": "Box/Vibration/Caption#Text", "shakeText": "Box/Shake/Caption#Text",
+         "ghostText": "Box/Ghost/Caption#Text",
          "fullscreenText": "Box/Fullscreen/Caption#Text", "fullscreenRow": "Box/Fullscreen"}],
-        "children": [_fill("Dim", DIM), _box("Box", [920, 1420], rows)]}
+        "children": [_fill("Dim", DIM), _box("Box", [920, 1500], rows)]}
 
 
 def _corner_button(name, calls, icon, top_centre=False):

@@ -68,7 +68,18 @@ void Input::beginFrame() {
             break;
         }
     }
+    m_applied.assign(m_queue.begin(), m_queue.begin() + static_cast<long>(used));
     m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<long>(used));
+}
+
+void Input::restore(const Snapshot& s) {
+    m_queue.clear();
+    m_applied.clear();
+    m_touchesChanged.clear();
+    m_down = m_up = false;
+    m_held = s.held;
+    m_position = s.position;
+    m_touches = s.touches;
 }
 
 Input& Input::current() { return Engine::get().input(); }

@@ -33,6 +33,20 @@ public:
     void beginFrame();
     // Events still waiting for a later frame.
     std::size_t pending() const { return m_queue.size(); }
+    // The events the last beginFrame() applied, in order (a replay records them; queued again
+    // before the same frame they give the same state).
+    const std::vector<InputEvent>& appliedThisFrame() const { return m_applied; }
+
+    // What carries over from one frame to the next, apart from the queue: the held pointer, its
+    // position and the touches (with their phases).
+    struct Snapshot {
+        bool held = false;
+        Vec2 position{0, 0};
+        std::vector<Touch> touches;
+    };
+    Snapshot snapshot() const { return {m_held, m_position, m_touches}; }
+    // Restores a snapshot and drops the queue and this frame's flags.
+    void restore(const Snapshot& s);
 
     // The primary pointer: the mouse's left button or the first touch.
     bool pointerDown() const { return m_down; }   // pressed this frame
@@ -47,6 +61,7 @@ public:
 
 private:
     std::vector<InputEvent> m_queue;
+    std::vector<InputEvent> m_applied;
     std::vector<int> m_touchesChanged; // ids of touches that began or ended this frame
     std::vector<Touch> m_touches;
     bool m_down = false, m_up = false, m_held = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,12 @@ class Random {
 public:
     explicit Random(std::uint64_t seed = 1) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
+    // The whole generator state: a sequence restored with setState() continues exactly.
+    using State = std::array<std::uint64_t, 4>;
+    State state() const { return {m_s[0], m_s[1], m_s[2], m_s[3]}; }
+    void setState(const State& s) {
+        for (int i = 0; i < 4; ++i) m_s[i] = s[static_cast<std::size_t>(i)];
+    }
 
     std::uint64_t next();
     // Integer in [minInclusive, maxInclusive].

@@ -382,20 +382,42 @@ public:
 
 } // namespace
 
+namespace {
+// Colliders turned off whose shapes wait, out of the world, to come back: while there are any, an
+// empty world is only between two toggles, not emptied.
+std::size_t g_keptShapes = 0;
+} // namespace
+
 struct PhysicsWorld::Impl {
     Engine* engine = nullptr;
     Vec3 gravity{0, -9.81f, 0};
     Stats stats;
     std::uint64_t nextId = 1;
 
-    btDefaultCollisionConfiguration config;
-    Dispatcher dispatcher{&config};
-    // Sweep and prune: objects moved by code cost only the neighbours they pass, and it keeps no
-    // per-move allocations (the tree broadphase reallocates nodes whenever a resting object moves).
-    bt32BitAxisSweep3 broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
-                                 btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr, true};
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Bullet's side of the world. Bullet remembers the order in which objects came and went (the
+    // broadphase hands out freed handles last-in first-out, pairs keep their insertion order), and
+    // that order decides the contact order and so the last bits of every pose. A world that has
+    // emptied (every object of a scene gone at a scene change) starts again from a new one, so a
+    // run flies the same whatever the scenes before it held.
+    struct Sim {
+        btDefaultCollisionConfiguration config;
+        Dispatcher dispatcher{&config};
+        // Sweep and prune: objects moved by code cost only the neighbours they pass, and it keeps
+        // no per-move allocations (the tree broadphase reallocates nodes whenever a resting object
+        // moves).
+        bt32BitAxisSweep3 broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
+                                     btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr, true};
+        btSequentialImpulseConstraintSolver solver;
+        btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+        explicit Sim(long* step) {
+            world.setGravity(btVector3(0, 0, 0));
+            dispatcher.step = step;
+            world.setForceUpdateAllAabbs(false);
+            world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+        }
+    };
+    std::unique_ptr<Sim> sim;
+    bool simUsed = false; // an object has been in sim
 
     std::vector<PhysicsBody*> bodies; // owned
     std::vector<PhysicsBody*> dynamics; // the Dynamic ones among them, in creation order
@@ -418,10 +440,7 @@ struct PhysicsWorld::Impl {
     btVector3 jumpSum{0, 0, 0};
 
     Impl() {
-        world.setGravity(btVector3(0, 0, 0));
-        dispatcher.step = &stepIndex;
-        world.setForceUpdateAllAabbs(false);
-        world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+        sim = std::make_unique<Sim>(&stepIndex);
         entered.reserve(1024);
         reports.reserve(1024);
         sweepHits.reserve(256);
@@ -438,7 +457,7 @@ struct PhysicsWorld::Impl {
             discard(s);
         }
         for (PhysicsBody* b : bodies) {
-            world.removeCollisionObject(b->object.get());
+            sim->world.removeCollisionObject(b->object.get());
             if (b->rigidbody && b->type != PhysicsBody::Trigger) PhysicsAccess::body(*b->rigidbody) = nullptr;
             delete b;
         }
@@ -501,18 +520,23 @@ struct PhysicsWorld::Impl {
         case PhysicsBody::Static: group = kGroupStatic; break;
         case PhysicsBody::Trigger: group = b.rigidbody ? kGroupBodyTrigger : kGroupStaticTrigger; break;
         }
-        if (world.getNumCollisionObjects() >= int(kMaxObjects) - 2) {
+        if (simUsed && sim->world.getNumCollisionObjects() == 0 && g_keptShapes == 0) {
+            sim = std::make_unique<Sim>(&stepIndex);
+            simUsed = false;
+        }
+        if (sim->world.getNumCollisionObjects() >= int(kMaxObjects) - 2) {
             if (!refusedLogged) Log::error("physics: more than " + std::to_string(kMaxObjects - 2) + " colliders; further ones are ignored");
             refusedLogged = true;
             return;
         }
         if (b.type == PhysicsBody::Dynamic) {
-            world.addRigidBody(b.rigid(), group, maskOf(group));
+            sim->world.addRigidBody(b.rigid(), group, maskOf(group));
             b.object->forceActivationState(DISABLE_DEACTIVATION);
         } else {
-            world.addCollisionObject(b.object.get(), group, maskOf(group));
+            sim->world.addCollisionObject(b.object.get(), group, maskOf(group));
             b.object->forceActivationState(ISLAND_SLEEPING);
         }
+        simUsed = true;
         // The sweep-and-prune broadphase keeps a proxy's bounds (read by the sweeps) only from
         // its first update on.
         refreshBounds(*b.object);
@@ -520,7 +544,7 @@ struct PhysicsWorld::Impl {
 
     // Objects the full broadphase refused have no proxy.
     void refreshBounds(btCollisionObject& o) {
-        if (o.getBroadphaseHandle()) world.updateSingleAabb(&o);
+        if (o.getBroadphaseHandle()) sim->world.updateSingleAabb(&o);
     }
 
     PhysicsBody* newBody(PhysicsBody::Type type) {
@@ -543,7 +567,7 @@ struct PhysicsWorld::Impl {
 
     // Out of Bullet's world and the lists; the object keeps its shape and settings.
     void unlinkBody(PhysicsBody* b) {
-        world.removeCollisionObject(b->object.get());
+        sim->world.removeCollisionObject(b->object.get());
         if (b->type == PhysicsBody::Dynamic) dynamics.erase(std::find(dynamics.begin(), dynamics.end(), b));
         if (b->type == PhysicsBody::Trigger) --triggerCount;
         PhysicsBody* last = bodies.back();
@@ -605,6 +629,7 @@ struct PhysicsWorld::Impl {
         }
         unlinkShape(&s);
         PhysicsAccess::kept(*s.collider) = &s;
+        ++g_keptShapes;
     }
 
     // A kept collider turned on again: unchanged, it goes back with what it kept; otherwise it is
@@ -624,6 +649,7 @@ struct PhysicsWorld::Impl {
         }
         place(s);
         dropKept(s); // it went into a body's compound instead
+        --g_keptShapes;
     }
 
     static void dropKept(PhysicsShape& s) {
@@ -740,7 +766,7 @@ struct PhysicsWorld::Impl {
             b.object->setCollisionShape(shape);
             // Pairs keep the algorithm chosen for the old shape.
             if (btBroadphaseProxy* proxy = b.object->getBroadphaseHandle())
-                broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+                sim->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &sim->dispatcher);
         }
         if (!b.children.empty()) applyMaterial(*b.object, *b.children.front()->collider);
         b.shapeDirty = false;
@@ -1015,7 +1041,7 @@ struct PhysicsWorld::Impl {
             for (PhysicsShape* s : pb->children) {
                 const btTransform a = pb->before * s->local, b = to * s->local;
                 cb.bounds.cover(*s->shape, a, b);
-                world.convexSweepTest(s->shape.get(), a, b, cb);
+                sim->world.convexSweepTest(s->shape.get(), a, b, cb);
             }
             if (cb.m_closestHitFraction >= 1) continue;
             // Touching from the start of the step and turning: the contact solver has already had
@@ -1099,9 +1125,9 @@ struct PhysicsWorld::Impl {
         std::swap(touching, touchedBefore);
         touching.clear();
         entered.clear();
-        const int n = dispatcher.getNumManifolds();
+        const int n = sim->dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            btPersistentManifold* m = sim->dispatcher.getManifoldByIndexInternal(i);
             if (m->getNumContacts() == 0) continue;
             auto* a = static_cast<PhysicsBody*>(m->getBody0()->getUserPointer());
             auto* b = static_cast<PhysicsBody*>(m->getBody1()->getUserPointer());
@@ -1125,7 +1151,7 @@ struct PhysicsWorld::Impl {
                 for (PhysicsShape* s : pb->children) {
                     const btTransform a = pb->before * s->local, b = after * s->local;
                     cb.bounds.cover(*s->shape, a, b);
-                    world.convexSweepTest(s->shape.get(), a, b, cb);
+                    sim->world.convexSweepTest(s->shape.get(), a, b, cb);
                 }
                 for (PhysicsBody* t : sweepHits) {
                     const btVector3 at = t->object->getWorldTransform().getOrigin();
@@ -1229,7 +1255,7 @@ struct PhysicsWorld::Impl {
     void step(float dt) {
         syncIn();
         prepareBodies(dt);
-        if (dt > 0) world.stepSimulation(dt, 0, dt);
+        if (dt > 0) sim->world.stepSimulation(dt, 0, dt);
         clampFastMotion();
         syncOut();
         collectContacts();
@@ -1341,7 +1367,10 @@ void Rigidbody::setAngularVelocity(const Vec3& w) {
 }
 
 Collider::~Collider() {
-    if (m_kept) PhysicsWorld::Impl::discard(m_kept);
+    if (m_kept) {
+        --g_keptShapes;
+        PhysicsWorld::Impl::discard(m_kept);
+    }
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -23,7 +23,8 @@ bool GameSettings::load(const std::string& path) {
     else if (!j.is_object()) problem = "expected an object";
     GameSettings read;
     for (auto [name, target] : {std::pair<const char*, bool*>{"vibration", &read.vibration},
-                                {"cameraShake", &read.cameraShake}, {"fullscreen", &read.fullscreen}}) {
+                                {"cameraShake", &read.cameraShake}, {"fullscreen", &read.fullscreen},
+                                {"ghost", &read.ghost}}) {
         if (!problem.empty()) break;
         auto it = j.find(name);
         if (it == j.end()) continue;
@@ -42,7 +43,8 @@ bool GameSettings::load(const std::string& path) {
 }
 
 bool GameSettings::save(const std::string& path) const {
-    const nlohmann::json j = {{"vibration", vibration}, {"cameraShake", cameraShake}, {"fullscreen", fullscreen}};
+    const nlohmann::json j = {
+        {"vibration", vibration}, {"cameraShake", cameraShake}, {"fullscreen", fullscreen}, {"ghost", ghost}};
     const std::string text = j.dump(2) + "\n";
     std::string error;
     if (!save::writeSaveFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
@@ -62,6 +64,11 @@ GameSettings* GameSettings::current() {
 bool GameSettings::vibrationOn() {
     const GameSettings* s = current();
     return !s || s->vibration;
+}
+
+bool GameSettings::ghostOn() {
+    const GameSettings* s = current();
+    return !s || s->ghost;
 }
 
 bool GameSettings::cameraShakeOn() {

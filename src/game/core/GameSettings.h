@@ -21,6 +21,7 @@ public:
     bool vibration = true;   // Vibration patterns and gamepad rumble
     bool cameraShake = true; // the camera's impact, boost and speed shakes (the follow stays)
     bool fullscreen = false; // desktop only
+    bool ghost = true;       // the record run's ghost in later runs
 
     // Reads `path`. False when the file is missing or damaged; the options are then the defaults.
     bool load(const std::string& path);
@@ -36,6 +37,7 @@ public:
     static GameSettings* current();
     static bool vibrationOn();
     static bool cameraShakeOn();
+    static bool ghostOn();
 };
 
 } // namespace booster

@@ -19,6 +19,7 @@ BOOSTER_METHOD(SettingsPanel, toggleMusicMute)
 BOOSTER_METHOD(SettingsPanel, toggleSFXMute)
 BOOSTER_METHOD(SettingsPanel, toggleVibration)
 BOOSTER_METHOD(SettingsPanel, toggleShake)
+BOOSTER_METHOD(SettingsPanel, toggleGhost)
 BOOSTER_METHOD(SettingsPanel, toggleFullscreen)
 BOOSTER_METHOD(SettingsPanel, close)
 
@@ -39,6 +40,7 @@ void SettingsPanel::visitFields(FieldVisitor& v) {
     field(v, "effectsMuteText", effectsMuteText);
     field(v, "vibrationText", vibrationText);
     field(v, "shakeText", shakeText);
+    field(v, "ghostText", ghostText);
     field(v, "fullscreenText", fullscreenText);
     field(v, "fullscreenRow", fullscreenRow);
 }
@@ -61,6 +63,7 @@ void SettingsPanel::refresh() {
     if (Text* t = effectsMuteText.get()) t->text = std::string("EFFECTS ") + (o && o->isSFXMute ? "MUTED" : "ON");
     if (Text* t = vibrationText.get()) t->text = std::string("VIBRATION ") + onOff(s.vibration);
     if (Text* t = shakeText.get()) t->text = std::string("CAMERA SHAKE ") + onOff(s.cameraShake);
+    if (Text* t = ghostText.get()) t->text = std::string("RECORD GHOST ") + onOff(s.ghost);
     const ScreenService* sc = screen();
     if (Text* t = fullscreenText.get()) t->text = std::string("FULL SCREEN ") + onOff(sc && sc->fullscreen());
 }
@@ -100,6 +103,11 @@ void SettingsPanel::toggleVibration() {
 
 void SettingsPanel::toggleShake() {
     if (GameSettings* g = GameSettings::current()) g->cameraShake = !g->cameraShake;
+    refresh();
+}
+
+void SettingsPanel::toggleGhost() {
+    if (GameSettings* g = GameSettings::current()) g->ghost = !g->ghost;
     refresh();
 }
 

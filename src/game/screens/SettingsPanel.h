@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel (a template opened from the menu and from the pause panel): music and effects
-// volume with their mute switches (SoundOptions, kept in the save file), vibration, camera shake
-// and full screen (GameSettings, kept in the settings file, written when the panel closes).
+// volume with their mute switches (SoundOptions, kept in the save file), vibration, camera shake,
+// the record run's ghost and full screen (GameSettings, kept in the settings file, written when the panel closes).
 // Turning vibration off also stops a pattern that is playing. The full-screen row shows only where
 // the screen can switch (the desktop window).
 #include "engine/core/Component.h"
@@ -19,7 +19,7 @@ class SettingsPanel : public Component {
 
     Ref<SoundOptions> soundOptions;
     Ref<Slider> music, effects;
-    Ref<Text> musicMuteText, effectsMuteText, vibrationText, shakeText, fullscreenText;
+    Ref<Text> musicMuteText, effectsMuteText, vibrationText, shakeText, ghostText, fullscreenText;
     Ref<GameObject> fullscreenRow;
 
     void visitFields(FieldVisitor& v) override;
@@ -32,6 +32,7 @@ class SettingsPanel : public Component {
     void toggleSFXMute();
     void toggleVibration();
     void toggleShake();
+    void toggleGhost(); // takes effect from the next run
     void toggleFullscreen();
     void close();
 

@@ -372,13 +372,16 @@ void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj) {
     api.FrontFace(GL_CW); // the view mirrors the left-handed world, see RenderFrame.h
     api.ActiveTexture(GL_TEXTURE0);
 
+    // Opaque batches first, then the transparent ones over them (they test depth, never write it),
+    // so a see-through object shows whatever was drawn behind it.
+    for (int pass = 0; pass < 2; ++pass) {
     std::size_t first = 0;
     for (const MeshBatch& b : f.meshBatches) {
         if (!b.mesh) continue;
         const std::size_t count = b.instances.size();
         const std::size_t start = first;
         first += count;
-        if (count == 0) continue;
+        if (count == 0 || b.material.transparent != (pass == 1)) continue;
         GpuMesh& g = mesh(*b.mesh);
         if (g.indexCount == 0) continue;
         const RenderMaterial& m = b.material;
@@ -406,6 +409,7 @@ void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj) {
         ++m_stats.drawCalls;
         ++m_stats.meshBatches;
         m_stats.meshInstances += static_cast<int>(count);
+    }
     }
     api.BindVertexArray(0);
     api.DepthMask(GL_TRUE);

@@ -13,21 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 #include <string>
 
 namespace booster::test {
 
 class HudGame : public ::testing::Test {
 protected:
-    // Removed after the engine (declared first, so destroyed last).
-    struct Folder {
-        std::string path;
-        ~Folder() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    } folder{config().dataDir};
     LogCapture log;
     Engine e{config()};
     fakes::FakeAdService ads;
