@@ -151,7 +151,7 @@ TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
             EXPECT_NE(prop->prefab.get(), nullptr) << prop->name();
         }
         bool starter = false;
-        for (int i = 0; i < 3; ++i) starter = starter || p._Data_EarnedProps[i].get() == prop.get();
+        for (const auto& earned : p._Data_EarnedProps) starter = starter || earned.get() == prop.get();
         if (!starter) {
             EXPECT_GT(prop->pointsToGain, lastPrize) << prop->name() << ": prizes in the catalogue grow";
             lastPrize = prop->pointsToGain;

@@ -250,6 +250,7 @@ materials = [
     mat("GlitterMat", "#fff6c8", emission="#ffe680", unlit=True, floats=[{"name": "_RandomIteration", "value": 0}]),
     mat("PadConcreteMaterial", [0.55, 0.56, 0.6, 1]),
     mat("PadStripeMaterial", [0.95, 0.75, 0.1, 1]),
+    mat("PadRedStripeMaterial", [0.85, 0.16, 0.12, 1]),
     mat("PadGoldMaterial", [0.95, 0.75, 0.25, 1], emission=[0.2, 0.12, 0, 1]),
     mat("MetalMaterial", [0.45, 0.47, 0.52, 1]),
     mat("WindowMaterial", [0.45, 0.8, 1, 1], emission=[0.1, 0.25, 0.35, 1]),
@@ -407,7 +408,9 @@ def pad(name, top_mat, stripe_mat):
 PAD_PARTS = pad_parts("PadConcreteMaterial", "PadStripeMaterial")
 
 
-pad_concrete = pad("PadConcrete", "PadConcreteMaterial", "PadStripeMaterial")
+# Every player starts with the classic pad; the concrete one (red markings) is a prize.
+pad_classic = pad("PadClassic", "PadConcreteMaterial", "PadStripeMaterial")
+pad_concrete = pad("PadConcrete", "PadConcreteMaterial", "PadRedStripeMaterial")
 pad_gold = pad("PadGold", "PadGoldMaterial", "WindowMaterial")
 
 # ---------------------------------------------------------------- park themes
@@ -572,7 +575,8 @@ rocket_icon("RocketStripesIcon", [0.15, 0.3, 0.8, 1], [1, 0.85, 0.1, 1], [1, 0.8
 flame_icon("BoosterFlameIcon", [1, 0.45, 0.05, 1], [1, 0.85, 0.3, 1])
 flame_icon("BoosterBlueFlameIcon", [0.15, 0.35, 1, 1], [0.6, 0.9, 1, 1])
 flame_icon("BoosterSparksIcon", [1, 0.35, 0.85, 1], [1, 1, 0.7, 1])
-pad_icon("PadConcreteIcon", [0.95, 0.75, 0.1, 1], [0.55, 0.56, 0.6, 1])
+pad_icon("PadClassicIcon", [0.95, 0.75, 0.1, 1], [0.55, 0.56, 0.6, 1])
+pad_icon("PadConcreteIcon", [0.85, 0.16, 0.12, 1], [0.55, 0.56, 0.6, 1])
 pad_icon("PadGoldIcon", [0.45, 0.8, 1, 1], [0.95, 0.75, 0.25, 1])
 park_icon("ParkGreenIcon", ([0.45, 0.7, 1, 1], [0.8, 0.92, 1, 1]), [0.33, 0.64, 0.28, 1], [0.86, 0.47, 0.25, 1], [0.22, 0.52, 0.2, 1])
 park_icon("ParkAutumnIcon", ([0.95, 0.65, 0.4, 1], [1, 0.88, 0.7, 1]), [0.72, 0.48, 0.2, 1], [0.6, 0.3, 0.2, 1], [0.88, 0.35, 0.12, 1])
@@ -630,6 +634,8 @@ props = [
      "visual": "@RocketClassicIcon", "FrictionParticleSystem": sparks_classic},
     dict(booster_skin("BoosterFlame", 0, "@BoostSoundEvent"), seen=True),
     dict(park_theme("ParkGreen", 0), seen=True),
+    {"kind": "LaunchpadTheme", "name": "PadClassic", "prefab": pad_classic, "pointsToGain": 0, "seen": True,
+     "visual": "@PadClassicIcon"},
     {"kind": "RocketSkin", "name": "RocketRed", "prefab": "template:RocketRed", "pointsToGain": 150,
      "visual": "@RocketRedIcon", "FrictionParticleSystem": sparks_red},
     {"kind": "LaunchpadTheme", "name": "PadConcrete", "prefab": pad_concrete, "pointsToGain": 300, "visual": "@PadConcreteIcon"},
@@ -654,7 +660,7 @@ player = [
      "_Data_Attributes": ["@BoosterAirSupport", "@BoosterPower", "@BoosterTank", "@BoosterLaunchPad"],
      "_Data_Props": ["@" + p["name"] for p in props],
      "_Data_SelectedProps": ["@RocketClassic", "@BoosterFlame", "@ParkGreen"],
-     "_Data_EarnedProps": ["@RocketClassic", "@BoosterFlame", "@ParkGreen"],
+     "_Data_EarnedProps": ["@RocketClassic", "@BoosterFlame", "@ParkGreen", "@PadClassic"],
      "soundOptions": "@SoundOptions"},
     {"kind": "ZepBoosterGM", "name": "GameManagerZepBooster", "player": "@PlayerZepBooster",
      "levelManager": "@LevelManagerZepBooster"},

@@ -19,7 +19,7 @@ CHOOSERS = [
     ("RocketSkins", "RocketSkin", "ROCKET", "RocketClassic", "ROCKET SKINS"),
     ("BoosterSkins", "BoosterSkin", "FLAME", "BoosterFlame", "BOOSTER FLAMES"),
     ("ParkThemes", "ParkTheme", "PARK", "ParkGreen", "PARK THEMES"),
-    ("PadThemes", "LaunchpadTheme", "PAD", "PadConcrete", "LAUNCH PADS"),
+    ("PadThemes", "LaunchpadTheme", "PAD", "PadClassic", "LAUNCH PADS"),
 ]
 
 
@@ -109,15 +109,15 @@ def add_assets(g):
 
     # The launch-pad theme gets its selection slot; the scenes build the selected pad.
     for p in g["player"]:
-        if p["kind"] == "ZepBooster" and "@PadConcrete" not in p["_Data_SelectedProps"]:
-            p["_Data_SelectedProps"].append("@PadConcrete")
+        if p["kind"] == "ZepBooster" and "@PadClassic" not in p["_Data_SelectedProps"]:
+            p["_Data_SelectedProps"].append("@PadClassic")
 
     templates(g)
 
 
 def launch_pad():
     """The scenes' pad object: the selected launch-pad theme, or the first theme's look."""
-    return {"name": "LaunchPad", "components": [{"kind": "LaunchPadView", "fallback": "template:PadConcrete"}]}
+    return {"name": "LaunchPad", "components": [{"kind": "LaunchPadView", "fallback": "template:PadClassic"}]}
 
 
 def upgrade_button():

@@ -237,7 +237,7 @@ TEST(SaveManagerInTheGame, AHeadlessRunLoadsTheSaveReportsThePlayerAndWritesTheS
     auto fresh = save::loadSaveFile(saveFile);
     ASSERT_EQ(fresh.status, save::SaveFileResult::Status::Loaded) << "a run that ends writes the save file";
     EXPECT_EQ(storedNames(*fresh.document, save::SaveList::EarnedProps),
-              (std::vector<std::string>{"RocketClassic", "BoosterFlame", "ParkGreen"}));
+              (std::vector<std::string>{"RocketClassic", "BoosterFlame", "ParkGreen", "PadClassic"}));
 
     // Progress from an earlier session, in the names of the game's data.
     SaveDocument d = *fresh.document;
@@ -265,8 +265,8 @@ TEST(SaveManagerInTheGame, AHeadlessRunLoadsTheSaveReportsThePlayerAndWritesTheS
     EXPECT_EQ(p["money"], 4321);
     EXPECT_EQ(p["distanceRecord"], 640);
     EXPECT_EQ(p["attributes"]["BoosterPower"], (nlohmann::json{{"step", 3}, {"value", 10.4f}}));
-    EXPECT_EQ(p["earnedProps"], (nlohmann::json{"RocketClassic", "BoosterFlame", "ParkGreen", "RocketRed"}));
-    EXPECT_EQ(p["selectedProps"], (nlohmann::json{"RocketRed", "BoosterFlame", "ParkGreen", "PadConcrete"}));
+    EXPECT_EQ(p["earnedProps"], (nlohmann::json{"RocketClassic", "BoosterFlame", "ParkGreen", "PadClassic", "RocketRed"}));
+    EXPECT_EQ(p["selectedProps"], (nlohmann::json{"RocketRed", "BoosterFlame", "ParkGreen", "PadClassic"}));
     EXPECT_EQ(p["nextTargetDistance"], 300) << "with RocketRed earned the next prize is the next cheapest";
     EXPECT_EQ(p["sound"], (nlohmann::json{{"sfx", 0.25}, {"music", 0.75}, {"sfxMute", false}, {"musicMute", true}}));
     EXPECT_EQ(second["logErrors"], first["logErrors"]) << "the restore adds no error";
