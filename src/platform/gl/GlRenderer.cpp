@@ -400,6 +400,7 @@ void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj) {
         ++m_stats.drawCalls;
         ++m_stats.meshBatches;
         m_stats.meshInstances += static_cast<int>(count);
+        m_stats.meshTriangles += static_cast<long>(g.indexCount / 3) * static_cast<long>(count);
     }
     api.BindVertexArray(0);
     api.DepthMask(GL_TRUE);

@@ -22,6 +22,7 @@ struct RenderStats {
     int drawCalls = 0;     // every glDraw* of the frame, the copy to the window included
     int meshInstances = 0; // boxes, blocks, ...: instances drawn by the instanced batches
     int meshBatches = 0;
+    long meshTriangles = 0; // triangles of the instanced mesh draws (each instance counted)
     int particles = 0;
     int uiElements = 0;
 };
