@@ -13,6 +13,13 @@ void MeshRenderer::visitFields(FieldVisitor& v) {
     field(v, "color", color);
 }
 
-const MeshData* MeshRenderer::meshData() const { return m_custom ? m_custom : builtinMesh(mesh); }
+const MeshData* MeshRenderer::meshData() const {
+    if (m_custom) return m_custom;
+    if (mesh != m_resolvedName || (!m_resolved && m_resolvedName.empty())) {
+        m_resolvedName = mesh;
+        m_resolved = builtinMesh(mesh);
+    }
+    return m_resolved;
+}
 
 } // namespace booster

@@ -25,6 +25,9 @@ class MeshRenderer : public Component {
 
 private:
     const MeshData* m_custom = nullptr;
+    // The built-in mesh `mesh` named when last asked: looked up again only when the name changes.
+    mutable std::string m_resolvedName;
+    mutable const MeshData* m_resolved = nullptr;
 };
 
 } // namespace booster

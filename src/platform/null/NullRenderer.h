@@ -24,8 +24,10 @@ public:
     long frames() const { return m_frames; }
 
 private:
+    void copyFrame(const RenderFrame& f);
     Counts m_last;
     RenderFrame m_frame;
+    std::vector<MeshBatch> m_spareBatches;
     long m_frames = 0;
 };
 
