@@ -67,9 +67,9 @@ void RenderSystem::View::set(const RenderFrame& f) {
     pixelsPerUnit = static_cast<float>(f.screenHeight) * 0.5f / std::max(halfHeight, 1e-6f);
 }
 
-// Where a renderer's instance goes: none when its bounds are out of view or wholly past the fog's
-// end (drawn there in the fog colour, which the sky's horizon also is), else its mesh or, when the
-// mesh has a coarser level and the shape is small on screen, that one.
+// Where a renderer's instance goes: none when its bounds are out of view, or wholly past the fog's
+// end and below the eye (drawn there in the fog colour over ground of the fog colour), else its
+// mesh or, when the mesh has a coarser level and the shape is small on screen, that one.
 const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Mat4& world) const {
     if (!enabled) return mesh;
     const Vec3 localCentre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
@@ -82,7 +82,9 @@ const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Mat4& world
     for (const Vec4& p : planes)
         if (glm::dot(Vec3(p), centre) + p.w < -radius) return nullptr;
     const float distance = glm::length(centre - eye);
-    if (fogEnd > 0 && distance - radius > fogEnd) return nullptr;
+    // Wholly fogged shapes below the eye stand against fogged ground, of the same colour; above
+    // it they would show as pale shapes against the bluer sky, so those stay.
+    if (fogEnd > 0 && distance - radius > fogEnd && centre.y + radius < eye.y) return nullptr;
     if (mesh->coarser) {
         const float onScreen = orthographic ? radius * pixelsPerUnit : radius * pixelsPerUnit / std::max(distance - radius, 1e-3f);
         if (distance > radius && onScreen < mesh->coarserBelowPixels) return mesh->coarser;
