@@ -1,5 +1,6 @@
 // The booster executable: parses the command line, picks the backends, runs the frame loop and
 // writes the run report.
+#include "app/FrameStats.h"
 #include "app/Options.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
@@ -30,30 +31,6 @@
 
 using namespace booster;
 
-namespace {
-
-struct FrameStats {
-    std::vector<double> costUs;
-    std::vector<std::uint64_t> allocations;
-
-    nlohmann::json costJson() const {
-        if (costUs.empty()) return {{"medianUs", 0}, {"p99Us", 0}, {"maxUs", 0}};
-        std::vector<double> s = costUs;
-        std::sort(s.begin(), s.end());
-        auto at = [&](double q) { return s[std::min(s.size() - 1, static_cast<std::size_t>(q * static_cast<double>(s.size() - 1) + 0.5))]; };
-        return {{"medianUs", at(0.5)}, {"p99Us", at(0.99)}, {"maxUs", s.back()}};
-    }
-    // The mean over the second half of the run: start-up and the first frames of a scene allocate.
-    double steadyAllocations() const {
-        if (allocations.empty()) return 0;
-        const std::size_t from = allocations.size() / 2;
-        double sum = 0;
-        for (std::size_t i = from; i < allocations.size(); ++i) sum += static_cast<double>(allocations[i]);
-        return sum / static_cast<double>(allocations.size() - from);
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     app::Options opt;
@@ -129,10 +106,12 @@ int main(int argc, char** argv) {
     engine.enableAssets(first);
     if (!engine.loadSceneNow(first)) return 1;
 
-    FrameStats stats;
+    app::FrameStats stats;
     const double fixedDt = 1.0 / 60.0;
     using Clock = std::chrono::steady_clock;
     [[maybe_unused]] auto last = Clock::now();
+    bool started = false;
+    Clock::time_point previousStart;
     for (;;) {
         if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
         if (opt.seconds >= 0 && engine.time().time >= opt.seconds - 1e-9) break;
@@ -147,12 +126,15 @@ int main(int argc, char** argv) {
         }
         script.feed(engine.input(), engine.time().unscaledTime + std::min<double>(dt, engine.time().maximumDeltaTime),
                     static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
+        const double startTime = engine.time().unscaledTime;
         const std::uint64_t allocBefore = alloc::count();
         const auto t0 = Clock::now();
+        if (started) stats.addFrameInterval(std::chrono::duration<double, std::micro>(t0 - previousStart).count());
+        started = true;
+        previousStart = t0;
         engine.frame(dt);
         const auto t1 = Clock::now();
-        stats.allocations.push_back(alloc::count() - allocBefore);
-        stats.costUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        stats.addFrame(std::chrono::duration<double, std::micro>(t1 - t0).count(), alloc::count() - allocBefore, startTime);
         if (platform) platform->present();
     }
 
@@ -165,7 +147,9 @@ int main(int argc, char** argv) {
     report["gameTime"] = engine.time().time;
     report["scene"] = engine.activeScene().name();
     report["frameCost"] = stats.costJson();
+    report["frameTime"] = stats.frameTimeJson();
     report["heapAllocationsPerFrame"] = stats.steadyAllocations();
+    report["heapAllocationsMaxPerFrame"] = stats.maxAllocationsAfterFirstSecond();
 
     engine.shutdown();
     report["logErrors"] = Log::errors();

@@ -100,16 +100,21 @@ nlohmann::json runBooster(const std::string& args) {
     std::remove(report.c_str());
     return nlohmann::json::parse(ss.str(), nullptr, false);
 }
-void dropTimings(nlohmann::json& j) { j.erase("frameCost"); }
+void dropTimings(nlohmann::json& j) {
+    j.erase("frameCost");
+    j.erase("frameTime");
+}
 } // namespace
 
 TEST(Booster, HeadlessRunsWithTheSameSeedReportTheSame) {
     nlohmann::json a = runBooster("--seconds 3 --seed 5");
     nlohmann::json b = runBooster("--seconds 3 --seed 5");
     ASSERT_TRUE(a.is_object());
-    for (const char* key : {"frames", "gameTime", "scene", "frameCost", "heapAllocationsPerFrame", "logErrors", "logWarnings"})
+    for (const char* key : {"frames", "gameTime", "scene", "frameCost", "frameTime", "heapAllocationsPerFrame",
+                            "heapAllocationsMaxPerFrame", "logErrors", "logWarnings"})
         EXPECT_TRUE(a.contains(key)) << key;
     for (const char* key : {"medianUs", "p99Us", "maxUs"}) EXPECT_TRUE(a["frameCost"].contains(key)) << key;
+    for (const char* key : {"medianMs", "p99Ms"}) EXPECT_TRUE(a["frameTime"].contains(key)) << key;
     EXPECT_EQ(a["frames"], 180);
     dropTimings(a);
     dropTimings(b);
