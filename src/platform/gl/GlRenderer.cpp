@@ -499,9 +499,10 @@ void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat
 void GlRenderer::drawWorldTexts(const RenderFrame& f, const Mat4& viewProj) {
     if (f.worldTexts.empty() || !m_font.loaded()) return;
     m_sprites.clear();
+    std::size_t text = 0;
     for (const WorldText& t : f.worldTexts) {
         const std::size_t first = m_sprites.size();
-        m_font.layout(t.text, t.size, t.alignment, {0, 0}, {0, 0}, t.color, m_sprites);
+        textCache(m_worldTextCache, text++).layout(m_font, t.text, t.size, t.alignment, {0, 0}, {0, 0}, t.color, m_sprites);
         const Mat4 world = glm::translate(Mat4(1.0f), t.position) * glm::mat4_cast(t.rotation);
         for (std::size_t i = first; i < m_sprites.size(); ++i) {
             SpriteVertex& v = m_sprites[i];
@@ -544,6 +545,12 @@ void GlRenderer::drawSprites(const std::vector<SpriteVertex>& v, std::size_t fir
     ++m_stats.drawCalls;
 }
 
+// The i-th text of a frame keeps its layout while it stays the same.
+TextLayoutCache& GlRenderer::textCache(std::vector<TextLayoutCache>& caches, std::size_t i) {
+    if (i >= caches.size()) caches.resize(i + 1);
+    return caches[i];
+}
+
 void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
     if (f.uiElements.empty()) return;
     m_sprite.use();
@@ -571,6 +578,7 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
         }
         runStart = m_sprites.size();
     };
+    std::size_t text = 0;
     for (const UiElement& e : f.uiElements) {
         GLuint tex;
         if (e.type == UiElementType::Text) {
@@ -586,7 +594,7 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
         }
         const std::size_t first = m_sprites.size();
         if (e.type == UiElementType::Text) {
-            m_font.layout(e.text, e.fontSize, e.alignment, e.min, e.max, e.color, m_sprites);
+            textCache(m_uiTextCache, text++).layout(m_font, e.text, e.fontSize, e.alignment, e.min, e.max, e.color, m_sprites);
             if (e.rotation != 0) rotateVertices(m_sprites, first, (e.min + e.max) * 0.5f, e.rotation);
         } else {
             imageTriangles(e, m_sprites);

@@ -79,6 +79,7 @@ private:
     void drawUi(const RenderFrame& f, int width, int height);
     void drawSprites(const std::vector<SpriteVertex>& v, std::size_t first, std::size_t count, GLuint tex);
     void setFog(const Program& p, const RenderFrame& f);
+    static TextLayoutCache& textCache(std::vector<TextLayoutCache>& caches, std::size_t i);
 
     ShaderDialect m_dialect = ShaderDialect::Core33;
     Program m_mesh, m_sky, m_particle, m_coloured, m_sprite, m_lens;
@@ -98,6 +99,7 @@ private:
     RenderStats m_stats;
     std::vector<float> m_scratch;
     std::vector<SpriteVertex> m_sprites;
+    std::vector<TextLayoutCache> m_uiTextCache, m_worldTextCache;
 };
 
 } // namespace booster::gl
