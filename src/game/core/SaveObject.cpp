@@ -159,7 +159,7 @@ void SaveObject::Load(ZepBooster& player) const {
             live->isSFXMute = d.sOptions->isSFXMute;
         }
     }
-    player.reloadPlayer();
+    player.reloadPlayerIfChanged();
 }
 
 } // namespace booster
