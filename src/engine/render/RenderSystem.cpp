@@ -106,7 +106,7 @@ MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const 
         m_keys.emplace_back();
         m_keys.back().mesh = mesh;
         m_keys.back().material = mat;
-        m_keys.back().batch.instances.reserve(16);
+        m_keys.back().batch.instances.reserve(256); // a park row's worth, so a batch seldom grows in play
     }
     BatchKey& key = m_keys[slot];
     if (key.stamp != m_stamp) {

@@ -27,7 +27,7 @@ namespace {
 // Grows by doubling, so a list whose length wanders settles on a capacity and stops allocating.
 template <class T>
 void copyList(std::vector<T>& dst, const std::vector<T>& src) {
-    if (dst.capacity() < src.size()) dst.reserve(std::max(src.size(), dst.capacity() * 2));
+    if (dst.capacity() < src.size()) dst.reserve(std::max({src.size(), dst.capacity() * 2, std::size_t{256}}));
     dst.assign(src.begin(), src.end());
 }
 } // namespace
