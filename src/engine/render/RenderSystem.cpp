@@ -253,7 +253,7 @@ void RenderSystem::buildUi(RenderFrame& out) {
         if (!rt) continue;
         Vec3 c[4];
         rt->getWorldCorners(c);
-        if (used == out.uiElements.size()) out.uiElements.emplace_back();
+        if (used == out.uiElements.size()) resizeKeeping(out.uiElements, used + 1, m_spareUi);
         UiElement& el = out.uiElements[used++];
         resetElement(el);
         const Vec2 right = Vec2(c[3] - c[0]), up = Vec2(c[1] - c[0]);
@@ -290,7 +290,7 @@ void RenderSystem::buildUi(RenderFrame& out) {
         const Canvas* canvas = ps->gameObject().getComponentInParent<Canvas>();
         const float scale = canvas ? canvas->scaleFactor() : 1.0f;
         for (const RenderParticle& p : m_scratch.particles) {
-            if (used == out.uiElements.size()) out.uiElements.emplace_back();
+            if (used == out.uiElements.size()) resizeKeeping(out.uiElements, used + 1, m_spareUi);
             UiElement& el = out.uiElements[used++];
             resetElement(el);
             el.materialFloats.clear();
@@ -303,7 +303,7 @@ void RenderSystem::buildUi(RenderFrame& out) {
             el.uvRect = batch.uvRect;
         }
     }
-    out.uiElements.resize(used);
+    resizeKeeping(out.uiElements, used, m_spareUi);
 }
 
 namespace {

@@ -75,6 +75,7 @@ private:
     // Scratch lists kept between frames so a steady scene builds its frames without allocating.
     std::vector<UiDrawItem> m_ui;
     std::vector<class ParticleSystem*> m_uiParticles;
+    std::vector<UiElement> m_spareUi; // elements the frame did not need, kept with their strings
     RenderFrame m_scratch;
 };
 

@@ -44,18 +44,7 @@ void NullRenderer::copyFrame(const RenderFrame& f) {
     m_frame.sky = f.sky;
     m_frame.lensDistortion = f.lensDistortion;
     auto& dst = m_frame.meshBatches;
-    while (dst.size() > f.meshBatches.size()) {
-        m_spareBatches.push_back(std::move(dst.back()));
-        dst.pop_back();
-    }
-    while (dst.size() < f.meshBatches.size()) {
-        if (m_spareBatches.empty()) {
-            dst.emplace_back();
-        } else {
-            dst.push_back(std::move(m_spareBatches.back()));
-            m_spareBatches.pop_back();
-        }
-    }
+    resizeKeeping(dst, f.meshBatches.size(), m_spareBatches);
     for (std::size_t i = 0; i < dst.size(); ++i) {
         dst[i].mesh = f.meshBatches[i].mesh;
         dst[i].material = f.meshBatches[i].material;
@@ -65,8 +54,10 @@ void NullRenderer::copyFrame(const RenderFrame& f) {
     copyList(m_frame.particleBatches, f.particleBatches);
     copyList(m_frame.linePoints, f.linePoints);
     copyList(m_frame.lines, f.lines);
-    m_frame.worldTexts = f.worldTexts;
-    m_frame.uiElements = f.uiElements;
+    resizeKeeping(m_frame.worldTexts, f.worldTexts.size(), m_spareTexts);
+    for (std::size_t i = 0; i < f.worldTexts.size(); ++i) m_frame.worldTexts[i] = f.worldTexts[i];
+    resizeKeeping(m_frame.uiElements, f.uiElements.size(), m_spareUi);
+    for (std::size_t i = 0; i < f.uiElements.size(); ++i) m_frame.uiElements[i] = f.uiElements[i];
 }
 
 } // namespace booster

@@ -28,6 +28,8 @@ private:
     Counts m_last;
     RenderFrame m_frame;
     std::vector<MeshBatch> m_spareBatches;
+    std::vector<WorldText> m_spareTexts;
+    std::vector<UiElement> m_spareUi;
     long m_frames = 0;
 };
 
