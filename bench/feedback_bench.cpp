@@ -12,7 +12,7 @@
 #include "game/flight/MessageBase.h"
 #include "game/flight/MessageManager.h"
 #include "game/flight/ParticlesManager.h"
-#include "game/flight/StaticUtils.h"
+#include "game/feedback/StaticUtils.h"
 #include "game/world/PoolManager.h"
 
 #include <benchmark/benchmark.h>

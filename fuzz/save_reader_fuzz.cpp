@@ -3,7 +3,9 @@
 //   cmake --build build-fuzz --target save_reader_fuzz
 //   build-fuzz/save_reader_fuzz -max_total_time=300 CORPUS_DIR tests/data/nrbf
 // (BOOSTER_FUZZ instruments every library, so libFuzzer sees the codec's coverage.)
-// Whatever the decoder accepts is written again and must decode to the same bytes once more.
+// Whatever the decoder accepts is written again and must decode to the same bytes once more, in
+// a stream where no id names both a library and an object.
+#include "game/core/save/NrbfReader.h"
 #include "game/core/save/SaveCodec.h"
 
 #include <cstdlib>
@@ -20,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto bytes = encodeSave(*doc);
     auto again = decodeSave(bytes.data(), bytes.size(), error);
     if (!again || encodeSave(*again) != bytes) std::abort();
+    auto graph = nrbf::readGraph(bytes.data(), bytes.size(), error);
+    if (!graph || !graph->idsSharedWithALibrary().empty()) std::abort();
     return 0;
 }

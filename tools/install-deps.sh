@@ -11,6 +11,8 @@ packages=(
   fonts-dejavu-core
   mono-devel
   xvfb xauth
+  python3
+  help2man dpkg-dev file lintian
 )
 
 missing=()

@@ -3,7 +3,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+tools/check-layers.sh
 tools/build.sh release
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
 tools/build.sh asan
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" --timeout 600)
+# A short fuzzing run of the save reader, seeded with the reference streams: a smoke test that the
+# decoder still survives mutated files (libFuzzer needs clang; BOOSTER_FUZZ_SECONDS=0 skips it).
+fuzz_seconds=${BOOSTER_FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" != 0 ] && command -v clang++ >/dev/null; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBOOSTER_FUZZ=ON -DBOOSTER_TESTS=OFF -DBOOSTER_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs" --target save_reader_fuzz
+  corpus=$(mktemp -d)
+  cp tests/data/nrbf/*.dat "$corpus"
+  build-fuzz/save_reader_fuzz -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 8
+  rm -rf "$corpus"
+fi

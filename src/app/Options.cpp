@@ -1,8 +1,11 @@
 #include "app/Options.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 namespace booster::app {
 
@@ -14,21 +17,33 @@ const char* usageText() {
            "  --help               show this text and exit\n"
            "  --version            show the version and exit\n"
            "  --fullscreen         start in full screen (F11 toggles)\n"
-           "  --geometry WxH       window size in pixels (default 720x1280)\n"
+           "  --geometry WxH       window size in pixels (default 720x1280, made smaller\n"
+           "                       to fit the display: at most 90 % of its usable height)\n"
            "  --fps-cap N          cap the frame rate (default: vsync)\n"
            "  --mute               no sound\n"
            "  --data-dir DIR       the persistent data folder (save file, screenshots);\n"
            "                       default $XDG_DATA_HOME/booster\n"
            "  --data-root DIR      the authored data folder (default: the installed data)\n"
-           "  --headless           no window: null renderer and audio, 1/60 s per frame\n"
+           "  --headless           no window: null renderer and audio, 1/60 s per frame;\n"
+           "                       without --frames or --seconds it stops after 600 frames\n"
+           "                       (10 s of game time)\n"
            "  --demo               the rocket flies by itself\n"
            "  --scene NAME         start in this scene instead of the first of the build list\n"
+           "                       (an unknown name lists the scenes there are)\n"
            "  --frames N           stop after N frames\n"
-           "  --seconds S          stop after S seconds of game time\n"
-           "  --seed N             seed of the random numbers (default 1)\n"
-           "  --script FILE        timed input events (JSON), see docs in the README\n"
-           "  --report FILE        write a JSON summary of the run\n"
-           "  --screenshot FILE    write a PNG of the last frame\n";
+           "  --seconds S          stop after S seconds of game time (time spent paused\n"
+           "                       counts as it passes)\n"
+           "  --seed N             seed of the random numbers, 0 to 18446744073709551615\n"
+           "                       (default 1)\n"
+           "  --script FILE        timed input events (JSON), see the README\n"
+           "  --report FILE        write a JSON summary of the run (its folder is made\n"
+           "                       at start when missing)\n"
+           "  --screenshot FILE    write a PNG of the last frame; with --headless the\n"
+           "                       frames are rendered offscreen (EGL, no display needed)\n"
+           "\n"
+           "Keys: Esc pauses (in the menu: quit), F11 full screen, F12 screenshot into the\n"
+           "data folder, F3 debug overlay. Exit status: 0 done, 1 a run-time failure (no\n"
+           "display, bad data, a file that cannot be written), 2 a usage error.\n";
 }
 
 namespace {
@@ -41,13 +56,26 @@ bool parseLong(const char* s, long& out) {
     out = v;
     return true;
 }
+// Finite numbers only: "inf" and "nan" are refused.
 bool parseDouble(const char* s, double& out) {
     if (!s || !*s) return false;
     errno = 0;
     char* end = nullptr;
     const double v = std::strtod(s, &end);
-    if (errno || *end || !(v == v)) return false;
+    if (errno || *end || !std::isfinite(v)) return false;
     out = v;
+    return true;
+}
+// Decimal digits only (no sign, no base prefix), 0 to 2^64 - 1.
+bool parseU64(const char* s, std::uint64_t& out) {
+    if (!s || !*s) return false;
+    for (const char* p = s; *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(s, &end, 10);
+    if (errno || *end) return false;
+    out = static_cast<std::uint64_t>(v);
     return true;
 }
 } // namespace
@@ -101,12 +129,16 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.frames = n;
         } else if (a == "--seconds") {
             if (!(v = need("a number of seconds"))) return false;
-            if (!parseDouble(v, d) || d < 0) return error = "--seconds needs a number of seconds, got '" + std::string(v) + "'; see --help", false;
+            if (!parseDouble(v, d) || d < 0)
+                return error = "--seconds needs a finite number of seconds, got '" + std::string(v) + "'; see --help",
+                       false;
             o.seconds = d;
         } else if (a == "--seed") {
             if (!(v = need("a number"))) return false;
-            if (!parseLong(v, n) || n < 0) return error = "--seed needs a whole number, got '" + std::string(v) + "'; see --help", false;
-            o.seed = static_cast<std::uint64_t>(n);
+            if (!parseU64(v, o.seed))
+                return error = "--seed needs a whole number from 0 to 18446744073709551615, got '" + std::string(v) +
+                               "'; see --help",
+                       false;
         } else if (a == "--fps-cap") {
             if (!(v = need("frames per second"))) return false;
             if (!parseLong(v, n) || n < 0 || n > 1000) return error = "--fps-cap needs frames per second from 0 to 1000; see --help", false;
@@ -119,6 +151,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 w > 16384 || h > 16384)
                 return error = "--geometry needs WIDTHxHEIGHT in pixels (64 to 16384), got '" + std::string(v) + "'; see --help", false;
             o.width = w, o.height = h;
+            o.geometrySet = true;
         } else if (a == "--data-dir" || a == "--data-root" || a == "--scene" || a == "--script" || a == "--report" ||
                    a == "--screenshot") {
             if (!(v = need("a value"))) return false;
@@ -134,6 +167,43 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             error = "unknown option '" + a + "'; see --help";
             return false;
         }
+    }
+    return true;
+}
+
+std::string defaultDataRoot(const std::string& executable, const std::string& fallback) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::weakly_canonical(executable, ec);
+    if (!ec && exe.has_parent_path()) {
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "booster";
+        if (fs::is_regular_file(installed / "build.json", ec)) return installed.string();
+    }
+    return fallback;
+}
+
+bool checkPaths(const Options& o, std::string& error) {
+    namespace fs = std::filesystem;
+    if (o.report.empty()) return true;
+    std::error_code ec;
+    if (!o.script.empty() && fs::exists(o.report, ec) && fs::equivalent(o.report, o.script, ec)) {
+        error = "--report " + o.report + " is the input script; the report would overwrite it";
+        return false;
+    }
+    fs::path folder = fs::path(o.report).parent_path();
+    if (folder.empty()) folder = ".";
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        error = "--report " + o.report + ": cannot make the folder " + folder.string();
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK) != 0) {
+        error = "--report " + o.report + ": the folder " + folder.string() + " is not writable";
+        return false;
+    }
+    if (fs::is_directory(o.report, ec)) {
+        error = "--report " + o.report + " is a folder; it needs a file name";
+        return false;
     }
     return true;
 }

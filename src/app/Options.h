@@ -12,6 +12,7 @@ struct Options {
     bool fullscreen = false;
     bool mute = false;
     int width = 720, height = 1280;
+    bool geometrySet = false; // --geometry given: the window keeps that size, else it fits the display
     long frames = -1;       // stop after this many frames (-1: no limit)
     double seconds = -1;    // stop after this much game time (-1: no limit)
     std::uint64_t seed = 1;
@@ -21,6 +22,14 @@ struct Options {
 
 // Parses the command line. On a bad argument returns false with a message that points to --help.
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+// The checks that need the file system, made before anything runs: the report's folder exists or is
+// created and is writable, and the report is not the input script. False with a message.
+bool checkPaths(const Options& o, std::string& error);
 const char* usageText();
+
+// The authored data folder when --data-root is not given: ../share/booster beside the folder of the
+// executable when it holds a build list (an installed or unpacked package: games/booster next to
+// share/booster), else `fallback` (the source tree the binary was built from).
+std::string defaultDataRoot(const std::string& executable, const std::string& fallback);
 
 } // namespace booster::app

@@ -6,6 +6,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "game/core/SaveManager.h"
+#include "engine/ui/TapTarget.h"
+#include "game/core/GameSettings.h"
 #include "platform/local/LocalServices.h"
 
 #include "platform/null/NullBackends.h"
@@ -47,6 +50,10 @@ int main(int argc, char** argv) {
         std::printf("booster %s\n", BOOSTER_VERSION);
         return 0;
     }
+    if (!app::checkPaths(opt, error)) {
+        std::fprintf(stderr, "booster: %s\n", error.c_str());
+        return 2;
+    }
 
 
     // Numbers shown to the player use the user's decimal mark (the C++ locale); the C locale stays
@@ -59,7 +66,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
 
     EngineConfig cfg;
-    cfg.dataRoot = opt.dataRoot.empty() ? BOOSTER_DEFAULT_DATA_ROOT : opt.dataRoot;
+    cfg.dataRoot = opt.dataRoot.empty() ? app::defaultDataRoot("/proc/self/exe", BOOSTER_DEFAULT_DATA_ROOT) : opt.dataRoot;
     cfg.dataDir = opt.dataDir;
     cfg.seed = opt.seed;
     cfg.demo = opt.demo;
@@ -67,6 +74,10 @@ int main(int argc, char** argv) {
     cfg.screenWidth = opt.width;
     cfg.screenHeight = opt.height;
     Engine engine(cfg);
+    // The player's options outside the save file: vibration, camera shake, full screen.
+    GameSettings settings;
+    settings.load(engine.persistentDataPath() + "/" + GameSettings::FileName);
+    engine.setService<GameSettings>(&settings);
     // The ad, analytics and attribution services run locally on every platform.
     LocalServices localServices(engine);
 
@@ -75,24 +86,46 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
         return 2;
     }
+    script.setTapFinder(findTapTarget);
 
+    // A headless run with --screenshot renders its frames offscreen (EGL, no display) with the GL
+    // renderer; everything else about it stays headless (null audio, 1/60 s per frame).
+    const bool offscreenShot = opt.headless && !opt.screenshot.empty();
+    if (opt.headless) installNullBackends(engine);
     std::unique_ptr<Platform> platform;
-    if (!opt.headless) {
+    if (!opt.headless || offscreenShot) {
         PlatformOptions po;
         po.width = opt.width;
         po.height = opt.height;
-        po.fullscreen = opt.fullscreen;
+        po.fitToDisplay = !opt.geometrySet;
+        po.fullscreen = !offscreenShot && (opt.fullscreen || settings.fullscreen);
         po.fpsCap = opt.fpsCap;
         po.mute = opt.mute;
+        po.headlessGL = offscreenShot;
+        po.audio = !offscreenShot;
+        po.requireDisplay = !offscreenShot;
+        po.vsync = !offscreenShot;
         platform = createSdlPlatform(engine, po, error);
         if (!platform) {
-            std::fprintf(stderr, "booster: cannot open a window (%s); run with --headless\n", error.c_str());
+            if (offscreenShot) std::fprintf(stderr, "booster: cannot render offscreen for --screenshot (%s)\n", error.c_str());
+            else std::fprintf(stderr, "booster: cannot open a window: %s\n", error.c_str());
             return 1;
         }
     }
-    if (opt.headless) installNullBackends(engine);
 
-    engine.loadData();
+    // Authored data with errors (each logged with its file, JSON path and what was expected) is not
+    // run: the game would go on with parts missing.
+    if (!engine.loadData()) {
+        std::fprintf(stderr, "booster: the data in %s has errors (listed above)\n", cfg.dataRoot.c_str());
+        return 1;
+    }
+    if (!opt.scene.empty() && !engine.assets().hasScene(opt.scene)) {
+        std::string names;
+        for (const std::string& n : engine.assets().sceneNames()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "booster: unknown scene '%s'; the scenes are: %s\n", opt.scene.c_str(),
+                     names.empty() ? "(none)" : names.c_str());
+        return 2;
+    }
     std::string first = opt.scene;
     if (first.empty()) {
         if (engine.buildScenes().empty()) {
@@ -104,9 +137,16 @@ int main(int argc, char** argv) {
         if (opt.demo && engine.buildScenes().size() > 1) first = engine.buildScenes()[1];
     }
     engine.enableAssets(first);
+    std::vector<std::string> scenesLoaded; // every scene in the order it was loaded, for the report
+    engine.addSceneLoaded([&scenesLoaded](Scene& s) { scenesLoaded.push_back(s.name()); });
     if (!engine.loadSceneNow(first)) return 1;
+    // A run that does not save says so where the player looks too (the log has the line already).
+    const std::string notSaving = SaveManager::notSavingReason();
+    if (!notSaving.empty()) std::fprintf(stderr, "booster: %s\n", notSaving.c_str());
 
     app::FrameStats stats;
+    // --seconds counts game time; time spent paused (the game clock stands) counts as it passes.
+    double pausedTime = 0;
     const double fixedDt = 1.0 / 60.0;
     using Clock = std::chrono::steady_clock;
     [[maybe_unused]] auto last = Clock::now();
@@ -114,12 +154,14 @@ int main(int argc, char** argv) {
     Clock::time_point previousStart;
     for (;;) {
         if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
-        if (opt.seconds >= 0 && engine.time().time >= opt.seconds - 1e-9) break;
+        if (opt.seconds >= 0 && engine.time().time + pausedTime >= opt.seconds - 1e-9) break;
         if (opt.headless && opt.frames < 0 && opt.seconds < 0 && engine.time().frameCount >= 600) break;
         if (engine.quitRequested()) break;
         double dt = fixedDt;
         if (platform) {
             if (!platform->pumpEvents(engine)) break;
+        }
+        if (platform && !opt.headless) {
             const auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
@@ -135,21 +177,28 @@ int main(int argc, char** argv) {
         engine.frame(dt);
         const auto t1 = Clock::now();
         stats.addFrame(std::chrono::duration<double, std::micro>(t1 - t0).count(), alloc::count() - allocBefore, startTime);
+        if (engine.paused()) pausedTime += engine.time().unscaledDeltaTime;
         if (platform) platform->present();
     }
 
     if (platform && !opt.screenshot.empty() && !platform->screenshot(opt.screenshot))
         Log::error("cannot write the screenshot " + opt.screenshot);
+    else if (platform && !opt.screenshot.empty())
+        Log::info("Screenshot " + opt.screenshot);
 
     // Collect the report before shutting down: the sections read live game state.
     nlohmann::json report = ReportSections::collect();
     report["frames"] = engine.time().frameCount;
     report["gameTime"] = engine.time().time;
     report["scene"] = engine.activeScene().name();
+    report["dataRoot"] = cfg.dataRoot;
+    report["scenes"] = scenesLoaded;
     report["frameCost"] = stats.costJson();
     report["frameTime"] = stats.frameTimeJson();
     report["heapAllocationsPerFrame"] = stats.steadyAllocations();
     report["heapAllocationsMaxPerFrame"] = stats.maxAllocationsAfterFirstSecond();
+    report["saving"] = notSaving.empty();
+    if (!notSaving.empty()) report["savingNotice"] = notSaving;
 
     engine.shutdown();
     report["logErrors"] = Log::errors();

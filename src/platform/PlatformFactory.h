@@ -32,6 +32,12 @@ struct PlatformOptions {
     int width = 720; // window size in points (--geometry WxH); portrait by default
     int height = 1280;
     bool fullscreen = false; // --fullscreen; F11 toggles at run time
+    // Shrinks the window (keeping its shape) to at most 90 % of the display's usable height and
+    // width; off when the size was asked for (--geometry).
+    bool fitToDisplay = false;
+    // Refuses the offscreen and dummy video drivers that SDL falls back to when there is no
+    // display, unless SDL_VIDEODRIVER names one: a window nobody can see is an error, not a game.
+    bool requireDisplay = false;
     bool vsync = true;
     int fpsCap = 0; // --fps-cap N: at most N frames per second (0: no cap beyond vsync)
     bool mute = false; // --mute: audio runs (positions advance) but nothing is heard
@@ -105,5 +111,10 @@ public:
 // Returns none with `error` set when no window or GL context can be made. The engine must outlive
 // the platform; the services are removed from the engine when the platform is destroyed.
 std::unique_ptr<Platform> createSdlPlatform(Engine& engine, const PlatformOptions& options, std::string& error);
+
+// The window size for a display whose usable area is usableW x usableH points: width x height
+// scaled down, keeping its shape, to at most 90 % of the usable height and width; unchanged when it
+// fits already or the display reports no size.
+void fitWindowToDisplay(int& width, int& height, int usableW, int usableH);
 
 } // namespace booster

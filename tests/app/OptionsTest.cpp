@@ -1,5 +1,6 @@
 #include "app/Options.h"
 #include "engine/core/Input.h"
+#include "TestDataFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
@@ -41,6 +43,8 @@ TEST(Options, BadArgumentsPointToHelp) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--seconds", "-1"}, {"--geometry", "100"},
         {"--geometry", "10x10"}, {"--headless=yes"}, {"--report", ""}, {"-x"},
+        {"--seconds", "inf"}, {"--seconds", "-inf"}, {"--seconds", "nan"}, {"--seconds", "1e999"},
+        {"--seed", "-1"}, {"--seed", "18446744073709551616"}, {"--seed", "0x10"}, {"--seed", "+5"}, {"--seed", ""},
     };
     for (const auto& args : bad) {
         app::Options o;
@@ -48,6 +52,41 @@ TEST(Options, BadArgumentsPointToHelp) {
         EXPECT_FALSE(parse(args, o, err)) << args[0];
         EXPECT_NE(err.find("see --help"), std::string::npos) << err;
     }
+}
+
+TEST(Options, SeedTakesEveryUnsigned64BitValue) {
+    for (const auto& [text, value] : {std::pair<const char*, std::uint64_t>{"0", 0},
+                                      {"9223372036854775808", 9223372036854775808ull},
+                                      {"18446744073709551615", 18446744073709551615ull}}) {
+        app::Options o;
+        std::string err;
+        ASSERT_TRUE(parse({"--seed", text}, o, err)) << err;
+        EXPECT_EQ(o.seed, value) << text;
+    }
+}
+
+TEST(Options, ReportFolderIsMadeAtStartAndTheReportNeverOverwritesTheScript) {
+    const std::filesystem::path dir = booster::test::testDataHome() / "options-report";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string err;
+    app::Options o;
+    o.report = (dir / "new" / "deeper" / "r.json").string();
+    EXPECT_TRUE(app::checkPaths(o, err)) << err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "new" / "deeper"));
+
+    std::ofstream(dir / "run.json") << "{\"events\": []}";
+    o.script = (dir / "run.json").string();
+    o.report = (dir / "." / "run.json").string();
+    EXPECT_FALSE(app::checkPaths(o, err));
+    EXPECT_NE(err.find("input script"), std::string::npos) << err;
+
+    std::ofstream(dir / "file") << "x";
+    o.script.clear();
+    o.report = (dir / "file" / "r.json").string();
+    EXPECT_FALSE(app::checkPaths(o, err)) << "a file where the folder should be";
+    o.report = dir.string();
+    EXPECT_FALSE(app::checkPaths(o, err)) << "a folder for a report";
 }
 
 TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
@@ -72,10 +111,19 @@ TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
 
     const std::pair<const char*, const char*> bad[] = {
         {"[]", "expected an object with an \"events\" array"},
-        {R"({"events": [{"at": 1, "type": "tap"}]})", "events[0].type: unknown event type \"tap\""},
+        {R"({"events": [{"at": 1, "type": "jump"}]})", "events[0].type: unknown event type \"jump\""},
+        {R"({"events": [{"at": 1, "type": "tap"}]})", "events[0].on: a tap needs the UI object"},
+        {R"({"events": [{"at": 1, "type": "tap", "on": "A", "timeout": -1}]})", "events[0].timeout: expected seconds"},
         {R"({"events": [{"at": 1, "type": "press"}, {"at": 0.5, "type": "release"}]})", "events[1]: \"at\" must not go back"},
         {R"({"events": [{"at": 1, "type": "press", "x": 2}]})", "events[0].x: expected a fraction"},
         {"{", "not valid JSON"},
+        // Where to look: the line and column of the event, or of the syntax error.
+        {"{\"events\": [\n  {\"at\": 1, \"type\": \"press\"},\n  {\"at\": 2, \"type\": \"jump\"}]}",
+         "s.json: line 3, column 3: events[1].type: unknown event type"},
+        {"{\"events\": [\n  {\"at\": 1,, \"type\": \"press\"}]}", "s.json: not valid JSON at line 2, column "},
+        {R"({"events": [{"at": 1e400, "type": "press"}]})", "not valid JSON at line 1, column"},
+        // A first event before the start says so, rather than that time went back.
+        {R"({"events": [{"at": -0.5, "type": "press"}]})", "events[0].at: expected 0 or more seconds"},
     };
     for (auto [text, msg] : bad) {
         EXPECT_FALSE(s.parse(text, "s.json", err)) << text;
@@ -87,9 +135,9 @@ namespace {
 nlohmann::json runBooster(const std::string& args) {
     static int run = 0;
     const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(run++);
-    const std::string report = testing::TempDir() + "booster-report-" + tag + ".json";
+    const std::string report = booster::test::testDataHome().string() + "/booster-report-" + tag + ".json";
     // A fresh data folder per run, so that one run's save file does not feed the next.
-    const std::string home = testing::TempDir() + "booster-home-" + tag;
+    const std::string home = booster::test::testDataHome().string() + "/booster-home-" + tag;
     std::filesystem::remove_all(home);
     const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " " + args +
                             " --report " + report + " 2>/dev/null";
@@ -121,7 +169,36 @@ TEST(Booster, HeadlessRunsWithTheSameSeedReportTheSame) {
     EXPECT_EQ(a, b);
 }
 
-TEST(Booster, UnknownFlagFails) {
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --no-such-flag 2>/dev/null";
-    EXPECT_NE(std::system(cmd.c_str()), 0);
+TEST(Booster, HeadlessScreenshotRendersOffscreenAndFliesTheSame) {
+    const std::string png = testing::TempDir() + "booster-headless-shot-" + std::to_string(::getpid()) + ".png";
+    std::remove(png.c_str());
+    nlohmann::json shot = runBooster("--scene GameScene --seconds 1 --seed 3 --screenshot " + png);
+    nlohmann::json plain = runBooster("--scene GameScene --seconds 1 --seed 3");
+    ASSERT_TRUE(shot.is_object() && plain.is_object());
+    std::ifstream in(png, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << "the last frame was written";
+    EXPECT_GT(shot["renderer"]["draws"].get<int>(), 0) << "drawn by the GL renderer";
+    EXPECT_EQ(shot["frames"], plain["frames"]);
+    EXPECT_EQ(shot["run"], plain["run"]) << "rendering changes nothing of the run";
+    EXPECT_EQ(shot["logErrors"], 0);
+    std::remove(png.c_str());
+}
+
+TEST(Booster, UsageErrorsExitWithTwoAndAnUnknownSceneListsTheScenes) {
+    const std::string out = booster::test::testDataHome().string() + "/booster-usage-" + std::to_string(::getpid()) + ".txt";
+    const char* cases[] = {"--no-such-flag", "--seconds inf", "--scene NoSuchScene"};
+    for (const char* args : cases) {
+        const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + booster::test::testDataHome().string() + "/" +
+                                "booster-usage-home " + args + " >" + out + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << args;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    }
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_NE(ss.str().find("the scenes are: GameScene, StartMenuScene"), std::string::npos) << ss.str();
+    std::remove(out.c_str());
 }

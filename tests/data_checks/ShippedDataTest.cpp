@@ -6,6 +6,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/TapTarget.h"
 #include "game/audio/Sound.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/EventBase.h"
@@ -71,14 +72,18 @@ TEST_F(ShippedData, BothScenesLoadAndRunWithoutErrorOrWarningLines) {
     EXPECT_EQ(problems(), "");
 }
 
-TEST_F(ShippedData, StartButtonLoadsTheGameScene) {
+TEST_F(ShippedData, AScriptedTapOnStartLoadsTheGameScene) {
     ASSERT_TRUE(e.loadSceneNow("StartMenuScene"));
-    e.frame(1.0 / 60);
-    auto* start = e.findObjectOfType<Button>();
-    ASSERT_NE(start, nullptr);
-    start->press();
-    e.frame(1.0 / 60);
-    e.frame(1.0 / 60);
+    InputScript script;
+    std::string err;
+    ASSERT_TRUE(script.parse(R"({"events": [{"at": 0.2, "type": "tap", "on": "text:START", "timeout": 2}]})", "tap.json", err))
+        << err;
+    script.setTapFinder(findTapTarget);
+    for (int i = 0; i < 60 && e.activeScene().name() != "GameScene"; ++i) {
+        script.feed(e.input(), e.time().unscaledTime + 1.0 / 60, static_cast<float>(e.screenWidth()),
+                    static_cast<float>(e.screenHeight()));
+        e.frame(1.0 / 60);
+    }
     EXPECT_EQ(e.activeScene().name(), "GameScene");
     EXPECT_EQ(problems(), "");
 }
@@ -122,7 +127,10 @@ TEST_F(ShippedData, VariablesAndAttributesCarryTheNamesTheCodeLooksUp) {
 TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
     ZepBooster& p = player();
     ASSERT_GE(p._Data_EarnedProps.size(), 3u);
-    ASSERT_EQ(p._Data_SelectedProps.size(), 3u);
+    // A slot per kind: the three starters, then the launch pad theme (the first pad's look).
+    ASSERT_EQ(p._Data_SelectedProps.size(), 4u);
+    ASSERT_TRUE(p._Data_SelectedProps[3]);
+    EXPECT_EQ(p._Data_SelectedProps[3]->kind().name, "LaunchpadTheme");
     const char* starterKinds[] = {"RocketSkin", "BoosterSkin", "ParkTheme"};
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(p._Data_EarnedProps[i]);

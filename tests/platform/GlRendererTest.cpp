@@ -313,3 +313,32 @@ TEST(GlRenderer, PicturesKeepTheirTopRowUpAndClippingHidesOverflow) {
     EXPECT_EQ(meanColor(p, 55, 10, 70, 90), Color(1, 1, 1, 1)) << "inside the clip";
     EXPECT_EQ(meanColor(p, 80, 10, 95, 90), Color(0, 0, 0, 1)) << "outside the clip";
 }
+
+TEST(GlRenderer, AGlowMaterialAddsItsEmissionInsideTheImageOnly) {
+    OffscreenGl gl(100, 100);
+    BOOSTER_REQUIRE_GL(gl);
+    RenderFrame f;
+    f.screenWidth = 100;
+    f.screenHeight = 100;
+    f.unscaledTime = 1.25f;
+    f.camera.background = Color(0, 0, 0, 1);
+    UiElement plain;
+    plain.min = {0, 20};
+    plain.max = {40, 80};
+    plain.color = Color(0.2f, 0.2f, 0.2f, 1);
+    f.uiElements.push_back(plain);
+    UiElement glowing = plain;
+    glowing.min = {50, 20};
+    glowing.max = {90, 80};
+    glowing.materialId = 7;
+    glowing.emission = Color(1, 0, 0, 1);
+    glowing.materialFloats = {{"_RandomIteration", 1234}};
+    f.uiElements.push_back(glowing);
+    gl.renderer->render(f);
+    const gl::Picture p = gl.renderer->lastFrame();
+    const Color a = meanColor(p, 2, 22, 38, 78), b = meanColor(p, 52, 22, 88, 78);
+    EXPECT_NEAR(a.r, 0.2f, 0.01f) << "a plain image is untouched";
+    EXPECT_GT(b.r, a.r + 0.05f) << "the flames add red";
+    EXPECT_NEAR(b.g, a.g, 0.01f) << "only the emission's colour";
+    EXPECT_EQ(meanColor(p, 92, 22, 99, 78), Color(0, 0, 0, 1)) << "nothing outside the image";
+}

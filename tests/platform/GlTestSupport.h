@@ -5,6 +5,7 @@
 #include "engine/render/RenderFrame.h"
 #include "platform/PlatformFactory.h"
 #include "platform/gl/GlRenderer.h"
+#include "TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,11 @@ struct OffscreenGl {
     }
 };
 
+// Pictures the tests write: into $BOOSTER_TEST_PICTURES when set (to look at them), else into the
+// current test's own folder, removed with it.
 inline std::string testOutputDir() {
-    const auto dir = std::filesystem::temp_directory_path() / "booster-tests";
+    const char* chosen = std::getenv("BOOSTER_TEST_PICTURES");
+    const auto dir = chosen && *chosen ? std::filesystem::path(chosen) : booster::test::testDataHome() / "pictures";
     std::filesystem::create_directories(dir);
     return dir.string();
 }

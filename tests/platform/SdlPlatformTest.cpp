@@ -122,9 +122,11 @@ TEST_F(SdlPlatformTest, MouseSpaceAndPadAreOnePrimaryPointer) {
     f = frame({padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A)});
     EXPECT_TRUE(f.up);
 
-    // A press and release within one frame still reports both.
+    // A press and release within one frame: the press in this frame, the release in the next.
     f = frame({key(SDL_KEYDOWN, SDLK_SPACE), key(SDL_KEYUP, SDLK_SPACE)});
     EXPECT_TRUE(f.down);
+    EXPECT_FALSE(f.up);
+    f = frame({});
     EXPECT_TRUE(f.up);
     EXPECT_FALSE(f.held);
 }
@@ -164,6 +166,35 @@ TEST_F(SdlPlatformTest, FocusAndBackgroundReachTheEngineAndQuitEndsTheLoop) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(gl.platform->pumpEvents(gl.engine));
+}
+
+TEST_F(SdlPlatformTest, EscThePadsStartAndBackAndTheBackKeyAreTheEnginesBack) {
+    std::vector<Engine::AppEvent> seen;
+    gl.engine.addAppListener([&](Engine::AppEvent e) { seen.push_back(e); });
+    PointerFrame f = frame({key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_AC_BACK),
+                            padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START),
+                            padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_BACK),
+                            padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B)});
+    EXPECT_EQ(seen, std::vector<Engine::AppEvent>(4, Engine::AppEvent::Back));
+    EXPECT_FALSE(f.held) << "none of them is a press";
+}
+
+TEST(WindowFit, TheDefaultWindowFitsNinetyPercentOfTheUsableDisplayInItsShape) {
+    const struct {
+        int w, h, usableW, usableH, fitW, fitH;
+    } cases[] = {
+        {720, 1280, 1920, 1050, 531, 945},   // a 1080-line screen with a panel
+        {720, 1280, 1280, 1000, 506, 900},   // a 1024-line screen
+        {720, 1280, 2560, 1600, 720, 1280},  // fits already
+        {720, 1280, 600, 2000, 540, 960},    // a narrow display limits the width
+        {720, 1280, 0, 0, 720, 1280},        // no size reported
+    };
+    for (const auto& c : cases) {
+        int w = c.w, h = c.h;
+        fitWindowToDisplay(w, h, c.usableW, c.usableH);
+        EXPECT_EQ(w, c.fitW) << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(h, c.fitH) << c.usableW << "x" << c.usableH;
+    }
 }
 
 TEST_F(SdlPlatformTest, EngineQuitEndsTheLoop) {

@@ -9,6 +9,11 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hud  # noqa: E402  (the game scene's HUD, its panels and pictures)
+import pause  # noqa: E402  (the pause, quit and settings panels)
+import menu as menu_content  # noqa: E402  the menu scene, its windows and pictures
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
 
@@ -678,6 +683,8 @@ effects = [
     {"kind": "VolumeProfile", "name": "GamePost", "effects": ["@GameLens"]},
 ]
 
+menu_content.add_assets(globals())
+
 write("assets/variables.json", variables)
 write("assets/attributes.json", attributes)
 write("assets/props.json", props)
@@ -694,20 +701,7 @@ def rect(amin, amax, pivot, pos, size):
             "sizeDelta": size}
 
 
-def label(name, text, pos, size=56, align="MiddleLeft", anchor=(0, 1), shows=None):
-    """A text on a panel; `shows` = (variable, prefix, suffix, multiplier) makes it a live run label."""
-    comps = [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-40, 0]),
-             {"kind": "Text", "text": text, "fontSize": size, "alignment": align, "raycastTarget": False}]
-    if shows:
-        var, prefix, suffix, mult = shows
-        comps.append({"kind": "RunLabel", "variable": "@" + var, "prefix": prefix, "suffix": suffix,
-                      "multiplier": mult})
-    return {"name": name, "components": [
-        rect(list(anchor), list(anchor), [0, 1] if anchor[0] == 0 else [1, 1], list(pos), [460, 80]),
-        {"kind": "Image", "sprite": "@LabelPanel", "raycastTarget": False}],
-        "children": [{"name": "Text", "components": comps}]}
-
-
+pause.install(template, rect)
 master = {"name": "Master", "components": [{"kind": "Master", "gameMaster": "@GameManagerZepBooster",
                                             "playmodeDemo": False, "idle": False}]}
 sun = {"name": "Sun", "rotation": [50, -30, 0], "components": [
@@ -722,6 +716,9 @@ music_box = {"name": "MusicBox", "components": [
 sound_manager = {"name": "SoundManager", "components": [{"kind": "SoundManager", "SoundGroups": [
     {"GroupName": "BG", "sounds": [music_a_sound, music_b_sound]},
     {"GroupName": "SFX", "sounds": [click_sound, coin_sound]}]}]}
+
+hud_canvas, hud_assets = hud.build(template)
+write("assets/hud.json", hud_assets)
 
 game = {"objects": [
     master,
@@ -740,7 +737,7 @@ game = {"objects": [
           "windSound": wind_sound}]}]},
     {"name": "Shadow", "scale": [1.3, 0.02, 1.3], "components": [
         {"kind": "FakaShadowFollow"}, mr("Cylinder", "ShadowMaterial")]},
-    {"name": "LaunchPad", "children": PAD_PARTS},
+    menu_content.launch_pad(),
     sun,
     {"name": "ParticlesManager", "components": [{"kind": "ParticlesManager"}]},
     {"name": "MessageManager", "components": [{"kind": "MessageManager", "Messages": [
@@ -748,35 +745,12 @@ game = {"objects": [
         {"MessageScriptable": "@FlyingMessage", "poolAmount": 8}]}]},
     music_box, sound_manager,
     {"name": "EventSystem", "components": [{"kind": "EventSystem"}]},
-    {"name": "RunLabels", "components": [{"kind": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
-     "children": [label("Distance", "0 M", [30, -40], shows=("CurrentDistance", "", " M", 1)),
-                  label("Speed", "0 M/H", [30, -130], shows=("CurrentVelocity", "", " M/H", 3600)),
-                  label("Tank", "TANK 3", [30, -220], shows=("CurrentTankLoad", "TANK ", "", 1))]},
-]}
+    hud_canvas,
+] + pause.game_objects()}
 write("scenes/GameScene.json", game)
 
-menu = {"objects": [
-    master,
-    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -9], "rotation": [10, 0, 0], "components": [
-        {"kind": "Camera", "fieldOfView": 60, "farClipPlane": 600}]},
-    sun,
-    {"name": "LaunchPad", "children": PAD_PARTS},
-    music_box,
-    {"name": "EventSystem", "components": [{"kind": "EventSystem"}]},
-    {"name": "Menu", "components": [{"kind": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
-     "children": [
-         {"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -220], [1000, 200]),
-                                          {"kind": "Text", "text": "BOOSTER", "fontSize": 150, "alignment": "MiddleCenter",
-                                           "color": [1, 1, 1, 1], "raycastTarget": False}]},
-         {"name": "Start", "components": [
-             rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 260], [620, 180]),
-             {"kind": "Image", "sprite": "@ButtonPanel"},
-             {"kind": "Button", "onClick": [
-                 {"target": "Master", "component": "Master", "method": "startGame"}]}],
-          "children": [{"name": "Caption", "components": [
-              rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
-              {"kind": "Text", "text": "START", "fontSize": 90, "alignment": "MiddleCenter", "raycastTarget": False}]}]}]},
-]}
+menu = menu_content.scene(globals())
+menu["objects"] += pause.menu_objects()
 write("scenes/StartMenuScene.json", menu)
 write("build.json", {"scenes": ["StartMenuScene", "GameScene"]})
 print("data written", file=sys.stderr)

@@ -1,12 +1,29 @@
 #include "engine/audio/AudioSystem.h"
 
-#include "engine/audio/AudioSource.h"
-
 namespace booster {
+
+void AudioSystem::hold() {
+    m_holding = true;
+    m_held.clear();
+    for (AudioSource* s : AudioSource::all())
+        if (!s->destroyed() && !s->gameObject().isTemplate() && s->isPlaying()) {
+            m_held.emplace_back(s);
+            s->pause();
+        }
+}
+
+void AudioSystem::release() {
+    m_holding = false;
+    for (const Ref<AudioSource>& r : m_held)
+        if (AudioSource* s = r.get()) s->unPause();
+    m_held.clear();
+}
 
 void AudioSystem::lateFrame() {
     Engine& e = Engine::get();
-    const float dt = e.time().unscaledDeltaTime;
+    if (e.paused() != m_holding) e.paused() ? hold() : release();
+    // Held sources keep their place: no time passes for them or for delayed plays.
+    const float dt = m_holding ? 0.0f : e.time().unscaledDeltaTime;
     AudioBackend* b = e.service<AudioBackend>();
     if (b) b->update(dt);
     // A copy: a source's play may run code that creates or removes sources. (A source deleted

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 
 #include <vector>
@@ -7,13 +8,19 @@ namespace booster {
 
 // Keeps audio sources and the audio backend in step: once per frame, after the late updates, pushes
 // each source's settings, starts delayed plays that are due, then updates the backend with the
-// frame's unscaled time step.
+// frame's unscaled time step. While the engine is paused, every source that was playing is held
+// (paused, delayed plays frozen) and goes on where it stopped once the engine resumes.
 class AudioSystem : public EngineSystem {
 public:
     void lateFrame() override;
 
 private:
+    void hold();
+    void release();
+
     std::vector<class AudioSource*> m_sources;
+    std::vector<Ref<AudioSource>> m_held;
+    bool m_holding = false;
 };
 
 } // namespace booster

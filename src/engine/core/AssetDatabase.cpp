@@ -2,6 +2,7 @@
 
 #include "engine/core/DataLoader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
+
 bool readJson(const fs::path& file, json& out, std::vector<std::string>& errors) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -29,14 +31,21 @@ bool readJson(const fs::path& file, json& out, std::vector<std::string>& errors)
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    const std::string text = ss.str();
     try {
-        out = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        errors.push_back(file.string() + ": not valid JSON (" + e.what() + ")");
+        out = json::parse(text);
+        return true;
+    } catch (const std::exception& e) {
+        // Any exception of the library, not only syntax errors: a number out of range throws too.
+        const auto where = json_text::readError(text);
+        std::string line = file.string() + ": not valid JSON at ";
+        line += where ? json_text::place(text, where->offset) + " (byte " + std::to_string(where->offset) + ")"
+                      : std::string("an unknown position");
+        line += ": " + std::string(where ? where->what : e.what());
+        errors.push_back(line);
         Log::error(errors.back());
         return false;
     }
-    return true;
 }
 
 std::vector<fs::path> jsonFiles(const fs::path& dir) {
@@ -68,7 +77,9 @@ bool AssetDatabase::load(const std::string& root) {
         return false;
     }
     const fs::path r(root);
-    if (fs::exists(r / "settings.json")) {
+    m_settingsFile = (r / "settings.json").string();
+    m_settingsFound = fs::exists(r / "settings.json");
+    if (m_settingsFound) {
         json s;
         if (readJson(r / "settings.json", s, m_errors)) {
             if (s.is_object()) m_settings = std::move(s);
@@ -182,16 +193,29 @@ GameObject* AssetDatabase::buildTemplate(const std::string& name) {
     ctx.file = it->second.file;
     ctx.assets = this;
     ctx.errors = &m_errors;
+    m_buildingTemplates.push_back(name);
     auto root = buildTree(it->second.tree, "", ctx);
-    if (!root) return nullptr;
+    if (!root) {
+        m_buildingTemplates.pop_back();
+        return nullptr;
+    }
     root->setName(name);
     ctx.base = root.get();
     resolveDeferred(ctx);
+    m_buildingTemplates.pop_back();
     GameObject* raw = root.get();
     TreeAccess::markTemplate(*raw, m_templates.get());
     TreeAccess::roots(*m_templates).push_back(std::move(root));
     m_templateRoots[name] = raw;
     return raw;
+}
+
+std::string AssetDatabase::templateCycle(std::string_view name) const {
+    auto it = std::find(m_buildingTemplates.begin(), m_buildingTemplates.end(), name);
+    if (it == m_buildingTemplates.end()) return {};
+    std::string chain;
+    for (; it != m_buildingTemplates.end(); ++it) chain += *it + " -> ";
+    return chain + std::string(name);
 }
 
 GameObject* AssetDatabase::findTemplate(std::string_view name) const {
@@ -215,6 +239,15 @@ void AssetDatabase::loadScenes(const std::string& dir) {
 
 bool AssetDatabase::hasScene(std::string_view name) const {
     return m_scenes.count(name) || m_sceneFiles.count(name);
+}
+
+std::vector<std::string> AssetDatabase::sceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [k, v] : m_scenes) names.push_back(k);
+    for (const auto& [k, v] : m_sceneFiles)
+        if (!m_scenes.count(k)) names.push_back(k);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void AssetDatabase::addScene(const std::string& name, json description) { m_scenes[name] = std::move(description); }

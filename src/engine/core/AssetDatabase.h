@@ -59,11 +59,22 @@ public:
     GameObject* addTemplate(const std::string& name, const nlohmann::json& tree, const std::string& source);
     const nlohmann::json* sceneDescription(std::string_view name);
     bool hasScene(std::string_view name) const;
+    // Every scene there is (loaded or on file), by name.
+    std::vector<std::string> sceneNames() const;
     const std::vector<std::string>& buildScenes() const { return m_buildScenes; }
     void setBuildScenes(std::vector<std::string> s) { m_buildScenes = std::move(s); }
     void addScene(const std::string& name, nlohmann::json description);
     const nlohmann::json& settings() const { return m_settings; }
-    void setSettings(nlohmann::json s) { m_settings = std::move(s); }
+    void setSettings(nlohmann::json s) {
+        m_settings = std::move(s);
+        m_settingsFound = true;
+    }
+    // Where settings.json is looked for, and whether it was there.
+    const std::string& settingsFile() const { return m_settingsFile; }
+    bool settingsFound() const { return m_settingsFound; }
+    // While templates refer to each other as they are built: when `name` is one of those being
+    // built, the cycle it closes ("A -> B -> A"); empty otherwise.
+    std::string templateCycle(std::string_view name) const;
 
     // Enables `a` once, after the assets its fields refer to (depth first, cycles cut).
     void enable(Asset& a);
@@ -98,6 +109,9 @@ private:
     std::map<std::string, std::string, std::less<>> m_sceneFiles;
     std::vector<std::string> m_buildScenes;
     nlohmann::json m_settings = nlohmann::json::object();
+    std::string m_settingsFile = "settings.json";
+    bool m_settingsFound = false;
+    std::vector<std::string> m_buildingTemplates;
     std::vector<std::string> m_errors;
     std::vector<Asset*> m_enabling;
     struct PendingFields {

@@ -43,6 +43,18 @@ class Component : public Object {
     virtual void onDestroy() {}
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onTriggerEnter(Collider&) {}
+    // True for the few components that keep running while the engine is paused (the event system
+    // and the panels that resume the game).
+    virtual bool runsWhilePaused() const { return false; }
+
+    // What is wrong with the authored fields for this component to work, for the data loader's
+    // error: the field and what was expected (both empty when nothing is wrong).
+    struct DataError {
+        std::string field, expected;
+    };
+    virtual DataError authoredDataError() const { return {}; }
+    // Whether the object's own scale must be positive on every axis for this component.
+    virtual bool needsPositiveScale() const { return false; }
 
     // Runs the routine up to its first wait right away, then in the routine phase of later frames.
     RoutineId startRoutine(Routine routine);

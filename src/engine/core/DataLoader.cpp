@@ -214,7 +214,9 @@ public:
             const std::string name = s.substr(9);
             GameObject* t = m_ctx.assets ? m_ctx.assets->findTemplate(name) : nullptr;
             if (!t) {
-                m_ctx.error(path, "unknown template \"" + name + "\"");
+                const std::string cycle = m_ctx.assets ? m_ctx.assets->templateCycle(name) : std::string();
+                if (!cycle.empty()) m_ctx.error(path, "template \"" + name + "\" contains itself: the cycle " + cycle);
+                else m_ctx.error(path, "unknown template \"" + name + "\"");
                 return;
             }
             if (!setOnObject(r, t)) m_ctx.error(path, "template \"" + name + "\" has nothing of the field's type");
@@ -421,6 +423,16 @@ void readFields(Object& obj, const json& node, const std::string& jsonPath, Load
 }
 
 std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonPath, LoadContext& ctx) {
+    if (ctx.depth >= kMaxTreeDepth) {
+        ctx.error(jsonPath.substr(0, 200) + (jsonPath.size() > 200 ? "..." : ""),
+                  "expected a tree at most " + std::to_string(kMaxTreeDepth) + " levels deep");
+        return nullptr;
+    }
+    struct Deeper {
+        int& d;
+        explicit Deeper(int& depth) : d(++depth) {}
+        ~Deeper() { --d; }
+    } deeper(ctx.depth);
     if (!node.is_object()) {
         ctx.error(jsonPath, std::string("expected an object tree {\"name\", \"components\", \"children\", ...}, got ") +
                                 typeName(node));
@@ -486,6 +498,15 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
                 }
                 Component* comp = g->addComponent(*k);
                 readFields(*comp, c, cp, ctx, {"kind", "enabled"});
+                if (const Component::DataError bad = comp->authoredDataError(); !bad.field.empty())
+                    ctx.error(cp + "." + bad.field, bad.expected);
+                if (comp->needsPositiveScale()) {
+                    const Vec3 sc = g->transform().localScale();
+                    if (!(sc.x > 0 && sc.y > 0 && sc.z > 0))
+                        ctx.error(keyPath(jsonPath, "scale"), "expected a scale above 0 on every axis for the " + kindName +
+                                                                  ", got [" + std::to_string(sc.x) + ", " +
+                                                                  std::to_string(sc.y) + ", " + std::to_string(sc.z) + "]");
+                }
                 if (auto e = c.find("enabled"); e != c.end()) {
                     if (e->is_boolean()) TreeAccess::setEnabledRaw(*comp, e->get<bool>());
                     else ctx.error(cp + ".enabled", "expected true or false");

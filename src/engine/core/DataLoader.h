@@ -31,6 +31,7 @@ struct LoadContext {
     std::vector<GameObject*> roots;
     GameObject* base = nullptr;
     bool cloning = false; // "id:slot:generation" references are allowed
+    int depth = 0;        // object trees being built, one inside the other
 
     void error(const std::string& jsonPath, const std::string& what);
 };
@@ -38,6 +39,10 @@ struct LoadContext {
 // Reads the fields of `obj` from `node` (an object); unknown keys other than `skipKeys` are errors.
 void readFields(Object& obj, const nlohmann::json& node, const std::string& jsonPath, LoadContext& ctx,
                 const std::vector<std::string>& skipKeys);
+// How deep children may nest in one authored tree: far beyond any real object, and shallow enough
+// that building (recursive) and each node's JSON path (as long as the depth) stay cheap.
+inline constexpr int kMaxTreeDepth = 256;
+
 // Builds an object tree (not awoken). Returns none when the node is not an object tree.
 std::unique_ptr<GameObject> buildTree(const nlohmann::json& node, const std::string& jsonPath, LoadContext& ctx);
 // Resolves the deferred in-tree references of the context.

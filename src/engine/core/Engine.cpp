@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/Assert.h"
+
 #include "engine/core/DataLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/TreeAccess.h"
@@ -32,7 +34,7 @@ void awakenTree(Engine& e, GameObject& g);
 } // namespace
 
 Engine::Engine(EngineConfig config)
-    : m_config(std::move(config)), m_random(m_config.seed), m_activeScene(std::make_unique<Scene>("(none)")),
+    : m_config(std::move(config)), m_random(m_config.seed), m_effectsRandom(m_config.seed ^ 0x9e3779b97f4a7c15ull), m_activeScene(std::make_unique<Scene>("(none)")),
       m_survivors(std::make_unique<Scene>("DontDestroyOnLoad")), m_screenW(m_config.screenWidth),
       m_screenH(m_config.screenHeight) {
     g_engine = this;
@@ -102,6 +104,9 @@ void Engine::componentDeactivated(Component& c) {
     leaveLists(c);
     for (int s = 0; s < 3; ++s)
         if (c.m_stepIndex[s] >= 0) {
+            BOOSTER_ASSERT(static_cast<std::size_t>(c.m_stepIndex[s]) < m_steps[s].size() &&
+                               m_steps[s][static_cast<std::size_t>(c.m_stepIndex[s])] == &c,
+                           "a component's step index points at its own slot");
             m_steps[s][static_cast<std::size_t>(c.m_stepIndex[s])] = nullptr;
             c.m_stepIndex[s] = -1;
             m_stepDirty[s] = true;
@@ -186,6 +191,7 @@ void Engine::compactLists() {
 }
 
 void Engine::compact(int s) {
+    BOOSTER_ASSERT(s >= 0 && s < 3, "one of the three step lists");
     if (!m_stepDirty[s] || m_iterating == s) return;
     auto& v = m_steps[s];
     std::size_t w = 0;
@@ -223,6 +229,7 @@ void Engine::runStep(int s) {
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = v[i];
         if (!c || !c->m_started || c->destroyed()) continue;
+        if (m_paused && !c->runsWhilePaused()) continue;
         switch (s) {
         case 0:
             ++m_stats.updates;
@@ -260,19 +267,26 @@ void Engine::frame(double realDt) {
     if (!(realDt >= 0)) realDt = 0;
     m_time.unscaledDeltaTime = static_cast<float>(std::min<double>(realDt, m_time.maximumDeltaTime));
     m_time.unscaledTime += m_time.unscaledDeltaTime;
-    m_time.deltaTime = m_time.unscaledDeltaTime * m_time.timeScale;
+    m_time.deltaTime = m_paused ? 0.0f : m_time.unscaledDeltaTime * m_time.timeScale;
     m_time.time += m_time.deltaTime;
     ++m_time.frameCount;
 
     m_input.beginFrame();
     runStarts();
-    fixedSteps();
+    if (!m_paused) fixedSteps();
     runStep(0);
-    m_routines.resumeDue(m_time.time, m_time.unscaledTime, m_time.frameCount);
+    if (!m_paused) m_routines.resumeDue(m_time.time, m_time.unscaledTime, m_time.frameCount);
     runStep(1);
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->lateFrame();
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->render();
     endFrame();
+}
+
+void Engine::setPaused(bool paused) {
+    if (paused == m_paused) return;
+    m_paused = paused;
+    // The rest of a frame that pauses runs without game time.
+    if (paused) m_time.deltaTime = 0;
 }
 
 void Engine::addSystem(EngineSystem* s) {
@@ -392,11 +406,12 @@ void Engine::destroyImmediate(Component* c) {
 
 void Engine::notifyDestroy(GameObject& g) {
     for (std::size_t i = 0; i < g.m_children.size(); ++i) notifyDestroy(*g.m_children[i]);
-    for (const auto& c : g.m_components) {
-        componentDeactivated(*c);
-        m_routines.stopAll(*c);
-        if (c->m_awoken) guarded(c.get(), "onDestroy", [&] { c->onDestroy(); });
-    }
+    // Handlers may add or remove components of this object as it goes.
+    g.forEachComponent([&](Component& c) {
+        componentDeactivated(c);
+        m_routines.stopAll(c);
+        if (c.m_awoken) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
+    });
 }
 
 void Engine::destroyNow(GameObject* g) {
@@ -461,6 +476,31 @@ GameObject* Engine::find(const std::string& name) {
     for (Scene* s : {m_activeScene.get(), m_survivors.get()})
         for (const auto& r : s->roots())
             if (GameObject* g = findIn(*r, pred)) return g;
+    return nullptr;
+}
+
+GameObject* Engine::findPath(std::string_view path) {
+    const std::size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (Scene* s : {m_activeScene.get(), m_survivors.get()})
+        for (const auto& r : s->roots()) {
+            if (r->destroyed() || r->name() != rootName) continue;
+            GameObject* g = r.get();
+            std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+            while (g && !rest.empty()) {
+                const std::size_t next = rest.find('/');
+                const std::string_view part = rest.substr(0, next);
+                GameObject* child = nullptr;
+                for (const auto& c : g->children())
+                    if (!c->destroyed() && c->name() == part) {
+                        child = c.get();
+                        break;
+                    }
+                g = child;
+                rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
+            }
+            if (g) return g;
+        }
     return nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -57,7 +58,8 @@ public:
     const EngineConfig& config() const { return m_config; }
     AssetDatabase& assets() { return m_assets; }
     Input& input() { return m_input; }
-    Random& random() { return m_random; }
+    Random& random() { return m_random; }           // the simulation's stream (Random::global)
+    Random& effectsRandom() { return m_effectsRandom; } // presentation's stream (Random::effects)
     TimeState& time() { return m_time; }
     RoutineScheduler& routines() { return m_routines; }
 
@@ -117,6 +119,9 @@ public:
     ComponentList& componentList(const Kind& kind);
     GameObject* findWithTag(const std::string& tag);
     GameObject* find(const std::string& name);
+    // The object at `path` ("Root/Child/Grandchild", names as the data files write them) in the
+    // active scene or among the survivors; the first root of that name whose path exists.
+    GameObject* findPath(std::string_view path);
     GameObject* findTemplate(const std::string& name) { return m_assets.findTemplate(name); }
 
     // --- frame --------------------------------------------------------------------------------
@@ -124,6 +129,13 @@ public:
     void frame(double realDt);
     void addSystem(EngineSystem* s);
     void removeSystem(EngineSystem* s);
+    // Paused: the game clock stands (deltaTime 0), fixed steps, physics and routines wait, and only
+    // components that run while paused (Component::runsWhilePaused: the UI that resumes) get their
+    // update and lateUpdate. Starts still run, real time still advances, rendering goes on, and
+    // the audio system holds every source that was playing. Takes effect at once, also in the
+    // middle of a frame: the components after the caller in that step are skipped.
+    void setPaused(bool paused);
+    bool paused() const { return m_paused; }
     void quit() { m_quit = true; }
     bool quitRequested() const { return m_quit; }
     // Destroys every scene object (each Master saves on the way) and shuts the assets down.
@@ -131,7 +143,8 @@ public:
 
     // Application events from the platform layer: window focus and the app going to or coming
     // back from the background. Listeners run on the main thread, inside the platform's event pump.
-    enum class AppEvent { FocusLost, FocusGained, EnteredBackground, EnteredForeground };
+    // Back: Esc, a gamepad's Start or Back, the phone's back key.
+    enum class AppEvent { FocusLost, FocusGained, EnteredBackground, EnteredForeground, Back };
     using AppListener = std::function<void(AppEvent)>;
     int addAppListener(AppListener fn);
     void removeAppListener(int id);
@@ -152,6 +165,15 @@ public:
     T* service() const {
         auto it = m_services.find(std::type_index(typeid(T)));
         return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // State a layer keeps for the length of the run (one T per engine, default-constructed on first
+    // use, destroyed with the engine after its shutdown).
+    template <class T>
+    T& runState() {
+        std::shared_ptr<void>& slot = m_runState[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
     }
 
     // Per-step visit counts, for tests and benchmarks.
@@ -193,6 +215,7 @@ private:
     AssetDatabase m_assets;
     Input m_input;
     Random m_random;
+    Random m_effectsRandom;
     TimeState m_time;
     RoutineScheduler m_routines;
     std::unique_ptr<Scene> m_activeScene;
@@ -217,8 +240,10 @@ private:
     int m_screenW, m_screenH;
     std::string m_dataPath;
     bool m_quit = false;
+    bool m_paused = false;
     bool m_shutDown = false;
     std::vector<std::pair<int, AppListener>> m_appListeners;
+    std::map<std::type_index, std::shared_ptr<void>> m_runState;
 };
 
 // Conveniences for game code.

@@ -72,8 +72,7 @@ void GameObject::activeChanged() {
         for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->propagateActive(activeInHierarchy());
     } else {
         for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->propagateActive(false);
-        if (live)
-            for (const auto& c : m_components) e->componentDeactivated(*c);
+        if (live) forEachComponent([&](Component& c) { e->componentDeactivated(c); });
     }
 }
 

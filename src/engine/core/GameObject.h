@@ -94,6 +94,26 @@ class GameObject final : public Object {
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return m_children; }
+
+    // Calls f on each component in order, once, while f (or game code it calls) adds components,
+    // which are visited too, or removes any of them at once. Allocates nothing.
+    template <class F>
+    void forEachComponent(F&& f) {
+        for (std::size_t i = 0; i < m_components.size();) {
+            Component* c = m_components[i].get();
+            f(*c);
+            if (i < m_components.size() && m_components[i].get() == c) {
+                ++i;
+                continue;
+            }
+            // Something before or at i went away: go on after c, or at i when c itself went.
+            for (std::size_t j = 0; j < m_components.size(); ++j)
+                if (m_components[j].get() == c) {
+                    i = j + 1;
+                    break;
+                }
+        }
+    }
     GameObject* parent() const { return m_parent; }
 
     void visitFields(FieldVisitor&) override {}

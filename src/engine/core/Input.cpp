@@ -1,9 +1,12 @@
 #include "engine/core/Input.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -20,12 +23,22 @@ void Input::beginFrame() {
             ++i;
         }
     }
-    m_applying.swap(m_queue);
-    m_queue.clear();
-    for (const InputEvent& e : m_applying) {
+    m_touchesChanged.clear();
+    auto touchChanged = [&](int id) {
+        return std::find(m_touchesChanged.begin(), m_touchesChanged.end(), id) != m_touchesChanged.end();
+    };
+    bool pointerChanged = false;
+    std::size_t used = 0;
+    for (; used < m_queue.size(); ++used) {
+        const InputEvent& e = m_queue[used];
+        const bool pointerEdge = e.type == InputEvent::Type::Press || e.type == InputEvent::Type::Release;
+        const bool touchEdge = e.type == InputEvent::Type::TouchDown || e.type == InputEvent::Type::TouchUp;
+        // A second edge this frame would hide the first from everyone who reads the flags.
+        if (pointerEdge && pointerChanged) break;
+        if (touchEdge && touchChanged(e.touchId)) break;
         switch (e.type) {
         case InputEvent::Type::Press:
-            if (!m_held) m_down = true;
+            if (!m_held) m_down = pointerChanged = true;
             m_held = true;
             m_position = e.position;
             break;
@@ -33,24 +46,29 @@ void Input::beginFrame() {
             m_position = e.position;
             break;
         case InputEvent::Type::Release:
-            if (m_held) m_up = true;
+            if (m_held) m_up = pointerChanged = true;
             m_held = false;
             m_position = e.position;
             break;
         case InputEvent::Type::TouchDown:
             m_touches.push_back({e.touchId, e.position, Touch::Phase::Began});
+            m_touchesChanged.push_back(e.touchId);
             break;
         case InputEvent::Type::TouchMove:
             for (auto& t : m_touches)
-                if (t.id == e.touchId) t.position = e.position, t.phase = Touch::Phase::Moved;
+                if (t.id == e.touchId) {
+                    t.position = e.position;
+                    if (t.phase != Touch::Phase::Began) t.phase = Touch::Phase::Moved;
+                }
             break;
         case InputEvent::Type::TouchUp:
             for (auto& t : m_touches)
                 if (t.id == e.touchId) t.position = e.position, t.phase = Touch::Phase::Ended;
+            m_touchesChanged.push_back(e.touchId);
             break;
         }
     }
-    m_applying.clear();
+    m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<long>(used));
 }
 
 Input& Input::current() { return Engine::get().input(); }
@@ -69,9 +87,12 @@ bool InputScript::load(const std::string& path, std::string& error) {
 bool InputScript::parse(const std::string& text, const std::string& source, std::string& error) {
     m_steps.clear();
     m_next = 0;
+    m_releasePending = false;
+    m_waitSince = -1;
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) {
-        error = source + ": not valid JSON";
+        const auto bad = json_text::readError(text);
+        error = source + ": not valid JSON" + (bad ? " at " + json_text::place(text, bad->offset) + ": " + bad->what : "");
         return false;
     }
     if (!j.is_object() || !j.contains("events") || !j["events"].is_array()) {
@@ -81,8 +102,12 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
     float lastX = 0.5f, lastY = 0.5f;
     double lastAt = 0;
     std::size_t i = 0;
+    const std::vector<std::size_t> starts = json_text::arrayElementOffsets(text, "events");
     for (const auto& e : j["events"]) {
-        const std::string where = source + ": events[" + std::to_string(i++) + "]";
+        // "FILE: line L, column C: events[I]", the place where the event starts.
+        const std::string where = source + ": " + (i < starts.size() ? json_text::place(text, starts[i]) + ": " : "") +
+                                  "events[" + std::to_string(i) + "]";
+        ++i;
         if (!e.is_object() || !e.contains("at") || !e["at"].is_number() || !e.contains("type") ||
             !e["type"].is_string()) {
             error = where + ": expected {\"at\": seconds, \"type\": \"press\"|\"move\"|\"release\"}";
@@ -91,7 +116,8 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
         Step s{};
         s.at = e["at"].get<double>();
         if (!(s.at >= lastAt)) {
-            error = where + ": \"at\" must not go back in time";
+            error = where + (i == 1 ? ".at: expected 0 or more seconds, the script starts at 0"
+                                    : ": \"at\" must not go back in time");
             return false;
         }
         lastAt = s.at;
@@ -99,8 +125,24 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
         if (type == "press") s.type = InputEvent::Type::Press;
         else if (type == "move") s.type = InputEvent::Type::Move;
         else if (type == "release") s.type = InputEvent::Type::Release;
-        else {
-            error = where + ".type: unknown event type \"" + type + "\" (press, move or release)";
+        else if (type == "tap") {
+            s.type = InputEvent::Type::Press;
+            s.tap = true;
+            if (!e.contains("on") || !e["on"].is_string() || e["on"].get<std::string>().empty()) {
+                error = where + ".on: a tap needs the UI object it lands on: a path, \"click:KIND.METHOD\" "
+                                "or \"text:WORDS\"";
+                return false;
+            }
+            s.on = e["on"].get<std::string>();
+            if (e.contains("timeout")) {
+                if (!e["timeout"].is_number() || !(e["timeout"].get<double>() >= 0)) {
+                    error = where + ".timeout: expected seconds, 0 or more";
+                    return false;
+                }
+                s.timeout = e["timeout"].get<double>();
+            }
+        } else {
+            error = where + ".type: unknown event type \"" + type + "\" (press, move, release or tap)";
             return false;
         }
         for (const char* k : {"x", "y"}) {
@@ -118,9 +160,34 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
 }
 
 void InputScript::feed(Input& input, double now, float w, float h) {
+    if (m_releasePending) {
+        input.queue({InputEvent::Type::Release, m_releaseAt, 0});
+        m_releasePending = false;
+        return; // the next step starts after the tap's release frame
+    }
     while (m_next < m_steps.size() && m_steps[m_next].at <= now + 1e-9) {
-        const Step& s = m_steps[m_next++];
-        input.queue({s.type, Vec2(s.x * w, s.y * h), 0});
+        const Step& s = m_steps[m_next];
+        if (!s.tap) {
+            input.queue({s.type, Vec2(s.x * w, s.y * h), 0});
+            ++m_next;
+            continue;
+        }
+        if (m_waitSince < 0) m_waitSince = now;
+        const TapTarget t = m_findTap ? m_findTap(s.on) : TapTarget{};
+        if (t.ready) {
+            m_waitSince = -1;
+            input.queue({InputEvent::Type::Press, t.centre, 0});
+            m_releasePending = true;
+            m_releaseAt = t.centre;
+            ++m_next;
+            return;
+        }
+        if (now - m_waitSince < s.timeout) return; // wait for it; later steps wait too
+        m_waitSince = -1;
+        Log::warning("input script: the tap on \"" + s.on + "\" found no ready UI object in " +
+                     std::to_string(s.timeout) + " s; going on");
+        ++m_tapsTimedOut;
+        ++m_next;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Math.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,14 @@ struct Touch {
 class Input {
 public:
     void queue(const InputEvent& e) { m_queue.push_back(e); }
-    // Applies the queued events: the frame's press/release flags and the pointer state.
+    // Applies the queued events: the frame's press/release flags and the pointer state. A frame
+    // sees at most one press or release of the primary pointer, and at most one begin or end of
+    // each touch: an event that would undo a change already made this frame waits, with every
+    // event queued after it, for the next frame. So a press and release that arrive together
+    // are a press in one frame and a release in the next, and quick taps queue up, never lost.
     void beginFrame();
+    // Events still waiting for a later frame.
+    std::size_t pending() const { return m_queue.size(); }
 
     // The primary pointer: the mouse's left button or the first touch.
     bool pointerDown() const { return m_down; }   // pressed this frame
@@ -40,34 +47,57 @@ public:
 
 private:
     std::vector<InputEvent> m_queue;
-    std::vector<InputEvent> m_applying;
+    std::vector<int> m_touchesChanged; // ids of touches that began or ended this frame
     std::vector<Touch> m_touches;
     bool m_down = false, m_up = false, m_held = false;
     Vec2 m_position{0, 0};
 };
 
 // Timed input for scripted runs. The file is JSON:
-//   {"events": [{"at": 1.0, "type": "press", "x": 0.5, "y": 0.4}, {"at": 1.6, "type": "release"}]}
+//   {"events": [{"at": 1.0, "type": "press", "x": 0.5, "y": 0.4}, {"at": 1.6, "type": "release"},
+//               {"at": 2.0, "type": "tap", "on": "click:Master.startGame", "timeout": 30}]}
 // `at` is seconds of real (unscaled) time since the start; x and y are fractions of the screen,
-// from the lower-left corner; "type" is press, move or release. A missing x or y keeps the last.
+// from the lower-left corner; "type" is press, move, release or tap. A missing x or y keeps the
+// last. A tap waits from `at` until the UI object its selector names is ready (see TapTarget),
+// then presses at the object's centre in that frame and releases there in the next; the events
+// after it wait with it. After `timeout` seconds (default 30) of waiting it logs a warning and
+// the script goes on.
 class InputScript {
 public:
     struct Step {
         double at;
         InputEvent::Type type;
         float x, y;
+        bool tap = false;
+        std::string on;     // the tap's selector
+        double timeout = 30;
     };
+    // Where a tap lands: the UI object's centre in screen pixels, found now. `ready` is false while
+    // the object is missing, inactive or not interactable; false overall means the same.
+    struct TapTarget {
+        Vec2 centre{0, 0};
+        bool ready = false;
+    };
+    using TapFinder = std::function<TapTarget(const std::string& selector)>;
+    void setTapFinder(TapFinder f) { m_findTap = std::move(f); }
     // Parses the file; on failure returns false with a message naming the file and the event.
     bool load(const std::string& path, std::string& error);
     bool parse(const std::string& text, const std::string& source, std::string& error);
-    // Queues the events that are due at `now` (seconds of unscaled time).
+    // Queues the events that are due at `now` (seconds of unscaled time). Called once a frame.
     void feed(Input& input, double now, float screenWidth, float screenHeight);
-    bool finished() const { return m_next >= m_steps.size(); }
+    bool finished() const { return m_next >= m_steps.size() && !m_releasePending; }
     const std::vector<Step>& steps() const { return m_steps; }
+    // Taps given up after their timeout.
+    int tapsTimedOut() const { return m_tapsTimedOut; }
 
 private:
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
+    TapFinder m_findTap;
+    bool m_releasePending = false; // a tap pressed last frame releases this frame
+    Vec2 m_releaseAt{0, 0};
+    double m_waitSince = -1; // when the current tap began to wait, or -1
+    int m_tapsTimedOut = 0;
 };
 
 } // namespace booster

@@ -40,6 +40,8 @@ Kind makeKind(const char* name, const Kind* base) {
     return k;
 }
 
+// Each kind is a non-const static (BOOSTER_DEFINE_KIND), handed out as const: the registrars below
+// complete it at static initialisation, which is why casting the const away is sound here.
 struct KindRegistrar {
     explicit KindRegistrar(const Kind& k) { KindRegistry::add(const_cast<Kind&>(k)); }
 };
@@ -87,7 +89,7 @@ struct RoutineRegistrar {
 
 #define BOOSTER_DEFINE_KIND(Class)                                                                       \
     const ::booster::Kind& Class::staticKind() {                                                         \
-        static const ::booster::Kind k = ::booster::detail::makeKind<Class>(#Class, &Super::staticKind());   \
+        static ::booster::Kind k = ::booster::detail::makeKind<Class>(#Class, &Super::staticKind());         \
         return k;                                                                                        \
     }                                                                                                    \
     static const ::booster::detail::KindRegistrar g_kindRegistrar_##Class(Class::staticKind());

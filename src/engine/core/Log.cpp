@@ -1,6 +1,8 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace booster {
 namespace {
@@ -13,7 +15,59 @@ long g_warnings = 0;
 long g_errors = 0;
 } // namespace
 
-void Log::write(LogLevel level, std::string_view line) {
+namespace {
+// The length of the well-formed UTF-8 sequence at t[i], or 0.
+std::size_t utf8Length(std::string_view t, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(t[k]); };
+    const unsigned char c = b(i);
+    auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xbf) {
+        return k < t.size() && b(k) >= lo && b(k) <= hi;
+    };
+    if (c >= 0xc2 && c <= 0xdf) return cont(i + 1) ? 2 : 0;
+    if (c == 0xe0) return cont(i + 1, 0xa0) && cont(i + 2) ? 3 : 0;
+    if ((c >= 0xe1 && c <= 0xec) || c == 0xee || c == 0xef) return cont(i + 1) && cont(i + 2) ? 3 : 0;
+    if (c == 0xed) return cont(i + 1, 0x80, 0x9f) && cont(i + 2) ? 3 : 0;
+    if (c == 0xf0) return cont(i + 1, 0x90) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    if (c >= 0xf1 && c <= 0xf3) return cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    if (c == 0xf4) return cont(i + 1, 0x80, 0x8f) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    return 0;
+}
+} // namespace
+
+std::string Log::escaped(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (std::size_t i = 0; i < line.size();) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c >= 0x80 && utf8Length(line, i) > 0) {
+            const std::size_t n = utf8Length(line, i);
+            out.append(line.substr(i, n));
+            i += n;
+        } else if (c == '\t') {
+            out += '\t';
+            ++i;
+        } else {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            ++i;
+        }
+    }
+    return out;
+}
+
+void Log::write(LogLevel level, std::string_view raw) {
+    // Names from files (a save, a script) may hold any bytes: the line stays one line of UTF-8.
+    const bool plain = std::all_of(raw.begin(), raw.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c >= 0x20 && c < 0x7f;
+    });
+    const std::string fixed = plain ? std::string() : escaped(raw);
+    const std::string_view line = plain ? raw : std::string_view(fixed);
     if (level == LogLevel::Warning) ++g_warnings;
     if (level == LogLevel::Error) ++g_errors;
     if (sink()) sink()(level, line);

@@ -17,7 +17,10 @@ public:
     static void info(std::string_view line) { write(LogLevel::Info, line); }
     static void warning(std::string_view line) { write(LogLevel::Warning, line); }
     static void error(std::string_view line) { write(LogLevel::Error, line); }
+    // Bytes that are not UTF-8, and control characters other than tab, are written as \xNN.
     static void write(LogLevel level, std::string_view line);
+    // The line as write() passes it on.
+    static std::string escaped(std::string_view line);
 
     // Replaces the capture sink; returns the previous one.
     static Sink setSink(Sink sink);

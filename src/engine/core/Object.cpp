@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/Assert.h"
+
 namespace booster {
 namespace {
 std::uint64_t g_nextId = 1;
@@ -31,6 +33,8 @@ Object::Object() : m_id(g_nextId++) {
 }
 
 Object::~Object() {
+    BOOSTER_ASSERT(m_slot < ObjectTable::slots().size() && ObjectTable::slots()[m_slot].object == this,
+                   "an object's table slot belongs to it until it dies");
     auto& s = ObjectTable::slots()[m_slot];
     s.object = nullptr;
     if (++s.generation == 0) s.generation = 1;

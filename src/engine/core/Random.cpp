@@ -53,4 +53,10 @@ Random& Random::global() {
     return fallback;
 }
 
+Random& Random::effects() {
+    if (Engine* e = Engine::instance()) return e->effectsRandom();
+    static Random fallback(2);
+    return fallback;
+}
+
 } // namespace booster

@@ -30,8 +30,12 @@ public:
         }
     }
 
-    // The engine's random source, seeded by --seed.
+    // The engine's random source for the game's simulation, seeded by --seed: the park, the crates,
+    // whatever changes how a run goes.
     static Random& global();
+    // A second stream, from the same seed, for what only shows or sounds (sound pitches and picks,
+    // camera shake): a sound played or not, a shake on or off, never moves the simulation's stream.
+    static Random& effects();
 
 private:
     std::uint64_t m_s[4];

@@ -7,6 +7,18 @@
 //         for (;;) { label->enabled = !label->enabled; co_await waitSeconds(0.1f); }
 //     }
 //     startRoutine(blink());
+//
+// Lifetime of a routine's frame (its parameters and locals, `this` included):
+// - A routine stops when it returns, or when its owner is destroyed or its object deactivated.
+//   Stopped, it never resumes, and its frame is destroyed, which runs its locals' destructors once.
+// - Stopped from outside the routine phase (by game code in update, a handler, a scene load), the
+//   frame goes at once, before the owner's onDisable/onDestroy: a local's destructor still finds
+//   the owner alive.
+// - Stopped while routines are resuming (a routine, or code it calls, destroys its own owner
+//   immediately), the frame goes at the end of that routine phase, when the owner may already be
+//   freed. So a local's destructor reaches the owner only through a Ref (which then reads none),
+//   and a routine that has just destroyed its own owner touches none of its members again: it
+//   co_awaits or returns at once.
 #include "engine/core/Coro.h"
 
 #include <cstdint>

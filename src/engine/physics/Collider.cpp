@@ -1,5 +1,8 @@
 #include "engine/physics/Collider.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -69,6 +72,32 @@ ColliderShape CapsuleCollider::shape() const {
     s.height = height;
     s.direction = direction;
     return s;
+}
+
+namespace {
+bool positive(float v) { return std::isfinite(v) && v > 0; }
+} // namespace
+
+Component::DataError Collider::authoredDataError() const {
+    const ColliderShape s = shape();
+    switch (s.type) {
+    case ColliderShape::Box:
+        if (!positive(s.size.x) || !positive(s.size.y) || !positive(s.size.z))
+            return {"size", "expected three sizes above 0, got [" + std::to_string(s.size.x) + ", " +
+                                std::to_string(s.size.y) + ", " + std::to_string(s.size.z) + "]"};
+        break;
+    case ColliderShape::Sphere:
+        if (!positive(s.radius)) return {"radius", "expected a radius above 0, got " + std::to_string(s.radius)};
+        break;
+    case ColliderShape::Capsule:
+        if (!positive(s.radius)) return {"radius", "expected a radius above 0, got " + std::to_string(s.radius)};
+        if (!std::isfinite(s.height) || s.height < 0)
+            return {"height", "expected a height of 0 or more, got " + std::to_string(s.height)};
+        break;
+    default:
+        break;
+    }
+    return {};
 }
 
 } // namespace booster

@@ -47,6 +47,9 @@ class Collider : public Component {
     bool simulated() const { return m_shape != nullptr; }
 
     virtual ColliderShape shape() const = 0;
+    // A shape the physics can simulate: sizes positive and finite.
+    DataError authoredDataError() const override;
+    bool needsPositiveScale() const override { return true; }
 
     void onEnable() override;
     void onDisable() override;

@@ -142,6 +142,7 @@ struct UiElement {
     const TextureData* texture = nullptr;
     Vec4 uvRect{0, 0, 1, 1};
     std::uint32_t materialId = 0; // a UI material (glow effects), 0 for none
+    Color emission = Color::black(); // the UI material's emission (what a glow adds)
     std::vector<std::pair<std::string, float>> materialFloats;
     bool filled = false;
     FillMethod fillMethod = FillMethod::Horizontal;
@@ -180,6 +181,7 @@ struct RenderFrame {
     int screenWidth = 0;
     int screenHeight = 0;
     long frameCount = 0;
+    float unscaledTime = 0; // seconds since start, for effects that animate on their own (UI glow)
     RenderCamera camera;
     RenderLight light;
     RenderFog fog;

@@ -171,6 +171,7 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     out.screenWidth = e.screenWidth();
     out.screenHeight = e.screenHeight();
     out.frameCount = e.time().frameCount;
+    out.unscaledTime = static_cast<float>(e.time().unscaledTime);
     attach(e);
 
     // The camera, light and settings first: culling needs the view and the fog.
@@ -269,6 +270,7 @@ void RenderSystem::buildUi(RenderFrame& out) {
         if (m) {
             el.materialId = static_cast<std::uint32_t>(m->id());
             el.color = mul(el.color, m->color);
+            el.emission = m->emission;
             for (std::size_t i = 0; i < m->floats.size(); ++i) {
                 el.materialFloats[i].first = m->floats[i].name;
                 el.materialFloats[i].second = m->floats[i].value;

@@ -36,6 +36,8 @@ class EventSystem : public Component {
     void visitFields(FieldVisitor& v) override;
     void update() override;
     void onDisable() override;
+    // The pause panel is worked through the event system.
+    bool runsWhilePaused() const override { return true; }
 
     // The event system of the scene (the first enabled one on an active object), or none.
     static EventSystem* current();

@@ -34,7 +34,7 @@ void MusicBox::start() {
     Engine::get().dontDestroyOnLoad(&gameObject());
 
     const int n = static_cast<int>(PlayList.size());
-    playIndex = n > 1 ? Random::global().intInclusive(0, n - 2) : 0;
+    playIndex = n > 1 ? Random::effects().intInclusive(0, n - 2) : 0;
     nowPlaying = getNextClip();
 
     asource = getComponent<AudioSource>();
@@ -79,7 +79,7 @@ void MusicBox::updateVolume() {
     AudioSource* src = asource.get();
     if (!src) return;
     const SoundOptions* o = soundOptions.get();
-    src->volume = (o ? o->MusicMultiplier : 1.0f) * musicMasterVolume;
+    src->volume = (o ? o->musicVolume() : 1.0f) * musicMasterVolume;
 }
 
 } // namespace booster

@@ -51,14 +51,14 @@ void Sound::onValidate() {
 float Sound::getPitch() {
     if (!AutoAlternatePitch) return pitch;
     const float half = 0.5f * PitchAlternate;
-    return pitch * (1.0f + Random::global().floatInclusive(-half, half));
+    return pitch * (1.0f + Random::effects().floatInclusive(-half, half));
 }
 
 void Sound::updateVolume() {
     SoundOptions* o = soundOptions.get();
     AudioSource* s = source.get();
     if (!o || !s) return;
-    s->volume = volume * (soundType == SoundType::Music ? o->MusicMultiplier : o->SFXMultiplier);
+    s->volume = volume * (soundType == SoundType::Music ? o->musicVolume() : o->sfxVolume());
 }
 
 void Sound::applySettings(AudioSource& s) {

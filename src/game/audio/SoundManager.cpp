@@ -156,7 +156,7 @@ void SoundManager::playRandomizePitch(const std::string& name, float range) {
     src->pitch = s->pitch;
     if (mutedKind(*s)) return;
     if (src->isPlaying()) src->stop();
-    src->pitch = src->pitch * Random::global().floatInclusive(1.0f - range, 1.0f + range);
+    src->pitch = src->pitch * Random::effects().floatInclusive(1.0f - range, 1.0f + range);
     src->play();
 }
 
@@ -213,7 +213,7 @@ Sound* SoundManager::StartABG() {
     }
     const auto& sounds = SoundGroups[it->second].sounds;
     const int count = static_cast<int>(sounds.size());
-    const int index = count > 1 ? Random::global().intInclusive(0, count - 2) : 0;
+    const int index = count > 1 ? Random::effects().intInclusive(0, count - 2) : 0;
     Sound* s = sounds[static_cast<std::size_t>(index)].get();
     if (!s) return nullptr;
     setBgSound(s->Name);

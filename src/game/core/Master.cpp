@@ -22,7 +22,12 @@ namespace {
 // A configured value from settings.json, checked against its shape; empty (and logged) when it is
 // missing or malformed, so that no service is started with a made-up identifier.
 std::string setting(const char* key, std::size_t length, bool (*ok)(unsigned char)) {
-    const auto& s = Engine::get().assets().settings();
+    const AssetDatabase& assets = Engine::get().assets();
+    if (!assets.settingsFound()) {
+        Log::error(assets.settingsFile() + ": missing (it holds " + key + ")");
+        return {};
+    }
+    const auto& s = assets.settings();
     auto it = s.find(key);
     if (it == s.end() || !it->is_string()) {
         Log::error(std::string("settings.json: ") + key + ": expected a string");

@@ -8,6 +8,9 @@
 #include "game/core/ZepBooster.h"
 
 #include <algorithm>
+#include <cmath>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 
@@ -75,8 +78,35 @@ std::vector<Ref<T>> copyOf(const std::vector<Ref<T>>& list) {
     return std::vector<Ref<T>>(list.begin(), list.end());
 }
 
-void skipped(const char* what, const std::string& name) {
+void skipped(const char* what, const std::string& name, SaveObject::LoadReport& report) {
     Log::warning(std::string("Save file: no ") + what + " \"" + name + "\" in the player; its stored entry is skipped");
+    ++report.skipped;
+}
+
+std::string numberText(double v) {
+    std::ostringstream s;
+    s.imbue(std::locale::classic());
+    s << v;
+    return s.str();
+}
+
+// The lasting variables the game's code reads: none of them can be below 0.
+bool neverNegative(const std::string& name) {
+    return name == "Idle_TotalPoints" || name == "Idle_LastReachedDistance" || name == "Idle_NextTargetDistance" ||
+           name == "Idle_MaxVelocity";
+}
+
+// A stored volume factor, held to 0..1; not finite gives the reset value 0.5.
+float storedVolume(float stored, const char* what, SaveObject::LoadReport& report) {
+    float v = stored;
+    if (!std::isfinite(stored)) v = 0.5f;
+    else v = std::clamp(stored, 0.0f, 1.0f);
+    if (v != stored) {
+        Log::warning(std::string("Save file: ") + what + " of " + numberText(stored) + " is outside 0..1; using " +
+                     numberText(v));
+        ++report.repaired;
+    }
+    return v;
 }
 
 } // namespace
@@ -110,7 +140,8 @@ save::SaveDocument SaveObject::document() const {
     return std::move(b.doc);
 }
 
-void SaveObject::Load(ZepBooster& player) const {
+SaveObject::LoadReport SaveObject::Load(ZepBooster& player) const {
+    LoadReport report;
     // A built object is applied from a snapshot taken now: the selections below change the lists.
     std::optional<save::SaveDocument> snapshot;
     if (!m_stored) snapshot = document();
@@ -120,25 +151,42 @@ void SaveObject::Load(ZepBooster& player) const {
     for (std::size_t i : d._Data_Idle) {
         const auto* stored = d.at(i) ? std::get_if<save::VariableEntry>(d.at(i)) : nullptr;
         if (!stored) continue;
-        if (FloatVariable* live = player.findVariable(stored->name)) live->setValue(stored->value);
-        else skipped("variable", stored->name);
+        FloatVariable* live = player.findVariable(stored->name);
+        if (!live) {
+            skipped("variable", stored->name, report);
+            continue;
+        }
+        if (!std::isfinite(stored->value) || (stored->value < 0 && neverNegative(stored->name))) {
+            Log::warning("Save file: variable \"" + stored->name + "\" holds " + numberText(stored->value) +
+                         "; keeping " + numberText(live->value()));
+            ++report.repaired;
+            continue;
+        }
+        live->setValue(stored->value);
     }
     for (std::size_t i : d._Data_Attributes) {
         const auto* stored = d.at(i) ? std::get_if<save::AttributeEntry>(d.at(i)) : nullptr;
         if (!stored) continue;
-        if (Upgradableproperty* live = player.getAttributByNames(stored->name)) {
-            live->currentValue = stored->value;
-            live->UpgradeStep = stored->step;
-        } else {
-            skipped("attribute", stored->name);
+        Upgradableproperty* live = player.getAttributByNames(stored->name);
+        if (!live) {
+            skipped("attribute", stored->name, report);
+            continue;
         }
+        if (!std::isfinite(stored->value)) {
+            Log::warning("Save file: attribute \"" + stored->name + "\" holds " + numberText(stored->value) +
+                         "; keeping " + numberText(live->currentValue));
+            ++report.repaired;
+            continue;
+        }
+        live->currentValue = stored->value;
+        live->UpgradeStep = stored->step;
     }
     for (std::size_t i : d._Data_EarnedProps) {
         const auto* stored = d.at(i) ? std::get_if<save::PropEntry>(d.at(i)) : nullptr;
         if (!stored) continue;
         PropBase* live = player.getPropByName(stored->name);
         if (!live) {
-            skipped("prop", stored->name);
+            skipped("prop", stored->name, report);
             continue;
         }
         auto& earned = player._Data_EarnedProps;
@@ -149,17 +197,18 @@ void SaveObject::Load(ZepBooster& player) const {
         const auto* stored = d.at(i) ? std::get_if<save::PropEntry>(d.at(i)) : nullptr;
         if (!stored) continue;
         if (PropBase* live = player.getPropByName(stored->name)) player.SetSelectedProp(live, live->kind());
-        else skipped("prop", stored->name);
+        else skipped("prop", stored->name, report);
     }
     if (d.sOptions) {
         if (SoundOptions* live = player.soundOptions.get()) {
-            live->MusicMultiplier = d.sOptions->MusicMultiplier;
-            live->SFXMultiplier = d.sOptions->SFXMultiplier;
+            live->MusicMultiplier = storedVolume(d.sOptions->MusicMultiplier, "MusicMultiplier", report);
+            live->SFXMultiplier = storedVolume(d.sOptions->SFXMultiplier, "SFXMultiplier", report);
             live->isMusicMute = d.sOptions->isMusicMute;
             live->isSFXMute = d.sOptions->isSFXMute;
         }
     }
     player.reloadPlayerIfChanged();
+    return report;
 }
 
 } // namespace booster

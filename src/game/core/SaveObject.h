@@ -50,8 +50,16 @@ public:
     // which writes the file), the sound options (fields only, no notification), reloadPlayerIfChanged()
     // (the rocket and booster are cloned again only when the selection differs from what is there).
     // The stored base, realtime and catalogue lists and the seen flags are not applied. A stored
-    // name with no live counterpart is skipped with a log line; the rest still applies.
-    void Load(ZepBooster& player) const;
+    // name with no live counterpart is skipped with a log line; the rest still applies. A number
+    // that cannot be right is not applied either, with a log line: a value that is not finite
+    // keeps the live (authored) value, a negative money, record, target or top speed too, and
+    // the volumes are held to 0..1 (0.5 when not finite).
+    struct LoadReport {
+        int skipped = 0;  // stored entries with no live counterpart
+        int repaired = 0; // stored numbers replaced or clamped
+        bool complete() const { return skipped == 0 && repaired == 0; }
+    };
+    LoadReport Load(ZepBooster& player) const;
 
 private:
     std::optional<save::SaveDocument> m_stored;

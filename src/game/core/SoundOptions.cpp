@@ -5,6 +5,9 @@
 namespace booster {
 
 BOOSTER_DEFINE_KIND(SoundOptions)
+// The menu's volume sliders call these by name.
+BOOSTER_METHOD(SoundOptions, setMusic)
+BOOSTER_METHOD(SoundOptions, setSFX)
 
 void SoundOptions::setMusic(float val) {
     const auto list = OnChangeAlarm.snapshot();

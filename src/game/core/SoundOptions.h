@@ -19,6 +19,9 @@ class SoundOptions : public Asset {
 
     void setMusic(float val);
     void setSFX(float val);
+    // The factors the sounds and the music apply: a muted kind plays at 0.
+    float sfxVolume() const { return isSFXMute ? 0.0f : SFXMultiplier; }
+    float musicVolume() const { return isMusicMute ? 0.0f : MusicMultiplier; }
     void muteSFX() { isSFXMute = !isSFXMute; }
     void muteMusic() { isMusicMute = !isMusicMute; }
     void reset();

@@ -4,6 +4,7 @@
 #include "game/core/FloatVariable.h"
 
 #include <cmath>
+#include <limits>
 
 namespace booster {
 
@@ -36,7 +37,8 @@ void Upgradableproperty::onEnable() {
 }
 
 void Upgradableproperty::raise(float increment) {
-    UpgradeStep += 1;
+    // A step read from a file can be the largest int: it stays there rather than overflowing.
+    if (UpgradeStep < std::numeric_limits<int>::max()) UpgradeStep += 1;
     currentValue += increment;
 }
 

@@ -2,8 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/core/GameManagerMaster.h"
+#include "game/core/GameSettings.h"
 #include "game/core/Master.h"
 #include "game/core/PlayerMaster.h"
 
@@ -60,7 +62,9 @@ void CameraFollowTest::fixedUpdate() {
     positionNormal.x += (temp.x - positionNormal.x) * k;
     positionNormal.y += (temp.y - positionNormal.y) * k;
     positionNormal.z = temp.z;
-    Vec3 p = shakeFactor + SpeedShakeFactor + positionNormal;
+    // With the player's camera shake off the shakes still run but their offsets are left out.
+    Vec3 p = positionNormal;
+    if (GameSettings::cameraShakeOn()) p = shakeFactor + SpeedShakeFactor + positionNormal;
     if (p.y > MaxHeight) p.y = MaxHeight;
     transform().setPosition(p);
 }
@@ -81,7 +85,7 @@ void CameraFollowTest::ShakeIt(float dur, float mag) { startRoutine(shakeit(dur,
 
 Routine CameraFollowTest::shakeit(float duration, float magnitude) {
     ShakeElapsedTime = 0;
-    Random& rnd = Engine::get().random();
+    Random& rnd = Random::effects();
     while (duration > ShakeElapsedTime) {
         ShakeElapsedTime += Time::deltaTime();
         const float s = Time::timeScale();
@@ -96,7 +100,7 @@ void CameraFollowTest::SpeedShake(float mag) { speedShakinMag = mag > 10 ? mag /
 
 Routine CameraFollowTest::SpeedShakin() {
     ShakeElapsedTime = 0;
-    Random& rnd = Engine::get().random();
+    Random& rnd = Random::effects();
     for (;;) {
         if (speedShakinMag > 0) {
             ShakeElapsedTime += Time::deltaTime();

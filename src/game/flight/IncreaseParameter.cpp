@@ -3,7 +3,7 @@
 #include "engine/core/KindDefine.h"
 #include "game/core/FloatVariable.h"
 #include "game/flight/MessageManager.h"
-#include "game/flight/StaticUtils.h"
+#include "game/feedback/StaticUtils.h"
 
 namespace booster {
 

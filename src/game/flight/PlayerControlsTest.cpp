@@ -118,6 +118,13 @@ void PlayerControlsTest::update() {
     handlePress();
 }
 
+void PlayerControlsTest::cancelAim() {
+    hold = false;
+    bulletSmooth = Time::time();
+    Time::setTimeScale(1);
+    Time::setFixedDeltaTime(kBaseFixedStep);
+}
+
 void PlayerControlsTest::handlePress() {
     const Input& input = Engine::get().input();
     const float now = Time::time();

@@ -61,6 +61,9 @@ class PlayerControlsTest : public Component {
     void onDestroy() override;
 
     void fire();
+    // Drops a press being held without firing and puts the clock back to full speed (the game is
+    // pausing: that press's release must never boost).
+    void cancelAim();
     bool demofire();
     static Vec3 capVelocity(Vec3 v, float min, float max);
     static Vec3 revertverticleVelocity(Vec3 v);

@@ -5,7 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/flight/MessageManager.h"
 #include "game/flight/PlayerLookup.h"
-#include "game/flight/StaticUtils.h"
+#include "game/feedback/StaticUtils.h"
 
 namespace booster {
 

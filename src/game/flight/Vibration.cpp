@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/services/Vibrator.h"
 #include "game/core/FeedbackHooks.h"
+#include "game/core/GameSettings.h"
 
 #include <algorithm>
 
@@ -42,11 +43,14 @@ void Vibration::Vibrate(int patern, int repeat) {
     Vibrate(VibrationPaters()[static_cast<std::size_t>(patern)], repeat);
 }
 
+// The player's vibration switch gates every pulse here; Cancel always passes.
 void Vibration::Vibrate(const std::vector<std::int64_t>& pattern, int repeat) {
+    if (!GameSettings::vibrationOn()) return;
     if (Vibrator* v = vibrator()) v->vibrate(pattern, repeat);
 }
 
 void Vibration::Vibrate(std::int64_t milliseconds) {
+    if (!GameSettings::vibrationOn()) return;
     if (Vibrator* v = vibrator()) v->vibrate(milliseconds);
 }
 

@@ -9,7 +9,8 @@ namespace booster {
 class Vibrator;
 
 // The game's haptics: nine named patterns and the single-pulse call, handed to the platform's
-// Vibrator service. Without a vibrator service every call does nothing.
+// Vibrator service. Without a vibrator service, or with vibration turned off in the player's
+// settings (GameSettings), every call but Cancel does nothing.
 class Vibration {
 public:
     Vibration() = delete;

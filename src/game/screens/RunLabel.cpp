@@ -1,7 +1,7 @@
 #include "game/screens/RunLabel.h"
 
 #include "engine/core/KindDefine.h"
-#include "game/flight/StaticUtils.h"
+#include "game/feedback/StaticUtils.h"
 
 namespace booster {
 

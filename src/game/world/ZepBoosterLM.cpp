@@ -172,6 +172,24 @@ void ZepBoosterLM::SetupStart() {
 
 void ZepBoosterLM::noteZ(float z) { m_stats.maxAbsZ = std::max(m_stats.maxAbsZ, std::fabs(z)); }
 
+float ZepBoosterLM::pooledExtent() const {
+    float m = 0;
+    const PoolManager* pm = pools();
+    if (!pm) return m;
+    for (const auto* table : {&pm->Pools, &pm->Trunks}) {
+        if (!*table) continue;
+        for (const auto& [name, list] : **table)
+            for (const PoolRef& r : list) {
+                PoolObject* po = r.get();
+                const GameObject* g = po ? po->GetGameObject() : nullptr;
+                if (!g) continue;
+                const Vec3 q = g->transform().position();
+                m = std::max({m, std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
+            }
+    }
+    return m;
+}
+
 void ZepBoosterLM::SetHorizontalBlockSet(float ZOffset) {
     PoolManager* pm = pools();
     if (!pm) return;
@@ -204,6 +222,7 @@ void ZepBoosterLM::SetHorizontalBlockSet(float ZOffset) {
         vector3Temp = Vec3(0, static_cast<float>(rnd.intInclusive(20, 39)), ZOffset);
         setPos(crate, vector3Temp);
     }
+    m_stats.maxAbsCoordinate = std::max(m_stats.maxAbsCoordinate, pooledExtent());
 }
 
 void ZepBoosterLM::DistanceChanged(const std::string&) {
@@ -269,6 +288,7 @@ void ZepBoosterLM::pullback() {
     LastBlockZCenter -= a;
     BackBlockZ -= a;
     ++m_stats.pullbacks;
+    m_stats.maxAbsCoordinate = std::max(m_stats.maxAbsCoordinate, pooledExtent());
 }
 
 void ZepBoosterLM::pullTheBlocksBack(std::string_view PoolName, float amount) {
@@ -286,8 +306,10 @@ void ZepBoosterLM::pullTheBlocksBack(std::string_view PoolName, float amount) {
             if (track) lm.noteZ(q.z);
         }
     };
+    // Only the live objects move. A parked object is placed anew when it is handed out again, so
+    // moving it would only carry it further back at every pull-back: the basic blocks, parked
+    // after the first row, would leave the physics bounds within hours.
     shift(pm->getLivePool(PoolName), true, *this);
-    shift(pm->getPool(PoolName), false, *this);
 }
 
 void ZepBoosterLM::pullBackTarget(float amount) {
@@ -340,6 +362,7 @@ nlohmann::json ZepBoosterLM::runReport() const {
     j["pullbacks"] = m_stats.pullbacks;
     j["pullbackTotal"] = pullbackTotal;
     j["maxAbsZ"] = m_stats.maxAbsZ;
+    j["maxAbsCoordinate"] = std::max(m_stats.maxAbsCoordinate, pooledExtent());
     j["rowsBuilt"] = m_stats.rowsBuilt;
     nlohmann::json pj = nlohmann::json::object();
     if (PoolManager* pm = pools(); pm && pm->Pools)

@@ -80,6 +80,9 @@ class ZepBoosterLM : public LevelManagerMaster {
         long pullbacks = 0;
         long rowsBuilt = 0;
         float maxAbsZ = 0; // largest |z| of a live pooled object or the booster
+        // Largest |x|, |y| or |z| of any pooled object, parked or live, at the row builds and
+        // pull-backs so far.
+        float maxAbsCoordinate = 0;
     };
     const RunStats& runStats() const { return m_stats; }
     // The "run" report section.
@@ -91,6 +94,8 @@ private:
     bool tuningUsable() const;
     GameObject* placeLine(const Ref<GameObject>& templ, float distance);
     void noteZ(float z);
+    // Largest |x|, |y| or |z| of the pooled objects now, parked and live.
+    float pooledExtent() const;
     RunStats m_stats;
     WorldCameraLink m_camera;
     int m_reportHandle = 0;

@@ -81,6 +81,12 @@ bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
             return false;
         }
     }
+    {
+        // Without the glow the UI still draws, plain.
+        std::string e;
+        m_uiGlowReady = m_uiGlow.build(dialect, e);
+        if (!m_uiGlowReady) Log::warning("UI glow program: " + e);
+    }
     api.GenVertexArrays(1, &m_emptyVao);
     api.GenBuffers(1, &m_instanceVbo);
 
@@ -564,16 +570,19 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
     GLuint runTex = 0;
     bool runClipped = false;
     Vec2 runClipMin{0, 0}, runClipMax{0, 0};
+    auto scissor = [&](bool clipped, Vec2 clipMin, Vec2 clipMax) {
+        if (clipped) {
+            api.Enable(GL_SCISSOR_TEST);
+            const int x0 = static_cast<int>(std::floor(clipMin.x)), y0 = static_cast<int>(std::floor(clipMin.y));
+            const int x1 = static_cast<int>(std::ceil(clipMax.x)), y1 = static_cast<int>(std::ceil(clipMax.y));
+            api.Scissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+        } else {
+            api.Disable(GL_SCISSOR_TEST);
+        }
+    };
     auto flush = [&] {
         if (m_sprites.size() > runStart) {
-            if (runClipped) {
-                api.Enable(GL_SCISSOR_TEST);
-                const int x0 = static_cast<int>(std::floor(runClipMin.x)), y0 = static_cast<int>(std::floor(runClipMin.y));
-                const int x1 = static_cast<int>(std::ceil(runClipMax.x)), y1 = static_cast<int>(std::ceil(runClipMax.y));
-                api.Scissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
-            } else {
-                api.Disable(GL_SCISSOR_TEST);
-            }
+            scissor(runClipped, runClipMin, runClipMax);
             drawSprites(m_sprites, runStart, m_sprites.size() - runStart, runTex);
         }
         runStart = m_sprites.size();
@@ -586,6 +595,23 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
             tex = m_fontTexture;
         } else {
             tex = texture(e.texture);
+        }
+        if (m_uiGlowReady && UiGlow::wants(e)) {
+            // A glowing image is a draw of its own with the glow program.
+            flush();
+            const std::size_t first = m_sprites.size();
+            imageTriangles(e, m_sprites);
+            scissor(e.clipped, e.clipMin, e.clipMax);
+            m_uiGlow.draw(e, f.unscaledTime, m_spriteVbo, m_spriteVao, m_sprites, first, m_sprites.size() - first, tex,
+                          glm::value_ptr(ortho));
+            ++m_stats.drawCalls;
+            ++m_stats.uiElements;
+            m_sprite.use();
+            api.UniformMatrix4fv(m_sprite.uniform("mvp"), 1, GL_FALSE, glm::value_ptr(ortho));
+            api.Uniform1i(m_sprite.uniform("tex"), 0);
+            runStart = m_sprites.size();
+            runTex = 0;
+            continue;
         }
         if (tex != runTex || e.clipped != runClipped ||
             (e.clipped && (e.clipMin != runClipMin || e.clipMax != runClipMax))) {

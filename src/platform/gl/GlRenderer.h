@@ -10,6 +10,7 @@
 #include "platform/gl/GlApi.h"
 #include "platform/gl/GlShaders.h"
 #include "platform/gl/Screenshot.h"
+#include "platform/gl/UiGlow.h"
 
 #include <memory>
 #include <string>
@@ -83,6 +84,8 @@ private:
 
     ShaderDialect m_dialect = ShaderDialect::Core33;
     Program m_mesh, m_sky, m_particle, m_coloured, m_sprite, m_lens;
+    UiGlow m_uiGlow;
+    bool m_uiGlowReady = false;
     GLuint m_emptyVao = 0;
     GLuint m_instanceVbo = 0;
     GLuint m_particleVao = 0, m_particleCornerVbo = 0, m_particleVbo = 0;

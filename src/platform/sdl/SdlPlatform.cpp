@@ -96,8 +96,18 @@ bool SdlPlatform::createContext(std::string& error) {
     return false;
 }
 
+void fitWindowToDisplay(int& width, int& height, int usableW, int usableH) {
+    if (usableW <= 0 || usableH <= 0 || width <= 0 || height <= 0) return;
+    const double k = std::min({1.0, 0.9 * usableH / height, 0.9 * usableW / width});
+    if (k >= 1.0) return;
+    width = std::max(1, static_cast<int>(width * k));
+    height = std::max(1, static_cast<int>(height * k));
+}
+
 bool SdlPlatform::open(std::string& error) {
-    if (m_options.headlessGL && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverAsked = askedDriver && *askedDriver;
+    if (m_options.headlessGL && !driverAsked) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // SDL turns the screen saver off by default; here it stays on unless the game asks otherwise.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Touches are read as touches; the mouse events SDL would synthesise from them are dropped.
@@ -113,6 +123,21 @@ bool SdlPlatform::open(std::string& error) {
         SDL_Delay(20);
     }
     m_sdlUp = true;
+    if (m_options.requireDisplay && !driverAsked) {
+        const char* d = SDL_GetCurrentVideoDriver();
+        const std::string driver = d ? d : "";
+        if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+            error = "no display (DISPLAY and WAYLAND_DISPLAY reach none); run it under a display server, "
+                    "e.g. xvfb-run booster, or with --headless; SDL_VIDEODRIVER=" +
+                    (driver.empty() ? std::string("offscreen") : driver) + " forces a driver";
+            return false;
+        }
+    }
+    if (m_options.fitToDisplay && !m_fullscreen) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            fitWindowToDisplay(m_options.width, m_options.height, usable.w, usable.h);
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::info(std::string("No gamepad support: ") + SDL_GetError());
     m_counterStart = SDL_GetPerformanceCounter();
@@ -274,6 +299,10 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
         case SDLK_SPACE:
             holdBegin(engine, HoldSpace);
             break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            engine.appEvent(Engine::AppEvent::Back);
+            break;
         case SDLK_F11:
             setFullscreen(!m_fullscreen);
             break;
@@ -304,6 +333,8 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
         break;
     case SDL_CONTROLLERBUTTONDOWN:
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) holdBegin(engine, HoldPad);
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+            engine.appEvent(Engine::AppEvent::Back);
         break;
     case SDL_CONTROLLERBUTTONUP:
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) holdEnd(engine, HoldPad);

@@ -43,6 +43,7 @@ public:
 
     // ScreenService
     void setNeverSleep(bool neverSleep) override { setKeepAwake(neverSleep); }
+    bool canSwitchFullscreen() const override { return !m_options.headlessGL; }
 
     // Translates one SDL event (public so that tests can push synthetic events through it).
     void handleEvent(Engine& engine, const SDL_Event& e);

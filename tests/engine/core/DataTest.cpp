@@ -147,6 +147,14 @@ TEST(Data, BadFilesNameTheFileThePathAndWhatWasExpected) {
         {"templates/T.json", R"({"name": "T", "components": [{"kind": "Holder", "offset": [1, 2]}]})", "components[0].offset: expected [x, y, z]"},
         {"templates/T.json", R"({"name": "T", "colour": 1})", "unknown field \"colour\""},
         {"build.json", R"({"scenes": ["Nowhere"]})", "scenes[0]: no scene \"Nowhere\" in scenes/"},
+        // Every exception of the JSON reader is an error with its place, a number too big for a double too.
+        {"assets/a.json", "[{\"kind\": \"TestAsset\",\n \"speed\": 1e400}]", "assets/a.json: not valid JSON at line 2, column "},
+        {"assets/a.json", "[1e400]", "number overflow parsing '1e400'"},
+        // Shapes that cannot be simulated.
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "BoxCollider", "size": [1, 0, 1]}]})", "components[0].size: expected three sizes above 0"},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "SphereCollider", "radius": -2}]})", "components[0].radius: expected a radius above 0"},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "CapsuleCollider", "radius": 1, "height": -1}]})", "components[0].height: expected a height of 0 or more"},
+        {"templates/T.json", R"({"name": "T", "scale": [1, -1, 1], "components": [{"kind": "SphereCollider"}]})", "T.json: scale: expected a scale above 0 on every axis for the SphereCollider"},
     };
     for (const Case& c : cases) {
         DataRoot d({{std::string(c.file), std::string(c.text)}});
@@ -166,4 +174,43 @@ TEST(Data, UnknownSceneIsAnErrorNotACrash) {
     EXPECT_FALSE(e.loadSceneNow("Missing"));
     EXPECT_TRUE(e.loadSceneNow("S"));
     EXPECT_TRUE(log.contains("objects[0].name: expected a string, got a number"));
+}
+
+namespace {
+// A template whose children nest `depth` levels.
+std::string nestedTemplate(int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += R"({"name": "n", "children": [)";
+    s += R"({"name": "leaf"})";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s;
+}
+} // namespace
+
+// Deep nesting is an error with a clear message, never a stack overflow; real depths load.
+TEST(Data, TemplatesNestedTooDeeplyAreRefused) {
+    {
+        DataRoot d({{"templates/Deep.json", nestedTemplate(20000)}});
+        LogCapture log;
+        Engine e(configFor(d));
+        EXPECT_FALSE(e.loadData());
+        EXPECT_TRUE(log.contains("Deep.json"));
+        EXPECT_TRUE(log.contains("expected a tree at most 256 levels deep"));
+    }
+    DataRoot d({{"templates/Deep.json", nestedTemplate(200)}});
+    LogCapture log;
+    Engine e(configFor(d));
+    EXPECT_TRUE(e.loadData()) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_NE(e.assets().findTemplate("Deep"), nullptr);
+}
+
+// Templates that contain each other are a cycle, named as one; the templates do exist.
+TEST(Data, ATemplateCycleIsNamedAsACycle) {
+    DataRoot d({{"templates/A.json", R"({"name": "A", "components": [{"kind": "Holder", "target": "template:B"}]})"},
+                {"templates/B.json", R"({"name": "B", "components": [{"kind": "Holder", "target": "template:A"}]})"}});
+    LogCapture log;
+    Engine e(configFor(d));
+    EXPECT_FALSE(e.loadData());
+    EXPECT_TRUE(log.contains("template \"A\" contains itself: the cycle A -> B -> A")) << log.lines()[0].text;
+    EXPECT_FALSE(log.contains("unknown template"));
 }

@@ -1,12 +1,37 @@
 #include "TestKinds.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace booster;
 using namespace booster::test;
+
+namespace booster::test {
+// Handlers that change their own object's component list while the engine walks it.
+class SiblingKiller : public Component {
+    BOOSTER_KIND(SiblingKiller, Component)
+    Ref<Component> victim;
+    void onDisable() override {
+        if (Component* v = victim.get()) Engine::get().destroyImmediate(v);
+    }
+};
+BOOSTER_DEFINE_KIND(SiblingKiller)
+
+class Spawner : public Component {
+    BOOSTER_KIND(Spawner, Component)
+    void onDestroy() override {
+        events().push_back("spawner:destroy");
+        // Enough to move the component list to new storage.
+        for (int i = 0; i < 16; ++i) gameObject().addComponent<Recorder>()->label = "late";
+    }
+};
+BOOSTER_DEFINE_KIND(Spawner)
+} // namespace booster::test
 
 namespace {
 constexpr double kDt = 1.0 / 60.0;
@@ -103,4 +128,51 @@ TEST_F(Lifecycle, ErrorsInAStepAreLoggedAndTheGameGoesOn) {
     EXPECT_EQ(c->updates, 2);
     EXPECT_EQ(log.count(LogLevel::Error), 2);
     EXPECT_TRUE(log.contains("boom"));
+}
+
+TEST_F(Lifecycle, AHandlerThatRemovesASiblingWhileTheObjectDeactivatesSkipsNoOne) {
+    GameObject* g = engine.createGameObject("g");
+    Recorder* victim = addRecorder(g, "victim"); // before the killer: its removal shifts the list under the walk
+    auto* killer = g->addComponent<SiblingKiller>();
+    addRecorder(g, "after");
+    killer->victim = victim;
+    engine.frame(kDt);
+    events().clear();
+    g->setActive(false);
+    EXPECT_EQ(events(), (std::vector<std::string>{"victim:disable", "victim:destroy", "after:disable"}));
+    EXPECT_EQ(g->components().size(), 2u);
+}
+
+TEST_F(Lifecycle, AHandlerThatAddsComponentsWhileTheObjectIsDestroyedIsSafeAndTheyAreDestroyedToo) {
+    GameObject* g = engine.createGameObject("g");
+    g->addComponent<Spawner>();
+    addRecorder(g, "r");
+    engine.frame(kDt);
+    events().clear();
+    engine.destroy(g);
+    engine.frame(kDt);
+    ASSERT_GE(events().size(), 3u);
+    EXPECT_EQ(events()[0], "spawner:destroy");
+    EXPECT_EQ(std::count(events().begin(), events().end(), "late:destroy"), 16);
+    EXPECT_EQ(std::count(events().begin(), events().end(), "r:destroy"), 1);
+}
+
+// A name read from a file can hold any bytes; the log line stays one line of valid UTF-8.
+TEST(LogLines, BytesThatAreNotUtf8AreEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text", "plain text"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80"},
+        {"bad \xff byte", "bad \\xff byte"},
+        {"cut \xe2\x82", "cut \\xe2\\x82"},
+        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+        {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+        {"two\nlines\r", "two\\x0alines\\x0d"},
+        {std::string("nul\0in", 6), "nul\\x00in"},
+    };
+    for (const auto& [in, want] : cases) {
+        LogCapture log;
+        Log::warning(in);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].text, want);
+    }
 }

@@ -30,6 +30,30 @@ class Waiter : public Component {
     }
 };
 BOOSTER_DEFINE_KIND(Waiter)
+
+// A routine local that, when its frame goes, records whether the owner could still be reached.
+struct FrameGuard {
+    Ref<Component> owner;
+    std::vector<std::string>* log;
+    ~FrameGuard() { log->push_back(owner.get() ? "frame gone, owner alive" : "frame gone, owner gone"); }
+};
+class SelfDestroyer : public Component {
+    BOOSTER_KIND(SelfDestroyer, Component)
+    std::vector<std::string>* log = nullptr;
+    bool destroySelf = false;
+    void onDestroy() override { log->push_back("onDestroy"); }
+    Routine hold() {
+        FrameGuard guard{Ref<Component>(this), log};
+        for (;;) {
+            co_await nextFrame();
+            if (destroySelf) {
+                Engine::get().destroyImmediate(&gameObject());
+                co_await nextFrame(); // touches nothing of the owner again
+            }
+        }
+    }
+};
+BOOSTER_DEFINE_KIND(SelfDestroyer)
 BOOSTER_ROUTINE(Waiter, everyFrame)
 } // namespace booster::test
 
@@ -126,4 +150,28 @@ TEST(Routines, StartingRoutinesAgainAllocatesNothingOnceWarm) {
     for (int i = 0; i < 50; ++i) cycle();
     EXPECT_EQ(s.allocations(), 0u);
     EXPECT_EQ(w->resumedAt.size(), 53u);
+}
+
+TEST(Routines, AStoppedRoutinesFrameGoesOnceAndItsLocalsReachTheOwnerOnlyWhileItLives) {
+    for (const bool fromInside : {false, true}) {
+        Engine e;
+        std::vector<std::string> log;
+        GameObject* g = e.createGameObject("g");
+        auto* s = g->addComponent<SelfDestroyer>();
+        s->log = &log;
+        s->startRoutine(s->hold());
+        e.frame(kDt);
+        if (fromInside) {
+            s->destroySelf = true;
+            e.frame(kDt);
+            // Destroyed in the routine phase: the frame outlives its owner until the phase ends.
+            EXPECT_EQ(log, (std::vector<std::string>{"onDestroy", "frame gone, owner gone"}));
+        } else {
+            e.destroyImmediate(g);
+            EXPECT_EQ(log, (std::vector<std::string>{"frame gone, owner alive", "onDestroy"}));
+        }
+        for (int i = 0; i < 3; ++i) e.frame(kDt);
+        EXPECT_EQ(log.size(), 2u) << "once";
+        EXPECT_EQ(e.routines().count(), 0u);
+    }
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "platform/null/NullBackends.h"
 #include "platform/null/NullRenderer.h"
+#include "TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST(CompScene, LoadsCleanlyAndTheRendererCountsTheLastFrame) {
 }
 
 TEST(CompScene, HeadlessRunReportsTheRendererSection) {
-    const std::string report = ::testing::TempDir() + "comp_report.json";
+    const std::string report = booster::test::testDataHome().string() + "/comp_report.json";
     std::remove(report.c_str());
     const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-root " + kCompData +
                             " --frames 20 --report " + report + " 2>/dev/null";

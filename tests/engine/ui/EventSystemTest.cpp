@@ -146,6 +146,8 @@ TEST_F(EventSystemTest, ATapWithinOneFrameClicksAndTextOnTheButtonDoesNotBlockIt
     e.input().queue(down);
     e.input().queue(up);
     e.frame(1.0 / 60);
+    EXPECT_EQ(clicks, 0) << "the release of a tap that came in one frame is seen in the next";
+    e.frame(1.0 / 60);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(events->currentSelectedGameObject(), &img->gameObject());
     press({900, 1800});

@@ -42,7 +42,7 @@ protected:
 TEST_F(MusicBoxTest, StartsOnTheSecondOrThirdAndRunsOnInOrder) {
     std::set<int> firsts;
     for (std::uint64_t seed = 1; seed <= 24; ++seed) {
-        e.random().setSeed(seed);
+        e.effectsRandom().setSeed(seed);
         MusicBox* b = box(songs);
         const std::vector<int> seq = order(b, 40);
         ASSERT_GE(seq.size(), 5u);

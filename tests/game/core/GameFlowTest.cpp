@@ -2,6 +2,7 @@
 #include "fakes/RecordingServices.h"
 #include "game/core/AdsManager.h"
 #include "game/core/Master.h"
+#include "TestDataFolder.h"
 
 using namespace booster;
 using namespace booster::testing;
@@ -122,6 +123,20 @@ TEST_F(GameFlow, MalformedServiceSettingsStartNothingAndSaySo) {
     EXPECT_TRUE(log.contains("settings.json: adGameId: expected 7 decimal digits"));
     EXPECT_TRUE(log.contains("settings.json: attributionAppToken: expected 12 lowercase letters and digits"));
     EXPECT_TRUE(gm->modeDemo) << "the rest of the first frame still runs";
+}
+
+TEST_F(GameFlow, AMissingSettingsFileIsNamedAsMissing) {
+    fakes::AllServices services(e);
+    const auto root = test::testDataHome() / "data-without-settings";
+    std::filesystem::create_directories(root);
+    ASSERT_TRUE(e.assets().load(root.string()));
+    enableAll();
+    LogCapture log;
+    ASSERT_TRUE(e.loadSceneNow("StartMenuScene"));
+    e.frame(1.0 / 60);
+    EXPECT_TRUE(services.ads.initializeCalls.empty());
+    EXPECT_TRUE(log.contains((root / "settings.json").string() + ": missing (it holds adGameId)"));
+    EXPECT_FALSE(log.contains("expected a string"));
 }
 
 TEST_F(GameFlow, VideoAdAvailabilityAsksForTheRewardedPlacement) {

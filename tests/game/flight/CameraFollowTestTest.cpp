@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "game/core/GameManagerMaster.h"
+#include "game/core/GameSettings.h"
 #include "game/core/Master.h"
 #include "game/core/PlayerMaster.h"
 
@@ -152,6 +153,22 @@ TEST_F(CameraFixture, ShakeScalesWithTheTimeScale) {
         EXPECT_LE(std::fabs(cam->shakeFactor.y), 0.2f + 1e-6f);
     }
     Time::setTimeScale(1);
+}
+
+TEST_F(CameraFixture, ShakeOffInTheSettingsKeepsTheFollowWithoutItsOffsets) {
+    GameSettings settings;
+    settings.cameraShake = false;
+    e.setService<GameSettings>(&settings);
+    startUp();
+    cam->maxSmoothing = 1;
+    cam->SpeedShake(500);
+    cam->ShakeIt(1, 2);
+    booster->transform().setPosition(Vec3(0, 30, 40));
+    for (int i = 0; i < 10; ++i) e.frame(kFrame);
+    EXPECT_NE(cam->shakeFactor, Vec3(0, 0, 0)) << "the shakes still run";
+    EXPECT_EQ(camObject->transform().position(), cam->smoothedPosition());
+    EXPECT_FLOAT_EQ(camObject->transform().position().z, 30) << "the follow goes on";
+    e.setService<GameSettings>(static_cast<GameSettings*>(nullptr));
 }
 
 TEST_F(CameraFixture, PullBackMovesCameraAndSmoothedPositionTogether) {

@@ -1,5 +1,6 @@
 // Whole-game runs of the flight scene through the booster executable: the demo flies and pulls the
 // world back, a scripted player launches, aims, empties the tank and comes to rest.
+#include "TestDataFolder.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,10 +16,10 @@ namespace {
 const std::string kData = BOOSTER_SOURCE_DIR "/tests/data/flight";
 
 nlohmann::json run(const std::string& name, const std::string& flags) {
-    const std::string report = ::testing::TempDir() + "flight_" + name + ".json";
+    const std::string report = booster::test::testDataHome().string() + "/flight_" + name + ".json";
     std::remove(report.c_str());
     // A fresh data folder per run: the save file of one run must not feed another.
-    const std::string home = ::testing::TempDir() + "flight_" + name + "_home";
+    const std::string home = booster::test::testDataHome().string() + "/flight_" + name + "_home";
     std::filesystem::remove_all(home);
     const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " --data-root " + kData +
                             " --scene GameScene --seed 1 " + flags + " --report " + report + " 2>/dev/null";

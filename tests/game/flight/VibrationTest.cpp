@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/FeedbackHooks.h"
+#include "game/core/GameSettings.h"
 #include "game/flight/RecordingVibrator.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,23 @@ TEST_F(VibrationTest, EveryPatternReachesThePlatformAsAuthored) {
         EXPECT_EQ(vib.calls[0].pattern, expected) << patern;
         EXPECT_EQ(vib.calls[0].repeat, -1) << patern;
     }
+}
+
+TEST_F(VibrationTest, VibrationOffInTheSettingsPlaysNothingButStillCancels) {
+    GameSettings settings;
+    settings.vibration = false;
+    e.setService<GameSettings>(&settings);
+    Vibration::Vibrate(Vibration::impact2, -1);
+    Vibration::Vibrate(P{0, 40, 10, 40}, 0);
+    Vibration::Vibrate(std::int64_t{80});
+    FeedbackHooks::vibratePattern(FeedbackHooks::ButtonTouch3, -1); // a spent boost
+    EXPECT_TRUE(vib.calls.empty());
+    Vibration::Cancel();
+    ASSERT_EQ(vib.calls.size(), 1u);
+    EXPECT_TRUE(vib.calls[0].cancel);
+    settings.vibration = true;
+    Vibration::Vibrate(std::int64_t{80});
+    EXPECT_EQ(vib.calls.size(), 2u) << "on again, it plays";
 }
 
 TEST_F(VibrationTest, RepeatIndexIsPassedOnAndOutOfRangeIndicesPlayNothing) {

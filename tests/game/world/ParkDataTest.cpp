@@ -47,9 +47,9 @@ TEST(ParkData, TheGameSceneBuildsTheParkFromTheSelectedTheme) {
         e.shutdown();
     }
     for (const char* k : {"distance", "pickedUp", "tankLoad", "velocity", "altitude", "pullbacks", "pullbackTotal",
-                          "maxAbsZ", "rowsBuilt", "pools"})
+                          "maxAbsZ", "maxAbsCoordinate", "rowsBuilt", "pools"})
         EXPECT_TRUE(run.contains(k)) << k;
-    EXPECT_EQ(run.size(), 10u) << run.dump();
+    EXPECT_EQ(run.size(), 11u) << run.dump();
     for (const char* p : {"SideBlocks", "CenterBlocks", "BasicBlocks", "CollectablesPool", "Clouds"}) {
         ASSERT_TRUE(run["pools"].contains(p)) << p;
         EXPECT_GT(run["pools"][p]["live"].get<int>(), 0) << p;

@@ -197,11 +197,17 @@ TEST_F(LevelFixture, PullBackKeepsEverythingInPlaceRelativeToTheBooster) {
     Vec3 p = park.rocket->transform().position();
     p.z = rz;
     park.rocket->transform().setPosition(p);
+    // Live objects move with the world; parked ones stay where they are (they are placed anew when
+    // handed out).
     std::vector<std::pair<GameObject*, float>> rel;
+    std::vector<std::pair<GameObject*, Vec3>> parked;
     for (const char* n : {"SideBlocks", "CenterBlocks", "CollectablesPool", "Clouds", "BasicBlocks"}) {
-        for (PoolList* l : {park.pm->getLivePool(n), park.pm->getPool(n)})
-            for (auto& r : *l) rel.push_back({r.get()->GetGameObject(), r.get()->GetGameObject()->transform().position().z - rz});
+        for (auto& r : *park.pm->getLivePool(n))
+            rel.push_back({r.get()->GetGameObject(), r.get()->GetGameObject()->transform().position().z - rz});
+        for (auto& r : *park.pm->getPool(n))
+            parked.push_back({r.get()->GetGameObject(), r.get()->GetGameObject()->transform().position()});
     }
+    ASSERT_FALSE(parked.empty());
     GameObject* line = park.lm->finishLine.get();
     GameObject* recordLine = park.lm->OldRecordLine.get();
     ASSERT_TRUE(line && recordLine);
@@ -219,6 +225,7 @@ TEST_F(LevelFixture, PullBackKeepsEverythingInPlaceRelativeToTheBooster) {
     EXPECT_FLOAT_EQ(park.lm->LastBlockZCenter, last - rz);
     EXPECT_FLOAT_EQ(park.lm->BackBlockZ, back - rz);
     for (auto& [g, d] : rel) EXPECT_NEAR(g->transform().position().z, d, 1e-3);
+    for (auto& [g, q] : parked) EXPECT_EQ(g->transform().position(), q);
     EXPECT_NEAR(line->transform().position().z, lineRel, 1e-3);
     EXPECT_NEAR(recordLine->transform().position().z, recordRel, 1e-3);
     EXPECT_EQ(line->transform().position().x, 0);
@@ -244,6 +251,18 @@ TEST_F(LevelFixture, LongFlightStaysSmallAndContinuous) {
     EXPECT_LT(park.lm->runStats().maxAbsZ, bound);
     for (const char* n : {"SideBlocks", "CenterBlocks", "CollectablesPool", "Clouds"})
         for (GameObject* g : park.live(n)) EXPECT_LT(g->transform().position().z, bound);
+    // Parked objects too: the basic blocks, parked after the first row, used to be carried back at
+    // every pull-back, without limit.
+    float extent = 0;
+    for (const char* n : {"SideBlocks", "CenterBlocks", "CollectablesPool", "Clouds", "BasicBlocks"})
+        for (PoolList* l : {park.pm->getLivePool(n), park.pm->getPool(n)})
+            for (auto& r : *l) {
+                const Vec3 q = r.get()->GetGameObject()->transform().position();
+                extent = std::max({extent, std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
+            }
+    EXPECT_LT(extent, bound);
+    EXPECT_GE(park.lm->runStats().maxAbsCoordinate, extent);
+    EXPECT_LT(park.lm->runStats().maxAbsCoordinate, bound);
 }
 
 TEST_F(LevelFixture, NoTargetLineForTargetZero) {
@@ -303,7 +322,7 @@ TEST_F(LevelFixture, RunReportHasTheKeys) {
     ASSERT_TRUE(all.contains("run"));
     const nlohmann::json& run = all["run"];
     for (const char* k : {"distance", "pickedUp", "tankLoad", "velocity", "altitude", "pullbacks", "pullbackTotal",
-                          "maxAbsZ", "rowsBuilt", "pools"})
+                          "maxAbsZ", "maxAbsCoordinate", "rowsBuilt", "pools"})
         EXPECT_TRUE(run.contains(k)) << k;
     EXPECT_EQ(run["distance"], 49);
     EXPECT_EQ(run["rowsBuilt"], park.lm->runStats().rowsBuilt);

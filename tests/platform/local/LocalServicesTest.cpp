@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Report.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "platform/local/LocalServices.h"
@@ -83,6 +84,16 @@ TEST_F(LocalServicesTest, AnalyticsAppendsOneJsonLinePerEvent) {
     EXPECT_EQ(lines[0].at("event"), "Rewarded_2XNow");
     EXPECT_EQ(lines[1].at("event"), "InGameMoney_BoosterPower_10.2");
     EXPECT_EQ(lines[1].at("frame"), 1);
+}
+
+TEST_F(LocalServicesTest, TheAnalyticsSectionCountsEventsAndKeepsTheLastTwentyOldestFirst) {
+    LocalAnalyticsService analytics(*e);
+    for (int i = 1; i <= 25; ++i) analytics.customEvent("E" + std::to_string(i));
+    const nlohmann::json r = ReportSections::collect()["analytics"];
+    EXPECT_EQ(r["sent"], 25);
+    ASSERT_EQ(r["last"].size(), 20u);
+    EXPECT_EQ(r["last"].front(), "E6");
+    EXPECT_EQ(r["last"].back(), "E25");
 }
 
 TEST_F(LocalServicesTest, AttributionMarksTheFirstLaunchOnly) {

@@ -580,6 +580,13 @@ const Object* Graph::find(std::int32_t id) const {
     return it != index.end() && it->first == id ? &objects[it->second].second : nullptr;
 }
 
+std::vector<std::int32_t> Graph::idsSharedWithALibrary() const {
+    std::vector<std::int32_t> shared;
+    for (const auto& [id, name] : libraries)
+        if (find(id)) shared.push_back(id);
+    return shared;
+}
+
 const ClassObject* Graph::findClass(std::int32_t id) const {
     const Object* o = find(id);
     return o ? std::get_if<ClassObject>(o) : nullptr;

@@ -145,6 +145,11 @@ struct Graph {
     const ClassObject* findClass(std::int32_t id) const;
     const ArrayObject* findArray(std::int32_t id) const;
     const StringObject* findString(std::int32_t id) const;
+
+    // Ids given both to a library and to an object, in increasing order. The runtime's writer never
+    // does this and a decoder that keeps one table of record ids rejects such a stream; this reader
+    // accepts it, since earlier versions of the game wrote the first list under the library's id.
+    std::vector<std::int32_t> idsSharedWithALibrary() const;
 };
 
 struct ReadOptions {

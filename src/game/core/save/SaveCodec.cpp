@@ -386,10 +386,11 @@ std::vector<std::uint8_t> encodeSave(const SaveDocument& doc) {
     Writer w;
     w.out.reserve(256 + doc.assets.size() * 48);
 
-    // Object ids are handed out breadth-first: the root, its lists and sound options, the
-    // lists' arrays, the assets in order of first appearance, then the strings.
+    // Object ids are handed out breadth-first: the root, then (after the library's id, which no
+    // object shares, as in the runtime's own streams) its lists and sound options, the lists'
+    // arrays, the assets in order of first appearance, then the strings.
     const std::int32_t rootId = 1;
-    const std::int32_t firstList = 2;
+    const std::int32_t firstList = libraryId + 1;
     const std::int32_t optionsId = firstList + static_cast<std::int32_t>(saveListCount);
     const std::int32_t firstArray = optionsId + 1;
     std::int32_t nextId = firstArray + static_cast<std::int32_t>(saveListCount);

@@ -60,6 +60,22 @@ TEST_P(RuntimeFixture, SurvivesOurOwnEncoding) {
 INSTANTIATE_TEST_SUITE_P(SaveCodec, RuntimeFixture, ::testing::ValuesIn(test::saveFixtureNames()));
 
 // The reference streams really show the runtime's habits the decoder has to cope with.
+TEST(SaveCodec, NoIdNamesALibraryAndAnObject) {
+    // The runtime's streams keep the ids apart, and so does every stream we write.
+    for (const std::string& name : test::saveFixtureNames()) {
+        const auto bytes = readBytes(fixtureDir() / (name + ".dat"));
+        test::expectNoIdUsedTwice(bytes, name + " as the runtime wrote it");
+        std::string err;
+        auto doc = decodeSave(bytes.data(), bytes.size(), err);
+        ASSERT_TRUE(doc) << err;
+        test::expectNoIdUsedTwice(encodeSave(*doc), name + " as we write it");
+    }
+    SaveDocument bare = defaultPlayerDocument();
+    bare.sOptions.reset();
+    test::expectNoIdUsedTwice(encodeSave(bare), "no sound options");
+    test::expectNoIdUsedTwice(encodeSave(SaveDocument{}), "empty document");
+}
+
 TEST(SaveCodec, RuntimeStreamsShareEmptyArraysAndPadLists) {
     std::string err;
     auto items = [&](const nrbf::Graph& g, const char* list) {
@@ -191,8 +207,8 @@ TEST(SaveCodec, ClassNamesDecideWhatIsBuilt) {
         {"namespaced classes still load", "\x0aSaveObject", "\x0fGame.SaveObject", true, nullptr},
         {"root of another class", "\x0aSaveObject", "\x0aSaveObjecx", false, nullptr},
         // The record itself, not the member type that names the class first.
-        {"sound options of another class", std::string("\x05\x09\0\0\0\x0cSoundOptions", 18),
-         std::string("\x05\x09\0\0\0\x0cSoundOptionx", 18), false, nullptr},
+        {"sound options of another class", std::string("\x05\x0a\0\0\0\x0cSoundOptions", 18),
+         std::string("\x05\x0a\0\0\0\x0cSoundOptionx", 18), false, nullptr},
         {"asset without its name member", "\x04Name", "\x04Namf", false, nullptr},
         {"list without _size", "\x05_size", "\x05_sizf", false, nullptr},
     };

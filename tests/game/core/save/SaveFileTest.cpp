@@ -74,8 +74,11 @@ TEST(SaveFile, AWriteStoppedAtAnyByteLeavesTheOldOrTheNewState) {
             ASSERT_EQ(readBytes(file), oldBytes);
         }
     }
-    // A later complete save replaces the left-over temporary file.
+    // The stopped writes left their temporary files, as a killed game would; the next game's start
+    // removes them.
     ASSERT_TRUE(writeSaveFileAtomically(file, newBytes, err)) << err;
+    EXPECT_GT(filesIn(dir.path).size(), 1u);
+    removeLeftTemporaries(file);
     EXPECT_EQ(filesIn(dir.path), std::vector<fs::path>{"save.dat"});
 }
 

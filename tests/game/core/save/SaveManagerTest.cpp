@@ -22,6 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using save::SaveDocument;
 using save::VariableEntry;
+using save::test::quoted;
+using save::test::runBooster;
 
 std::vector<std::string> names(const std::vector<Ref<PropBase>>& list) {
     std::vector<std::string> v;
@@ -47,12 +49,6 @@ std::vector<std::string> storedNames(const SaveDocument& d, save::SaveList which
     for (std::size_t i : d.list(which))
         if (const auto* p = d.at(i) ? std::get_if<save::PropEntry>(d.at(i)) : nullptr) v.push_back(p->name);
     return v;
-}
-
-std::string quoted(const fs::path& p) {
-    std::string s = "'";
-    for (char c : p.string()) s += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return s + "'";
 }
 
 // The fixture's player with the real save layer, on the fixture's own persistent folder.
@@ -97,9 +93,10 @@ TEST_F(SaveManagerFixture, MissingIsNoneAndUnreadableIsKeptAsideWithALogLine) {
         save::test::writeBytes(file, bytes);
         LogCapture log;
         EXPECT_FALSE(SaveManager::LoadData(SaveHooks::SaveFile));
-        ASSERT_EQ(log.lines().size(), 1u);
+        ASSERT_EQ(log.lines().size(), 2u);
         EXPECT_NE(log.lines()[0].text.find("kept as somewhereovertherainbow.dat.corrupt-"), std::string::npos)
             << log.lines()[0].text;
+        EXPECT_TRUE(log.contains("no readable save or backup")) << "no backup either";
         const auto left = filesIn(folder());
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(left[0].rfind("somewhereovertherainbow.dat.corrupt-", 0), 0u) << left[0];
@@ -207,18 +204,6 @@ TEST_F(SaveManagerFixture, StartUpRestoresTheFileAndEverySaveMomentWritesIt) {
 
 // ---- the executable -----------------------------------------------------------------------
 
-nlohmann::json runBooster(const fs::path& dataDir, const std::string& args) {
-    const fs::path report = dataDir.parent_path() / (dataDir.filename().string() + "-report.json");
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + quoted(dataDir) + " " + args +
-                            " --report " + quoted(report) + " 2>/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(report);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    fs::remove(report);
-    return nlohmann::json::parse(ss.str(), nullptr, false);
-}
-
 TEST(SaveManagerInTheGame, AHeadlessRunLoadsTheSaveReportsThePlayerAndWritesTheSaveAtTheEnd) {
     save::test::TempDir dir;
     const fs::path home = dir.path / "home";
@@ -259,7 +244,7 @@ TEST(SaveManagerInTheGame, AHeadlessRunLoadsTheSaveReportsThePlayerAndWritesTheS
     EXPECT_EQ(p["distanceRecord"], 640);
     EXPECT_EQ(p["attributes"]["BoosterPower"], (nlohmann::json{{"step", 3}, {"value", 10.4f}}));
     EXPECT_EQ(p["earnedProps"], (nlohmann::json{"RocketClassic", "BoosterFlame", "ParkGreen", "RocketRed"}));
-    EXPECT_EQ(p["selectedProps"], (nlohmann::json{"RocketRed", "BoosterFlame", "ParkGreen"}));
+    EXPECT_EQ(p["selectedProps"], (nlohmann::json{"RocketRed", "BoosterFlame", "ParkGreen", "PadConcrete"}));
     EXPECT_EQ(p["nextTargetDistance"], 300) << "with RocketRed earned the next prize is the next cheapest";
     EXPECT_EQ(p["sound"], (nlohmann::json{{"sfx", 0.25}, {"music", 0.75}, {"sfxMute", false}, {"musicMute", true}}));
     EXPECT_EQ(second["logErrors"], first["logErrors"]) << "the restore adds no error";

@@ -2,17 +2,20 @@
 // Shared helpers of the save-file tests: fixture files, the reference values written next to
 // them, and a comparison of a decoded document against those values.
 
+#include "game/core/save/NrbfReader.h"
 #include "game/core/save/SaveDocument.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,21 @@ struct TempDir {
         std::filesystem::remove_all(path, ec);
     }
 };
+
+// No id of the stream names two records: the runtime's writer keeps library and object ids apart,
+// and a decoder with one table of record ids rejects a stream that does not.
+inline void expectNoIdUsedTwice(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+    nrbf::ReadOptions options; // the list counters of streams written without member types
+    options.untypedPrimitive = [](std::string_view cls, std::string_view member) -> std::optional<nrbf::PrimitiveType> {
+        if (cls.rfind("System.Collections.Generic.List`1", 0) == 0 && (member == "_size" || member == "_version"))
+            return nrbf::PrimitiveType::Int32;
+        return std::nullopt;
+    };
+    std::string err;
+    auto g = nrbf::readGraph(bytes.data(), bytes.size(), err, options);
+    ASSERT_TRUE(g) << what << ": " << err;
+    for (std::int32_t id : g->idsSharedWithALibrary()) ADD_FAILURE() << what << ": id " << id << " names a library and an object";
+}
 
 inline float jsonFloat(const nlohmann::json& j) {
     if (j.is_string()) {
@@ -160,6 +178,26 @@ inline SaveDocument defaultPlayerDocument() {
         d._Data_EarnedProps.push_back(byName.at(n));
     d.sOptions = SoundOptionsEntry{0.8f, 0.35f, false, true};
     return d;
+}
+
+// A path quoted for the shell.
+inline std::string quoted(const std::filesystem::path& p) {
+    std::string s = "'";
+    for (char c : p.string()) s += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return s + "'";
+}
+
+// Runs the game headless on `dataDir` with more arguments; the run's report (null when unreadable).
+inline nlohmann::json runBooster(const std::filesystem::path& dataDir, const std::string& args) {
+    const std::filesystem::path report = dataDir.parent_path() / (dataDir.filename().string() + "-report.json");
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + quoted(dataDir) + " " + args +
+                            " --report " + quoted(report) + " 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(report);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::filesystem::remove(report);
+    return nlohmann::json::parse(ss.str(), nullptr, false);
 }
 
 } // namespace booster::save::test

@@ -1,4 +1,4 @@
-#include "game/flight/StaticUtils.h"
+#include "game/feedback/StaticUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,72 @@
+#include "game/core/GameSettings.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/core/save/SaveFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace booster {
+
+bool GameSettings::load(const std::string& path) {
+    *this = GameSettings{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string problem;
+    if (j.is_discarded()) problem = "not JSON";
+    else if (!j.is_object()) problem = "expected an object";
+    GameSettings read;
+    for (auto [name, target] : {std::pair<const char*, bool*>{"vibration", &read.vibration},
+                                {"cameraShake", &read.cameraShake}, {"fullscreen", &read.fullscreen}}) {
+        if (!problem.empty()) break;
+        auto it = j.find(name);
+        if (it == j.end()) continue;
+        if (!it->is_boolean()) {
+            problem = std::string("/") + name + ": expected true or false";
+            break;
+        }
+        *target = it->get<bool>();
+    }
+    if (!problem.empty()) {
+        Log::warning(path + ": " + problem + "; the settings are back at their defaults");
+        return false;
+    }
+    *this = read;
+    return true;
+}
+
+bool GameSettings::save(const std::string& path) const {
+    const nlohmann::json j = {{"vibration", vibration}, {"cameraShake", cameraShake}, {"fullscreen", fullscreen}};
+    const std::string text = j.dump(2) + "\n";
+    std::string error;
+    if (!save::writeSaveFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
+        Log::warning("cannot write the settings " + path + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+std::string GameSettings::defaultPath() { return Engine::get().persistentDataPath() + "/" + FileName; }
+
+GameSettings* GameSettings::current() {
+    Engine* e = Engine::instance();
+    return e ? e->service<GameSettings>() : nullptr;
+}
+
+bool GameSettings::vibrationOn() {
+    const GameSettings* s = current();
+    return !s || s->vibration;
+}
+
+bool GameSettings::cameraShakeOn() {
+    const GameSettings* s = current();
+    return !s || s->cameraShake;
+}
+
+} // namespace booster

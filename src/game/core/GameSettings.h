@@ -1,0 +1,41 @@
+#pragma once
+// The player's options that the save file has no field for: vibration, camera shake and full
+// screen. The volumes and mute flags stay in SoundOptions, inside the save file.
+//
+// They live in the persistent data folder as a small JSON object,
+//     {"vibration": true, "cameraShake": true, "fullscreen": false}
+// replaced atomically on every write. A missing file gives the defaults; a damaged one (not
+// JSON, not an object, a member of the wrong type) gives the defaults with one warning line and is
+// overwritten at the next write. Members the game does not know are ignored.
+//
+// main() owns the settings and registers them with the engine (setService<GameSettings>); game
+// code asks through current(), and without registered settings every option is at its default.
+#include <string>
+
+namespace booster {
+
+class GameSettings {
+public:
+    static constexpr const char* FileName = "settings.json";
+
+    bool vibration = true;   // Vibration patterns and gamepad rumble
+    bool cameraShake = true; // the camera's impact, boost and speed shakes (the follow stays)
+    bool fullscreen = false; // desktop only
+
+    // Reads `path`. False when the file is missing or damaged; the options are then the defaults.
+    bool load(const std::string& path);
+    // Writes the options to `path` atomically; false with a log line when it cannot.
+    bool save(const std::string& path) const;
+    // Where the engine's settings live: the persistent data folder followed by FileName.
+    static std::string defaultPath();
+    // load(defaultPath()) / save(defaultPath()).
+    bool load() { return load(defaultPath()); }
+    bool save() const { return save(defaultPath()); }
+
+    // The settings registered with the running engine, or none.
+    static GameSettings* current();
+    static bool vibrationOn();
+    static bool cameraShakeOn();
+};
+
+} // namespace booster

@@ -1,0 +1,199 @@
+#include "game/screens/AttributeUpgradeButton.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "game/flight/PlayerLookup.h"
+#include "game/core/AdsManager.h"
+#include "game/core/FloatVariable.h"
+#include "game/core/SaveHooks.h"
+#include "game/core/Upgradableproperty.h"
+#include "game/core/ZepBooster.h"
+#include "game/feedback/FlyingIcon.h"
+#include "game/flight/PlaySoundEvent.h"
+#include "game/flight/VibrationEvent.h"
+#include "game/screens/Analytics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(AttributeUpgradeButton)
+BOOSTER_METHOD(AttributeUpgradeButton, onclick)
+
+void AttributeUpgradeButton::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "player", player);
+    field(v, "attribute", attribute);
+    field(v, "CostText", CostText);
+    field(v, "NameText", NameText);
+    field(v, "LVL", LVL);
+    field(v, "Coin", Coin);
+    field(v, "Video", Video);
+    field(v, "BtnImage", BtnImage);
+    field(v, "icon", icon);
+    field(v, "coinI", coinI);
+    field(v, "Upgrade", Upgrade);
+    field(v, "Buy", Buy);
+    field(v, "ButtonClick", ButtonClick);
+    field(v, "UpgradeSound", UpgradeSound);
+    field(v, "ButtonVib", ButtonVib);
+    field(v, "FlyingIcon", FlyingIcon);
+}
+
+std::string AttributeUpgradeButton::costText(float cost) {
+    if (cost < 1000) return screens::fixed(cost, 0) + ".";
+    const double k = cost / 1000.0f;
+    const int decimals = std::clamp(5 - static_cast<int>(screens::fixed(k, 2).size()), 0, 2);
+    return screens::fixed(k, decimals) + "K";
+}
+
+Button* AttributeUpgradeButton::getButton() {
+    if (!button) button = getComponent<Button>();
+    return button.get();
+}
+
+PlayerMaster* AttributeUpgradeButton::getPlayer() {
+    if (!player) player = findScenePlayer();
+    return player.get();
+}
+
+std::string AttributeUpgradeButton::getName() { return gameObject().name(); }
+
+void AttributeUpgradeButton::setButtonClient(const std::string& ClientName, PlayerMaster* p) {
+    player = p;
+    attribute = p ? p->getAttributByNames(ClientName) : nullptr;
+    getButton();
+    if (Image* i = icon.get(); i && attribute) i->sprite = attribute->PropertySprite.as<Sprite>();
+}
+
+void AttributeUpgradeButton::start() {
+    renderButton();
+    if (Upgradableproperty* a = attribute.get())
+        if (FloatAlarmingVariable* money = a->PayWith.get()) {
+            money->subscribe(this, &AttributeUpgradeButton::onPaywithChange);
+            m_subscribed = money;
+        }
+    getButton();
+    if (Image* i = icon.get()) iconSizeOriginal = i->transform().localScale();
+}
+
+void AttributeUpgradeButton::onDestroy() {
+    // The money variable outlives the list: a destroyed button must not hear of later changes.
+    if (m_subscribed) m_subscribed->unsubscribe(this, &AttributeUpgradeButton::onPaywithChange);
+    m_subscribed = nullptr;
+}
+
+void AttributeUpgradeButton::renderButton() {
+    Upgradableproperty* a = attribute.get();
+    if (!a) return;
+    const float cost = a->calculateNextUpgradeCost();
+    if (Text* t = LVL.get()) t->text = std::to_string(a->UpgradeStep);
+    if (Text* t = NameText.get()) t->text = a->viewNameShort;
+    if (Image* i = icon.get()) i->sprite = a->PropertySprite.as<Sprite>();
+    Button* b = getButton();
+    const FloatAlarmingVariable* money = a->PayWith.get();
+    if (money && money->value() >= cost) {
+        if (b) b->interactable = true;
+        if (Image* c = coinI.get()) {
+            c->sprite = Coin;
+            c->color = kCoinTint;
+        }
+        if (Image* bg = BtnImage.get()) bg->color = Upgrade;
+        if (Text* t = CostText.get()) t->text = costText(cost);
+    } else if (AdsManager::isVideoAdAvailable()) {
+        if (b) b->interactable = true;
+        if (Text* t = CostText.get()) t->text = "Watch";
+        if (Image* c = coinI.get()) {
+            c->sprite = Video;
+            c->color = Color::white();
+        }
+        if (Image* bg = BtnImage.get()) bg->color = Buy;
+    } else {
+        if (b) b->interactable = false;
+        if (Text* t = CostText.get()) t->text = costText(cost);
+        if (Image* bg = BtnImage.get()) bg->color = kDisabledTint;
+    }
+}
+
+void AttributeUpgradeButton::renderButtons() {
+    std::vector<AttributeUpgradeButton*> all;
+    Engine::get().findObjectsOfType(all);
+    for (AttributeUpgradeButton* b : all) b->renderButton();
+}
+
+void AttributeUpgradeButton::fire(EventBase* event) {
+    if (event) event->executeAction(Vec3(0, 0, 0), &gameObject(), 0);
+}
+
+void AttributeUpgradeButton::flyIcon() {
+    GameObject* prefab = FlyingIcon.get();
+    if (!prefab || !attribute) return;
+    Engine& e = Engine::get();
+    GameObject* clone = e.instantiate(*prefab, &transform());
+    if (auto* flying = clone->getComponent<booster::FlyingIcon>()) {
+        const Vec3 centre(static_cast<float>(e.screenWidth() / 2), static_cast<float>(e.screenHeight() / 2), 0);
+        flying->fly(centre, transform().position(), kFlyTime, attribute->PropertySprite.as<Sprite>(), kFlyScale);
+    }
+}
+
+void AttributeUpgradeButton::onclick() {
+    Upgradableproperty* a = attribute.get();
+    if (!a) return;
+    if (Image* i = icon.get()) i->transform().setLocalScale(iconSizeOriginal);
+    const FloatAlarmingVariable* money = a->PayWith.get();
+    if (money && money->value() >= a->calculateNextUpgradeCost()) {
+        a->upgrade(false);
+        fire(ButtonClick.get());
+        fire(UpgradeSound.get());
+        fire(ButtonVib.get());
+        flyIcon();
+        screens::sendAnalytics("InGameMoney_" + a->name() + "_" + screens::generalNumber(a->currentValue));
+    } else if (AdService* ads = Engine::get().service<AdService>()) {
+        // The result may come after the list was closed: the attribute and the player still take it.
+        Ref<AttributeUpgradeButton> self(this);
+        Ref<Upgradableproperty> attr(a);
+        Ref<PlayerMaster> owner(getPlayer());
+        ads->show("", [self, attr, owner](ShowResult r) {
+            if (AttributeUpgradeButton* b = self.get()) {
+                b->HandleShowResult(r);
+                return;
+            }
+            Upgradableproperty* up = attr.get();
+            if (r == ShowResult::Finished && up) {
+                up->upgrade(true);
+                screens::sendAnalytics("Rewarded_" + up->name() + "_" + screens::generalNumber(up->currentValue));
+            }
+            renderButtons();
+            if (auto* z = dynamic_cast<ZepBooster*>(owner.get())) SaveHooks::savePlayer(*z);
+        });
+    }
+    itemClicked(a->name());
+    renderButton();
+}
+
+void AttributeUpgradeButton::HandleShowResult(ShowResult result) {
+    if (result == ShowResult::Finished) {
+        if (Upgradableproperty* a = attribute.get()) {
+            fire(ButtonClick.get());
+            fire(UpgradeSound.get());
+            flyIcon();
+            a->upgrade(true);
+            screens::sendAnalytics("Rewarded_" + a->name() + "_" + screens::generalNumber(a->currentValue));
+        }
+    }
+    renderButtons();
+    save();
+}
+
+void AttributeUpgradeButton::onPaywithChange(const std::string&) {
+    renderButton();
+    save();
+}
+
+void AttributeUpgradeButton::save() {
+    if (auto* z = dynamic_cast<ZepBooster*>(getPlayer())) SaveHooks::savePlayer(*z);
+}
+
+} // namespace booster

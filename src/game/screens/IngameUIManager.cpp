@@ -1,0 +1,494 @@
+#include "game/screens/IngameUIManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Report.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/services/AnalyticsService.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameManagerMaster.h"
+#include "game/core/Master.h"
+#include "game/core/PropBase.h"
+#include "game/core/ZepBooster.h"
+#include "game/feedback/AnimatedImage.h"
+#include "game/feedback/Flicker.h"
+#include "game/feedback/StaticUtils.h"
+#include "game/feedback/TweenInOut.h"
+#include "game/flight/CameraFollowTest.h"
+#include "game/flight/MessageManager.h"
+#include "game/flight/ParticlesManager.h"
+#include "game/screens/LootPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(IngameUIManager)
+BOOSTER_METHOD(IngameUIManager, collect)
+BOOSTER_METHOD(IngameUIManager, Now2X)
+BOOSTER_METHOD(IngameUIManager, restartScene)
+BOOSTER_ROUTINE(IngameUIManager, prizeCheck)
+BOOSTER_ROUTINE(IngameUIManager, nextScene)
+
+namespace {
+
+constexpr float kPoll = 0.1f; // seconds between the settlement's checks
+const Color kRed{1, 0, 0, 1};
+const Color kGreen{0, 1, 0, 1};
+const Color kOrange{1, 0.5f, 0, 1};
+
+// Texts of the floating messages (made once: a message shown in flight allocates nothing).
+const std::string& speedRecordText() {
+    static const std::string s = "NEW SPEED RECORD!!";
+    return s;
+}
+const std::string& distanceRecordText() {
+    static const std::string s = "NEW DISTANCE RECORD!";
+    return s;
+}
+const std::string& flickerMessageKind() {
+    static const std::string s = "FlickerMessage";
+    return s;
+}
+
+nlohmann::json settlementJson(const IngameUIManager& hud) {
+    const auto& s = hud.settlement();
+    nlohmann::json payouts = nlohmann::json::array();
+    for (const auto& p : s.payouts) payouts.push_back({{"title", p.title}, {"amount", p.amount}, {"paid", p.paid}});
+    return {{"ended", hud.end},
+            {"speedUp", hud.speedUp},
+            {"prizePanelShown", s.prizePanelShown},
+            {"payouts", payouts},
+            {"total", s.total},
+            {"moneyAdded", s.moneyAdded}};
+}
+
+} // namespace
+
+IngameUIManager::IngameUIManager() = default;
+IngameUIManager::~IngameUIManager() = default;
+
+void IngameUIManager::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "end", end);
+    field(v, "speedUp", speedUp);
+    field(v, "TipBox", TipBox);
+    field(v, "PickUp", PickUp);
+    field(v, "Distance", Distance);
+    field(v, "Points", Points);
+    field(v, "EndGameTotalTxt", EndGameTotalTxt);
+    field(v, "TankCapacity", TankCapacity);
+    field(v, "CurrentVelocityText", CurrentVelocityText);
+    field(v, "CurrentAltText", CurrentAltText);
+    field(v, "TankLoadImage", TankLoadImage);
+    field(v, "TankLoadShadowImage", TankLoadShadowImage);
+    field(v, "progress", progress);
+    field(v, "nextPrize", nextPrize);
+    field(v, "assistant", assistant);
+    field(v, "prizecheckPrefab", prizecheckPrefab);
+    field(v, "LootPanelPrefab", LootPanelPrefab);
+    field(v, "Celebration", Celebration);
+    field(v, "TankExplosionSprite", TankExplosionSprite);
+    field(v, "ObjectiveStars", ObjectiveStars);
+    field(v, "MoneyExplode", MoneyExplode);
+    field(v, "objectiveCompleted", objectiveCompleted);
+    field(v, "now2x", now2x);
+    field(v, "lastMessageFire", lastMessageFire);
+    field(v, "RestartButton", RestartButton);
+    field(v, "CollectButton", CollectButton);
+    field(v, "CollectPanel", CollectPanel);
+}
+
+// ------------------------------------------------------------------------------- start-up
+
+void IngameUIManager::start() {
+    TapToBegin = gameObject().getComponentInChildren<Flicker>();
+    m_endGameDistance = std::make_unique<FloatAlarmingVariable>();
+    m_endGameTotal = std::make_unique<FloatAlarmingVariable>();
+    m_endGameDistanceRecord = std::make_unique<FloatAlarmingVariable>();
+    m_endGameVelocityRecord = std::make_unique<FloatAlarmingVariable>();
+    EndGameDistance = m_endGameDistance.get();
+    EndGameTotal = m_endGameTotal.get();
+    EndGameDistanceRecord = m_endGameDistanceRecord.get();
+    EndGameVelocityRecord = m_endGameVelocityRecord.get();
+    if (!gameObject().children().empty()) maincanvas = gameObject().children().front().get();
+    m_reportHandle = ReportSections::add("settlement", [this] { return settlementJson(*this); });
+    _init();
+    EndGameTotal->setValue(0);
+    EndGameDistanceRecord->setValue(0);
+    EndGameVelocityRecord->setValue(0);
+    EndGameDistance->setValue(0);
+}
+
+void IngameUIManager::_init() {
+    Master* master = findMaster();
+    GameManagerMaster* gm = master ? master->gameMaster.get() : nullptr;
+    auto* p = gm ? dynamic_cast<ZepBooster*>(gm->player.get()) : nullptr;
+    if (!p) {
+        Log::error("IngameUIManager: no Master whose game manager's player is a ZepBooster; the HUD shows nothing");
+        return;
+    }
+    player = p;
+    CurrentDistance = p->CurrentDistance;
+    CurrentPickedUp = p->CurrentPickedUpd;
+    CurrentAlt = p->CurrentAlt;
+    velocity = p->CurrentVelocity;
+    currentTankLoad = p->CurrentTankLoad;
+    CurrentTankLoadMax = p->CurrentTankLoadMax;
+    TotalPoints = p->ToTalPoints;
+    currentNextTarget = p->NextTargetDistance;
+    Idle_LastReachedDistance = dynamic_cast<FloatAlarmingVariable*>(p->LastReachedDistance.get());
+    MaxVelocity = dynamic_cast<FloatAlarmingVariable*>(p->MaxSpeed.get());
+    if (!Idle_LastReachedDistance || !MaxVelocity) {
+        Log::error("IngameUIManager: \"Idle_LastReachedDistance\" and \"Idle_MaxVelocity\" must be "
+                   "FloatAlarmingVariables; the HUD shows nothing");
+        return;
+    }
+    if (!CurrentDistance || !CurrentPickedUp || !CurrentAlt || !velocity || !currentTankLoad || !CurrentTankLoadMax ||
+        !TotalPoints || !currentNextTarget) {
+        Log::error("IngameUIManager: the player lacks a run variable; the HUD shows nothing");
+        return;
+    }
+    CurrentDistance->subscribe(this, &IngameUIManager::updateDistance);
+    currentTankLoad->subscribe(this, &IngameUIManager::updateTankLoad);
+    CurrentPickedUp->subscribe(this, &IngameUIManager::PickupUpdate);
+    EndGameDistance->subscribe(this, &IngameUIManager::updateCollectConsole);
+    EndGameTotal->subscribe(this, &IngameUIManager::updateCollectConsole);
+    Idle_LastReachedDistance->subscribe(this, &IngameUIManager::newDistanceRecord);
+    MaxVelocity->subscribe(this, &IngameUIManager::newVelocityRecord);
+    velocity->subscribe(this, &IngameUIManager::VelocityUpdate);
+    CurrentAlt->subscribe(this, &IngameUIManager::updateAltitude);
+    m_subscribed = true;
+
+    static const std::string none;
+    UpdatePoints();
+    updateTankLoad(none);
+    PickupUpdate(none);
+    updateDistance(none);
+    updateAltitude(none);
+    if (Image* img = nextPrize.get()) {
+        PropBase* prize = p->getNextPrize();
+        img->sprite = prize ? prize->visual.as<Sprite>() : nullptr;
+        if (!prize) img->color.a = 0; // nothing left to win
+    }
+    if (Idle_LastReachedDistance->value() == 0 && TipBox) {
+        RectTransform* under = gameObject().getComponentInChildren<RectTransform>();
+        Engine::get().instantiate(*TipBox, under ? &under->transform() : &transform());
+    }
+}
+
+void IngameUIManager::onDestroy() {
+    if (m_subscribed) {
+        CurrentDistance->unsubscribe(this, &IngameUIManager::updateDistance);
+        velocity->unsubscribe(this, &IngameUIManager::VelocityUpdate);
+        currentTankLoad->unsubscribe(this, &IngameUIManager::updateTankLoad);
+        CurrentPickedUp->unsubscribe(this, &IngameUIManager::PickupUpdate);
+        EndGameDistance->unsubscribe(this, &IngameUIManager::updateCollectConsole);
+        EndGameTotal->unsubscribe(this, &IngameUIManager::updateCollectConsole);
+        Idle_LastReachedDistance->unsubscribe(this, &IngameUIManager::newDistanceRecord);
+        MaxVelocity->unsubscribe(this, &IngameUIManager::newVelocityRecord);
+        CurrentAlt->unsubscribe(this, &IngameUIManager::updateAltitude);
+        m_subscribed = false;
+    }
+    // The report is written after the scene is gone: keep the last state.
+    if (m_reportHandle) {
+        nlohmann::json last = settlementJson(*this);
+        ReportSections::add("settlement", [last] { return last; });
+        m_reportHandle = 0;
+    }
+}
+
+// ------------------------------------------------------------------------------- texts
+
+void IngameUIManager::setText(Text* label, const char* text, std::size_t length) {
+    if (!label) return;
+    // assign() keeps the string's storage: once it has held the longest text, nothing allocates.
+    if (label->text.size() != length || std::memcmp(label->text.data(), text, length) != 0) label->text.assign(text, length);
+}
+
+void IngameUIManager::setShort(Text* label, float value, const char* suffix) {
+    char buf[48];
+    std::size_t n = StaticUtils::numberToShortSTR(value, buf, sizeof buf);
+    const std::size_t extra = std::strlen(suffix);
+    if (n + extra < sizeof buf) {
+        std::memcpy(buf + n, suffix, extra);
+        n += extra;
+    }
+    setText(label, buf, n);
+}
+
+void IngameUIManager::UpdatePoints() {
+    if (!TotalPoints) return;
+    char buf[48];
+    std::size_t n = StaticUtils::formatFixed(TotalPoints->value(), 0, buf, sizeof buf - 1);
+    buf[n++] = '$';
+    setText(Points.get(), buf, n);
+}
+
+void IngameUIManager::updateTankLoad(const std::string&) {
+    if (!currentTankLoad || !CurrentTankLoadMax) return;
+    const float load = currentTankLoad->value();
+    const float max = CurrentTankLoadMax->value();
+    const float fill = load / max;
+    if (Image* gauge = TankLoadImage.get()) {
+        if (gauge->fillAmount() < fill)
+            if (AnimatedImage* fx = TankExplosionSprite.get()) fx->play();
+        gauge->setFillAmount(fill);
+    }
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(load));
+    setText(TankCapacity.get(), buf, n > 0 ? std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1) : 0);
+}
+
+void IngameUIManager::PickupUpdate(const std::string&) {
+    if (!CurrentPickedUp) return;
+    setShort(PickUp.get(), CurrentPickedUp->value(), "");
+    if (AnimatedImage* fx = MoneyExplode.get()) fx->play();
+}
+
+void IngameUIManager::updateCollectConsole(const std::string&) {
+    if (EndGameTotal) setShort(EndGameTotalTxt.get(), EndGameTotal->value(), "");
+    UpdatePoints();
+}
+
+void IngameUIManager::newDistanceRecord(const std::string&) {
+    if (Idle_LastReachedDistance && EndGameDistanceRecord)
+        EndGameDistanceRecord->setValue(2 * Idle_LastReachedDistance->value());
+}
+
+void IngameUIManager::newVelocityRecord(const std::string&) {
+    if (!MaxVelocity || !EndGameVelocityRecord) return;
+    const float now = Time::time();
+    if (now > lastMessageFire + 5) {
+        lastMessageFire = now;
+        MessageManager::show(flickerMessageKind(), speedRecordText());
+    }
+    EndGameVelocityRecord->setValue(MaxVelocity->value());
+}
+
+void IngameUIManager::updateAltitude(const std::string&) {
+    if (CurrentAlt) setShort(CurrentAltText.get(), CurrentAlt->value(), "M");
+}
+
+void IngameUIManager::updateDistance(const std::string&) {
+    if (!CurrentDistance) return;
+    const float d = CurrentDistance->value();
+    char buf[48];
+    std::size_t n = d < 1000 ? StaticUtils::formatFixed(d, 0, buf, 32) : StaticUtils::formatFixed(d / 1000.0, 2, buf, 32);
+    const char* unit = d < 1000 ? " Mt." : " KM.";
+    std::memcpy(buf + n, unit, 4);
+    setText(Distance.get(), buf, n + 4);
+    // Without a next prize (every prop earned) the target is 0: there is no objective to reach.
+    const float target = currentNextTarget ? currentNextTarget->value() : 0.0f;
+    if (Image* bar = progress.get()) {
+        bar->setFillAmount(target > 0 ? d / target : 0.0f);
+        if (target > 0 && bar->fillAmount() >= 1 && !objectiveCompleted) {
+            objectiveCompleted = true;
+            if (AnimatedImage* stars = ObjectiveStars.get()) stars->play();
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------- flight
+
+void IngameUIManager::VelocityUpdate(const std::string&) {
+    if (!velocity) return;
+    const float speed = velocity->value();
+    GameObject* rocket = player ? player->getMainObject() : nullptr;
+    Rigidbody* body = rocket ? rocket->getComponent<Rigidbody>() : nullptr;
+    if (Flicker* prompt = TapToBegin.get(); prompt && prompt->flickering && body && body->useGravity) prompt->stop(false);
+    if (speed > 10)
+        if (Camera* cam = Camera::main())
+            if (auto* follow = cam->getComponent<CameraFollowTest>()) follow->SpeedShake(speed);
+    setShort(CurrentVelocityText.get(), speed * 60 * 60, "M/H");
+
+    const float tank = currentTankLoad ? currentTankLoad->value() : 0.0f;
+    if (speed < 1 && tank < 1 && !end) {
+        if (EndGameDistanceRecord && EndGameDistanceRecord->value() > 0) {
+            if (ParticleSystem* fx = Celebration ? ParticlesManager::GetParticleInstance(Celebration.get()) : nullptr) {
+                if (!fx->transform().parent())
+                    if (Camera* cam = Camera::main()) {
+                        const Vec3 at = fx->transform().position();
+                        fx->transform().setParent(&cam->transform(), false);
+                        fx->transform().setLocalPosition(at);
+                    }
+                fx->play();
+            }
+            MessageManager::show(flickerMessageKind(), distanceRecordText());
+        }
+        end = true;
+        startRoutine(prizeCheck());
+    }
+    if (!end && body && body->velocity().z <= 0 && tank < 1)
+        if (GameObject* offer = now2x.get(); offer && !offer->activeSelf())
+            if (AdService* ads = Engine::get().service<AdService>(); ads && ads->isReady("rewardedVideo"))
+                offer->setActive(true);
+}
+
+void IngameUIManager::update() {
+    Image* gauge = TankLoadImage.get();
+    if (!gauge) return;
+    if (Image* shadow = TankLoadShadowImage.get(); shadow && shadow->fillAmount() > gauge->fillAmount()) {
+        const float s = shadow->fillAmount();
+        shadow->setFillAmount(s + (gauge->fillAmount() - s) * 0.028f); // smoothstep weight at t = 0.1
+    }
+    if (!currentTankLoad || !CurrentTankLoadMax) return;
+    const float load = currentTankLoad->value(), max = CurrentTankLoadMax->value();
+    const float w = std::min(2 * Time::deltaTime(), 1.0f);
+    if (load * 4 < max) gauge->color = lerp(gauge->color, kRed, w);
+    else if (load * 2 < max) gauge->color = lerp(gauge->color, kOrange, w);
+}
+
+void IngameUIManager::lateUpdate() {
+    Image* icon = assistant.get();
+    GameObject* rocket = player ? player->getMainObject() : nullptr;
+    if (icon && rocket)
+        icon->transform().setLocalRotation(rocket->transform().rotation() * math::euler(0, 90, 0));
+}
+
+// ------------------------------------------------------------------------------- video
+
+void IngameUIManager::showVideo(const char* analyticsEvent) {
+    Engine& e = Engine::get();
+    if (AdService* ads = e.service<AdService>()) {
+        Ref<IngameUIManager> self(this);
+        ads->show({}, [self](ShowResult r) {
+            if (IngameUIManager* hud = self.get()) hud->Now2X_ResulsHandler(r);
+        });
+    }
+    if (AnalyticsService* a = e.service<AnalyticsService>()) a->customEvent(analyticsEvent);
+}
+
+void IngameUIManager::collect() { showVideo("Rewarded_EndGameMenu"); }
+void IngameUIManager::Now2X() { showVideo("Rewarded_2XNow"); }
+
+void IngameUIManager::Now2X_ResulsHandler(ShowResult result) {
+    if (result != ShowResult::Finished) {
+        Log::info(showResultName(result));
+        return;
+    }
+    if (EndGameTotal) EndGameTotal->setValue(0);
+    if (GameObject* offer = now2x.get()) offer->setActive(false);
+    end = true;
+    speedUp = true;
+    if (AnalyticsService* a = Engine::get().service<AnalyticsService>()) a->customEvent("Rewarded_2X_Completed");
+    startRoutine(prizeCheck());
+}
+
+// ------------------------------------------------------------------------------- settlement
+
+// A prize is due when the run passed the target distance and there is a prize to hand out: with
+// every prop earned the target is 0 and nothing is shown. One prize per run: a video finished
+// after the prize was taken runs the check again, and the target only moves on with the next run.
+bool IngameUIManager::prizeDue() {
+    if (!player || !currentNextTarget || !CurrentDistance || m_prizePanels > 0) return false;
+    const float target = currentNextTarget->value();
+    return target > 0 && target < CurrentDistance->value() && player->getNextPrize() != nullptr;
+}
+
+Routine IngameUIManager::prizeCheck() {
+    if (GameObject* offer = now2x.get()) offer->setActive(false);
+    if (!prizeCheckPrp && prizeDue()) {
+        if (!prizecheckPrefab || !maincanvas) {
+            Log::error("IngameUIManager: no prize panel template or canvas; the settlement stops");
+            co_return;
+        }
+        prizeCheckPrp = Engine::get().instantiate(*prizecheckPrefab, &maincanvas->transform());
+        ++m_prizePanels;
+        m_settlement.prizePanelShown = m_prizePanels;
+    }
+    while (prizeCheckPrp) co_await waitSeconds(kPoll);
+
+    GameObject* panel = CollectPanel.get();
+    if (!panel) {
+        Log::error("IngameUIManager: no collect panel; the settlement stops");
+        co_return;
+    }
+    if (panel->activeSelf()) co_return; // settled already
+    panel->setActive(true);
+    EndGameDistance->setValue(CurrentDistance ? CurrentDistance->value() : 0.0f);
+
+    co_await waitFor(pay(EndGameDistance.get(), kRed, "Distance"));
+    if (GameObject* c = CollectButton.get())
+        if (Button* b = c->getComponent<Button>()) {
+            AdService* ads = Engine::get().service<AdService>();
+            b->interactable = ads && ads->isReady("rewardedVideo");
+        }
+    if (CurrentPickedUp && CurrentPickedUp->value() > 0) co_await waitFor(pay(CurrentPickedUp.get(), kGreen, "Picked Up"));
+    if (EndGameDistanceRecord->value() > 0) co_await waitFor(pay(EndGameDistanceRecord.get(), kGreen, "Dist. Record"));
+    if (EndGameVelocityRecord->value() > 0) co_await waitFor(pay(EndGameVelocityRecord.get(), kGreen, "Speed. Record"));
+
+    if (speedUp) {
+        EndGameTotal->setValue(2 * EndGameTotal->value());
+        m_settlement.total = EndGameTotal->value();
+        m_settlement.settled = true;
+        restartScene();
+    } else {
+        m_settlement.total = EndGameTotal->value();
+        m_settlement.settled = true;
+        if (GameObject* r = RestartButton.get())
+            if (Button* b = r->getComponent<Button>()) b->interactable = true;
+    }
+}
+
+// One loot panel in place of the last one, paying `source` into EndGameTotal; resumes when done.
+Routine IngameUIManager::pay(FloatAlarmingVariable* source, const Color& tint, const char* title) {
+    if (GameObject* old = LootPanelObj.get()) Engine::get().destroy(old);
+    if (!LootPanelPrefab || !CollectPanel) {
+        Log::error("IngameUIManager: no loot panel template; the payout is skipped");
+        co_return;
+    }
+    GameObject* obj = Engine::get().instantiate(*LootPanelPrefab, &CollectPanel->transform());
+    LootPanelObj = obj;
+    Ref<LootPanel> panel(obj->getComponent<LootPanel>());
+    if (!panel) {
+        Log::error("IngameUIManager: the loot panel template has no LootPanel; the payout is skipped");
+        co_return;
+    }
+    m_settlement.payouts.push_back({title, source->value(), 0});
+    const std::size_t index = m_settlement.payouts.size() - 1;
+    panel->go(source, EndGameTotal.get(), tint, title, false, speedUp);
+    for (;;) {
+        if (!panel) break;
+        m_settlement.payouts[index].paid = panel->paid();
+        if (panel->isDone) break;
+        panel->speedUp = speedUp;
+        co_await waitSeconds(kPoll);
+    }
+}
+
+void IngameUIManager::restartScene() {
+    // The money is added once, however often the continue button is pressed while the panel leaves.
+    if (m_leaving) return;
+    m_leaving = true;
+    if (GameObject* r = RestartButton.get())
+        if (Button* b = r->getComponent<Button>()) b->interactable = false;
+    startRoutine(nextScene());
+}
+
+Routine IngameUIManager::nextScene() {
+    const float earned = EndGameTotal ? EndGameTotal->value() : 0.0f;
+    if (TotalPoints) TotalPoints->setValue(TotalPoints->value() + earned);
+    m_settlement.moneyAdded += earned;
+    GameObject* panel = CollectPanel.get();
+    Ref<TweenInOut> tween(panel ? panel->getComponent<TweenInOut>() : nullptr);
+    if (!tween) {
+        Log::error("IngameUIManager: the collect panel has no TweenInOut; staying in this scene");
+        co_return;
+    }
+    tween->TweenOut();
+    while (tween && !tween->outComplete) co_await waitSeconds(kPoll);
+    Engine::get().loadScene("StartMenuScene");
+}
+
+} // namespace booster

@@ -1,0 +1,138 @@
+#pragma once
+// The game scene's HUD: shows a run while it is flown (distance, altitude, speed, tank gauge, money
+// picked up, total money, progress towards the next prize, the tap prompt), detects the end of the
+// run, offers the rewarded video that doubles the run's earnings, and settles the run: the prize
+// panel, the loot panels that count the earnings into EndGameTotal, and the way back to the menu.
+// It listens to the player's variables instead of polling them; every handler runs on the frame
+// loop (ad results included). Texts are written into the labels' own strings from fixed buffers,
+// so a changing number allocates nothing once a label has held its longest text.
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/services/AdService.h"
+#include "game/core/FloatVariable.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace booster {
+
+class AnimatedImage;
+class Button;
+class Flicker;
+class Image;
+class LootPanel;
+class ParticleSystem;
+class Text;
+class ZepBooster;
+
+class IngameUIManager : public Component {
+    BOOSTER_KIND(IngameUIManager, Component)
+
+    bool end = false;
+    bool speedUp = false;
+    Ref<GameObject> TipBox; // template
+    Ref<Text> PickUp;
+    Ref<Text> Distance;
+    Ref<Text> Points;
+    Ref<Text> EndGameTotalTxt;
+    Ref<Text> TankCapacity;
+    Ref<Text> CurrentVelocityText;
+    Ref<Text> CurrentAltText;
+    Ref<ZepBooster> player;
+    Ref<FloatAlarmingVariable> CurrentPickedUp;
+    Ref<FloatAlarmingVariable> CurrentDistance;
+    Ref<FloatAlarmingVariable> velocity;
+    Ref<FloatAlarmingVariable> currentTankLoad;
+    Ref<FloatAlarmingVariable> CurrentTankLoadMax;
+    Ref<FloatAlarmingVariable> TotalPoints;
+    Ref<FloatAlarmingVariable> EndGameDistance;
+    Ref<FloatAlarmingVariable> EndGameTotal;
+    Ref<FloatAlarmingVariable> Idle_LastReachedDistance;
+    Ref<FloatAlarmingVariable> EndGameDistanceRecord;
+    Ref<FloatAlarmingVariable> MaxVelocity;
+    Ref<FloatAlarmingVariable> EndGameVelocityRecord;
+    Ref<FloatAlarmingVariable> CurrentAlt;
+    Ref<FloatVariable> currentNextTarget;
+    Ref<Image> TankLoadImage;
+    Ref<Image> TankLoadShadowImage;
+    Ref<Image> progress;
+    Ref<Image> nextPrize;
+    Ref<Image> assistant;
+    Ref<GameObject> prizecheckPrefab; // template
+    Ref<GameObject> LootPanelPrefab;  // template
+    Ref<GameObject> prizeCheckPrp;
+    Ref<GameObject> LootPanelObj;
+    Ref<GameObject> maincanvas; // the first child of the HUD's object
+    Ref<ParticleSystem> Celebration; // effect template
+    Ref<AnimatedImage> TankExplosionSprite;
+    Ref<AnimatedImage> ObjectiveStars;
+    Ref<AnimatedImage> MoneyExplode;
+    bool objectiveCompleted = false;
+    Ref<GameObject> now2x; // object with the double-now button
+    float lastMessageFire = 0;
+    Ref<Flicker> TapToBegin;
+    Ref<GameObject> RestartButton;
+    Ref<GameObject> CollectButton;
+    Ref<GameObject> CollectPanel;
+
+    IngameUIManager();
+    ~IngameUIManager() override;
+
+    void visitFields(FieldVisitor& v) override;
+    void start() override;
+    void update() override;
+    void lateUpdate() override;
+    void onDestroy() override;
+
+    void _init();
+    void UpdatePoints();
+    void updateTankLoad(const std::string& callerName);
+    void PickupUpdate(const std::string& callerName);
+    void updateCollectConsole(const std::string& parameter);
+    void newDistanceRecord(const std::string& parameter);
+    void newVelocityRecord(const std::string& parameter);
+    void updateAltitude(const std::string& parameter);
+    void updateDistance(const std::string& CallerName);
+    void VelocityUpdate(const std::string& callerName);
+    void collect();
+    void Now2X();
+    void Now2X_ResulsHandler(ShowResult result);
+    void restartScene();
+
+    Routine prizeCheck();
+    Routine nextScene();
+
+    // What the settlement did, for the run report.
+    struct Payout {
+        std::string title;
+        float amount = 0; // the source's value when the payout started
+        float paid = 0;   // what it moved into the total
+    };
+    struct Settlement {
+        int prizePanelShown = 0;
+        std::vector<Payout> payouts;
+        float total = 0;
+        float moneyAdded = 0;
+        bool settled = false;
+    };
+    const Settlement& settlement() const { return m_settlement; }
+
+private:
+    void showVideo(const char* analyticsEvent);
+    Routine pay(FloatAlarmingVariable* source, const Color& tint, const char* title);
+    void setText(Text* label, const char* text, std::size_t length);
+    void setShort(Text* label, float value, const char* suffix);
+    bool prizeDue();
+
+    // The four run-local variables, owned here (never in the registry, never saved).
+    std::unique_ptr<FloatAlarmingVariable> m_endGameDistance, m_endGameTotal, m_endGameDistanceRecord,
+        m_endGameVelocityRecord;
+    bool m_subscribed = false;
+    bool m_leaving = false;
+    int m_prizePanels = 0;
+    Settlement m_settlement;
+    int m_reportHandle = 0;
+};
+
+} // namespace booster

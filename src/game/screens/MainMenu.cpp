@@ -1,0 +1,121 @@
+#include "game/screens/MainMenu.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "game/flight/PlayerLookup.h"
+#include "engine/core/Log.h"
+#include "engine/core/Report.h"
+#include "game/core/FloatVariable.h"
+#include "game/core/GameManagerMaster.h"
+#include "game/core/Master.h"
+#include "game/core/PropBase.h"
+#include "game/core/SoundOptions.h"
+#include "game/core/ZepBooster.h"
+#include "game/flight/PlayerControlsTest.h"
+#include "game/flight/PlaySoundEvent.h"
+#include "game/feedback/StaticUtils.h"
+#include "game/screens/Analytics.h"
+#include "game/screens/AttributesViewerCallButton.h"
+#include "game/screens/ProViewerCallButton.h"
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(MainMenu)
+BOOSTER_METHOD(MainMenu, startGame)
+BOOSTER_DEFINE_KIND(MenuScenery)
+
+void MainMenu::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "MoneyText", MoneyText);
+    field(v, "MaxDistanceText", MaxDistanceText);
+    field(v, "MaxSpeedText", MaxSpeedText);
+    field(v, "NextPrizeImg", NextPrizeImg);
+    field(v, "buttonClickSound", buttonClickSound);
+    field(v, "music", music);
+    field(v, "sfx", sfx);
+}
+
+void MainMenu::awake() {
+    Master* master = findMaster();
+    if (!master) {
+        Log::error(gameObject().name() + ": MainMenu needs a Master in the scene");
+        return;
+    }
+    GM = master->gameMaster.get();
+    player = GM ? dynamic_cast<ZepBooster*>(GM->player.get()) : nullptr;
+    if (!player) {
+        Log::error(gameObject().name() + ": MainMenu needs the game manager's player to be a ZepBooster");
+        return;
+    }
+    totalPoints = player->ToTalPoints.get();
+    MaxSpeed = player->MaxSpeed.get();
+    maxDistance = player->LastReachedDistance.get();
+    if (FloatAlarmingVariable* money = totalPoints.get()) {
+        money->subscribe(this, &MainMenu::parameterUpdate);
+        m_subscribed = money;
+    }
+    drawTexts();
+    if (Image* img = NextPrizeImg.get()) {
+        PropBase* prize = player->getNextPrize();
+        img->sprite = prize ? prize->visual.as<Sprite>() : nullptr;
+        img->gameObject().setActive(prize != nullptr);
+    }
+    if (const SoundOptions* options = player->soundOptions.get()) {
+        if (Slider* s = sfx.get()) s->setValue(options->SFXMultiplier);
+        if (Slider* s = music.get()) s->setValue(options->MusicMultiplier);
+    }
+    m_reportHandle = ReportSections::add("menu", [this] { return report(); });
+}
+
+void MainMenu::onDestroy() {
+    if (m_subscribed) m_subscribed->unsubscribe(this, &MainMenu::parameterUpdate);
+    m_subscribed = nullptr;
+    if (m_reportHandle) {
+        // The report is written after the scene is gone: keep the menu as it was last.
+        nlohmann::json last = report();
+        ReportSections::add("menu", [last] { return last; });
+        m_reportHandle = 0;
+    }
+}
+
+void MainMenu::parameterUpdate(const std::string&) { drawTexts(); }
+
+void MainMenu::drawTexts() {
+    if (Text* t = MoneyText.get(); t && totalPoints) t->text = screens::fixed(totalPoints->value(), 0);
+    if (Text* t = MaxDistanceText.get(); t && maxDistance)
+        t->text = StaticUtils::numberToShortSTR(maxDistance->value()) + "M";
+    if (Text* t = MaxSpeedText.get(); t && MaxSpeed)
+        t->text = StaticUtils::numberToShortSTR(MaxSpeed->value() * 60 * 60) + "M/H";
+}
+
+void MainMenu::startGame() {
+    if (PlaySoundEvent* s = buttonClickSound.get()) s->executeAction(Vec3(0, 0, 0), &gameObject(), 0);
+    Engine::get().loadScene(1);
+}
+
+nlohmann::json MainMenu::report() const {
+    nlohmann::json out;
+    const Text* money = MoneyText.get();
+    out["money"] = money ? nlohmann::json(money->text) : nlohmann::json(nullptr);
+    std::string glow = "none";
+    if (Engine* e = Engine::instance())
+        if (const AttributesViewerCallButton* b = e->findObjectOfType<AttributesViewerCallButton>()) glow = b->glowName();
+    out["upgradeGlow"] = glow;
+    std::string open = "none";
+    if (GameObject* list = AttributesViewerCallButton::ListViewerInstance.get(); list && !list->destroyed())
+        open = "upgrades";
+    else if (const Kind* k = ProViewerCallButton::openKind())
+        open = k->name;
+    out["openWindow"] = open;
+    return out;
+}
+
+void MenuScenery::keepStill() {
+    GameObject* rocket = findPlayerObject();
+    if (!rocket || m_stilled == rocket) return;
+    m_stilled = rocket;
+    if (PlayerControlsTest* controls = rocket->getComponent<PlayerControlsTest>(); controls && controls->enabled())
+        controls->setEnabled(false);
+}
+
+} // namespace booster

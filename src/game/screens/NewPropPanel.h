@@ -1,0 +1,44 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+namespace booster {
+
+class GameManagerMaster;
+class Image;
+class PropBase;
+class ZepBooster;
+
+// The prize panel: shows the player's next prize when created; a button takes it (equip() also
+// puts it on), then the panel tweens out and removes itself, which lets the settlement go on.
+class NewPropPanel : public Component {
+    BOOSTER_KIND(NewPropPanel, Component)
+
+    Ref<GameManagerMaster> GM;
+    Ref<ZepBooster> player;
+    Ref<PropBase> pr;
+    Ref<Image> propImage;
+
+    void visitFields(FieldVisitor& v) override;
+    void awake() override;
+    // Its buttons take taps once the panel has popped in (a tap meant for the flight must not
+    // take a prize by accident while the panel grows under the finger).
+    void update() override;
+
+    void equip();
+    void getAndGo();
+    Routine DestroyMe();
+
+private:
+    bool m_taken = false; // one prize per panel, however often its buttons are pressed
+    bool m_ready = false;
+};
+
+// The first-run tip box; its button removes it.
+class TipPanel : public Component {
+    BOOSTER_KIND(TipPanel, Component)
+    void visitFields(FieldVisitor& v) override { Super::visitFields(v); }
+    void Destroy();
+};
+
+} // namespace booster

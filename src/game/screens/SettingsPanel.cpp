@@ -1,0 +1,125 @@
+#include "game/screens/SettingsPanel.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "engine/services/ScreenService.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameSettings.h"
+#include "game/core/SoundOptions.h"
+#include "game/flight/Vibration.h"
+#include "game/screens/PauseMenu.h"
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(SettingsPanel)
+BOOSTER_METHOD(SettingsPanel, setMusic)
+BOOSTER_METHOD(SettingsPanel, setSFX)
+BOOSTER_METHOD(SettingsPanel, toggleMusicMute)
+BOOSTER_METHOD(SettingsPanel, toggleSFXMute)
+BOOSTER_METHOD(SettingsPanel, toggleVibration)
+BOOSTER_METHOD(SettingsPanel, toggleShake)
+BOOSTER_METHOD(SettingsPanel, toggleFullscreen)
+BOOSTER_METHOD(SettingsPanel, close)
+
+namespace {
+ScreenService* screen() {
+    ScreenService* s = Engine::get().service<ScreenService>();
+    return s && s->canSwitchFullscreen() ? s : nullptr;
+}
+const char* onOff(bool on) { return on ? "ON" : "OFF"; }
+} // namespace
+
+void SettingsPanel::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "soundOptions", soundOptions);
+    field(v, "music", music);
+    field(v, "effects", effects);
+    field(v, "musicMuteText", musicMuteText);
+    field(v, "effectsMuteText", effectsMuteText);
+    field(v, "vibrationText", vibrationText);
+    field(v, "shakeText", shakeText);
+    field(v, "fullscreenText", fullscreenText);
+    field(v, "fullscreenRow", fullscreenRow);
+}
+
+void SettingsPanel::start() {
+    if (SoundOptions* o = soundOptions.get()) {
+        if (Slider* s = music.get()) s->setValueWithoutNotify(o->MusicMultiplier);
+        if (Slider* s = effects.get()) s->setValueWithoutNotify(o->SFXMultiplier);
+    }
+    if (GameObject* row = fullscreenRow.get()) row->setActive(screen() != nullptr);
+    refresh();
+}
+
+void SettingsPanel::refresh() {
+    const SoundOptions* o = soundOptions.get();
+    const GameSettings* g = GameSettings::current();
+    const GameSettings defaults;
+    const GameSettings& s = g ? *g : defaults;
+    if (Text* t = musicMuteText.get()) t->text = std::string("MUSIC ") + (o && o->isMusicMute ? "MUTED" : "ON");
+    if (Text* t = effectsMuteText.get()) t->text = std::string("EFFECTS ") + (o && o->isSFXMute ? "MUTED" : "ON");
+    if (Text* t = vibrationText.get()) t->text = std::string("VIBRATION ") + onOff(s.vibration);
+    if (Text* t = shakeText.get()) t->text = std::string("CAMERA SHAKE ") + onOff(s.cameraShake);
+    const ScreenService* sc = screen();
+    if (Text* t = fullscreenText.get()) t->text = std::string("FULL SCREEN ") + onOff(sc && sc->fullscreen());
+}
+
+void SettingsPanel::setMusic(float value) {
+    if (SoundOptions* o = soundOptions.get()) o->setMusic(value);
+}
+
+void SettingsPanel::setSFX(float value) {
+    if (SoundOptions* o = soundOptions.get()) o->setSFX(value);
+}
+
+// The toggles notify nobody; setting the volume again makes the sounds and the music recompute.
+void SettingsPanel::toggleMusicMute() {
+    if (SoundOptions* o = soundOptions.get()) {
+        o->muteMusic();
+        o->setMusic(o->MusicMultiplier);
+    }
+    refresh();
+}
+
+void SettingsPanel::toggleSFXMute() {
+    if (SoundOptions* o = soundOptions.get()) {
+        o->muteSFX();
+        o->setSFX(o->SFXMultiplier);
+    }
+    refresh();
+}
+
+void SettingsPanel::toggleVibration() {
+    if (GameSettings* g = GameSettings::current()) {
+        g->vibration = !g->vibration;
+        if (!g->vibration) Vibration::Cancel();
+    }
+    refresh();
+}
+
+void SettingsPanel::toggleShake() {
+    if (GameSettings* g = GameSettings::current()) g->cameraShake = !g->cameraShake;
+    refresh();
+}
+
+void SettingsPanel::toggleFullscreen() {
+    if (ScreenService* s = screen()) {
+        s->setFullscreen(!s->fullscreen());
+        if (GameSettings* g = GameSettings::current()) g->fullscreen = s->fullscreen();
+    }
+    refresh();
+}
+
+void SettingsPanel::close() {
+    // The menu that opened the panel forgets it first and comes back here.
+    if (PauseMenu* m = menu.get(); m && m->openSettingsPanel() == this) {
+        m->closeSettings();
+        return;
+    }
+    if (gameObject().destroyed()) return;
+    if (GameSettings* g = GameSettings::current()) g->save();
+    Engine::get().destroy(&gameObject());
+}
+
+} // namespace booster

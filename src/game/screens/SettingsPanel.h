@@ -1,0 +1,44 @@
+#pragma once
+// The settings panel (a template opened from the menu and from the pause panel): music and effects
+// volume with their mute switches (SoundOptions, kept in the save file), vibration, camera shake
+// and full screen (GameSettings, kept in the settings file, written when the panel closes).
+// Turning vibration off also stops a pattern that is playing. The full-screen row shows only where
+// the screen can switch (the desktop window).
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+namespace booster {
+
+class PauseMenu;
+class Slider;
+class SoundOptions;
+class Text;
+
+class SettingsPanel : public Component {
+    BOOSTER_KIND(SettingsPanel, Component)
+
+    Ref<SoundOptions> soundOptions;
+    Ref<Slider> music, effects;
+    Ref<Text> musicMuteText, effectsMuteText, vibrationText, shakeText, fullscreenText;
+    Ref<GameObject> fullscreenRow;
+
+    void visitFields(FieldVisitor& v) override;
+    void start() override;
+    bool runsWhilePaused() const override { return true; }
+
+    void setMusic(float value);
+    void setSFX(float value);
+    void toggleMusicMute();
+    void toggleSFXMute();
+    void toggleVibration();
+    void toggleShake();
+    void toggleFullscreen();
+    void close();
+
+    Ref<PauseMenu> menu; // set by the PauseMenu that opened it
+
+private:
+    void refresh();
+};
+
+} // namespace booster

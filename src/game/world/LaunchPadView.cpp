@@ -1,0 +1,25 @@
+#include "game/world/LaunchPadView.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "game/flight/PlayerLookup.h"
+#include "game/core/PlayerMaster.h"
+#include "game/core/PropBase.h"
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(LaunchPadView)
+
+void LaunchPadView::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "fallback", fallback);
+}
+
+void LaunchPadView::start() {
+    const PlayerMaster* player = findScenePlayer();
+    const PropBase* theme = player ? player->getSelectedPropOfType(LaunchpadTheme::staticKind()) : nullptr;
+    GameObject* prefab = theme && theme->prefab ? theme->prefab.get() : fallback.get();
+    if (prefab) m_pad = Engine::get().instantiate(*prefab, &transform());
+}
+
+} // namespace booster

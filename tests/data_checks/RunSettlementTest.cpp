@@ -1,0 +1,144 @@
+// Whole runs of the shipped game, driven by the input scripts in tools/content/scripts: from the
+// menu's START through the flight, the end of the run, the prize panel and the settlement back to
+// the menu, with the money that reaches the save file.
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Report.h"
+#include "engine/ui/TapTarget.h"
+#include "game/core/FloatVariable.h"
+#include "game/core/ZepBooster.h"
+#include "platform/local/LocalAdService.h"
+#include "platform/null/NullBackends.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace booster {
+namespace {
+
+struct RunResult {
+    std::vector<std::string> scenes;
+    nlohmann::json settlement;
+    float money = 0;
+    int problems = 0; // error and warning lines
+};
+
+EngineConfig config(const std::string& dataDir) {
+    EngineConfig c;
+    c.dataRoot = BOOSTER_SOURCE_DIR "/data";
+    c.dataDir = dataDir;
+    return c;
+}
+
+// Plays `script` from the menu for up to `seconds` at 60 frames a second, as booster --headless
+// --script does, with the local rewarded video (of `videoSeconds`).
+RunResult play(const std::string& dataDir, const std::string& script, double seconds, float videoSeconds = 5) {
+    LogCapture log;
+    RunResult out;
+    {
+        Engine e(config(dataDir));
+        installNullBackends(e);
+        LocalAdService ads(e, videoSeconds);
+        e.setService<AdService>(&ads);
+        e.addSceneLoaded([&out](Scene& s) { out.scenes.push_back(s.name()); });
+        EXPECT_TRUE(e.loadData());
+        e.enableAssets("StartMenuScene");
+        EXPECT_TRUE(e.loadSceneNow("StartMenuScene"));
+        InputScript input;
+        std::string err;
+        EXPECT_TRUE(input.load(BOOSTER_SOURCE_DIR "/tools/content/scripts/" + script, err)) << err;
+        input.setTapFinder(findTapTarget);
+        while (e.time().time < seconds) {
+            input.feed(e.input(), e.time().unscaledTime + 1.0 / 60, static_cast<float>(e.screenWidth()),
+                       static_cast<float>(e.screenHeight()));
+            e.frame(1.0 / 60);
+        }
+        out.settlement = ReportSections::collect()["settlement"];
+        e.shutdown();
+        e.setService<AdService>(nullptr);
+    }
+    // What the save file holds: a fresh start reads it.
+    {
+        Engine e(config(dataDir));
+        installNullBackends(e);
+        EXPECT_TRUE(e.loadData());
+        e.enableAssets("StartMenuScene");
+        out.money = e.assets().find<ZepBooster>("PlayerZepBooster")->findVariable("Idle_TotalPoints")->value();
+        e.shutdown();
+    }
+    out.problems = log.count(LogLevel::Error) + log.count(LogLevel::Warning);
+    return out;
+}
+
+std::string freshDir(const char* name) {
+    const std::string dir = ::testing::TempDir() + "run_settlement_" + name;
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+std::vector<std::string> titles(const nlohmann::json& s) {
+    std::vector<std::string> t;
+    for (const auto& p : s["payouts"]) t.push_back(p["title"]);
+    return t;
+}
+
+double sumOfCeils(const nlohmann::json& s) {
+    double m = 0;
+    for (const auto& p : s["payouts"]) m += std::ceil(p["amount"].get<double>());
+    return m;
+}
+
+const std::vector<std::string> kRoundTrip = {"StartMenuScene", "GameScene", "StartMenuScene"};
+
+} // namespace
+
+TEST(RunSettlement, AFirstRunPaysEverySourceTakesThePrizeAndSavesTheMoney) {
+    const std::string dir = freshDir("first");
+    const RunResult first = play(dir, "full-run.json", 60);
+    EXPECT_EQ(first.scenes, kRoundTrip);
+    const nlohmann::json& s = first.settlement;
+    EXPECT_TRUE(s["ended"]);
+    EXPECT_FALSE(s["speedUp"]);
+    EXPECT_EQ(s["prizePanelShown"], 1);
+    EXPECT_EQ(titles(s), (std::vector<std::string>{"Distance", "Picked Up", "Dist. Record", "Speed. Record"}));
+    // money = ceil(distance) + ceil(picked up) + ceil(2 x distance record) + ceil(speed record)
+    const auto& p = s["payouts"];
+    EXPECT_FLOAT_EQ(p[2]["amount"].get<float>(), 2 * p[0]["amount"].get<float>()); // the record is this run
+    EXPECT_EQ(first.money, sumOfCeils(s));
+    EXPECT_EQ(s["moneyAdded"].get<double>(), sumOfCeils(s));
+    EXPECT_EQ(first.problems, 0);
+
+    // A second, weaker run beats neither record: no bonus, and the money adds up.
+    const RunResult second = play(dir, "weak-run.json", 60);
+    EXPECT_EQ(second.scenes, kRoundTrip);
+    EXPECT_EQ(second.settlement["prizePanelShown"], 0);
+    const auto t = titles(second.settlement);
+    EXPECT_EQ(std::count(t.begin(), t.end(), "Dist. Record"), 0);
+    EXPECT_EQ(std::count(t.begin(), t.end(), "Speed. Record"), 0);
+    EXPECT_EQ(second.money, first.money + sumOfCeils(second.settlement));
+    EXPECT_EQ(second.problems, 0);
+}
+
+TEST(RunSettlement, AVideoFinishedBeforeTheEndDoublesTheExactTotalAndLeavesWithoutContinue) {
+    const RunResult run = play(freshDir("video"), "video-before-end.json", 40, 0.5f);
+    EXPECT_EQ(run.scenes, kRoundTrip);
+    const nlohmann::json& s = run.settlement;
+    EXPECT_TRUE(s["speedUp"]);
+    EXPECT_EQ(s["prizePanelShown"], 0);
+    double exact = 0;
+    for (const auto& p : s["payouts"]) {
+        EXPECT_EQ(p["paid"], p["amount"]) << p["title"]; // fast payouts move the exact amount
+        exact += p["amount"].get<double>();
+    }
+    EXPECT_GT(exact, 0);
+    EXPECT_NEAR(run.money, 2 * exact, 1e-3);
+    EXPECT_NEAR(s["moneyAdded"].get<double>(), 2 * exact, 1e-3);
+    EXPECT_EQ(run.problems, 0);
+}
+
+} // namespace booster

@@ -1,0 +1,383 @@
+#include "HudFixture.h"
+
+#include "engine/core/AllocCounter.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/flight/ParticlesManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/core/PropBase.h"
+#include "game/feedback/AnimatedImage.h"
+#include "game/feedback/Flicker.h"
+#include "game/feedback/TweenInOut.h"
+#include "game/screens/LootPanel.h"
+#include "game/screens/NewPropPanel.h"
+
+using namespace booster;
+using booster::test::HudGame;
+
+namespace {
+bool active(const Ref<GameObject>& g) { return g && g->activeSelf(); }
+} // namespace
+
+TEST_F(HudGame, FirstRunShowsTheTipBoxOnceAndItsButtonRemovesIt) {
+    play();
+    TipPanel* tip = e.findObjectOfType<TipPanel>();
+    ASSERT_NE(tip, nullptr);
+    Ref<GameObject> box(&tip->gameObject());
+    tip->Destroy();
+    frames(1);
+    EXPECT_FALSE(box);
+    var("Idle_LastReachedDistance").setValue(50);
+    play();
+    EXPECT_EQ(e.findObjectOfType<TipPanel>(), nullptr);
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(HudGame, CountersShowTheRunInTheirFormats) {
+    var("Idle_TotalPoints").setValue(1250); // the money is drawn at start and by the settlement
+    IngameUIManager* hud = play();
+    var("CurrentDistance").setValue(999.6f);
+    var("CurrentVelocity").setValue(10);
+    var("CurrentPickedUp").setValue(1234);
+    EXPECT_EQ(hud->Distance->text, "1000 Mt.");
+    EXPECT_EQ(hud->CurrentVelocityText->text, "36.0KM/H");
+    EXPECT_EQ(hud->PickUp->text, "1.2K");
+    EXPECT_EQ(hud->Points->text, "1250$");
+    EXPECT_EQ(hud->TankCapacity->text, "3");
+    var("CurrentDistance").setValue(1500);
+    EXPECT_EQ(hud->Distance->text, "1.50 KM.");
+    var("CurrentTankLoad").setValue(2.5f);
+    EXPECT_EQ(hud->TankCapacity->text, "2.5");
+}
+
+TEST_F(HudGame, TankGaugeFadesByLoadAndOnlyARefillPlaysItsEffect) {
+    IngameUIManager* hud = play();
+    Image& gauge = *hud->TankLoadImage;
+    const Color start = gauge.color;
+    struct Case {
+        float fraction;
+        Color towards;
+        bool moves;
+    } cases[] = {{0.2f, {1, 0, 0, 1}, true}, {0.4f, {1, 0.5f, 0, 1}, true}, {0.6f, start, false}};
+    const float max = var("CurrentTankMax").value();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fraction);
+        gauge.color = start;
+        var("CurrentTankLoad").setValue(c.fraction * max);
+        frames(180);
+        if (c.moves) {
+            EXPECT_NEAR(gauge.color.r, c.towards.r, 0.01f);
+            EXPECT_NEAR(gauge.color.g, c.towards.g, 0.01f);
+            EXPECT_NEAR(gauge.color.b, c.towards.b, 0.01f);
+        } else {
+            EXPECT_EQ(gauge.color, start);
+        }
+        EXPECT_FLOAT_EQ(gauge.fillAmount(), c.fraction);
+        // The shadow trails a drained gauge down and stays below a refilled one.
+        if (c.fraction == 0.2f) EXPECT_GT(hud->TankLoadShadowImage->fillAmount(), gauge.fillAmount());
+        if (c.fraction == 0.6f) EXPECT_LT(hud->TankLoadShadowImage->fillAmount(), 0.21f);
+    }
+    AnimatedImage& fx = *hud->TankExplosionSprite;
+    runUntil([&] { return !fx.isPlaying; });
+    var("CurrentTankLoad").setValue(0.5f * max);
+    EXPECT_FALSE(fx.isPlaying); // drained
+    var("CurrentTankLoad").setValue(max);
+    EXPECT_TRUE(fx.isPlaying); // refilled
+}
+
+TEST_F(HudGame, ObjectiveStarsPlayOnceWhenTheRunReachesThePrizeDistance) {
+    IngameUIManager* hud = play();
+    const float target = var("Idle_NextTargetDistance").value();
+    ASSERT_GT(target, 0);
+    AnimatedImage& stars = *hud->ObjectiveStars;
+    var("CurrentDistance").setValue(target - 1);
+    EXPECT_FALSE(stars.isPlaying);
+    var("CurrentDistance").setValue(target + 1);
+    EXPECT_TRUE(stars.isPlaying);
+    EXPECT_TRUE(runUntil([&] { return !stars.isPlaying; }));
+    var("CurrentDistance").setValue(target + 50);
+    EXPECT_FALSE(stars.isPlaying);
+    EXPECT_FLOAT_EQ(hud->progress->fillAmount(), 1);
+}
+
+TEST_F(HudGame, TheRunEndsOnlyWhenASlowSpeedArrivesWithAnEmptyTank) {
+    IngameUIManager* hud = play();
+    var("CurrentVelocity").setValue(0.5f); // at rest with fuel left
+    frames(2);
+    EXPECT_FALSE(hud->end);
+    EXPECT_FALSE(active(hud->CollectPanel));
+    endRun();
+    EXPECT_TRUE(hud->end);
+    frames(2);
+    EXPECT_TRUE(active(hud->CollectPanel)); // no prize: 0 m did not pass the target
+    EXPECT_EQ(e.findObjectOfType<NewPropPanel>(), nullptr);
+}
+
+TEST_F(HudGame, APassedTargetHoldsTheSettlementUntilThePrizeIsTaken) {
+    IngameUIManager* hud = play();
+    var("CurrentDistance").setValue(var("Idle_NextTargetDistance").value() + 10);
+    const std::size_t earned = player()._Data_EarnedProps.size();
+    endRun();
+    frames(30);
+    NewPropPanel* panel = e.findObjectOfType<NewPropPanel>();
+    ASSERT_NE(panel, nullptr);
+    PropBase* prize = panel->pr.get();
+    ASSERT_NE(prize, nullptr);
+    EXPECT_EQ(hud->nextPrize->sprite.get(), prize->visual.get());
+    EXPECT_FALSE(active(hud->CollectPanel));
+    panel->getAndGo();
+    panel->getAndGo(); // a second press hands out nothing more
+    EXPECT_EQ(player()._Data_EarnedProps.size(), earned + 1);
+    const TweenInOut* tween = panel->getComponent<TweenInOut>();
+    ASSERT_NE(tween, nullptr);
+    frames(2);
+    EXPECT_EQ(e.findObjectOfType<NewPropPanel>(), panel); // it goes once its tween-out is complete
+    EXPECT_TRUE(tween->OutStarted);
+    EXPECT_FALSE(tween->outComplete);
+    EXPECT_TRUE(runUntil([&] { return active(hud->CollectPanel); }, 120));
+    EXPECT_EQ(e.findObjectOfType<NewPropPanel>(), nullptr);
+    EXPECT_EQ(hud->settlement().prizePanelShown, 1);
+}
+
+TEST_F(HudGame, EquipPutsThePrizeOnAndTakeOnlyEarnsIt) {
+    for (bool equip : {false, true}) {
+        SCOPED_TRACE(equip);
+        play();
+        var("CurrentDistance").setValue(var("Idle_NextTargetDistance").value() + 10);
+        endRun();
+        frames(30);
+        NewPropPanel* panel = e.findObjectOfType<NewPropPanel>();
+        ASSERT_NE(panel, nullptr);
+        PropBase* prize = panel->pr.get();
+        PropBase* before = player().getSelectedPropOfType(prize->kind());
+        ASSERT_NE(before, nullptr);
+        equip ? panel->equip() : panel->getAndGo();
+        EXPECT_EQ(player().getSelectedPropOfType(prize->kind()), equip ? prize : before);
+        EXPECT_EQ(player()._Data_EarnedProps.back().get(), prize);
+        // Back to the start for the next case.
+        player()._Data_EarnedProps.pop_back();
+        player().SetSelectedProp(before, before->kind());
+    }
+}
+
+TEST_F(HudGame, WithEveryPropEarnedThereIsNoPrizePanel) {
+    for (const auto& p : player()._Data_Props) player()._Data_EarnedProps.emplace_back(p.get());
+    IngameUIManager* hud = play();
+    EXPECT_EQ(var("Idle_NextTargetDistance").value(), 0);
+    var("CurrentDistance").setValue(500);
+    endRun();
+    frames(3);
+    EXPECT_EQ(e.findObjectOfType<NewPropPanel>(), nullptr);
+    EXPECT_TRUE(active(hud->CollectPanel));
+    EXPECT_FALSE(hud->ObjectiveStars->isPlaying);
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(HudGame, SettlementPaysEachSourceAndContinueAddsTheTotalOnce) {
+    var("Idle_LastReachedDistance").setValue(100); // no tip, and a record to beat
+    IngameUIManager* hud = play();
+    var("CurrentDistance").setValue(120.4f);        // a new record: 2 x 120.4 bonus
+    var("CurrentPickedUp").setValue(30);
+    var("Idle_MaxVelocity").setValue(40.2f);         // a new speed record
+    var("Idle_NextTargetDistance").setValue(1000);   // no prize this run
+    var("Idle_TotalPoints").setValue(7);
+    endRun();
+    Button* cont = hud->RestartButton->getComponent<Button>();
+    ASSERT_TRUE(runUntil([&] { return cont->interactable; }));
+    const auto& s = hud->settlement();
+    ASSERT_EQ(s.payouts.size(), 4u);
+    const char* titles[] = {"Distance", "Picked Up", "Dist. Record", "Speed. Record"};
+    const float paid[] = {121, 30, 241, 41};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.payouts[static_cast<std::size_t>(i)].title, titles[i]);
+        EXPECT_EQ(s.payouts[static_cast<std::size_t>(i)].paid, paid[i]);
+    }
+    EXPECT_EQ(hud->EndGameTotal->value(), 433);
+    EXPECT_EQ(hud->EndGameTotalTxt->text, "433");
+    EXPECT_EQ(hud->PickUp->text, "0"); // counted down by its payout
+    hud->restartScene();
+    hud->restartScene();
+    EXPECT_EQ(var("Idle_TotalPoints").value(), 440);
+    EXPECT_TRUE(runUntil([&] { return e.activeScene().name() == "StartMenuScene"; }, 120));
+    EXPECT_EQ(var("Idle_TotalPoints").value(), 440);
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(HudGame, ASkippedOrFailedVideoChangesNothing) {
+    IngameUIManager* hud = play();
+    var("Idle_TotalPoints").setValue(5);
+    for (ShowResult r : {ShowResult::Skipped, ShowResult::Failed}) {
+        hud->Now2X();
+        ads.deliver(r);
+        EXPECT_FALSE(hud->end);
+        EXPECT_FALSE(hud->speedUp);
+        EXPECT_EQ(hud->EndGameTotal->value(), 0);
+        EXPECT_TRUE(log.contains(showResultName(r)));
+    }
+    EXPECT_EQ(var("Idle_TotalPoints").value(), 5);
+    EXPECT_EQ(analytics.events, (std::vector<std::string>{"Rewarded_2XNow", "Rewarded_2XNow"}));
+}
+
+TEST_F(HudGame, AVideoBeforeTheEndPaysFastDoublesAndLeavesByItself) {
+    var("Idle_LastReachedDistance").setValue(100);
+    IngameUIManager* hud = play();
+    var("Idle_NextTargetDistance").setValue(1000);
+    var("CurrentDistance").setValue(60.5f); // no record
+    var("CurrentPickedUp").setValue(10.5f);
+    hud->Now2X();
+    ads.deliver(ShowResult::Finished);
+    EXPECT_TRUE(hud->end);
+    EXPECT_TRUE(hud->speedUp);
+    EXPECT_TRUE(runUntil([&] { return e.activeScene().name() == "StartMenuScene"; }, 600));
+    EXPECT_FLOAT_EQ(var("Idle_TotalPoints").value(), 2 * (60.5f + 10.5f)); // fast pays exact amounts
+    EXPECT_EQ(analytics.events, (std::vector<std::string>{"Rewarded_2XNow", "Rewarded_2X_Completed"}));
+}
+
+TEST_F(HudGame, AVideoDuringTheSettlementEmptiesTheTotalAndDoublesTheRest) {
+    var("Idle_LastReachedDistance").setValue(100);
+    IngameUIManager* hud = play();
+    var("Idle_NextTargetDistance").setValue(1000);
+    var("CurrentDistance").setValue(80);
+    var("CurrentPickedUp").setValue(20);
+    endRun();
+    Button* video = hud->CollectButton->getComponent<Button>();
+    ASSERT_TRUE(runUntil([&] { return video->interactable; })); // offered once the distance is paid
+    EXPECT_EQ(hud->EndGameTotal->value(), 80);
+    hud->collect();
+    ads.deliver(ShowResult::Finished);
+    EXPECT_EQ(hud->EndGameTotal->value(), 0);
+    EXPECT_TRUE(runUntil([&] { return e.activeScene().name() == "StartMenuScene"; }, 600));
+    EXPECT_FLOAT_EQ(var("Idle_TotalPoints").value(), 2 * 20);
+}
+
+TEST_F(HudGame, TheDoubleNowOfferNeedsAnEmptyTankAReadyVideoAndARunStillOn) {
+    struct Case {
+        float tank;
+        bool ready;
+        bool ended;
+        bool shown;
+    } cases[] = {{0, true, false, true}, {2, true, false, false}, {0, false, false, false}, {0, true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tank << c.ready << c.ended);
+        IngameUIManager* hud = play();
+        ads.ready = c.ready;
+        hud->end = c.ended;
+        var("CurrentTankLoad").setValue(c.tank);
+        var("CurrentVelocity").setValue(3); // still moving, not forward (the rocket stands on its pad)
+        EXPECT_EQ(active(hud->now2x), c.shown);
+    }
+}
+
+TEST_F(HudGame, SpeedRecordsShowOneMessageInFiveSecondsAndTheBonusFollowsEach) {
+    IngameUIManager* hud = play();
+    frames(60 * 6);
+    var("Idle_MaxVelocity").setValue(20);
+    const float first = hud->lastMessageFire;
+    EXPECT_GT(first, 0);
+    frames(60);
+    var("Idle_MaxVelocity").setValue(30);
+    EXPECT_EQ(hud->lastMessageFire, first);
+    EXPECT_EQ(hud->EndGameVelocityRecord->value(), 30);
+}
+
+TEST_F(HudGame, TheTapPromptStopsAtLaunchAndTheHudUnsubscribesWhenItGoes) {
+    FloatAlarmingVariable& speed = static_cast<FloatAlarmingVariable&>(var("CurrentVelocity"));
+    FloatAlarmingVariable& alt = static_cast<FloatAlarmingVariable&>(var("CurrentAlt"));
+    IngameUIManager* hud = play();
+    const std::size_t speedSubscribers = speed.subscriberCount(), altSubscribers = alt.subscriberCount();
+    Flicker* prompt = hud->TapToBegin.get();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->flickering);
+    player().getMainObject()->getComponent<Rigidbody>()->useGravity = true;
+    speed.setValue(2);
+    EXPECT_FALSE(prompt->flickering);
+    EXPECT_FALSE(prompt->gObject->activeSelf());
+    e.destroy(hud);
+    frames(1);
+    EXPECT_EQ(speed.subscriberCount(), speedSubscribers - 1);
+    EXPECT_EQ(alt.subscriberCount(), altSubscribers - 1);
+}
+
+TEST_F(HudGame, ChangingCountersAllocateNothing) {
+    var("Idle_LastReachedDistance").setValue(5000); // no tip box, no record during the test
+    var("Idle_MaxVelocity").setValue(5000);
+    play();
+    FloatVariable& distance = var("CurrentDistance");
+    FloatVariable& speed = var("CurrentVelocity");
+    FloatVariable& alt = var("CurrentAlt");
+    FloatVariable& tank = var("CurrentTankLoad");
+    auto step = [&](int i) {
+        distance.setValue(static_cast<float>(i) * 7.3f); // crosses 1000: "Mt." to "KM."
+        speed.setValue(5 + static_cast<float>(i % 50));
+        alt.setValue(static_cast<float>(i % 300) * 1.7f);
+        tank.setValue(static_cast<float>(3 - i % 4));
+        frames(1);
+    };
+    for (int i = 0; i < 300; ++i) step(i); // warm-up: every label has held its longest text
+    alloc::Scope scope;
+    for (int i = 0; i < 300; ++i) step(i);
+    EXPECT_EQ(scope.allocations(), 0u);
+}
+
+TEST_F(HudGame, ARecordRunEndsWithTheCelebrationInFrontOfTheCamera) {
+    for (bool record : {false, true}) {
+        SCOPED_TRACE(record);
+        var("Idle_LastReachedDistance").setValue(100);
+        IngameUIManager* hud = play();
+        var("Idle_NextTargetDistance").setValue(1000);
+        var("CurrentDistance").setValue(record ? 150.0f : 50.0f);
+        endRun();
+        ParticlesManager* cache = ParticlesManager::getInstance();
+        ASSERT_NE(cache, nullptr);
+        const auto it = cache->cached().find(hud->Celebration->gameObject().name());
+        ASSERT_EQ(it != cache->cached().end() && it->second, record);
+        if (!record) continue;
+        ParticleSystem* fx = it->second.get();
+        EXPECT_TRUE(fx->isPlaying());
+        EXPECT_EQ(fx->transform().parent(), &Camera::main()->transform());
+        EXPECT_EQ(fx->transform().localPosition(), hud->Celebration->transform().position());
+    }
+}
+
+TEST_F(HudGame, OnlyControlsTakeTapsAndTheScreenMiddleIsFreeToLaunch) {
+    play();
+    ASSERT_NE(e.findObjectOfType<TipPanel>(), nullptr);
+    std::vector<Graphic*> graphics;
+    e.findObjectsOfType<Graphic>(graphics, true);
+    for (Graphic* g : graphics)
+        if (g->raycastTarget) EXPECT_NE(g->getComponent<Selectable>(), nullptr) << g->gameObject().name();
+    EventSystem* es = EventSystem::current();
+    ASSERT_NE(es, nullptr);
+    std::vector<RaycastResult> hits;
+    const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+    for (float y : {0.4f, 0.45f, 0.5f, 0.55f}) {
+        es->raycastAll(Vec2(0.5f * w, y * h), hits);
+        EXPECT_TRUE(hits.empty()) << y;
+    }
+}
+
+TEST_F(HudGame, AVideoAfterTheSettlementEmptiesTheTotalAndPaysNothingMore) {
+    var("Idle_LastReachedDistance").setValue(100);
+    IngameUIManager* hud = play();
+    var("Idle_NextTargetDistance").setValue(1000);
+    var("CurrentDistance").setValue(30);
+    var("Idle_TotalPoints").setValue(3);
+    endRun();
+    Button* cont = hud->RestartButton->getComponent<Button>();
+    ASSERT_TRUE(runUntil([&] { return cont->interactable; }));
+    EXPECT_EQ(hud->EndGameTotal->value(), 30);
+    hud->collect();
+    ads.deliver(ShowResult::Finished);
+    frames(30);
+    EXPECT_EQ(hud->EndGameTotal->value(), 0);
+    EXPECT_EQ(hud->settlement().payouts.size(), 1u); // the second settlement stopped at once
+    EXPECT_EQ(e.activeScene().name(), "GameScene");   // and waits for the continue button
+    hud->restartScene();
+    EXPECT_EQ(var("Idle_TotalPoints").value(), 3);
+}

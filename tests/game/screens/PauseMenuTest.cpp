@@ -1,0 +1,279 @@
+// The pause panel, the menu's quit question and the settings panel on the shipped data set: the
+// Back key, focus loss, ending a run from the panel, and the switches of the settings panel.
+#include "game/screens/PauseMenu.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Text.h"
+#include "game/audio/MusicBox.h"
+#include "game/core/FloatVariable.h"
+#include "game/core/GameSettings.h"
+#include "game/core/SoundOptions.h"
+#include "game/core/ZepBooster.h"
+#include "game/flight/PlayerControlsTest.h"
+#include "game/flight/RecordingVibrator.h"
+#include "game/screens/IngameUIManager.h"
+#include "game/screens/PausePanel.h"
+#include "game/screens/SettingsPanel.h"
+#include "platform/null/NullBackends.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace booster {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+using E = Engine::AppEvent;
+
+struct PauseFixture : ::testing::Test {
+    LogCapture log;
+    Engine e{config()};
+    GameSettings settings;
+    test::RecordingVibrator vibrator;
+
+    static EngineConfig config() {
+        EngineConfig c;
+        c.dataRoot = BOOSTER_SOURCE_DIR "/data";
+        c.dataDir = ::testing::TempDir() + "pause_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(c.dataDir);
+        return c;
+    }
+    void SetUp() override {
+        installNullBackends(e);
+        e.setService<GameSettings>(&settings);
+        e.setService<Vibrator>(&vibrator);
+        ASSERT_TRUE(e.loadData());
+        e.enableAssets(e.buildScenes().front());
+    }
+    void load(const std::string& scene) {
+        ASSERT_TRUE(e.loadSceneNow(scene));
+        run(5);
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) e.frame(kFrame);
+    }
+    // A point away from every corner and label.
+    Vec2 field() const { return Vec2(0.5f * e.screenWidth(), 0.35f * e.screenHeight()); }
+    void press() { e.input().queue({InputEvent::Type::Press, field(), 0}); }
+    void release() { e.input().queue({InputEvent::Type::Release, field(), 0}); }
+
+    PauseMenu& menu() {
+        auto* m = e.findObjectOfType<PauseMenu>();
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+    PausePanel* panel() { return e.findObjectOfType<PausePanel>(); }
+    SettingsPanel* settingsPanel() { return e.findObjectOfType<SettingsPanel>(); }
+    ZepBooster& player() { return *e.assets().find<ZepBooster>("PlayerZepBooster"); }
+    float var(const char* name) { return player().findVariable(name)->value(); }
+    PlayerControlsTest& controls() { return *e.findObjectOfType<PlayerControlsTest>(); }
+    std::string problems() const {
+        std::string s;
+        for (const auto& l : log.lines())
+            if (l.level != LogLevel::Info) s += l.text + "\n";
+        return s;
+    }
+};
+
+TEST_F(PauseFixture, FocusLossMidAimPausesAndTheReleaseAfterResumeFiresNothing) {
+    load("GameScene");
+    run(30); // past the boost cooldown that starts with the run
+    press(); // the launch
+    run(2);
+    release();
+    run(60);
+    ASSERT_EQ(controls().stats().boosts, 1);
+    const float tank = var("CurrentTankLoad");
+    ASSERT_GE(tank, 1);
+
+    press(); // aiming
+    run(30);
+    ASSERT_TRUE(controls().hold);
+    ASSERT_LT(Time::timeScale(), 0.5f);
+    e.appEvent(E::FocusLost); // the window's pump also releases the held pointer
+    EXPECT_TRUE(e.paused());
+    EXPECT_TRUE(menu().isPaused());
+    EXPECT_NE(panel(), nullptr);
+    EXPECT_FALSE(controls().hold);
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "the slow motion is undone";
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
+    release();
+    run(30);
+    const double pausedAt = e.time().time;
+    run(30);
+    EXPECT_EQ(e.time().time, pausedAt) << "the game clock stands";
+
+    e.appEvent(E::FocusGained);
+    EXPECT_TRUE(e.paused()) << "coming back leaves the panel up until the player resumes";
+    e.appEvent(E::Back);
+    EXPECT_FALSE(e.paused());
+    run(90);
+    EXPECT_EQ(controls().stats().boosts, 1) << "the press held at the pause never boosts";
+    EXPECT_EQ(var("CurrentTankLoad"), tank);
+    EXPECT_EQ(panel(), nullptr);
+
+    // Esc while the button is still down: the release comes after the resume.
+    press();
+    run(20);
+    ASSERT_TRUE(controls().hold);
+    e.appEvent(E::Back);
+    run(10);
+    e.appEvent(E::Back);
+    run(5);
+    release();
+    run(60);
+    EXPECT_EQ(controls().stats().boosts, 1) << "a release after the resume does not boost either";
+    EXPECT_EQ(var("CurrentTankLoad"), tank);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(PauseFixture, BackOpensAndClosesThePausePanelInnermostFirst) {
+    load("GameScene");
+    struct Step {
+        const char* what;
+        std::function<void(PauseFixture&)> act;
+        bool paused, panel, asking, settings;
+    };
+    const Step steps[] = {
+        {"Back pauses", [](PauseFixture& f) { f.e.appEvent(E::Back); }, true, true, false, false},
+        {"Back resumes", [](PauseFixture& f) { f.e.appEvent(E::Back); }, false, false, false, false},
+        {"the corner button pauses", [](PauseFixture& f) { f.menu().pause(); }, true, true, false, false},
+        {"settings open over the panel", [](PauseFixture& f) { f.panel()->settings(); }, true, true, false, true},
+        {"Back closes the settings only", [](PauseFixture& f) { f.e.appEvent(E::Back); }, true, true, false, false},
+        {"main menu asks first", [](PauseFixture& f) { f.panel()->askMenu(); }, true, true, true, false},
+        {"Back drops the question only", [](PauseFixture& f) { f.e.appEvent(E::Back); }, true, true, false, false},
+        {"resume button", [](PauseFixture& f) { f.panel()->resume(); }, false, false, false, false},
+        {"background pauses", [](PauseFixture& f) { f.e.appEvent(E::EnteredBackground); }, true, true, false, false},
+        {"a second focus loss changes nothing", [](PauseFixture& f) { f.e.appEvent(E::FocusLost); }, true, true,
+         false, false},
+    };
+    for (const Step& s : steps) {
+        s.act(*this);
+        run(2);
+        EXPECT_EQ(e.paused(), s.paused) << s.what;
+        EXPECT_EQ(panel() != nullptr, s.panel) << s.what;
+        EXPECT_EQ(panel() && panel()->asking(), s.asking) << s.what;
+        EXPECT_EQ(settingsPanel() != nullptr, s.settings) << s.what;
+    }
+    std::vector<PausePanel*> panels;
+    e.findObjectsOfType(panels);
+    EXPECT_EQ(panels.size(), 1u) << "one panel however often it is asked for";
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(PauseFixture, EndingTheRunFromThePanelPaysNothingAndKeepsTheRecords) {
+    load("GameScene");
+    const float money = var("Idle_TotalPoints");
+    player().findVariable("CurrentPickedUp")->setValue(500);
+    player().findVariable("CurrentDistance")->setValue(1234);
+    run(2);
+    const float record = var("Idle_LastReachedDistance");
+    ASSERT_GE(record, 1234) << "the distance record is raised during the run";
+
+    menu().pause();
+    panel()->askMenu();
+    run(1);
+    std::string said;
+    std::vector<Text*> texts;
+    panel()->confirm->getComponentsInChildren<Text>(texts);
+    for (Text* t : texts) said += t->text + "\n";
+    EXPECT_NE(said.find("NOTHING OF THIS RUN"), std::string::npos) << said;
+    EXPECT_NE(said.find("RECORDS YOU SET STAY"), std::string::npos) << said;
+    EXPECT_EQ(e.activeScene().name(), "GameScene") << "asking leaves nothing yet";
+
+    panel()->backToMenu();
+    run(3);
+    EXPECT_EQ(e.activeScene().name(), "StartMenuScene");
+    EXPECT_FALSE(e.paused());
+    EXPECT_EQ(var("Idle_TotalPoints"), money);
+    EXPECT_EQ(var("Idle_LastReachedDistance"), record);
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(PauseFixture, OnceTheRunIsOverThePanelOffersNoWayToThrowTheEarningsAway) {
+    load("GameScene");
+    auto* hud = e.findObjectOfType<IngameUIManager>();
+    ASSERT_NE(hud, nullptr);
+    hud->end = true; // the settlement is under way
+    e.appEvent(E::Back);
+    run(1);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(panel()->menuButton->activeSelf());
+    panel()->askMenu();
+    panel()->backToMenu();
+    run(3);
+    EXPECT_EQ(e.activeScene().name(), "GameScene");
+    EXPECT_FALSE(panel()->asking());
+    e.appEvent(E::Back);
+    EXPECT_FALSE(e.paused());
+}
+
+TEST_F(PauseFixture, BackInTheMenuAsksBeforeQuitting) {
+    load("StartMenuScene");
+    e.appEvent(E::Back);
+    run(1);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(e.paused()) << "the menu does not pause";
+    EXPECT_FALSE(e.quitRequested());
+    e.appEvent(E::Back);
+    run(1);
+    EXPECT_EQ(panel(), nullptr) << "Back again stays";
+    e.appEvent(E::FocusLost);
+    run(1);
+    EXPECT_EQ(panel(), nullptr) << "focus loss in the menu opens nothing";
+    e.appEvent(E::Back);
+    run(1);
+    panel()->quit();
+    EXPECT_TRUE(e.quitRequested());
+}
+
+TEST_F(PauseFixture, SettingsSwitchesReachTheGameAndTheFileWhenThePanelCloses) {
+    load("StartMenuScene");
+    menu().openSettings();
+    run(2);
+    SettingsPanel* s = settingsPanel();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->fullscreenRow->activeSelf()) << "no switchable screen here";
+    auto* music = e.findObjectOfType<MusicBox>();
+    ASSERT_NE(music, nullptr);
+    AudioSource* musicSource = music->getComponent<AudioSource>();
+    const float loud = musicSource->volume;
+    ASSERT_GT(loud, 0);
+
+    s->toggleMusicMute();
+    EXPECT_EQ(musicSource->volume, 0.0f) << "muted music is silent";
+    EXPECT_EQ(s->musicMuteText->text, "MUSIC MUTED");
+    s->toggleMusicMute();
+    EXPECT_EQ(musicSource->volume, loud);
+    s->setMusic(0.25f);
+    EXPECT_FLOAT_EQ(e.assets().find<SoundOptions>("SoundOptions")->MusicMultiplier, 0.25f);
+
+    vibrator.calls.clear();
+    s->toggleVibration();
+    EXPECT_FALSE(settings.vibration);
+    ASSERT_EQ(vibrator.calls.size(), 1u);
+    EXPECT_TRUE(vibrator.calls[0].cancel) << "a pattern that plays stops";
+    EXPECT_EQ(s->vibrationText->text, "VIBRATION OFF");
+    s->toggleShake();
+    EXPECT_FALSE(settings.cameraShake);
+    EXPECT_EQ(s->shakeText->text, "CAMERA SHAKE OFF");
+
+    const std::string file = GameSettings::defaultPath();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "written when the panel closes";
+    s->close();
+    run(2);
+    EXPECT_EQ(settingsPanel(), nullptr);
+    GameSettings read;
+    ASSERT_TRUE(read.load(file));
+    EXPECT_FALSE(read.vibration);
+    EXPECT_FALSE(read.cameraShake);
+    EXPECT_EQ(problems(), "");
+}
+
+} // namespace
+} // namespace booster

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a layer it must not use: engine uses none of game, platform
+# or app; game and platform use the engine only; the app uses all. The build enforces the same
+# through each layer's include root; this check says it without building.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+status=0
+check() { # layer, forbidden layers...
+  local layer=$1; shift
+  local pattern
+  pattern=$(printf '%s|' "$@"); pattern=${pattern%|}
+  local hits
+  hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($pattern)/" "src/$layer" || true)
+  if [ -n "$hits" ]; then
+    echo "check-layers: src/$layer includes a layer it must not use ($*):" >&2
+    echo "$hits" >&2
+    status=1
+  fi
+}
+check engine game platform app
+check game platform app
+check platform game app
+[ $status -eq 0 ] && echo "check-layers: every include runs the right way"
+exit $status

@@ -1,0 +1,34 @@
+#!/bin/sh
+# Screenshots of the game scene's HUD at 540x960, offscreen (EGL) or under Xvfb:
+#   tools/content/hud_screenshots.sh OUTDIR [offscreen|xvfb] [build/booster]
+# hud-pad.png: the pad on a first run, the tap prompt and the tip box; hud-flight.png: flying with
+# the HUD; hud-prize.png: the prize panel after a run past the first prize; hud-collect.png: the
+# collect panel paying out; hud-menu.png: the menu after a whole run (money added).
+# Windowed runs use the real frame time, so a shot may land a frame off.
+set -e
+out=${1:?output folder}
+mode=${2:-offscreen}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+bin=${3:-$root/build/booster}
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+shot() { # name scene seconds [script]
+    rm -rf "$tmp/save"
+    name=$1 scene=$2 seconds=$3
+    set -- ${4:+--script "$here/scripts/$4"}
+    if [ "$mode" = xvfb ]; then
+        xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --data-dir "$tmp/save" ${scene:+--scene "$scene"} \
+            --geometry 540x960 --seconds "$seconds" "$@" --screenshot "$out/$name.png" >/dev/null 2>&1
+    else
+        SDL_VIDEODRIVER=offscreen "$bin" --data-dir "$tmp/save" ${scene:+--scene "$scene"} \
+            --geometry 540x960 --seconds "$seconds" "$@" --screenshot "$out/$name.png" >/dev/null 2>&1
+    fi
+    echo "$out/$name.png"
+}
+shot hud-pad GameScene 1.75
+shot hud-flight GameScene 5 hud-boosts.json
+shot hud-prize GameScene 13 hud-boosts.json
+shot hud-collect GameScene 17 hud-take-prize.json
+shot hud-menu "" 50 full-run.json
