@@ -70,14 +70,8 @@ void RenderSystem::View::set(const RenderFrame& f) {
 // Where a renderer's instance goes: none when its bounds are out of view, or wholly past the fog's
 // end and below the eye (drawn there in the fog colour over ground of the fog colour), else its
 // mesh or, when the mesh has a coarser level and the shape is small on screen, that one.
-const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Mat4& world) const {
+const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centre, float radius) const {
     if (!enabled) return mesh;
-    const Vec3 localCentre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
-    const float localRadius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f;
-    const Vec3 centre = Vec3(world * Vec4(localCentre, 1));
-    const float scale = std::sqrt(std::max({glm::dot(Vec3(world[0]), Vec3(world[0])), glm::dot(Vec3(world[1]), Vec3(world[1])),
-                                            glm::dot(Vec3(world[2]), Vec3(world[2]))}));
-    const float radius = localRadius * scale;
     if (!std::isfinite(radius) || !std::isfinite(centre.x + centre.y + centre.z)) return mesh;
     for (const Vec4& p : planes)
         if (glm::dot(Vec3(p), centre) + p.w < -radius) return nullptr;
@@ -214,8 +208,13 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         const MeshData* mesh = mr->meshData();
         if (!mesh) continue;
         const Mat4& world = mr->transform().localToWorld();
-        mesh = m_view.pick(mesh, world);
-        if (!mesh) continue;
+        if (m_view.enabled) {
+            Vec3 centre;
+            float radius;
+            mr->worldBounds(*mesh, centre, radius);
+            mesh = m_view.pick(mesh, centre, radius);
+            if (!mesh) continue;
+        }
         batchFor(out, mesh, mr->material.get()).instances.push_back({world, mr->color});
     }
     m_uiParticles.clear();

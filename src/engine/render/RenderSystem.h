@@ -40,7 +40,7 @@ private:
         bool orthographic = false;
         float pixelsPerUnit = 1;
         void set(const RenderFrame& f);
-        const MeshData* pick(const MeshData* mesh, const Mat4& world) const;
+        const MeshData* pick(const MeshData* mesh, const Vec3& centre, float radius) const;
     };
     // A mesh and material pair and its batch, kept for the run.
     struct BatchKey {
