@@ -48,7 +48,15 @@ float Canvas::scaleFactor() const {
         for (GameObject* p = gameObject().parent(); p; p = p->parent())
             if (const Canvas* c = p->getComponent<Canvas>(); c && c->isRootCanvas()) return c->scaleFactor();
     }
-    return scaleFor(screen(), referenceResolution, matchWidthOrHeight);
+    // Asked for by every rectangle of the canvas each frame: worked out again only when an input moves.
+    const Vec2 s = screen();
+    if (s != m_scaleScreen || referenceResolution != m_scaleReference || !(matchWidthOrHeight == m_scaleMatch)) {
+        m_scaleScreen = s;
+        m_scaleReference = referenceResolution;
+        m_scaleMatch = matchWidthOrHeight;
+        m_scale = scaleFor(s, referenceResolution, matchWidthOrHeight);
+    }
+    return m_scale;
 }
 
 Vec2 Canvas::size() const {
