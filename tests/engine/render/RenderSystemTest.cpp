@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "platform/null/NullBackends.h"
 #include "platform/null/NullRenderer.h"
 #include "TestDataFolder.h"
@@ -373,4 +374,35 @@ TEST(RenderSystem, BatchesStayTrueAsTheVisibleSetChanges) {
         else EXPECT_GT(instances, 0u);
     }
     EXPECT_EQ(steadyAllocations, 0u);
+}
+
+// A message that blinks (its element in the frame one frame, gone the next) must keep drawing its
+// own text in its own place and, once warm, allocate nothing, long text included.
+TEST(RenderSystem, ABlinkingUiTextKeepsItsStorage) {
+    Engine e;
+    installNullBackends(e);
+    GameObject* ui = e.createGameObject("Ui");
+    ui->addComponent<Canvas>();
+    auto addText = [&](const char* name, const char* words) {
+        GameObject* g = e.createGameObject(name, &ui->transform());
+        g->addComponent<RectTransform>();
+        auto* t = g->addComponent<Text>();
+        t->text = words;
+        return g;
+    };
+    addText("Distance", "DISTANCE 1234 M");
+    GameObject* blink = addText("Objective", "OBJECTIVE COMPLETE, WELL FLOWN");
+    addText("Speed", "A SPEED LABEL LONGER THAN A SHORT STRING");
+    std::uint64_t steady = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        blink->setActive(frame % 2 == 0);
+        const alloc::Scope scope;
+        e.frame(1.0 / 60);
+        if (frame >= 4) steady += scope.allocations();
+        const auto& els = nullRenderer()->lastFrame().uiElements;
+        ASSERT_EQ(els.size(), frame % 2 == 0 ? 3u : 2u);
+        EXPECT_EQ(els.back().text, "A SPEED LABEL LONGER THAN A SHORT STRING");
+        if (frame % 2 == 0) EXPECT_EQ(els[1].text, "OBJECTIVE COMPLETE, WELL FLOWN");
+    }
+    EXPECT_EQ(steady, 0u);
 }
