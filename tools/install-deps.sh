@@ -13,7 +13,29 @@ packages=(
   xvfb xauth
   python3
   help2man dpkg-dev file lintian
+  emscripten chromium
 )
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+
+# The web build compiles Bullet from Debian's source package (`apt-get source bullet`), which
+# needs source lines beside the binary ones. Add them once, mirroring the binary entries, and only
+# when no source line is configured at all.
+have_src=0
+if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  have_src=1
+fi
+src_list=/etc/apt/sources.list.d/booster-deb-src.sources
+if [ $have_src -eq 0 ]; then
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$src_list" >/dev/null
+  elif [ -f /etc/apt/sources.list ]; then
+    grep -E '^deb ' /etc/apt/sources.list | sed -E 's/^deb /deb-src /' \
+      | $SUDO tee /etc/apt/sources.list.d/booster-deb-src.list >/dev/null
+  fi
+  $SUDO apt-get update -qq
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,7 +49,5 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds the release and the sanitizer configurations and runs the whole test suite in both.
+# Builds the release and the sanitizer configurations and runs the whole test suite in both, then
+# builds the web page and runs its smoke test in headless Chromium (screenshots kept in
+# build-web/smoke-shots/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 tools/check-layers.sh
 tools/build.sh release
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
+tools/build.sh web
+BOOSTER_WEB_SHOTS=build-web/smoke-shots node --test tests/web/
 tools/build.sh asan
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" --timeout 600)
 # A short fuzzing run of the save reader, seeded with the reference streams: a smoke test that the

@@ -132,14 +132,14 @@ TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
 }
 
 namespace {
-nlohmann::json runBooster(const std::string& args) {
+nlohmann::json runBooster(const std::string& args, const std::string& environment = "") {
     static int run = 0;
     const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(run++);
     const std::string report = booster::test::testDataHome().string() + "/booster-report-" + tag + ".json";
     // A fresh data folder per run, so that one run's save file does not feed the next.
     const std::string home = booster::test::testDataHome().string() + "/booster-home-" + tag;
     std::filesystem::remove_all(home);
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " " + args +
+    const std::string cmd = environment + std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " " + args +
                             " --report " + report + " 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(report);
@@ -172,7 +172,10 @@ TEST(Booster, HeadlessRunsWithTheSameSeedReportTheSame) {
 TEST(Booster, HeadlessScreenshotRendersOffscreenAndFliesTheSame) {
     const std::string png = testing::TempDir() + "booster-headless-shot-" + std::to_string(::getpid()) + ".png";
     std::remove(png.c_str());
-    nlohmann::json shot = runBooster("--scene GameScene --seconds 1 --seed 3 --screenshot " + png);
+    // The GL driver, unloaded when the window goes, keeps a few allocations that the leak checker of
+    // a sanitizer build can no longer name (the GL tests check our own GL code for leaks).
+    nlohmann::json shot =
+        runBooster("--scene GameScene --seconds 1 --seed 3 --screenshot " + png, "ASAN_OPTIONS=detect_leaks=0 ");
     nlohmann::json plain = runBooster("--scene GameScene --seconds 1 --seed 3");
     ASSERT_TRUE(shot.is_object() && plain.is_object());
     std::ifstream in(png, std::ios::binary);
@@ -184,6 +187,22 @@ TEST(Booster, HeadlessScreenshotRendersOffscreenAndFliesTheSame) {
     EXPECT_EQ(shot["run"], plain["run"]) << "rendering changes nothing of the run";
     EXPECT_EQ(shot["logErrors"], 0);
     std::remove(png.c_str());
+}
+
+// Authored data with an error does not run: status 1, and the message names the file and place.
+TEST(Booster, ADataErrorAtStartUpEndsTheGameWithStatusOne) {
+    const auto root = booster::test::testDataHome() / "bad-data";
+    std::filesystem::create_directories(root / "assets");
+    std::ofstream(root / "assets" / "numbers.json") << "[\n  1e400\n]\n";
+    const auto err = booster::test::testDataHome() / "stderr.txt";
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --frames 2 --data-root " + root.string() +
+                            " --data-dir " + (booster::test::testDataHome() / "home").string() + " 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("numbers.json: not valid JSON at line 2"), std::string::npos) << text;
 }
 
 TEST(Booster, UsageErrorsExitWithTwoAndAnUnknownSceneListsTheScenes) {

@@ -2,6 +2,7 @@
 // menu's START through the flight, the end of the run, the prize panel and the settlement back to
 // the menu, with the money that reaches the save file.
 #include "engine/core/Engine.h"
+#include "TestDataFolder.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ struct RunResult {
     std::vector<std::string> scenes;
     nlohmann::json settlement;
     float money = 0;
-    int problems = 0; // error and warning lines
+    std::string problems; // the error and warning lines
 };
 
 EngineConfig config(const std::string& dataDir) {
@@ -71,12 +73,13 @@ RunResult play(const std::string& dataDir, const std::string& script, double sec
         out.money = e.assets().find<ZepBooster>("PlayerZepBooster")->findVariable("Idle_TotalPoints")->value();
         e.shutdown();
     }
-    out.problems = log.count(LogLevel::Error) + log.count(LogLevel::Warning);
+    for (const auto& l : log.lines())
+        if (l.level != LogLevel::Info) out.problems += l.text + "\n";
     return out;
 }
 
 std::string freshDir(const char* name) {
-    const std::string dir = ::testing::TempDir() + "run_settlement_" + name;
+    const std::string dir = ::booster::test::testDataHome().string() + "/run_settlement_" + name;
     std::filesystem::remove_all(dir);
     return dir;
 }
@@ -111,7 +114,7 @@ TEST(RunSettlement, AFirstRunPaysEverySourceTakesThePrizeAndSavesTheMoney) {
     EXPECT_FLOAT_EQ(p[2]["amount"].get<float>(), 2 * p[0]["amount"].get<float>()); // the record is this run
     EXPECT_EQ(first.money, sumOfCeils(s));
     EXPECT_EQ(s["moneyAdded"].get<double>(), sumOfCeils(s));
-    EXPECT_EQ(first.problems, 0);
+    EXPECT_EQ(first.problems, "");
 
     // A second, weaker run beats neither record: no bonus, and the money adds up.
     const RunResult second = play(dir, "weak-run.json", 60);
@@ -121,11 +124,12 @@ TEST(RunSettlement, AFirstRunPaysEverySourceTakesThePrizeAndSavesTheMoney) {
     EXPECT_EQ(std::count(t.begin(), t.end(), "Dist. Record"), 0);
     EXPECT_EQ(std::count(t.begin(), t.end(), "Speed. Record"), 0);
     EXPECT_EQ(second.money, first.money + sumOfCeils(second.settlement));
-    EXPECT_EQ(second.problems, 0);
+    EXPECT_EQ(second.problems, "");
 }
 
 TEST(RunSettlement, AVideoFinishedBeforeTheEndDoublesTheExactTotalAndLeavesWithoutContinue) {
-    const RunResult run = play(freshDir("video"), "video-before-end.json", 40, 0.5f);
+    const std::string dir = freshDir("video");
+    const RunResult run = play(dir, "video-before-end.json", 40, 0.5f);
     EXPECT_EQ(run.scenes, kRoundTrip);
     const nlohmann::json& s = run.settlement;
     EXPECT_TRUE(s["speedUp"]);
@@ -138,7 +142,7 @@ TEST(RunSettlement, AVideoFinishedBeforeTheEndDoublesTheExactTotalAndLeavesWitho
     EXPECT_GT(exact, 0);
     EXPECT_NEAR(run.money, 2 * exact, 1e-3);
     EXPECT_NEAR(s["moneyAdded"].get<double>(), 2 * exact, 1e-3);
-    EXPECT_EQ(run.problems, 0);
+    EXPECT_EQ(run.problems, "");
 }
 
 } // namespace booster

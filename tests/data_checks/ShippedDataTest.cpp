@@ -1,6 +1,7 @@
 // Checks of the data set the game ships with (data/): it loads and plays without error lines, and it
 // holds every name, reference and tuning value that the game's code relies on.
 #include "engine/audio/AudioClip.h"
+#include "TestDataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Light.h"
@@ -23,13 +24,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+#include <unistd.h>
 #include <string>
 
 namespace booster {
 namespace {
 
 struct ShippedData : ::testing::Test {
+    // Removed after the engine (declared first, so destroyed last).
+    struct Folder {
+        std::string path;
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } folder{config().dataDir};
     LogCapture log;
     Engine e{config()};
 
@@ -37,7 +48,7 @@ struct ShippedData : ::testing::Test {
         EngineConfig c;
         c.dataRoot = BOOSTER_SOURCE_DIR "/data";
         // One folder per test: ctest runs them in parallel and each writes the save file.
-        c.dataDir = ::testing::TempDir() + "shipped_data_" +
+        c.dataDir = ::booster::test::testDataHome().string() + "/shipped_data_" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
         return c;
     }

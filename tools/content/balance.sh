@@ -28,7 +28,9 @@ for variant in base upgraded; do
 import json, sys
 r = json.load(open(sys.argv[2]))
 f, run = r["flight"], r["run"]
-print("%-9s distance %7.1f m  top speed %5.1f u/s  boosts %2d  picked up %5.0f  errors %d warnings %d" % (
-    sys.argv[1], f["distance"], f["maxSpeed"], f["boosts"], run["pickedUp"], r["logErrors"], r["logWarnings"]))
+landed = "at rest after %4.1f s" % f["landedAt"] if f.get("landedAt", -1) >= 0 else "still moving"
+print("%-9s distance %7.1f m  top speed %5.1f u/s  top altitude %5.1f  %s  boosts %2d  picked up %5.0f  errors %d warnings %d" % (
+    sys.argv[1], f["distance"], f["maxSpeed"], f["maxAltitude"], landed, f["boosts"], run["pickedUp"], r["logErrors"],
+    r["logWarnings"]))
 PY
 done

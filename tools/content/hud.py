@@ -223,8 +223,7 @@ def _canvas(loot, prize, tip, celebration):
             text("Label", "ALT", 40, "MiddleLeft", color=[0.7, 0.8, 1, 1], r=fill_parent((50, 0))),
             text("Value", "0M", 56, "MiddleRight", r=fill_parent((50, 0)))]),
         image("Assistant", "@AssistantIcon", rect([0, 1], [0, 1], [0.5, 0.5], [530, -305], [120, 120])),
-        # Clear of the pause button in the top-right corner (140 x 140, 20 in from the edges).
-        _panel("MoneyPanel", rect([1, 1], [1, 1], [1, 1], [-180, -30], [360, 120]), [
+        _panel("MoneyPanel", top_right(-30, 120), [
             image("Coin", "@CoinIcon", rect([0, 0.5], [0, 0.5], [0, 0.5], [24, 0], [80, 80])),
             text("Value", "0$", 64, "MiddleRight", r=fill_parent((60, 0)))]),
         _panel("PickUpPanel", top_right(-165, 110, 340), [
@@ -275,7 +274,7 @@ def _canvas(loot, prize, tip, celebration):
            "MoneyExplode": H + "PickUpPanel/Explode", "now2x": H + "Now2X",
            "RestartButton": "HUD/CollectPanel/Continue", "CollectButton": "HUD/CollectPanel/Collect",
            "CollectPanel": "HUD/CollectPanel"}
-    return {"name": "HUD", "components": [{"kind": "Canvas", "referenceResolution": REF, "matchWidthOrHeight": 0.5},
+    return {"name": "HUD", "components": [{"kind": "Canvas", "referenceResolution": REF, "matchWidthOrHeight": 0.5, "screenMatchMode": "Expand"},
                                           hud],
             "children": [{"name": "Main", "components": [fill_parent()], "children": main}, collect]}
 

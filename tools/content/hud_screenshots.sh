@@ -29,6 +29,6 @@ shot() { # name scene seconds [script]
 }
 shot hud-pad GameScene 1.75
 shot hud-flight GameScene 5 hud-boosts.json
-shot hud-prize GameScene 13 hud-boosts.json
-shot hud-collect GameScene 17 hud-take-prize.json
+shot hud-prize GameScene 17 hud-boosts.json
+shot hud-collect GameScene 19 hud-take-prize.json
 shot hud-menu "" 50 full-run.json

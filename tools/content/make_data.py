@@ -10,6 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import flight  # noqa: E402  (how the rocket turns and bounces, clouds, what keeps the view clear)
 import hud  # noqa: E402  (the game scene's HUD, its panels and pictures)
 import pause  # noqa: E402  (the pause, quit and settings panels)
 import menu as menu_content  # noqa: E402  the menu scene, its windows and pictures
@@ -63,8 +64,6 @@ def mat(name, color, **kw):
 # Tuning. A first run on base upgrades (launch and three boosts) flies a few hundred metres; at
 # level 11 of every attribute (thirteen boosts of 2.6x the base push) a run goes several km.
 MASS = 0.05             # so that an impulse of 1.25 is a change of 25 units/s
-DRAG = 0.12
-ANGULAR_DRAG = 1.5
 MAX_SPEED = 55          # above it the rocket is braked at 8 units/s^2 and sheds sparks
 BLOCK = 10              # row and column spacing
 COLUMNS = 5
@@ -87,7 +86,7 @@ for n in REALTIME:
 write("assets/variables.json", variables)
 
 # ---------------------------------------------------------------- sprites (icons)
-sprites = []
+sprites = [flight.CLOUD_SPRITE]
 
 
 def sprite(name, shapes, size=64, background=None):
@@ -277,19 +276,21 @@ events = [
     {"kind": "PlaySoundEvent", "name": "ClickSoundEvent", "sound": click_sound},
     {"kind": "ShowMessage", "name": "TankEmptyMessage", "MessageType": "@FlickerMessage", "MessageText": "TANK EMPTY"},
     {"kind": "IncreaseParameter", "name": "CrateMoney", "MessageType": "@FlyingMessage", "text": "+",
-     "TextColor": [1, 0.85, 0.15, 1], "parameter": "@CurrentPickedUp", "value": 10},
+     "TextColor": flight.PICKUP_TEXT_COLOUR, "parameter": "@CurrentPickedUp", "value": 10},
 ]
 
 message_label = {"kind": "TextLabel", "color": [1, 1, 1, 1], "fontSize": 0.55, "alignment": "MiddleCenter"}
 template({"name": "FlickerMessageObject", "components": [{"kind": "LiveMessage", "Message": "Label"}],
-          "children": [{"name": "Label", "components": [dict(message_label, color=[1, 0.9, 0.2, 1])]}]})
+          "children": [{"name": "Label", "components": [dict(message_label, color=[1, 0.9, 0.2, 1],
+                                                              **flight.FLICKER_LABEL)]}]})
 template({"name": "FlyingMessageObject", "components": [{"kind": "LiveMessage", "Message": "Label"}],
-          "children": [{"name": "Label", "components": [dict(message_label, fontSize=1.0)]}]})
+          "children": [dict({"name": "Label", "components": [dict(message_label, fontSize=1.0, **flight.PICKUP_LABEL)]},
+                            **flight.PICKUP_LABEL_PLACE)]})
 messages = [
     {"kind": "MessageCamFollow", "name": "FlickerMessage", "size": 1, "MessagePrefab": "template:FlickerMessageObject",
      "speed": 8, "duration": 2, "position": [0, 1.2, 6], "parentType": "Camera"},
     {"kind": "MessageCameraFly", "name": "FlyingMessage", "TextMessage": "+", "MessagePrefab": "template:FlyingMessageObject",
-     "speed": 30, "duration": 1, "position": [0, 0, 0], "parentType": "none"},
+     "speed": 30, "duration": 1, **flight.PICKUP_MESSAGE},
 ]
 
 # ---------------------------------------------------------------- rockets and boosters
@@ -309,9 +310,8 @@ def rocket(name, body, nose, fin, stripe=None):
         part("FinTop", "Cube", name + "FinMaterial", (0, 0.55, 0.7), (0.08, 0.6, 0.55)),
         part("FinLeft", "Cube", name + "FinMaterial", (-0.5, -0.28, 0.7), (0.08, 0.6, 0.55), (0, 0, 60)),
         part("FinRight", "Cube", name + "FinMaterial", (0.5, -0.28, 0.7), (0.08, 0.6, 0.55), (0, 0, -60)),
-        # Boost points at the tail, on the rocket's axis.
-        {"name": "ForcePointA", "position": [0, 0, 1.0]},
-        {"name": "ForcePointB", "position": [0, 0, 0.9]},
+        # Boost points at the tail, just off the axis: each boost turns the nose.
+        *flight.FORCE_POINTS,
         {"name": "AimLine", "components": [
             {"kind": "LineRenderer", "useWorldSpace": False, "positions": [[0, 0, -1.3], [0, 0, -12]],
              "startWidth": 0.4, "endWidth": 0.08,
@@ -323,13 +323,12 @@ def rocket(name, body, nose, fin, stripe=None):
     t = template({
         "name": name, "tag": "Player", "position": [0, 1.7, 0], "rotation": [135, 0, 0],
         "components": [
-            {"kind": "Rigidbody", "mass": MASS, "drag": DRAG, "angularDrag": ANGULAR_DRAG, "useGravity": False,
-             # Flies in the track's plane and keeps the pad's heading: no sideways motion, no turning
-             # (a rocket knocked nose-down by a block could never boost again).
-             "constraints": 2 + 112},
-            {"kind": "CapsuleCollider", "radius": 0.42, "height": 2.3, "direction": 2, "bounciness": 0.35,
-             "friction": 0.3},
+            # Flies in the track's plane and turns about its pitch axis only.
+            {"kind": "Rigidbody", "mass": MASS, "drag": flight.ROCKET_DRAG, "angularDrag": flight.ROCKET_ANGULAR_DRAG,
+             "useGravity": False, "constraints": flight.ROCKET_CONSTRAINTS},
+            dict({"kind": "CapsuleCollider", "height": 2.3, "direction": 2}, **flight.ROCKET_COLLIDER),
             {"kind": "PlayerControlsTest", "forcePoint1": "ForcePointA", "forcePoint2": "ForcePointB"},
+            flight.TRIM,
         ],
         "children": children})
     rocket_templates[name] = t
@@ -425,17 +424,17 @@ def park(key, prefix, ground, ground2, block, accent, trunk, leaves, crate, clou
         mat(M("ParkGround"), ground), mat(M("ParkGroundAlt"), ground2), mat(M("ParkBlock"), block),
         mat(M("ParkAccent"), accent), mat(M("ParkTrunk"), trunk), mat(M("ParkLeaves"), leaves),
         mat(M("Crate"), crate), mat(M("CrateBand"), [c * 0.78 for c in crate[:3]] + [1]),
-        mat(M("Cloud"), cloud, transparent=True),
+        flight.cloud_material(M("Cloud"), cloud),
     ])
-    box = {"kind": "BoxCollider", "size": [1, 1, 1]}
+    box = dict({"kind": "BoxCollider", "size": [1, 1, 1]}, **flight.BLOCK_COLLIDER)
     ground_t = template({"name": "ParkGround" + sfx, "components": [mr("Cube", M("ParkGround")), box]})
     ground_alt_t = template({"name": "ParkGroundAlt" + sfx, "components": [mr("Cube", M("ParkGroundAlt")), box]})
     cube_t = template({"name": "ParkCube" + sfx, "components": [mr("Cube", M("ParkBlock")), box]})
     accent_t = template({"name": "ParkAccentCube" + sfx, "components": [mr("Cube", M("ParkAccent")), box]})
     drum_t = template({"name": "ParkDrum" + sfx, "components": [
-        mr("Cylinder", M("ParkAccent")), {"kind": "CapsuleCollider", "radius": 0.5, "height": 2, "direction": 1}]})
+        mr("Cylinder", M("ParkAccent")), dict({"kind": "CapsuleCollider", "radius": 0.5, "height": 2, "direction": 1}, **flight.BLOCK_COLLIDER)]})
     ball_t = template({"name": "ParkBall" + sfx, "components": [
-        mr("Sphere", M("ParkAccent")), {"kind": "SphereCollider", "radius": 0.5}]})
+        mr("Sphere", M("ParkAccent")), dict({"kind": "SphereCollider", "radius": 0.5}, **flight.BLOCK_COLLIDER)]})
     if tree == "pine":
         crown = {"name": "Crown", "position": [0, 1.2, 0], "scale": [3, 4, 3], "components": [mr("Cone", M("ParkLeaves"))]}
         crown2 = {"name": "Crown2", "position": [0, 3.4, 0], "scale": [2.2, 3, 2.2], "components": [mr("Cone", M("ParkLeaves"))]}
@@ -486,16 +485,10 @@ def park(key, prefix, ground, ground2, block, accent, trunk, leaves, crate, clou
     crate_name = "RawCrate" + sfx
     park_assets.append({"kind": "RawCrate", "name": crate_name, "prefab": crate_t,
                         "upgradableFactor": "@BoosterAirSupport", "onCollectEvents": ["@CrateMoney", "@CoinSoundEvent"]})
-    cloud_t = template({"name": "CloudPuff" + sfx, "children": [
-        # Round puffs: the level turns every cloud about its own z axis at random.
-        {"name": "Puff", "scale": [7, 6, 6], "components": [mr("Sphere", M("Cloud"))]},
-        {"name": "Puff2", "position": [3.2, 2.2, 0.5], "scale": [5, 4.5, 5], "components": [mr("Sphere", M("Cloud"))]},
-        {"name": "Puff3", "position": [-3.4, -1.5, -0.5], "scale": [4.5, 4, 4], "components": [mr("Sphere", M("Cloud"))]},
-        {"name": "Puff4", "position": [0.5, -3, 0.5], "scale": [4, 3.5, 4], "components": [mr("Sphere", M("Cloud"))]}]})
-    cloud_small_t = template({"name": "CloudSmall" + sfx, "children": [
-        {"name": "Puff", "scale": [4.5, 4, 4], "components": [mr("Sphere", M("Cloud"))]},
-        {"name": "Puff2", "position": [2.2, 1.2, 0.4], "scale": [3.2, 3, 3], "components": [mr("Sphere", M("Cloud"))]},
-        {"name": "Puff3", "position": [-2, -1, 0], "scale": [3, 2.6, 3], "components": [mr("Sphere", M("Cloud"))]}]})
+    cloud_t = template({"name": "CloudPuff" + sfx, "components": [flight.CLOUD_FADE],
+                        "children": flight.cloud_puffs(M("Cloud"), True)})
+    cloud_small_t = template({"name": "CloudSmall" + sfx, "components": [flight.CLOUD_FADE],
+                              "children": flight.cloud_puffs(M("Cloud"), False)})
     park_assets.append({"kind": "CloudBase", "name": "Cloud" + sfx, "prefab": cloud_t, "cloudHeight": cloud_height})
     park_assets.append({"kind": "CloudBase", "name": "CloudLow" + sfx, "prefab": cloud_small_t,
                         "cloudHeight": cloud_height - 14})
@@ -724,9 +717,9 @@ game = {"objects": [
     master,
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 8, -17], "rotation": [13, 0, 0], "components": [
         {"kind": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 600},
-        {"kind": "CameraFollowTest", "maxSmoothing": 0.06, "MaxHeight": 100},
+        {"kind": "CameraFollowTest", "maxSmoothing": flight.CAMERA_SMOOTHING, "MaxHeight": 100},
         {"kind": "Volume", "profile": "@GamePost"},
-        {"kind": "LensBump", "ppp": "@GamePost", "RiseTo": -0.35}],
+        {"kind": "LensBump", "ppp": "@GamePost", "RiseTo": -0.35}, flight.SIGHT_FADE],
      "children": [{"name": "Wind", "position": [0, 0, 30], "rotation": [0, 180, 0], "components": [
          particles("Wind", {"loop": True, "playOnAwake": True, "startLifetime": [0.5, 0.9], "startSpeed": [1, 1],
                             "startSize": [0.06, 0.12], "maxParticles": 200, "startColor": [1, 1, 1, 0.6]},
@@ -738,6 +731,7 @@ game = {"objects": [
     {"name": "Shadow", "scale": [1.3, 0.02, 1.3], "components": [
         {"kind": "FakaShadowFollow"}, mr("Cylinder", "ShadowMaterial")]},
     menu_content.launch_pad(),
+    flight.APRON,
     sun,
     {"name": "ParticlesManager", "components": [{"kind": "ParticlesManager"}]},
     {"name": "MessageManager", "components": [{"kind": "MessageManager", "Messages": [

@@ -150,7 +150,7 @@ def upgrade_window():
     """The upgrade list: a window over the middle of the menu, four rows in one column."""
     rows, row_h, width = 4, 200, 900
     return {"name": "UpgradeList", "components": [
-        {"kind": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 0.5, "sortingOrder": 10},
+        {"kind": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 0.5, "screenMatchMode": "Expand", "sortingOrder": 10},
         {"kind": "SlidingListViewer", "wtype": "Verticle", "singleClick": True, "container": "Window/View/Content",
          "ItemPerRow": 1, "VerticlespacePercentage": 0.0, "HorizontalSpacePercentage": 0.2}],
         "children": [{"name": "Window", "components": [
@@ -178,7 +178,7 @@ def prop_panel(kind, title):
     """A chooser over the lower part of the menu: the chooser buttons above it stay free to close it."""
     frame_w, frame_h = 900, 480
     return {"name": "PropPanel" + kind, "components": [
-        {"kind": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 0.5, "sortingOrder": 10},
+        {"kind": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 0.5, "screenMatchMode": "Expand", "sortingOrder": 10},
         {"kind": "SlidingPanel", "container": "Window/Frame/Content", "frame": "Window/Frame",
          "BGImage": "Window#Image", "SpacePercentage": 0.12, "singleClick": True, "ContentMatrix": [3, 0],
          "ViewMatrix": [3, 2]}],
@@ -296,7 +296,7 @@ def menu_canvas(at):
 
 def scene(g):
     canvas = {"name": "Menu", "components": [
-        {"kind": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 0.5},
+        {"kind": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 0.5, "screenMatchMode": "Expand"},
         {"kind": "MainMenu", "MoneyText": "Menu/Money/Value#Text", "MaxDistanceText": "Menu/Records/Distance#Text",
          "MaxSpeedText": "Menu/Records/Speed#Text", "NextPrizeImg": "Menu/NextPrize/Picture#Image",
          "buttonClickSound": "@ClickSoundEvent", "music": "Menu/Music/Slider#Slider",

@@ -5,7 +5,7 @@ make_data.py calls install() once with its helpers; the scene objects come from 
 and menu_objects(). Sizes are reference pixels of the 1080x1920 canvas.
 """
 
-CANVAS = {"kind": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortingOrder": 100}
+CANVAS = {"kind": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "screenMatchMode": "Expand", "sortingOrder": 100}
 # The top-right corner kept free for these buttons, in both scenes.
 CORNER = 160
 PANEL_COLOUR = [0.08, 0.11, 0.2, 1]

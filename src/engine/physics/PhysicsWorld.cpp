@@ -39,6 +39,7 @@ constexpr float kAllowedPenetration = 0.02f;
 constexpr float kJump = 50.0f;
 // How deep a cut-back motion ends inside the surface it met.
 constexpr float kTouchDepth = 0.002f;
+constexpr float kStartTouchFraction = 1e-3f; // a sweep hit this early: the body touched before it moved
 
 // The broadphase's fixed bounds and capacity. Objects beyond the bounds still work, only less
 // efficiently; objects beyond the capacity are refused with an error.
@@ -1017,6 +1018,10 @@ struct PhysicsWorld::Impl {
                 world.convexSweepTest(s->shape.get(), a, b, cb);
             }
             if (cb.m_closestHitFraction >= 1) continue;
+            // Touching from the start of the step and turning: the contact solver has already had
+            // its say, and the turn can lift the touching point while the centre moves toward the
+            // surface. A sweep without the turn would hold the body there step after step.
+            if (cb.m_closestHitFraction <= kStartTouchFraction && !(after.getBasis() == pb->before.getBasis())) continue;
             // Just past the first touch, so that the next step's narrow phase (which only looks at
             // overlapping bounds inside a compound) sees the contact.
             const btScalar length = motion.length();

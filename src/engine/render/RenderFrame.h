@@ -126,6 +126,9 @@ struct WorldText {
     float size = 1; // world height of a line of text
     Color color = Color::white();
     TextAlignment alignment = TextAlignment::MiddleCenter;
+    // Drawn first, a little down and to the right of the text, so it reads on any background;
+    // alpha 0 for none.
+    Color shadow{0, 0, 0, 0};
 };
 
 enum class UiElementType { Image, Text };

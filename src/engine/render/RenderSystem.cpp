@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,14 @@ void resetElement(UiElement& el) {
     el.text = std::move(text);
     el.text.clear();
     el.materialFloats = std::move(floats);
+}
+// A best-fit text: the font size that keeps its widest line inside its rectangle.
+void fitWidth(UiElement& el) {
+    const RenderBackend* backend = Engine::get().service<RenderBackend>();
+    const float room = el.max.x - el.min.x;
+    if (!backend || room <= 0 || el.fontSize <= 0) return;
+    const float width = backend->textWidth(el.text, el.fontSize);
+    if (width > room) el.fontSize *= room / width;
 }
 } // namespace
 
@@ -86,20 +95,22 @@ const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centr
     return mesh;
 }
 
-// Each mesh and material pair keeps its batch (instances and material values) between frames: the
+// Each mesh, material and fade keeps its batch (instances and material values) between frames: the
 // frame borrows it by swapping, so a batch's storage never moves to another pair when the set of
 // visible batches changes, and a steady flight allocates nothing.
-MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat) {
+MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded) {
     if ((m_keys.size() + 1) * 2 > m_batchTable.size()) {
         m_batchTable.assign(std::max<std::size_t>(64, m_batchTable.size() * 2), kNoKey);
-        for (std::size_t k = 0; k < m_keys.size(); ++k) probe(m_keys[k].mesh, m_keys[k].material) = static_cast<std::uint32_t>(k);
+        for (std::size_t k = 0; k < m_keys.size(); ++k)
+            probe(m_keys[k].mesh, m_keys[k].material, m_keys[k].faded) = static_cast<std::uint32_t>(k);
     }
-    std::uint32_t& slot = probe(mesh, mat);
+    std::uint32_t& slot = probe(mesh, mat, faded);
     if (slot == kNoKey) {
         slot = static_cast<std::uint32_t>(m_keys.size());
         m_keys.emplace_back();
         m_keys.back().mesh = mesh;
         m_keys.back().material = mat;
+        m_keys.back().faded = faded;
         m_keys.back().batch.instances.reserve(256); // a park row's worth, so a batch seldom grows in play
     }
     BatchKey& key = m_keys[slot];
@@ -116,20 +127,21 @@ MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const 
             b.material.floats = std::move(floats);
             b.material.floats.clear();
         }
+        if (faded) b.material.transparent = true;
         m_frameKeys.push_back(slot);
     }
     (void)out;
     return key.batch;
 }
 
-std::uint32_t& RenderSystem::probe(const MeshData* mesh, const Material* mat) {
+std::uint32_t& RenderSystem::probe(const MeshData* mesh, const Material* mat, bool faded) {
     const std::size_t mask = m_batchTable.size() - 1;
     std::size_t h = (reinterpret_cast<std::uintptr_t>(mesh) >> 4) * 0x9E3779B97F4A7C15ull ^
-                    (reinterpret_cast<std::uintptr_t>(mat) >> 4) * 0xC2B2AE3D27D4EB4Full;
+                    (reinterpret_cast<std::uintptr_t>(mat) >> 4) * 0xC2B2AE3D27D4EB4Full ^ (faded ? 0x5bd1e995u : 0u);
     h ^= h >> 29;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
         std::uint32_t& s = m_batchTable[i];
-        if (s == kNoKey || (m_keys[s].mesh == mesh && m_keys[s].material == mat)) return s;
+        if (s == kNoKey || (m_keys[s].mesh == mesh && m_keys[s].material == mat && m_keys[s].faded == faded)) return s;
     }
 }
 
@@ -215,7 +227,10 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
             mesh = m_view.pick(mesh, centre, radius);
             if (!mesh) continue;
         }
-        batchFor(out, mesh, mr->material.get()).instances.push_back({world, mr->color});
+        const Material* mat = mr->material.get();
+        // A tint with alpha below 1 draws an opaque material see-through, in a batch of its own.
+        const bool faded = mr->color.a < 1 && !(mat && mat->transparent);
+        batchFor(out, mesh, mat, faded).instances.push_back({world, mr->color});
     }
     m_uiParticles.clear();
     for (std::size_t i = 0, n = m_particleSystems->size(); i < n; ++i) {
@@ -279,7 +294,10 @@ void RenderSystem::buildUi(RenderFrame& out) {
         el.clipMin = item.clipMin;
         el.clipMax = item.clipMax;
         g->fillElement(el);
-        if (el.type == UiElementType::Text) el.fontSize *= std::fabs(g->transform().lossyScale().y);
+        if (el.type == UiElementType::Text) {
+            el.fontSize *= std::fabs(g->transform().lossyScale().y);
+            if (static_cast<const Text*>(g)->bestFit) fitWidth(el);
+        }
     }
     // UI particles on top of the canvases, one image per particle, sized in the canvas's units.
     for (ParticleSystem* ps : m_uiParticles) {

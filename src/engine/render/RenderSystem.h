@@ -17,8 +17,9 @@ namespace booster {
 //   (every list below is the engine's list of enabled components of that kind, in enabling order)
 //   light, fog and sky: the first active Light and RenderSettings;
 //   mesh batches: enabled MeshRenderers with a mesh whose bounds are in view and not wholly past
-//       the fog's end, grouped by mesh and material; a round built-in mesh small on screen is
-//       drawn with its coarser level;
+//       the fog's end, grouped by mesh and material (a renderer whose tint has alpha below 1 goes
+//       to a transparent batch of its own); a round built-in mesh small on screen is drawn with
+//       its coarser level;
 //   particles, lines and world texts: enabled emitters (outside canvases), line renderers and labels;
 //   UI: every root canvas by sorting order, its graphics in hierarchy order, then the particles of
 //       emitters inside a canvas (one image each: they live in the canvas's pixels);
@@ -42,18 +43,19 @@ private:
         void set(const RenderFrame& f);
         const MeshData* pick(const MeshData* mesh, const Vec3& centre, float radius) const;
     };
-    // A mesh and material pair and its batch, kept for the run.
+    // A mesh, material and fade (see-through by its tint) and their batch, kept for the run.
     struct BatchKey {
         const MeshData* mesh = nullptr;
         const Material* material = nullptr;
+        bool faded = false;
         std::uint32_t stamp = 0; // the frame the batch was last filled in
         MeshBatch batch;         // in the frame while lent to it
     };
     static constexpr std::uint32_t kNoKey = ~std::uint32_t{0};
     void attach(Engine& e);
     void buildUi(RenderFrame& out);
-    MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat);
-    std::uint32_t& probe(const MeshData* mesh, const Material* mat);
+    MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded);
+    std::uint32_t& probe(const MeshData* mesh, const Material* mat, bool faded);
 
     RenderFrame m_frame;
     const ComponentList* m_meshRenderers = nullptr;

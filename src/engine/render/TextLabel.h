@@ -13,6 +13,13 @@ class TextLabel : public Component {
     Color color = Color::white();
     float fontSize = 1; // world height of a line at scale 1
     TextAlignment alignment = TextAlignment::MiddleCenter;
+    // Above 0: the widest line is kept within this many world units (at scale 1) by drawing the
+    // text smaller; 0 leaves the size alone.
+    float maxWidth = 0;
+    Color shadowColor{0, 0, 0, 0}; // a drop shadow under the text, its alpha scaled by the text's
+
+    // The world height of a line after the width limit, for the render backend's font.
+    float fittedSize(float size, float scale) const;
 
     void visitFields(FieldVisitor& v) override;
     void fill(RenderFrame& out) const;

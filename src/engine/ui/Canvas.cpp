@@ -17,6 +17,7 @@ void Canvas::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "referenceResolution", referenceResolution);
     field(v, "matchWidthOrHeight", matchWidthOrHeight);
+    field(v, "screenMatchMode", screenMatchMode);
     field(v, "sortingOrder", sortingOrder);
 }
 
@@ -30,8 +31,10 @@ Vec2 screen() {
 }
 } // namespace
 
-float Canvas::scaleFor(Vec2 s, Vec2 ref, float match) {
+float Canvas::scaleFor(Vec2 s, Vec2 ref, float match, CanvasScreenMatch mode) {
     if (!(ref.x > 0) || !(ref.y > 0) || !(s.x > 0) || !(s.y > 0)) return 1;
+    if (mode == CanvasScreenMatch::Expand) return std::min(s.x / ref.x, s.y / ref.y);
+    if (mode == CanvasScreenMatch::Shrink) return std::max(s.x / ref.x, s.y / ref.y);
     const float m = std::isfinite(match) ? math::clamp01(match) : 0.5f;
     const float logW = std::log2(s.x / ref.x), logH = std::log2(s.y / ref.y);
     return std::exp2(logW + (logH - logW) * m);
@@ -50,11 +53,13 @@ float Canvas::scaleFactor() const {
     }
     // Asked for by every rectangle of the canvas each frame: worked out again only when an input moves.
     const Vec2 s = screen();
-    if (s != m_scaleScreen || referenceResolution != m_scaleReference || !(matchWidthOrHeight == m_scaleMatch)) {
+    if (s != m_scaleScreen || referenceResolution != m_scaleReference || !(matchWidthOrHeight == m_scaleMatch) ||
+        screenMatchMode != m_scaleMode) {
         m_scaleScreen = s;
         m_scaleReference = referenceResolution;
         m_scaleMatch = matchWidthOrHeight;
-        m_scale = scaleFor(s, referenceResolution, matchWidthOrHeight);
+        m_scaleMode = screenMatchMode;
+        m_scale = scaleFor(s, referenceResolution, matchWidthOrHeight, screenMatchMode);
     }
     return m_scale;
 }

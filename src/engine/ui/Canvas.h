@@ -1,7 +1,9 @@
 #pragma once
 // The root of a screen UI. Its rectangle is the screen in UI units: the portrait reference
 // resolution scaled to the screen, blending the width and height ratios by matchWidthOrHeight
-// (0: keep the reference width, 1: keep the reference height) in log space. The canvas object's
+// (0: keep the reference width, 1: keep the reference height) in log space, or, with
+// screenMatchMode Expand, by the smaller ratio, so that the whole reference rectangle fits on any
+// screen shape (Shrink: the larger ratio, the reference covers the screen). The canvas object's
 // Transform is placed at the screen centre and scaled by the scale factor, so an element's world
 // position is in screen pixels.
 #include "engine/core/Component.h"
@@ -20,11 +22,14 @@ struct UiDrawItem {
     Vec2 clipMax{0, 0};
 };
 
+enum class CanvasScreenMatch { MatchWidthOrHeight, Expand, Shrink };
+
 class Canvas : public Component {
     BOOSTER_KIND(Canvas, Component)
 
     Vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0.5f;
+    CanvasScreenMatch screenMatchMode = CanvasScreenMatch::MatchWidthOrHeight;
     int sortingOrder = 0; // higher draws on top
 
     void visitFields(FieldVisitor& v) override;
@@ -33,7 +38,8 @@ class Canvas : public Component {
     float scaleFactor() const;
     // The canvas rectangle's size in UI units.
     Vec2 size() const;
-    static float scaleFor(Vec2 screen, Vec2 reference, float match);
+    static float scaleFor(Vec2 screen, Vec2 reference, float match,
+                          CanvasScreenMatch mode = CanvasScreenMatch::MatchWidthOrHeight);
 
     // Places the canvas on the screen and every RectTransform below it, top-down.
     void layout();
@@ -51,7 +57,10 @@ private:
     mutable Vec2 m_scaleScreen{-1, -1};
     mutable Vec2 m_scaleReference{0, 0};
     mutable float m_scaleMatch = -1;
+    mutable CanvasScreenMatch m_scaleMode = CanvasScreenMatch::MatchWidthOrHeight;
     mutable float m_scale = 1;
 };
 
 } // namespace booster
+
+BOOSTER_ENUM_NAMES(booster::CanvasScreenMatch, "MatchWidthOrHeight", "Expand", "Shrink")

@@ -11,6 +11,7 @@ void Text::visitFields(FieldVisitor& v) {
     field(v, "text", text);
     field(v, "fontSize", fontSize);
     field(v, "alignment", alignment);
+    field(v, "bestFit", bestFit);
 }
 
 void Text::fillElement(UiElement& out) const {

@@ -11,6 +11,8 @@ class Text : public Graphic {
     std::string text;
     int fontSize = 14;
     TextAlignment alignment = TextAlignment::UpperLeft;
+    // Drawn smaller when its widest line would be wider than its rectangle (never larger).
+    bool bestFit = false;
 
     void visitFields(FieldVisitor& v) override;
     void fillElement(UiElement& out) const override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/services/PersistService.h"
 #include "game/core/SaveHooks.h"
 #include "game/core/ZepBooster.h"
 #include "game/core/save/SaveCodec.h"
@@ -89,6 +90,7 @@ void SaveManager::SaveData(const SaveObject& data, const std::string& SaveFile) 
         }
         if (!warning.empty()) Log::warning(warning);
         s.good.insert(file);
+        if (PersistService* p = Engine::get().service<PersistService>()) p->persist();
     } catch (const std::exception& e) {
         Log::error(e.what());
     }

@@ -5,6 +5,8 @@
 #include "engine/core/KindDefine.h"
 #include "engine/core/Report.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -16,6 +18,8 @@
 #include "game/core/ZepBooster.h"
 #include "game/flight/LensBump.h"
 #include "game/flight/ParticlesManager.h"
+#include "game/flight/SightFade.h"
+#include "game/world/BlockPoolController.h"
 #include "game/world/ZepBoosterLM.h"
 
 #include <algorithm>
@@ -93,12 +97,41 @@ nlohmann::json PlayerControlsTest::report() const {
                           {"maxDistanceStep", m_stats.maxDistanceStep},
                           {"maxAbsZ", m_stats.maxAbsZ},
                           {"maxSpeed", m_stats.maxSpeed},
+                          {"maxAltitude", m_stats.maxAltitude},
+                          {"landedAt", m_stats.landedAt},
+                          {"impacts", {{"count", m_stats.impactRatios.size()}, {"medianSpeedRatio", medianImpactRatio()}}},
+                          {"hiddenFrames", hiddenFrames()},
                           {"demo", demo()}};
+}
+
+nlohmann::json PlayerControlsTest::medianImpactRatio() const {
+    if (m_stats.impactRatios.empty()) return nullptr;
+    std::vector<float> r = m_stats.impactRatios;
+    const std::size_t mid = r.size() / 2;
+    std::nth_element(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(mid), r.end());
+    if (r.size() % 2 == 1) return r[mid];
+    const float upper = r[mid];
+    return 0.5f * (upper + *std::max_element(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(mid)));
+}
+
+nlohmann::json PlayerControlsTest::hiddenFrames() const {
+    if (m_hiddenFramesKept >= 0) return m_hiddenFramesKept;
+    if (const SightFade* s = Engine::get().findObjectOfType<SightFade>()) return s->hiddenFrames();
+    return nullptr;
+}
+
+void PlayerControlsTest::onCollisionEnter(const Collision& collision) {
+    // Only hits on blocks count, and only real hits: a resting contact that starts again is no impact.
+    const float speed = glm::length(collision.relativeVelocity);
+    if (speed < kImpactSpeed || !collision.collider) return;
+    if (!collision.collider->gameObject().getComponentInParent<BlockPoolController>()) return;
+    if (m_pendingImpactSpeed <= 0) m_pendingImpactSpeed = speed;
 }
 
 void PlayerControlsTest::onDestroy() {
     if (!m_reportHandle) return;
     // The report is written after the scene is gone: keep the last state.
+    if (const SightFade* s = Engine::get().findObjectOfType<SightFade>()) m_hiddenFramesKept = s->hiddenFrames();
     nlohmann::json last = report();
     ReportSections::add("flight", [last] { return last; });
     m_reportHandle = 0;
@@ -254,6 +287,10 @@ void PlayerControlsTest::lateUpdate() {
 
 void PlayerControlsTest::flightLoop(ZepBoosterLM& lm) {
     Rigidbody& rb = *rigidbody;
+    if (m_pendingImpactSpeed > 0) {
+        m_stats.impactRatios.push_back(glm::length(rb.velocity()) / m_pendingImpactSpeed);
+        m_pendingImpactSpeed = 0;
+    }
     if (demo()) rb.setVelocity(capVelocity(rb.velocity(), -5, 35));
     if (rb.velocity().z < 0) rb.setVelocity(capVelocity(rb.velocity(), -5, 100));
     {
@@ -284,6 +321,10 @@ void PlayerControlsTest::flightLoop(ZepBoosterLM& lm) {
 
     m_stats.maxSpeed = std::max(m_stats.maxSpeed, speed);
     m_stats.maxAbsZ = std::max(m_stats.maxAbsZ, std::fabs(rb.position().z));
+    m_stats.maxAltitude = std::max(m_stats.maxAltitude, rb.position().y);
+    if (m_stats.landedAt < 0 && rb.useGravity && published < 1 && player->CurrentTankLoad &&
+        player->CurrentTankLoad->value() < 1)
+        m_stats.landedAt = Time::time();
     if (rb.position().z > kPullBackZ) lm.pullback();
 }
 

@@ -11,6 +11,7 @@
 
 namespace booster {
 
+struct Collision;
 class FloatVariable;
 class GameManagerMaster;
 class LineRenderer;
@@ -59,6 +60,7 @@ class PlayerControlsTest : public Component {
     void update() override;
     void lateUpdate() override;
     void onDestroy() override;
+    void onCollisionEnter(const Collision& collision) override;
 
     void fire();
     // Drops a press being held without firing and puts the clock back to full speed (the game is
@@ -81,7 +83,13 @@ class PlayerControlsTest : public Component {
         float maxDistanceStep = 0; // largest growth of the distance in one frame (a jump shows here)
         float maxAbsZ = 0;
         float maxSpeed = 0;
+        float maxAltitude = -1e30f; // highest y of the run
+        float landedAt = -1;        // game time the run first came to rest (speed and tank below 1)
+        // Block hits at kImpactSpeed or more: speed after / speed before, one entry per hit (the
+        // after-speed is the velocity the next frame starts its flight loop with).
+        std::vector<float> impactRatios;
     };
+    static constexpr float kImpactSpeed = 5;
     const FlightStats& stats() const { return m_stats; }
 
     void visitFields(FieldVisitor& v) override;
@@ -89,12 +97,16 @@ class PlayerControlsTest : public Component {
 private:
     bool demo() const;
     nlohmann::json report() const;
+    nlohmann::json medianImpactRatio() const;
+    nlohmann::json hiddenFrames() const; // from the main camera's sight fade, none without one
     void handlePress();
     void flightLoop(ZepBoosterLM& lm);
     void friction(const Vec3& velocity, float speed, float cap);
     FlightStats m_stats;
+    float m_pendingImpactSpeed = 0; // speed before a hit whose outcome the next flight loop reads
     float m_lastDistance = 0;
     int m_reportHandle = 0;
+    long m_hiddenFramesKept = -1;
 };
 
 } // namespace booster

@@ -1,8 +1,12 @@
 #pragma once
 // The OpenGL entry points the renderer uses, loaded at run time from the current context. The
 // same table serves an OpenGL 3.3 core context and an OpenGL ES 3.0 one: the renderer only calls
-// functions both have.
+// functions both have (and so does WebGL 2, whose headers are the ES 3.0 ones).
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 namespace booster::gl {
 

@@ -507,14 +507,22 @@ void GlRenderer::drawWorldTexts(const RenderFrame& f, const Mat4& viewProj) {
     m_sprites.clear();
     std::size_t text = 0;
     for (const WorldText& t : f.worldTexts) {
+        const Mat4 world = glm::translate(Mat4(1.0f), t.position) * glm::mat4_cast(t.rotation);
+        auto place = [&](std::size_t first, Vec2 offset) {
+            for (std::size_t i = first; i < m_sprites.size(); ++i) {
+                SpriteVertex& v = m_sprites[i];
+                const Vec4 p = world * Vec4(v.x + offset.x, v.y + offset.y, 0, 1);
+                v.x = p.x, v.y = p.y, v.z = p.z;
+            }
+        };
+        if (t.shadow.a > 0) { // under the text: laid out first, nudged down and right
+            const std::size_t first = m_sprites.size();
+            m_font.layout(t.text, t.size, t.alignment, {0, 0}, {0, 0}, t.shadow, m_sprites);
+            place(first, Vec2(0.07f, -0.07f) * t.size);
+        }
         const std::size_t first = m_sprites.size();
         textCache(m_worldTextCache, text++).layout(m_font, t.text, t.size, t.alignment, {0, 0}, {0, 0}, t.color, m_sprites);
-        const Mat4 world = glm::translate(Mat4(1.0f), t.position) * glm::mat4_cast(t.rotation);
-        for (std::size_t i = first; i < m_sprites.size(); ++i) {
-            SpriteVertex& v = m_sprites[i];
-            const Vec4 p = world * Vec4(v.x, v.y, 0, 1);
-            v.x = p.x, v.y = p.y, v.z = p.z;
-        }
+        place(first, Vec2(0, 0));
     }
     if (m_sprites.empty()) return;
     m_sprite.use();

@@ -4,7 +4,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL (on Web Audio) has no extension header and no loopback device.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define BOOSTER_AL_LOOPBACK 1
+#endif
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -60,6 +64,11 @@ std::unique_ptr<AlAudio> AlAudio::openDefault(bool mute) {
 }
 
 std::unique_ptr<AlAudio> AlAudio::openLoopback(int sampleRate, std::string& error) {
+#ifndef BOOSTER_AL_LOOPBACK
+    (void)sampleRate;
+    error = "OpenAL has no ALC_SOFT_loopback";
+    return nullptr;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         error = "OpenAL has no ALC_SOFT_loopback";
         return nullptr;
@@ -86,6 +95,7 @@ std::unique_ptr<AlAudio> AlAudio::openLoopback(int sampleRate, std::string& erro
         return nullptr;
     }
     return a;
+#endif
 }
 
 bool AlAudio::initContext(void* device, const int* attributes) {
@@ -324,8 +334,13 @@ void AlAudio::update(float dt) {
 
 bool AlAudio::renderLoopback(float* out, int frames) {
     if (!m_loopback || !m_context || frames <= 0) return false;
+#ifdef BOOSTER_AL_LOOPBACK
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(m_renderSamples)(dev(m_device), out, frames);
     return true;
+#else
+    (void)out;
+    return false;
+#endif
 }
 
 } // namespace booster

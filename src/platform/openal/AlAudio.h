@@ -71,7 +71,7 @@ private:
     void* m_context = nullptr; // ALCcontext
     bool m_loopback = false;
     bool m_muted = false;
-    void* m_renderSamples = nullptr; // alcRenderSamplesSOFT
+    [[maybe_unused]] void* m_renderSamples = nullptr; // alcRenderSamplesSOFT (none in a browser)
     VoiceId m_nextVoice = 1;
     std::unordered_map<VoiceId, Voice> m_voices;
     struct Buffer {

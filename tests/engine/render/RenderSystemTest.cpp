@@ -55,6 +55,31 @@ TEST(RenderSystem, BatchesByMeshAndMaterialAndSkipsWhatIsOff) {
     EXPECT_EQ(nullRenderer()->last().draws, 4);
 }
 
+TEST(RenderSystem, AFadedTintDrawsAnOpaqueMaterialInATransparentBatchOfItsOwn) {
+    Engine e;
+    installNullBackends(e);
+    auto* red = e.assets().create<Material>("Red");
+    MeshRenderer* r[3];
+    for (auto*& one : r) {
+        one = e.createGameObject("Cube")->addComponent<MeshRenderer>();
+        one->material = red;
+    }
+    r[1]->color.a = 0.3f;
+    e.frame(1.0 / 60);
+    const RenderFrame& f = nullRenderer()->lastFrame();
+    ASSERT_EQ(f.meshBatches.size(), 2u);
+    EXPECT_FALSE(f.meshBatches[0].material.transparent);
+    EXPECT_EQ(f.meshBatches[0].instances.size(), 2u);
+    EXPECT_TRUE(f.meshBatches[1].material.transparent);
+    ASSERT_EQ(f.meshBatches[1].instances.size(), 1u);
+    EXPECT_FLOAT_EQ(f.meshBatches[1].instances[0].color.a, 0.3f);
+    EXPECT_EQ(f.meshBatches[1].material.id, red->id());
+    // Back to opaque: one batch again.
+    r[1]->color.a = 1;
+    e.frame(1.0 / 60);
+    EXPECT_EQ(nullRenderer()->lastFrame().meshBatches.size(), 1u);
+}
+
 TEST(RenderSystem, MainCameraByTagAndLensFromTheVolumeProfile) {
     Engine e;
     installNullBackends(e);

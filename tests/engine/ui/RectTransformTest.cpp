@@ -150,6 +150,23 @@ TEST(CanvasScale, ReferenceResolutionScalesToTheScreen) {
     EXPECT_EQ(Canvas::scaleFor({0, 0}, {1080, 1920}, 0.5f), 1.0f) << "degenerate screens do not divide by zero";
 }
 
+TEST(CanvasScale, ExpandFitsTheWholeReferenceOnAnyScreenShapeAndShrinkCoversIt) {
+    const struct {
+        Vec2 screen;
+        float expand, shrink;
+    } cases[] = {
+        {{540, 960}, 0.5f, 0.5f},                  // the reference's own shape
+        {{1071, 2379}, 1071.0f / 1080, 2379.0f / 1920}, // a tall phone: the width binds
+        {{1920, 1080}, 1080.0f / 1920, 1920.0f / 1080}, // a landscape monitor: the height binds
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(Canvas::scaleFor(c.screen, {1080, 1920}, 0.5f, CanvasScreenMatch::Expand), c.expand, 1e-5f)
+            << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(Canvas::scaleFor(c.screen, {1080, 1920}, 0.5f, CanvasScreenMatch::Shrink), c.shrink, 1e-5f)
+            << c.screen.x << "x" << c.screen.y;
+    }
+}
+
 TEST(CanvasScale, CanvasRectIsTheScreenInUiUnits) {
     EngineConfig cfg;
     cfg.screenWidth = 720;

@@ -1,3 +1,4 @@
+#include "TestDataFolder.h"
 #include "game/core/GameSettings.h"
 
 #include "engine/core/Engine.h"
@@ -13,7 +14,7 @@ using namespace booster;
 namespace {
 
 struct SettingsFile : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+    std::filesystem::path dir = ::booster::test::testDataHome() /
                                 ("settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::string path = (dir / "settings.json").string();
     LogCapture log;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +62,48 @@ TEST(FlightRun, ScriptedLaunchAimAndEmptyTankComesToRest) {
     EXPECT_EQ(r["logErrors"], 0);
     // Aiming ran the game clock slow: more frames than 60 a second of game time.
     EXPECT_GT(r["frames"].get<double>(), 60 * r["gameTime"].get<double>() + 60);
+}
+
+} // namespace
+} // namespace booster
+
+namespace booster {
+namespace {
+
+// The shipped game: the flight as a player meets it.
+const std::string kShipped = BOOSTER_SOURCE_DIR "/data";
+const std::string kScripts = BOOSTER_SOURCE_DIR "/tools/content/scripts";
+
+nlohmann::json shipped(const std::string& name, const std::string& flags) {
+    return run(name, flags + " --data-root " + kShipped);
+}
+
+TEST(ShippedFlight, HowLongTheAimIsHeldDecidesTheFlight) {
+    // The same launch and second press; only the release of the second press differs.
+    const nlohmann::json quick = shipped("aim_short", "--seconds 40 --script " + kScripts + "/aim-short.json");
+    const nlohmann::json held = shipped("aim_long", "--seconds 40 --script " + kScripts + "/aim-long.json");
+    ASSERT_TRUE(quick.contains("flight") && held.contains("flight"));
+    EXPECT_EQ(quick["flight"]["boosts"], 2);
+    EXPECT_EQ(held["flight"]["boosts"], 2);
+    auto apart = [&](const char* key) {
+        const double a = quick["flight"][key].get<double>(), b = held["flight"][key].get<double>();
+        return std::fabs(a - b) / std::min(a, b);
+    };
+    EXPECT_GE(std::max(apart("distance"), apart("maxAltitude")), 0.2)
+        << quick["flight"].dump() << "\n" << held["flight"].dump();
+}
+
+TEST(ShippedFlight, BaseRunBouncesOffBlocksAndComesToRestAFewHundredMetresOut) {
+    const nlohmann::json r = shipped("balance", "--seconds 60 --script " + kScripts + "/boost-every-2.5s.json");
+    ASSERT_TRUE(r.contains("flight"));
+    const nlohmann::json& f = r["flight"];
+    EXPECT_GT(f["distance"].get<double>(), 150);
+    EXPECT_GE(f["landedAt"].get<double>(), 0) << "a rocket held against a block never comes to rest";
+    EXPECT_GT(f["maxAltitude"].get<double>(), 10);
+    ASSERT_GT(f["impacts"]["count"].get<int>(), 0);
+    EXPECT_GE(f["impacts"]["medianSpeedRatio"].get<double>(), 0.3) << "hits bounce, they do not stop dead";
+    EXPECT_EQ(f["hiddenFrames"], 0);
+    EXPECT_EQ(r["logErrors"], 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The shipped game scene with recording ad and analytics services: the HUD as it is authored.
 #include "../../fakes/RecordingServices.h"
+#include "TestDataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
@@ -12,12 +13,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 
 namespace booster::test {
 
 class HudGame : public ::testing::Test {
 protected:
+    // Removed after the engine (declared first, so destroyed last).
+    struct Folder {
+        std::string path;
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } folder{config().dataDir};
     LogCapture log;
     Engine e{config()};
     fakes::FakeAdService ads;
@@ -26,7 +36,7 @@ protected:
     static EngineConfig config() {
         EngineConfig c;
         c.dataRoot = BOOSTER_SOURCE_DIR "/data";
-        c.dataDir = ::testing::TempDir() + "hud_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        c.dataDir = ::booster::test::testDataHome().string() + "/hud_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(c.dataDir); // a fresh player: no save from an earlier run
         return c;
     }

@@ -1,6 +1,7 @@
 // The pause panel, the menu's quit question and the settings panel on the shipped data set: the
 // Back key, focus loss, ending a run from the panel, and the switches of the settings panel.
 #include "game/screens/PauseMenu.h"
+#include "TestDataFolder.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -38,7 +39,7 @@ struct PauseFixture : ::testing::Test {
     static EngineConfig config() {
         EngineConfig c;
         c.dataRoot = BOOSTER_SOURCE_DIR "/data";
-        c.dataDir = ::testing::TempDir() + "pause_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        c.dataDir = ::booster::test::testDataHome().string() + "/pause_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(c.dataDir);
         return c;
     }

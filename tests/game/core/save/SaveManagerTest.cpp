@@ -7,6 +7,7 @@
 #include "game/core/save/SaveCodec.h"
 #include "game/core/save/SaveFile.h"
 #include "game/core/save/SaveTestSupport.h"
+#include "engine/services/PersistService.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -128,6 +129,27 @@ TEST_F(SaveManagerFixture, AFailedSaveIsLoggedWithItsMessageAndNotThrown) {
     EXPECT_NE(log.lines()[0].text.find("rename"), std::string::npos) << log.lines()[0].text;
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_EQ(filesIn(folder()), std::vector<std::string>{"somewhereovertherainbow.dat"}) << "no temporary file left";
+}
+
+// The platform's persist service (the browser flushes its file system to IndexedDB) hears of every
+// written save, and only of written ones: a failed write leaves nothing new to keep.
+TEST_F(SaveManagerFixture, APersistServiceHearsOfEachWrittenSaveOnly) {
+    struct CountingPersist final : PersistService {
+        int calls = 0;
+        void persist() override { ++calls; }
+    } persist;
+    e.setService<PersistService>(&persist);
+    SaveManager::SaveData(SaveObject(*player), SaveHooks::SaveFile);
+    SaveManager::SaveData(SaveObject(*player), SaveHooks::SaveFile);
+    EXPECT_EQ(persist.calls, 2);
+
+    fs::remove(file);
+    fs::create_directories(file / "in-the-way");
+    LogCapture log;
+    SaveManager::SaveData(SaveObject(*player), SaveHooks::SaveFile);
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_EQ(persist.calls, 2) << "a failed write is not persisted";
+    e.setService<PersistService>(static_cast<PersistService*>(nullptr));
 }
 
 TEST_F(SaveManagerFixture, AShorterFileAfterALongerOneLoadsTheShorterState) {
@@ -253,6 +275,7 @@ TEST(SaveManagerInTheGame, AHeadlessRunLoadsTheSaveReportsThePlayerAndWritesTheS
     ASSERT_EQ(after.status, save::SaveFileResult::Status::Loaded);
     EXPECT_EQ(storedVariable(*after.document, "Idle_TotalPoints")->value, 4321);
     EXPECT_EQ(storedNames(*after.document, save::SaveList::SelectedProps)[0], "RocketRed");
+    save::test::expectNoIdUsedTwice(save::test::readBytes(saveFile), "the file the game wrote");
 }
 
 // ---- the runtime ---------------------------------------------------------------------------

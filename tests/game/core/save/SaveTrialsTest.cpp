@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -123,10 +124,22 @@ TEST(SaveTrials, DISABLED_KillsAtRandomMomentsLoseNothing) {
     EXPECT_EQ(lost, 0);
 }
 
+// Where the money's own four bytes are: the Single just before the record of its name. A flip
+// there is a different amount in a well-formed file, which no reader can tell from a real one.
+std::pair<std::size_t, std::size_t> moneyValueBytes(const std::vector<std::uint8_t>& bytes) {
+    const std::string name = "Idle_TotalPoints";
+    auto it = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    if (it == bytes.end()) return {0, 0};
+    const auto nameAt = static_cast<std::size_t>(it - bytes.begin());
+    const std::size_t record = nameAt - 1 - 4 - 1; // length, object id, record type
+    return {record - 4, record};
+}
+
 TEST(SaveTrials, DISABLED_EveryFlippedByteKeepsTheMoneyOrTheOriginal) {
     test::TempDir dir;
     const auto bytes = playerSave(dir.path / "scratch");
-    int loadedMoney = 0, keptAside = 0, lostWithoutCopy = 0;
+    const auto [valueFrom, valueTo] = moneyValueBytes(bytes);
+    int loadedMoney = 0, keptAside = 0, lostWithoutCopy = 0, valueChanged = 0;
     const int step = envInt("BOOSTER_TRIAL_STEP", 1);
     for (std::size_t i = 0; i < bytes.size(); i += static_cast<std::size_t>(step)) {
         const fs::path folder = dir.path / "flip";
@@ -143,13 +156,15 @@ TEST(SaveTrials, DISABLED_EveryFlippedByteKeepsTheMoneyOrTheOriginal) {
         const bool money = r.status == SaveFileResult::Status::Loaded && progressIn(*r.document).money == 4321;
         if (money) ++loadedMoney;
         else if (original) ++keptAside;
+        else if (i >= valueFrom && i < valueTo) ++valueChanged;
         else {
             ++lostWithoutCopy;
             ADD_FAILURE() << "byte " << i << ": money lost and the file not kept";
         }
     }
-    std::printf("bytes: %zu, money loaded: %d, money not loaded but the file kept aside: %d, lost: %d\n",
-                bytes.size(), loadedMoney, keptAside, lostWithoutCopy);
+    std::printf("bytes: %zu, money loaded: %d, money not loaded but the file kept aside: %d, the money's own bytes "
+                "(another amount, loaded as such): %d, lost: %d\n",
+                bytes.size(), loadedMoney, keptAside, valueChanged, lostWithoutCopy);
     EXPECT_EQ(lostWithoutCopy, 0);
 }
 

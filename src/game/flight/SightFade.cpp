@@ -1,0 +1,133 @@
+#include "game/flight/SightFade.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/core/GameManagerMaster.h"
+#include "game/core/Master.h"
+#include "game/core/PlayerMaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(SightFade)
+
+void SightFade::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "fadeAlpha", fadeAlpha);
+    field(v, "restoreRate", restoreRate);
+    field(v, "laneHalfWidth", laneHalfWidth);
+    field(v, "groundTop", groundTop);
+}
+
+GameObject* SightFade::booster() {
+    if (GameObject* b = m_booster.get()) return b;
+    Master* m = findMaster();
+    GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
+    PlayerMaster* p = gm ? gm->player.get() : nullptr;
+    m_booster = p ? p->getMainObject() : nullptr;
+    return m_booster.get();
+}
+
+bool SightFade::crosses(const MeshRenderer& r, const Vec3& from, const Vec3& to) {
+    const MeshData* mesh = r.meshData();
+    if (!mesh) return false;
+    const Mat4& toWorld = r.transform().localToWorld();
+    // A renderer squashed flat (a crate shrunk away when picked up) covers nothing.
+    if (std::fabs(glm::determinant(glm::mat3(toWorld))) < 1e-9f) return false;
+    const Mat4 toLocal = glm::inverse(toWorld);
+    const Vec3 a = Vec3(toLocal * Vec4(from, 1));
+    const Vec3 d = Vec3(toLocal * Vec4(to, 1)) - a;
+    // Slab test of the segment a + t d, t in [0, 1], against the local box.
+    float t0 = 0, t1 = 1;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = mesh->boundsMin[i], hi = mesh->boundsMax[i];
+        if (std::fabs(d[i]) < 1e-9f) {
+            if (a[i] < lo || a[i] > hi) return false;
+            continue;
+        }
+        float u0 = (lo - a[i]) / d[i], u1 = (hi - a[i]) / d[i];
+        if (u0 > u1) std::swap(u0, u1);
+        t0 = std::max(t0, u0);
+        t1 = std::min(t1, u1);
+        if (!(t0 <= t1)) return false;
+    }
+    return true;
+}
+
+void SightFade::lateUpdate() {
+    GameObject* target = booster();
+    if (!target) return;
+    const Vec3 eye = transform().position();
+    const Vec3 centre = target->transform().position();
+    const float nearZ = std::min(eye.z, centre.z), farZ = std::max(eye.z, centre.z);
+
+    std::fill(m_hitNow.begin(), m_hitNow.end(), 0);
+    bool hidden = false;
+    // The park's renderers are pooled and live as long as the scene: the list is gathered anew only
+    // now and then, not walked out of the scene every frame.
+    if (m_renderers.empty() || ++m_framesSinceGather >= kGatherEvery) {
+        m_found.clear();
+        Engine::get().findObjectsOfType<MeshRenderer>(m_found);
+        m_renderers.assign(m_found.begin(), m_found.end());
+        m_framesSinceGather = 0;
+    }
+    for (const Ref<MeshRenderer>& ref : m_renderers) {
+        MeshRenderer* r = ref.get();
+        if (!r || !r->enabled() || r->destroyed()) continue;
+        const Material* mat = r->material.get();
+        if (mat && (mat->transparent || mat->color.a < 1)) continue;
+        const MeshData* mesh = r->meshData();
+        if (!mesh) continue;
+        // The renderer's world box: its local box's centre moved, its half-extents spread by the matrix.
+        const Mat4& m = r->transform().localToWorld();
+        const Vec3 localCentre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
+        const Vec3 localHalf = (mesh->boundsMax - mesh->boundsMin) * 0.5f;
+        const Vec3 mid = Vec3(m * Vec4(localCentre, 1));
+        const Vec3 half = glm::abs(Vec3(m[0])) * localHalf.x + glm::abs(Vec3(m[1])) * localHalf.y +
+                          glm::abs(Vec3(m[2])) * localHalf.z;
+        const Vec3 lo = mid - half, hi = mid + half;
+        if (hi.z < nearZ || lo.z > farZ) continue;
+        if (r->transform().isChildOf(target->transform()) || &r->gameObject() == target) continue;
+        // Crossing the line of sight, or standing up out of the ground in the rocket's lane nearer than it.
+        const bool inLane = laneHalfWidth > 0 && hi.z < centre.z - kLaneGap && lo.x < centre.x + laneHalfWidth &&
+                            hi.x > centre.x - laneHalfWidth && hi.y > groundTop;
+        const bool inSight = crosses(*r, eye, centre);
+        if (!inLane && !inSight) continue;
+        // Around the camera itself a see-through box would still veil the whole screen: it goes.
+        const Vec3 gap = glm::max(glm::max(lo - eye, eye - hi), Vec3(0));
+        const float alpha = glm::length(gap) < kCameraClearance ? 0.0f : fadeAlpha;
+        auto it = std::find_if(m_faded.begin(), m_faded.end(), [r](const Ref<MeshRenderer>& f) { return f.get() == r; });
+        if (it == m_faded.end()) {
+            if (r->color.a < 1) continue; // see-through by someone else's choice
+            m_faded.emplace_back(r);
+            m_hitNow.push_back(1);
+        } else {
+            m_hitNow[static_cast<std::size_t>(it - m_faded.begin())] = 1;
+        }
+        r->color.a = alpha;
+        if (inSight && alpha >= 1) hidden = true;
+    }
+    // Those clear of the line come back; those gone are forgotten.
+    const float step = restoreRate * Time::unscaledDeltaTime();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_faded.size(); ++i) {
+        MeshRenderer* r = m_faded[i].get();
+        if (!r) continue;
+        if (!m_hitNow[i]) r->color.a = std::min(1.0f, r->color.a + step);
+        if (r->color.a >= 1 && !m_hitNow[i]) continue;
+        m_faded[kept] = m_faded[i];
+        m_hitNow[kept] = m_hitNow[i];
+        ++kept;
+    }
+    m_faded.resize(kept);
+    m_hitNow.resize(kept);
+    if (hidden) ++m_hidden;
+    if (kept > 0) ++m_fadedFrames;
+}
+
+} // namespace booster
