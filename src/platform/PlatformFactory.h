@@ -56,6 +56,7 @@ struct PlatformOptions {
 struct PlatformFrameStats {
     int drawCalls = 0;
     int instances = 0;
+    long triangles = 0; // of the mesh draws
     int drawableWidth = 0;
     int drawableHeight = 0;
 };

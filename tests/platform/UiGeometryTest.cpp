@@ -1,4 +1,5 @@
 // UI image geometry (fills, rotation) and text layout, without GL.
+#include "engine/core/AllocCounter.h"
 #include "platform/gl/FontAtlas.h"
 #include "platform/gl/UiGeometry.h"
 
@@ -168,4 +169,63 @@ TEST_F(FontLayout, AlignmentPlacesTheTextInsideItsRectangle) {
     std::vector<SpriteVertex> v;
     font.layout("  ", 20, TextAlignment::UpperLeft, lo, hi, Color::white(), v);
     EXPECT_TRUE(v.empty()) << "spaces draw nothing";
+}
+
+// A cached layout must give exactly what a fresh layout gives at the box's place, and must follow
+// every change of what it was laid out from.
+TEST_F(FontLayout, CachedLayoutMatchesAFreshOneThroughEachChange) {
+    struct Step {
+        const char* what;
+        std::string text;
+        float size;
+        TextAlignment alignment;
+        Vec2 min, max;
+        Color color;
+    };
+    const Color white = Color::white(), red(1, 0, 0, 1);
+    const Step steps[] = {
+        {"first", "98 M", 20, TextAlignment::MiddleLeft, {10, 10}, {200, 40}, white},
+        {"moved box", "98 M", 20, TextAlignment::MiddleLeft, {30, 50}, {220, 80}, white},
+        {"text", "99 M", 20, TextAlignment::MiddleLeft, {30, 50}, {220, 80}, white},
+        {"size", "99 M", 24, TextAlignment::MiddleLeft, {30, 50}, {220, 80}, white},
+        {"alignment", "99 M", 24, TextAlignment::LowerRight, {30, 50}, {220, 80}, white},
+        {"box size", "99 M", 24, TextAlignment::LowerRight, {30, 50}, {300, 90}, white},
+        {"colour", "99 M", 24, TextAlignment::LowerRight, {30, 50}, {300, 90}, red},
+        {"rich text", "a<color=#00FF00>b</color>\nc", 24, TextAlignment::UpperCenter, {0, 0}, {100, 100}, red},
+    };
+    TextLayoutCache cache;
+    for (const Step& s : steps) {
+        std::vector<SpriteVertex> fresh, cached;
+        font.layout(s.text, s.size, s.alignment, s.min, s.max, s.color, fresh);
+        cache.layout(font, s.text, s.size, s.alignment, s.min, s.max, s.color, cached);
+        ASSERT_EQ(cached.size(), fresh.size()) << s.what;
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_NEAR(cached[i].x, fresh[i].x, 1e-3f) << s.what;
+            EXPECT_NEAR(cached[i].y, fresh[i].y, 1e-3f) << s.what;
+            EXPECT_EQ(cached[i].u, fresh[i].u) << s.what;
+            EXPECT_EQ(cached[i].r, fresh[i].r) << s.what;
+            EXPECT_EQ(cached[i].g, fresh[i].g) << s.what;
+        }
+    }
+}
+
+TEST_F(FontLayout, SteadyTextLaysOutWithoutAllocating) {
+    std::vector<SpriteVertex> out;
+    TextLayoutCache cache;
+    const std::string texts[] = {"<color=#FFD700>+10</color>", "111K M/H", "TANK 1"};
+    for (int warm = 0; warm < 2; ++warm)
+        for (const std::string& t : texts) {
+            out.clear();
+            font.layout(t, 20, TextAlignment::MiddleCenter, {0, 0}, {100, 30}, Color::white(), out);
+            cache.layout(font, t, 20, TextAlignment::MiddleCenter, {0, 0}, {100, 30}, Color::white(), out);
+            font.textWidth(t, 20);
+        }
+    alloc::Scope scope;
+    for (const std::string& t : texts) {
+        out.clear();
+        font.layout(t, 20, TextAlignment::MiddleCenter, {0, 0}, {100, 30}, Color::white(), out);
+        cache.layout(font, t, 20, TextAlignment::MiddleCenter, {5, 5}, {105, 35}, Color::white(), out);
+        font.textWidth(t, 20);
+    }
+    EXPECT_EQ(scope.allocations(), 0u);
 }

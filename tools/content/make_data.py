@@ -478,7 +478,9 @@ def park(key, prefix, ground, ground2, block, accent, trunk, leaves, crate, clou
         park_assets.append({"kind": "BarrierBlockHolder", "name": n, "blocks": blocks})
 
     crate_t = template({"name": "MoneyCrate" + sfx,
-                        "components": [{"kind": "BoxCollider", "size": [4, 4, 4], "isTrigger": True}],
+                        # The pick-up sound plays on the crate's own source, made with the pool.
+                        "components": [{"kind": "BoxCollider", "size": [4, 4, 4], "isTrigger": True},
+                                       {"kind": "AudioSource", "playOnAwake": False}],
                         "children": [
                             {"name": "Box", "scale": [2.2, 2.2, 2.2], "components": [mr("Cube", M("Crate"))]},
                             {"name": "Band", "scale": [2.3, 0.5, 2.3], "components": [mr("Cube", M("CrateBand"))]},

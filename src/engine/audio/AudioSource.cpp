@@ -41,6 +41,9 @@ void AudioSource::visitFields(FieldVisitor& v) {
 }
 
 void AudioSource::onEnable() {
+    // The voice is made now, with the object, so that a first play in the middle of a run
+    // allocates nothing.
+    voice();
     if (playOnAwake && clip.get()) play();
 }
 

@@ -78,6 +78,13 @@ private:
     bool m_enabledCalled = false; // onEnable ran and onDisable has not
     int m_stepIndex[3] = {-1, -1, -1};
     int m_startIndex = -1;
+    // Where this component sits in the engine's component lists (ComponentList) while enabled.
+    struct ListSlot {
+        int list = -1;
+        int index = -1;
+    };
+    static constexpr int kMaxLists = 3;
+    ListSlot m_lists[kMaxLists];
 };
 
 } // namespace booster

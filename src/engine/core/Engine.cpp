@@ -7,12 +7,16 @@
 #include "engine/core/TreeAccess.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <filesystem>
 
 namespace booster {
 namespace {
 Engine* g_engine = nullptr;
+// Component list versions are unique across engines, so a cache keyed on one never matches a
+// list of another engine.
+std::uint64_t g_listVersion = 0;
 
 // An error escaping a step or handler stops that handler only.
 template <class F>
@@ -87,6 +91,7 @@ void Engine::componentActivated(Component& c) {
             c.m_stepIndex[s] = static_cast<int>(m_steps[s].size());
             m_steps[s].push_back(&c);
         }
+    joinLists(c);
     if (!c.m_started && c.m_startIndex < 0) {
         c.m_startIndex = static_cast<int>(m_pendingStart.size());
         m_pendingStart.push_back(&c);
@@ -96,6 +101,7 @@ void Engine::componentActivated(Component& c) {
 void Engine::componentDeactivated(Component& c) {
     if (!c.m_enabledCalled) return;
     c.m_enabledCalled = false;
+    leaveLists(c);
     for (int s = 0; s < 3; ++s)
         if (c.m_stepIndex[s] >= 0) {
             BOOSTER_ASSERT(static_cast<std::size_t>(c.m_stepIndex[s]) < m_steps[s].size() &&
@@ -113,6 +119,75 @@ void Engine::componentDeactivated(Component& c) {
     }
     if (!c.m_gameObject->activeInHierarchy() || c.destroyed()) m_routines.stopAll(c);
     guarded(&c, "onDisable", [&] { c.onDisable(); });
+}
+
+// --- component lists ----------------------------------------------------------------------------
+
+ComponentList& Engine::componentList(const Kind& kind) {
+    for (const auto& l : m_lists)
+        if (l->m_kind == &kind) return *l;
+    auto list = std::make_unique<ComponentList>();
+    list->m_kind = &kind;
+    list->m_id = static_cast<int>(m_lists.size());
+    list->m_items.reserve(256);
+    list->m_version = ++g_listVersion;
+    m_lists.push_back(std::move(list));
+    ComponentList& l = *m_lists.back();
+    for (Scene* s : {m_activeScene.get(), m_survivors.get()})
+        for (const auto& r : s->roots()) fillList(l, *r);
+    return l;
+}
+
+void Engine::fillList(ComponentList& list, GameObject& g) {
+    for (const auto& c : g.m_components)
+        if (c->m_enabledCalled && c->kind().isA(*list.m_kind)) joinList(list, *c);
+    for (const auto& ch : g.m_children) fillList(list, *ch);
+}
+
+void Engine::joinList(ComponentList& list, Component& c) {
+    for (auto& slot : c.m_lists)
+        if (slot.list < 0) {
+            slot.list = list.m_id;
+            slot.index = static_cast<int>(list.m_items.size());
+            list.m_items.push_back(&c);
+            list.m_version = ++g_listVersion;
+            return;
+        }
+    assert(!"a component kind sits in more component lists than Component::kMaxLists");
+}
+
+void Engine::joinLists(Component& c) {
+    const Kind& k = c.kind();
+    for (const auto& l : m_lists)
+        if (k.isA(*l->m_kind)) joinList(*l, c);
+}
+
+void Engine::leaveLists(Component& c) {
+    for (auto& slot : c.m_lists) {
+        if (slot.list < 0) continue;
+        ComponentList& l = *m_lists[static_cast<std::size_t>(slot.list)];
+        l.m_items[static_cast<std::size_t>(slot.index)] = nullptr;
+        l.m_dirty = true;
+        l.m_version = ++g_listVersion;
+        slot = Component::ListSlot{};
+    }
+}
+
+void Engine::compactLists() {
+    for (const auto& l : m_lists) {
+        if (!l->m_dirty) continue;
+        auto& v = l->m_items;
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            Component* c = v[i];
+            if (!c) continue;
+            for (auto& slot : c->m_lists)
+                if (slot.list == l->m_id) slot.index = static_cast<int>(w);
+            v[w++] = c;
+        }
+        v.resize(w);
+        l->m_dirty = false;
+    }
 }
 
 void Engine::compact(int s) {
@@ -435,6 +510,7 @@ void Engine::endFrame() {
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->endOfFrame();
     processDestroys();
     for (int s = 0; s < 3; ++s) compact(s);
+    compactLists();
     if (m_hasPendingScene) performSceneLoad();
 }
 

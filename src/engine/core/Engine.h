@@ -3,6 +3,7 @@
 // the services the platform layer plugs in. One Engine exists at a time (Engine::get()).
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
@@ -111,6 +112,11 @@ public:
             for (const auto& r : s->roots())
                 if (!r->destroyed()) r->getComponentsInChildren<T>(out, includeInactive);
     }
+    // Every enabled component of `kind` and its subclasses, kept up to date as components are
+    // enabled, disabled and destroyed (see ComponentList). Made on the first call, which walks the
+    // scenes once; the list lives as long as the engine. A component sits in at most
+    // Component::kMaxLists lists.
+    ComponentList& componentList(const Kind& kind);
     GameObject* findWithTag(const std::string& tag);
     GameObject* find(const std::string& name);
     // The object at `path` ("Root/Child/Grandchild", names as the data files write them) in the
@@ -197,6 +203,11 @@ private:
     void notifyDestroy(GameObject& g);
     GameObject* adopt(std::unique_ptr<GameObject> g, Transform* parent);
     void markAwoken(GameObject& g);
+    void joinList(ComponentList& list, Component& c);
+    void joinLists(Component& c);
+    void leaveLists(Component& c);
+    void compactLists();
+    void fillList(ComponentList& list, GameObject& g);
     GameObject* instantiateAt(const GameObject& original, const Vec3* position, const Quat* rotation,
                               Transform* parent);
 
@@ -217,6 +228,7 @@ private:
     std::string m_pendingScene;
     bool m_hasPendingScene = false;
 
+    std::vector<std::unique_ptr<ComponentList>> m_lists;
     std::vector<Component*> m_steps[3];
     bool m_stepDirty[3] = {false, false, false};
     int m_iterating = -1;

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace booster {
@@ -42,6 +44,14 @@ class GameObject final : public Object {
     }
     template <class T>
     T* getComponent() const {
+        if constexpr (hasOwnKind<T>()) {
+            if (ownKind<T>()) {
+                const Kind& k = T::staticKind();
+                for (const auto& c : m_components)
+                    if (isLiveA(c.get(), k)) return static_cast<T*>(c.get());
+                return nullptr;
+            }
+        }
         for (const auto& c : m_components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !isGone(c.get())) return t;
         return nullptr;
@@ -49,6 +59,14 @@ class GameObject final : public Object {
     Component* getComponent(const Kind& kind) const;
     template <class T>
     void getComponents(std::vector<T*>& out) const {
+        if constexpr (hasOwnKind<T>()) {
+            if (ownKind<T>()) {
+                const Kind& k = T::staticKind();
+                for (const auto& c : m_components)
+                    if (isLiveA(c.get(), k)) out.push_back(static_cast<T*>(c.get()));
+                return;
+            }
+        }
         for (const auto& c : m_components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !isGone(c.get())) out.push_back(t);
     }
@@ -101,12 +119,25 @@ class GameObject final : public Object {
     void visitFields(FieldVisitor&) override {}
 
 private:
+    // A class that declared its own kind is found by the kind test, cheaper than a dynamic_cast.
+    // A subclass without its own BOOSTER_KIND answers with its base's kind, so it keeps the cast.
+    template <class T>
+    static constexpr bool hasOwnKind() {
+        if constexpr (requires { T::staticKind(); }) return std::is_base_of_v<Component, T>;
+        else return false;
+    }
+    template <class T>
+    static bool ownKind() {
+        static const bool own = T::staticKind().type && *T::staticKind().type == typeid(T);
+        return own;
+    }
     friend class Transform;
     friend struct TreeAccess;
     friend class Scene;
     friend class Engine;
     friend class Component;
     static bool isGone(const Component* c);
+    static bool isLiveA(const Component* c, const Kind& k); // of kind k (or a subclass), not destroyed
     void propagateActive(bool parentActive);
     void setSceneRecursive(Scene* s);
     void activeChanged();

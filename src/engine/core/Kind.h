@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Kind {
     bool isComponent = false;
     bool isAsset = false;
     unsigned steps = 0;         // Component::Step bits a component class implements
+    const std::type_info* type = nullptr; // the C++ class this kind was defined for
     std::map<std::string, Method, std::less<>> methods;
 
     // True when this kind is `other` or derives from it.

@@ -36,6 +36,7 @@ Kind makeKind(const char* name, const Kind* base) {
     k.isComponent = std::is_base_of_v<Component, T>;
     k.isAsset = std::is_base_of_v<Asset, T>;
     k.steps = componentSteps<T>();
+    k.type = &typeid(T);
     return k;
 }
 

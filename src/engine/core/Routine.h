@@ -116,6 +116,7 @@ using RoutineId = std::uint64_t;
 // The routines of every component of the engine. Owned by the Engine.
 class RoutineScheduler {
 public:
+    RoutineScheduler() { m_entries.reserve(64); } // room for a run's routines without growing
     ~RoutineScheduler();
     RoutineId start(Component& owner, Routine routine);
     void stop(RoutineId id);

@@ -21,10 +21,10 @@ void Camera::visitFields(FieldVisitor& v) {
 Camera* Camera::main() {
     Engine* e = Engine::instance();
     if (!e) return nullptr;
-    GameObject* g = e->findWithTag("MainCamera");
-    if (!g || !g->activeInHierarchy()) return nullptr;
-    Camera* c = g->getComponent<Camera>();
-    return c && c->enabled() ? c : nullptr;
+    const ComponentList& cameras = e->componentList(Camera::staticKind());
+    for (std::size_t i = 0; i < cameras.size(); ++i)
+        if (auto* c = static_cast<Camera*>(cameras[i]); c && !c->destroyed() && c->gameObject().tag() == "MainCamera") return c;
+    return nullptr;
 }
 
 void Camera::fill(RenderCamera& out) const {

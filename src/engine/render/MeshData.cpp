@@ -132,6 +132,20 @@ std::unique_ptr<MeshData> make(BuiltinMesh which) {
         disk(b, 1, 0.5f, true, kSegments);
         disk(b, -1, 0.5f, false, kSegments);
         break;
+    case BuiltinMesh::SphereLow: {
+        m->name = "SphereLow";
+        auto p = hemisphere(0, false, 4, 0, 0.5f);
+        auto q = hemisphere(0, true, 4, 0.5f, 1);
+        p.insert(p.end(), q.begin() + 1, q.end());
+        lathe(b, p, kSegments / 2);
+        break;
+    }
+    case BuiltinMesh::CylinderLow:
+        m->name = "CylinderLow";
+        lathe(b, {{0.5f, -1, Vec2(1, 0), 0}, {0.5f, 1, Vec2(1, 0), 1}}, kSegments / 2);
+        disk(b, 1, 0.5f, true, kSegments / 2);
+        disk(b, -1, 0.5f, false, kSegments / 2);
+        break;
     case BuiltinMesh::Cone: {
         m->name = "Cone";
         const Vec2 n = glm::normalize(Vec2(1, 0.5f)); // slope: radius 0.5 over height 1
@@ -189,10 +203,20 @@ void MeshData::computeBounds() {
 std::uint32_t MeshData::nextId() { return g_nextMeshId++; }
 std::uint32_t TextureData::nextId() { return g_nextTextureId++; }
 
+// Half the segments shift a silhouette point by up to 1 - cos(15 deg), 3.4 % of the radius: under a
+// pixel while the radius on screen stays under 28 pixels.
+constexpr float kCoarserBelowPixels = 28;
+
 const MeshData& builtinMesh(BuiltinMesh which) {
-    static std::array<std::unique_ptr<MeshData>, 8> meshes;
+    static std::array<std::unique_ptr<MeshData>, 10> meshes;
     auto& slot = meshes[static_cast<std::size_t>(which)];
-    if (!slot) slot = make(which);
+    if (!slot) {
+        slot = make(which);
+        if (which == BuiltinMesh::Sphere || which == BuiltinMesh::Cylinder) {
+            slot->coarser = &builtinMesh(which == BuiltinMesh::Sphere ? BuiltinMesh::SphereLow : BuiltinMesh::CylinderLow);
+            slot->coarserBelowPixels = kCoarserBelowPixels;
+        }
+    }
     return *slot;
 }
 

@@ -21,6 +21,10 @@ struct MeshData {
     std::vector<std::uint32_t> indices; // three per triangle
     Vec3 boundsMin{0, 0, 0};
     Vec3 boundsMax{0, 0, 0};
+    // Level of detail: a mesh of the same shape with fewer triangles that looks the same while the
+    // shape's bounding sphere covers at most `coarserBelowPixels` pixels of radius on screen.
+    const MeshData* coarser = nullptr;
+    float coarserBelowPixels = 0;
 
     void computeBounds();
     // A fresh id for a mesh made at run time (built-in meshes keep theirs).
@@ -30,7 +34,9 @@ struct MeshData {
 // The engine's built-in shapes, sized as the authored data expects them: box 1x1x1, sphere of
 // diameter 1, cylinder and capsule 2 high and 1 across, cone 1 high, plane 10x10 on the xz plane
 // facing up, quad 1x1 on the xy plane facing -z (towards a camera looking along +z).
-enum class BuiltinMesh { Box = 1, Sphere, Cylinder, Cone, Capsule, Plane, Quad };
+// SphereLow and CylinderLow are their round shapes with half the segments, the coarser level of
+// Sphere and Cylinder (not named in data).
+enum class BuiltinMesh { Box = 1, Sphere, Cylinder, Cone, Capsule, Plane, Quad, SphereLow, CylinderLow };
 
 // Made on first use and shared; the id equals the enum value.
 const MeshData& builtinMesh(BuiltinMesh which);

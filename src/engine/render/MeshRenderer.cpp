@@ -2,6 +2,9 @@
 
 #include "engine/core/KindDefine.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace booster {
 
 BOOSTER_DEFINE_KIND(MeshRenderer)
@@ -13,6 +16,32 @@ void MeshRenderer::visitFields(FieldVisitor& v) {
     field(v, "color", color);
 }
 
-const MeshData* MeshRenderer::meshData() const { return m_custom ? m_custom : builtinMesh(mesh); }
+const MeshData* MeshRenderer::meshData() const {
+    if (m_custom) return m_custom;
+    // An inline comparison: names are a few characters, and this runs for every renderer each frame.
+    bool same = mesh.size() == m_resolvedName.size() && (m_resolved || !m_resolvedName.empty());
+    for (std::size_t i = 0; same && i < mesh.size(); ++i) same = mesh[i] == m_resolvedName[i];
+    if (!same) {
+        m_resolvedName = mesh;
+        m_resolved = builtinMesh(mesh);
+    }
+    return m_resolved;
+}
+
+void MeshRenderer::worldBounds(const MeshData& m, Vec3& centre, float& radius) const {
+    const std::uint32_t change = transform().changeCount();
+    if (m_boundsMesh != &m || m_boundsChange != change) {
+        const Mat4& world = transform().localToWorld();
+        const Vec3 localCentre = (m.boundsMin + m.boundsMax) * 0.5f;
+        m_boundsCentre = Vec3(world * Vec4(localCentre, 1));
+        const float s2 = std::max({glm::dot(Vec3(world[0]), Vec3(world[0])), glm::dot(Vec3(world[1]), Vec3(world[1])),
+                                   glm::dot(Vec3(world[2]), Vec3(world[2]))});
+        m_boundsRadius = glm::length(m.boundsMax - m.boundsMin) * 0.5f * std::sqrt(s2);
+        m_boundsMesh = &m;
+        m_boundsChange = change;
+    }
+    centre = m_boundsCentre;
+    radius = m_boundsRadius;
+}
 
 } // namespace booster

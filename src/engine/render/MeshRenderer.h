@@ -22,9 +22,19 @@ class MeshRenderer : public Component {
     // The mesh drawn: the one set in code, else the built-in named by `mesh`, else none.
     const MeshData* meshData() const;
     void setMesh(const MeshData* m) { m_custom = m; }
+    // The world bounding sphere of `mesh` at this renderer's transform (world units); worked out
+    // again only when the transform or the mesh changed.
+    void worldBounds(const MeshData& mesh, Vec3& centre, float& radius) const;
 
 private:
     const MeshData* m_custom = nullptr;
+    // The built-in mesh `mesh` named when last asked: looked up again only when the name changes.
+    mutable std::string m_resolvedName;
+    mutable const MeshData* m_resolved = nullptr;
+    mutable const MeshData* m_boundsMesh = nullptr;
+    mutable std::uint32_t m_boundsChange = 0;
+    mutable Vec3 m_boundsCentre{0, 0, 0};
+    mutable float m_boundsRadius = 0;
 };
 
 } // namespace booster

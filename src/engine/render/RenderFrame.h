@@ -162,6 +162,24 @@ struct UiElement {
     Vec2 clipMax{0, 0};
 };
 
+// Resizes `v` to `n`, parking the elements cut off in `spare` and taking new ones from it (last in,
+// first out), so elements that own storage (strings, lists) keep it when a frame's count wanders.
+template <class T>
+void resizeKeeping(std::vector<T>& v, std::size_t n, std::vector<T>& spare) {
+    while (v.size() > n) {
+        spare.push_back(std::move(v.back()));
+        v.pop_back();
+    }
+    while (v.size() < n) {
+        if (spare.empty()) {
+            v.emplace_back();
+        } else {
+            v.push_back(std::move(spare.back()));
+            spare.pop_back();
+        }
+    }
+}
+
 struct RenderFrame {
     int screenWidth = 0;
     int screenHeight = 0;

@@ -14,6 +14,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace booster {
@@ -47,6 +48,115 @@ void fitWidth(UiElement& el) {
 }
 } // namespace
 
+namespace {
+// The six planes of a view-projection (GL clip space), normals pointing inwards and of unit length.
+void frustumPlanes(const Mat4& m, Vec4 (&planes)[6]) {
+    const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes[0] = r3 + r0, planes[1] = r3 - r0, planes[2] = r3 + r1;
+    planes[3] = r3 - r1, planes[4] = r3 + r2, planes[5] = r3 - r2;
+    for (Vec4& p : planes) {
+        const float l = glm::length(Vec3(p));
+        if (l > 0) p /= l;
+    }
+}
+} // namespace
+
+void RenderSystem::View::set(const RenderFrame& f) {
+    enabled = f.camera.enabled && f.screenWidth > 0 && f.screenHeight > 0;
+    if (!enabled) return;
+    const float aspect = static_cast<float>(f.screenWidth) / static_cast<float>(f.screenHeight);
+    frustumPlanes(f.camera.projection(aspect) * f.camera.view(), planes);
+    eye = f.camera.position;
+    fogEnd = f.fog.enabled && f.fog.end > f.fog.start ? f.fog.end : -1;
+    orthographic = f.camera.orthographic;
+    // Pixels of screen height per world unit at distance 1 (perspective) or at any distance.
+    const float halfHeight = orthographic ? std::max(f.camera.orthographicSize, 1e-4f)
+                                          : std::tan(std::clamp(f.camera.fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad);
+    pixelsPerUnit = static_cast<float>(f.screenHeight) * 0.5f / std::max(halfHeight, 1e-6f);
+}
+
+// Where a renderer's instance goes: none when its bounds are out of view, or wholly past the fog's
+// end and below the eye (drawn there in the fog colour over ground of the fog colour), else its
+// mesh or, when the mesh has a coarser level and the shape is small on screen, that one.
+const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centre, float radius) const {
+    if (!enabled) return mesh;
+    if (!std::isfinite(radius) || !std::isfinite(centre.x + centre.y + centre.z)) return mesh;
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return nullptr;
+    const float distance = glm::length(centre - eye);
+    // Wholly fogged shapes below the eye stand against fogged ground, of the same colour; above
+    // it they would show as pale shapes against the bluer sky, so those stay.
+    if (fogEnd > 0 && distance - radius > fogEnd && centre.y + radius < eye.y) return nullptr;
+    if (mesh->coarser) {
+        const float onScreen = orthographic ? radius * pixelsPerUnit : radius * pixelsPerUnit / std::max(distance - radius, 1e-3f);
+        if (distance > radius && onScreen < mesh->coarserBelowPixels) return mesh->coarser;
+    }
+    return mesh;
+}
+
+// Each mesh, material and fade keeps its batch (instances and material values) between frames: the
+// frame borrows it by swapping, so a batch's storage never moves to another pair when the set of
+// visible batches changes, and a steady flight allocates nothing.
+MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded) {
+    if ((m_keys.size() + 1) * 2 > m_batchTable.size()) {
+        m_batchTable.assign(std::max<std::size_t>(64, m_batchTable.size() * 2), kNoKey);
+        for (std::size_t k = 0; k < m_keys.size(); ++k)
+            probe(m_keys[k].mesh, m_keys[k].material, m_keys[k].faded) = static_cast<std::uint32_t>(k);
+    }
+    std::uint32_t& slot = probe(mesh, mat, faded);
+    if (slot == kNoKey) {
+        slot = static_cast<std::uint32_t>(m_keys.size());
+        m_keys.emplace_back();
+        m_keys.back().mesh = mesh;
+        m_keys.back().material = mat;
+        m_keys.back().faded = faded;
+        m_keys.back().batch.instances.reserve(256); // a park row's worth, so a batch seldom grows in play
+    }
+    BatchKey& key = m_keys[slot];
+    if (key.stamp != m_stamp) {
+        key.stamp = m_stamp;
+        MeshBatch& b = key.batch;
+        b.mesh = mesh;
+        b.instances.clear();
+        if (mat) {
+            mat->fill(b.material);
+        } else {
+            auto floats = std::move(b.material.floats);
+            b.material = RenderMaterial{};
+            b.material.floats = std::move(floats);
+            b.material.floats.clear();
+        }
+        if (faded) b.material.transparent = true;
+        m_frameKeys.push_back(slot);
+    }
+    (void)out;
+    return key.batch;
+}
+
+std::uint32_t& RenderSystem::probe(const MeshData* mesh, const Material* mat, bool faded) {
+    const std::size_t mask = m_batchTable.size() - 1;
+    std::size_t h = (reinterpret_cast<std::uintptr_t>(mesh) >> 4) * 0x9E3779B97F4A7C15ull ^
+                    (reinterpret_cast<std::uintptr_t>(mat) >> 4) * 0xC2B2AE3D27D4EB4Full ^ (faded ? 0x5bd1e995u : 0u);
+    h ^= h >> 29;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        std::uint32_t& s = m_batchTable[i];
+        if (s == kNoKey || (m_keys[s].mesh == mesh && m_keys[s].material == mat && m_keys[s].faded == faded)) return s;
+    }
+}
+
+void RenderSystem::attach(Engine& e) {
+    // A handful of lists, found by kind each frame: no pointer outlives its engine.
+    m_meshRenderers = &e.componentList(MeshRenderer::staticKind());
+    m_particleSystems = &e.componentList(ParticleSystem::staticKind());
+    m_lineRenderers = &e.componentList(LineRenderer::staticKind());
+    m_textLabels = &e.componentList(TextLabel::staticKind());
+    m_cameras = &e.componentList(Camera::staticKind());
+    m_lights = &e.componentList(Light::staticKind());
+    m_settings = &e.componentList(RenderSettings::staticKind());
+    m_volumes = &e.componentList(Volume::staticKind());
+}
+
 void RenderSystem::build(Engine& e, RenderFrame& out) {
     // Batches and UI elements of the last frame are reused in place (their lists and strings keep
     // their capacity); whatever is left over is cut off at the end.
@@ -55,97 +165,97 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     out.clear();
     out.meshBatches = std::move(batches);
     out.uiElements = std::move(ui);
-    std::size_t usedBatches = 0;
-    m_batchMaterials.clear();
-    m_batchFaded.clear();
+    // The batches lent to this frame last time go back to their pairs.
+    if (&out == m_lentTo && out.meshBatches.size() == m_frameKeys.size())
+        for (std::size_t i = 0; i < m_frameKeys.size(); ++i) std::swap(out.meshBatches[i], m_keys[m_frameKeys[i]].batch);
+    m_frameKeys.clear();
+    if (++m_stamp == 0) {
+        for (BatchKey& k : m_keys) k.stamp = 0;
+        m_stamp = 1;
+    }
 
     out.screenWidth = e.screenWidth();
     out.screenHeight = e.screenHeight();
     out.frameCount = e.time().frameCount;
     out.unscaledTime = static_cast<float>(e.time().unscaledTime);
+    attach(e);
 
-    m_components.clear();
-    m_uiParticles.clear();
-    e.findObjectsOfType<Component>(m_components);
+    // The camera, light and settings first: culling needs the view and the fog.
+    auto live = [](Component* c) { return c && !c->destroyed(); };
     Camera* firstCamera = nullptr;
-    Camera* mainCamera = nullptr; // as Camera::main() finds it, without its search allocating
-    bool haveLight = false, haveSettings = false, haveVolume = false;
-    for (Component* c : m_components) {
-        if (!c->enabled() || c->destroyed()) continue;
-        const Kind& k = c->kind();
-        if (k.isA(MeshRenderer::staticKind())) {
-            auto* mr = static_cast<MeshRenderer*>(c);
-            const MeshData* mesh = mr->meshData();
-            if (!mesh) continue;
-            const Material* mat = mr->material.get();
-            // A tint with alpha below 1 draws an opaque material see-through, in a batch of its own.
-            const bool faded = mr->color.a < 1 && !(mat && mat->transparent);
-            std::size_t b = 0;
-            while (b < usedBatches && !(out.meshBatches[b].mesh == mesh && m_batchMaterials[b] == mat &&
-                                        m_batchFaded[b] == faded))
-                ++b;
-            if (b == usedBatches) {
-                if (usedBatches == out.meshBatches.size()) {
-                    out.meshBatches.emplace_back();
-                    if (!m_spareBatches.empty()) { // its lists from an earlier frame
-                        out.meshBatches.back() = std::move(m_spareBatches.back());
-                        m_spareBatches.pop_back();
-                    }
-                }
-                MeshBatch& nb = out.meshBatches[usedBatches++];
-                nb.mesh = mesh;
-                nb.instances.clear();
-                if (mat) {
-                    mat->fill(nb.material);
-                } else {
-                    auto floats = std::move(nb.material.floats);
-                    nb.material = RenderMaterial{};
-                    nb.material.floats = std::move(floats);
-                    nb.material.floats.clear();
-                }
-                if (faded) nb.material.transparent = true;
-                m_batchMaterials.push_back(mat);
-                m_batchFaded.push_back(faded);
-            }
-            out.meshBatches[b].instances.push_back({mr->transform().localToWorld(), mr->color});
-        } else if (k.isA(ParticleSystem::staticKind())) {
-            auto* ps = static_cast<ParticleSystem*>(c);
-            // Emitters inside a screen canvas move in its pixels: they are drawn with the UI.
-            if (ps->gameObject().getComponentInParent<Canvas>()) m_uiParticles.push_back(ps);
-            else ps->fill(out);
-        } else if (k.isA(LineRenderer::staticKind())) {
-            static_cast<LineRenderer*>(c)->fill(out);
-        } else if (k.isA(TextLabel::staticKind())) {
-            static_cast<TextLabel*>(c)->fill(out);
-        } else if (k.isA(Camera::staticKind())) {
-            auto* cam = static_cast<Camera*>(c);
-            if (!firstCamera) firstCamera = cam;
-            if (!mainCamera && cam->gameObject().tag() == "MainCamera") mainCamera = cam;
-        } else if (k.isA(Light::staticKind())) {
-            if (!haveLight) static_cast<Light*>(c)->fill(out.light), haveLight = true;
-        } else if (k.isA(RenderSettings::staticKind())) {
-            if (!haveSettings) static_cast<RenderSettings*>(c)->fill(out), haveSettings = true;
-        } else if (k.isA(Volume::staticKind())) {
-            auto* v = static_cast<Volume*>(c);
-            if (!haveVolume && v->profile.get() && v->profile->tryGet<LensDistortion>()) {
-                out.lensDistortion = v->lensDistortion();
-                haveVolume = true;
-            }
-        }
+    Camera* mainCamera = nullptr;
+    for (std::size_t i = 0, n = m_cameras->size(); i < n && !mainCamera; ++i) {
+        Component* c = (*m_cameras)[i];
+        if (!live(c)) continue;
+        auto* cam = static_cast<Camera*>(c);
+        if (!firstCamera) firstCamera = cam;
+        if (cam->gameObject().tag() == "MainCamera") mainCamera = cam;
     }
-    // Batches come and go as renderers fade in and out; the cut-off ones keep their lists for later.
-    while (out.meshBatches.size() > usedBatches) {
-        m_spareBatches.push_back(std::move(out.meshBatches.back()));
-        out.meshBatches.pop_back();
-    }
-    // Transparent batches after opaque ones, each group in scene order.
-    // (Stable without std::stable_partition's temporary buffer: bubble each transparent batch back.)
-    for (std::size_t i = out.meshBatches.size(); i-- > 0;)
-        if (out.meshBatches[i].material.transparent)
-            for (std::size_t j = i; j + 1 < out.meshBatches.size() && !out.meshBatches[j + 1].material.transparent; ++j)
-                std::swap(out.meshBatches[j], out.meshBatches[j + 1]);
     if (mainCamera) mainCamera->fill(out.camera);
     else if (firstCamera) firstCamera->fill(out.camera);
+    for (std::size_t i = 0, n = m_lights->size(); i < n; ++i)
+        if (Component* c = (*m_lights)[i]; live(c)) {
+            static_cast<Light*>(c)->fill(out.light);
+            break;
+        }
+    for (std::size_t i = 0, n = m_settings->size(); i < n; ++i)
+        if (Component* c = (*m_settings)[i]; live(c)) {
+            static_cast<RenderSettings*>(c)->fill(out);
+            break;
+        }
+    for (std::size_t i = 0, n = m_volumes->size(); i < n; ++i)
+        if (Component* c = (*m_volumes)[i]; live(c)) {
+            auto* v = static_cast<Volume*>(c);
+            if (v->profile.get() && v->profile->tryGet<LensDistortion>()) {
+                out.lensDistortion = v->lensDistortion();
+                break;
+            }
+        }
+    m_view.set(out);
+
+    for (std::size_t i = 0, n = m_meshRenderers->size(); i < n; ++i) {
+        Component* c = (*m_meshRenderers)[i];
+        if (!live(c)) continue;
+        auto* mr = static_cast<MeshRenderer*>(c);
+        const MeshData* mesh = mr->meshData();
+        if (!mesh) continue;
+        const Mat4& world = mr->transform().localToWorld();
+        if (m_view.enabled) {
+            Vec3 centre;
+            float radius;
+            mr->worldBounds(*mesh, centre, radius);
+            mesh = m_view.pick(mesh, centre, radius);
+            if (!mesh) continue;
+        }
+        const Material* mat = mr->material.get();
+        // A tint with alpha below 1 draws an opaque material see-through, in a batch of its own.
+        const bool faded = mr->color.a < 1 && !(mat && mat->transparent);
+        batchFor(out, mesh, mat, faded).instances.push_back({world, mr->color});
+    }
+    m_uiParticles.clear();
+    for (std::size_t i = 0, n = m_particleSystems->size(); i < n; ++i) {
+        Component* c = (*m_particleSystems)[i];
+        if (!live(c)) continue;
+        auto* ps = static_cast<ParticleSystem*>(c);
+        // Emitters inside a screen canvas move in its pixels: they are drawn with the UI.
+        if (ps->gameObject().getComponentInParent<Canvas>()) m_uiParticles.push_back(ps);
+        else ps->fill(out);
+    }
+    for (std::size_t i = 0, n = m_lineRenderers->size(); i < n; ++i)
+        if (Component* c = (*m_lineRenderers)[i]; live(c)) static_cast<LineRenderer*>(c)->fill(out);
+    for (std::size_t i = 0, n = m_textLabels->size(); i < n; ++i)
+        if (Component* c = (*m_textLabels)[i]; live(c)) static_cast<TextLabel*>(c)->fill(out);
+
+    // Transparent batches after opaque ones, each group in the order its first renderer was
+    // enabled. (Stable without std::stable_partition's temporary buffer: bubble each transparent
+    // pair back.)
+    auto transparent = [&](std::size_t i) { return m_keys[m_frameKeys[i]].batch.material.transparent; };
+    for (std::size_t i = m_frameKeys.size(); i-- > 0;)
+        if (transparent(i))
+            for (std::size_t j = i; j + 1 < m_frameKeys.size() && !transparent(j + 1); ++j) std::swap(m_frameKeys[j], m_frameKeys[j + 1]);
+    out.meshBatches.resize(m_frameKeys.size());
+    for (std::size_t i = 0; i < m_frameKeys.size(); ++i) std::swap(out.meshBatches[i], m_keys[m_frameKeys[i]].batch);
+    m_lentTo = &out;
     buildUi(out);
 }
 
@@ -158,7 +268,7 @@ void RenderSystem::buildUi(RenderFrame& out) {
         if (!rt) continue;
         Vec3 c[4];
         rt->getWorldCorners(c);
-        if (used == out.uiElements.size()) out.uiElements.emplace_back();
+        if (used == out.uiElements.size()) resizeKeeping(out.uiElements, used + 1, m_spareUi);
         UiElement& el = out.uiElements[used++];
         resetElement(el);
         const Vec2 right = Vec2(c[3] - c[0]), up = Vec2(c[1] - c[0]);
@@ -199,7 +309,7 @@ void RenderSystem::buildUi(RenderFrame& out) {
         const Canvas* canvas = ps->gameObject().getComponentInParent<Canvas>();
         const float scale = canvas ? canvas->scaleFactor() : 1.0f;
         for (const RenderParticle& p : m_scratch.particles) {
-            if (used == out.uiElements.size()) out.uiElements.emplace_back();
+            if (used == out.uiElements.size()) resizeKeeping(out.uiElements, used + 1, m_spareUi);
             UiElement& el = out.uiElements[used++];
             resetElement(el);
             el.materialFloats.clear();
@@ -212,7 +322,7 @@ void RenderSystem::buildUi(RenderFrame& out) {
             el.uvRect = batch.uvRect;
         }
     }
-    out.uiElements.resize(used);
+    resizeKeeping(out.uiElements, used, m_spareUi);
 }
 
 namespace {

@@ -14,9 +14,12 @@ namespace booster {
 // Builds the RenderFrame from the scene in the engine's render step and hands it to the
 // RenderBackend service (when there is one):
 //   camera: the main camera (tag "MainCamera"), else the first enabled camera;
+//   (every list below is the engine's list of enabled components of that kind, in enabling order)
 //   light, fog and sky: the first active Light and RenderSettings;
-//   mesh batches: enabled MeshRenderers with a mesh, grouped by mesh and material in scene order
-//       (a renderer whose tint has alpha below 1 goes to a transparent batch of its own);
+//   mesh batches: enabled MeshRenderers with a mesh whose bounds are in view and not wholly past
+//       the fog's end, grouped by mesh and material (a renderer whose tint has alpha below 1 goes
+//       to a transparent batch of its own); a round built-in mesh small on screen is drawn with
+//       its coarser level;
 //   particles, lines and world texts: enabled emitters (outside canvases), line renderers and labels;
 //   UI: every root canvas by sorting order, its graphics in hierarchy order, then the particles of
 //       emitters inside a canvas (one image each: they live in the canvas's pixels);
@@ -29,15 +32,52 @@ public:
     const RenderFrame& lastFrame() const { return m_frame; }
 
 private:
+    // The camera's view for culling and the choice of detail.
+    struct View {
+        bool enabled = false;
+        Vec4 planes[6];
+        Vec3 eye{0, 0, 0};
+        float fogEnd = -1; // world units; negative: no fog
+        bool orthographic = false;
+        float pixelsPerUnit = 1;
+        void set(const RenderFrame& f);
+        const MeshData* pick(const MeshData* mesh, const Vec3& centre, float radius) const;
+    };
+    // A mesh, material and fade (see-through by its tint) and their batch, kept for the run.
+    struct BatchKey {
+        const MeshData* mesh = nullptr;
+        const Material* material = nullptr;
+        bool faded = false;
+        std::uint32_t stamp = 0; // the frame the batch was last filled in
+        MeshBatch batch;         // in the frame while lent to it
+    };
+    static constexpr std::uint32_t kNoKey = ~std::uint32_t{0};
+    void attach(Engine& e);
     void buildUi(RenderFrame& out);
+    MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded);
+    std::uint32_t& probe(const MeshData* mesh, const Material* mat, bool faded);
+
     RenderFrame m_frame;
+    const ComponentList* m_meshRenderers = nullptr;
+    const ComponentList* m_particleSystems = nullptr;
+    const ComponentList* m_lineRenderers = nullptr;
+    const ComponentList* m_textLabels = nullptr;
+    const ComponentList* m_cameras = nullptr;
+    const ComponentList* m_lights = nullptr;
+    const ComponentList* m_settings = nullptr;
+    const ComponentList* m_volumes = nullptr;
+    View m_view;
+    // Batches by mesh and material, found in constant time through an open-addressing table of
+    // indices into m_keys; kept between frames.
+    std::vector<BatchKey> m_keys;
+    std::vector<std::uint32_t> m_batchTable;
+    std::vector<std::uint32_t> m_frameKeys; // the pairs of this frame's batches, in frame order
+    const RenderFrame* m_lentTo = nullptr;
+    std::uint32_t m_stamp = 0;
     // Scratch lists kept between frames so a steady scene builds its frames without allocating.
-    std::vector<Component*> m_components;
     std::vector<UiDrawItem> m_ui;
-    std::vector<const Material*> m_batchMaterials;
-    std::vector<char> m_batchFaded; // parallel to m_batchMaterials
-    std::vector<MeshBatch> m_spareBatches;
     std::vector<class ParticleSystem*> m_uiParticles;
+    std::vector<UiElement> m_spareUi; // elements the frame did not need, kept with their strings
     RenderFrame m_scratch;
 };
 

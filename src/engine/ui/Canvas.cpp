@@ -51,7 +51,17 @@ float Canvas::scaleFactor() const {
         for (GameObject* p = gameObject().parent(); p; p = p->parent())
             if (const Canvas* c = p->getComponent<Canvas>(); c && c->isRootCanvas()) return c->scaleFactor();
     }
-    return scaleFor(screen(), referenceResolution, matchWidthOrHeight, screenMatchMode);
+    // Asked for by every rectangle of the canvas each frame: worked out again only when an input moves.
+    const Vec2 s = screen();
+    if (s != m_scaleScreen || referenceResolution != m_scaleReference || !(matchWidthOrHeight == m_scaleMatch) ||
+        screenMatchMode != m_scaleMode) {
+        m_scaleScreen = s;
+        m_scaleReference = referenceResolution;
+        m_scaleMatch = matchWidthOrHeight;
+        m_scaleMode = screenMatchMode;
+        m_scale = scaleFor(s, referenceResolution, matchWidthOrHeight, screenMatchMode);
+    }
+    return m_scale;
 }
 
 Vec2 Canvas::size() const {
@@ -74,8 +84,10 @@ void layoutTree(GameObject& g) {
 
 void collectTree(GameObject& g, std::vector<UiDrawItem>& out, UiDrawItem clip) {
     if (!g.activeInHierarchy()) return;
+    const Kind& graphic = Graphic::staticKind();
     for (const auto& c : g.components())
-        if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->isActiveAndEnabled()) {
+        if (c->kind().isA(graphic) && c->isActiveAndEnabled()) {
+            auto* gr = static_cast<Graphic*>(c.get());
             UiDrawItem item = clip;
             item.graphic = gr;
             out.push_back(item);
@@ -116,18 +128,85 @@ void Canvas::layout() {
 
 void Canvas::collect(std::vector<UiDrawItem>& out) { collectTree(gameObject(), out, UiDrawItem{}); }
 
+namespace {
+// Sibling positions from the scene root down, the scene's own roots first, then the survivors'.
+// False when the object is deeper than the path can hold (such canvases keep their join order).
+constexpr int kMaxDepth = 32;
+int scenePath(const GameObject& g, std::size_t (&path)[kMaxDepth]) {
+    const GameObject* chain[kMaxDepth];
+    int depth = 0;
+    for (const GameObject* o = &g; o; o = o->parent()) {
+        if (depth == kMaxDepth) return -1;
+        chain[depth++] = o;
+    }
+    Engine& e = Engine::get();
+    const GameObject* root = chain[depth - 1];
+    std::size_t rootIndex = 0;
+    bool found = false;
+    const auto& roots = root->scene() ? root->scene()->roots() : e.activeScene().roots();
+    for (std::size_t i = 0; i < roots.size() && !found; ++i)
+        if (roots[i].get() == root) rootIndex = i, found = true;
+    // Survivors come after the scene's own roots.
+    if (root->scene() != &e.activeScene()) rootIndex += e.activeScene().roots().size();
+    path[0] = rootIndex;
+    for (int d = depth - 2, at = 1; d >= 0; --d, ++at) {
+        const auto& siblings = chain[d + 1]->children();
+        std::size_t i = 0;
+        while (i < siblings.size() && siblings[i].get() != chain[d]) ++i;
+        path[at] = i;
+    }
+    return depth;
+}
+
+bool sceneBefore(const GameObject& a, const GameObject& b) {
+    std::size_t pa[kMaxDepth], pb[kMaxDepth];
+    const int da = scenePath(a, pa), db = scenePath(b, pb);
+    if (da < 0 || db < 0) return false;
+    for (int i = 0; i < std::min(da, db); ++i)
+        if (pa[i] != pb[i]) return pa[i] < pb[i];
+    return da < db; // a parent before its children
+}
+
+// The ordered root canvases, redone only when a canvas joins or leaves or a sorting order changes.
+struct RootCanvasCache {
+    std::uint64_t version = ~std::uint64_t{0};
+    std::vector<Canvas*> sorted;
+    std::vector<int> orders;
+};
+RootCanvasCache& rootCache() {
+    static RootCanvasCache cache; // main thread only; versions are unique across engines
+    return cache;
+}
+} // namespace
+
 void Canvas::rootCanvases(std::vector<Canvas*>& out) {
     out.clear();
     Engine* e = Engine::instance();
     if (!e) return;
-    static std::vector<Canvas*> all; // scratch, main thread only
-    all.clear();
-    e->findObjectsOfType<Canvas>(all);
-    for (Canvas* c : all)
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
-    // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (a handful of canvases).
-    for (std::size_t i = 1; i < out.size(); ++i)
-        for (std::size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
+    const ComponentList& list = e->componentList(Canvas::staticKind());
+    RootCanvasCache& cache = rootCache();
+    bool stale = cache.version != list.version() || cache.orders.size() != cache.sorted.size();
+    for (std::size_t i = 0; !stale && i < cache.sorted.size(); ++i)
+        stale = cache.sorted[i]->sortingOrder != cache.orders[i];
+    if (stale) {
+        cache.version = list.version();
+        cache.sorted.clear();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (auto* c = static_cast<Canvas*>(list[i]); c && c->isRootCanvas()) cache.sorted.push_back(c);
+        // By sorting order, ties in scene order. Insertion sort: a handful of canvases, and unlike
+        // std::stable_sort it needs no buffer.
+        auto before = [](const Canvas* a, const Canvas* b) {
+            if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+            return sceneBefore(a->gameObject(), b->gameObject());
+        };
+        auto& v = cache.sorted;
+        for (std::size_t i = 1; i < v.size(); ++i)
+            for (std::size_t j = i; j > 0 && before(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+        cache.orders.clear();
+        for (const Canvas* c : v) cache.orders.push_back(c->sortingOrder);
+    }
+    for (Canvas* c : cache.sorted)
+        if (c->isActiveAndEnabled()) out.push_back(c);
 }
 
 void Canvas::collectAll(std::vector<UiDrawItem>& out) {

@@ -52,6 +52,13 @@ class Canvas : public Component {
     static void collectAll(std::vector<UiDrawItem>& out);
 
     bool isRootCanvas() const;
+
+private:
+    mutable Vec2 m_scaleScreen{-1, -1};
+    mutable Vec2 m_scaleReference{0, 0};
+    mutable float m_scaleMatch = -1;
+    mutable CanvasScreenMatch m_scaleMode = CanvasScreenMatch::MatchWidthOrHeight;
+    mutable float m_scale = 1;
 };
 
 } // namespace booster

@@ -22,8 +22,10 @@ void EventSystem::visitFields(FieldVisitor& v) {
 EventSystem* EventSystem::current() {
     Engine* e = Engine::instance();
     if (!e) return nullptr;
-    EventSystem* es = e->findObjectOfType<EventSystem>();
-    return es && es->isActiveAndEnabled() ? es : nullptr;
+    const ComponentList& systems = e->componentList(EventSystem::staticKind());
+    for (std::size_t i = 0; i < systems.size(); ++i)
+        if (Component* c = systems[i]; c && !c->destroyed()) return static_cast<EventSystem*>(c);
+    return nullptr;
 }
 
 void EventSystem::raycastAll(Vec2 screen, std::vector<RaycastResult>& out) {

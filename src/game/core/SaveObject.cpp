@@ -207,7 +207,7 @@ SaveObject::LoadReport SaveObject::Load(ZepBooster& player) const {
             live->isSFXMute = d.sOptions->isSFXMute;
         }
     }
-    player.reloadPlayer();
+    player.reloadPlayerIfChanged();
     return report;
 }
 

@@ -47,7 +47,8 @@ public:
     // Applies the stored state to the live player, in this order: the idle variables (through
     // value, so alarming ones notify), the attributes' currentValue and UpgradeStep, the earned
     // props (appended unless present), the selected props (through the player's SetSelectedProp,
-    // which writes the file), the sound options (fields only, no notification), reloadPlayer().
+    // which writes the file), the sound options (fields only, no notification), reloadPlayerIfChanged()
+    // (the rocket and booster are cloned again only when the selection differs from what is there).
     // The stored base, realtime and catalogue lists and the seen flags are not applied. A stored
     // name with no live counterpart is skipped with a log line; the rest still applies. A number
     // that cannot be right is not applied either, with a log line: a value that is not finite

@@ -120,6 +120,8 @@ GameObject* ZepBooster::getBooster() { return booster.get(); }
 GameObject* ZepBooster::cloneBoosterOnto(GameObject* rocket) {
     auto* skin = getSelectedPropOfType(BoosterSkin::staticKind());
     GameObject* prefab = skin ? skin->prefab.get() : nullptr;
+    m_boosterTemplate = rocket ? prefab : nullptr;
+    m_boosterSkin = rocket ? skin : nullptr;
     if (!prefab || !rocket) return nullptr;
     return Engine::get().instantiate(*prefab, &rocket->transform());
 }
@@ -136,6 +138,8 @@ void ZepBooster::loadPlayer() {
     GameObject* old = MainObject.get();
     if (old && clone && old->scene() == clone->scene()) e.destroyImmediate(old);
     MainObject = clone;
+    m_rocketTemplate = clone ? prefab : nullptr;
+    m_rocketSkin = clone ? rocketSkin : nullptr;
     booster = cloneBoosterOnto(clone);
     PrepareIngameData();
 }
@@ -155,7 +159,22 @@ void ZepBooster::reloadPlayer() {
         e.destroy(old);
     }
     MainObject = clone;
+    m_rocketTemplate = prefab;
+    m_rocketSkin = rocketSkin;
     booster = cloneBoosterOnto(clone);
+}
+
+bool ZepBooster::reloadPlayerIfChanged() {
+    auto* rocketSkin = getSelectedPropOfType(RocketSkin::staticKind());
+    auto* boosterSkin = getSelectedPropOfType(BoosterSkin::staticKind());
+    const GameObject* rocketPrefab = rocketSkin ? rocketSkin->prefab.get() : nullptr;
+    const GameObject* boosterPrefab = boosterSkin ? boosterSkin->prefab.get() : nullptr;
+    const bool boosterInPlace = boosterPrefab ? booster.get() != nullptr : !booster.get();
+    if (rocketPrefab && MainObject.get() && rocketSkin == m_rocketSkin && rocketPrefab == m_rocketTemplate &&
+        boosterSkin == m_boosterSkin && boosterPrefab == m_boosterTemplate && boosterInPlace)
+        return false;
+    reloadPlayer();
+    return true;
 }
 
 void ZepBooster::PrepareIngameData() {

@@ -35,6 +35,10 @@ class ZepBooster : public PlayerMaster {
     // Fresh clones of the selected skins in place of the current ones, keeping the rocket's
     // position and motion.
     void reloadPlayer();
+    // As reloadPlayer, unless the rocket and booster in the scene are clones of the selected
+    // skins' templates already: then they stay as they are. Restoring a save ends with this, so a
+    // save that selects what is on screen clones nothing. True when it cloned.
+    bool reloadPlayerIfChanged();
     void PrepareIngameData();
     void applyAttributeEffects();
     // NextTargetDistance <- the next prize's pointsToGain, or 0 when every prop is earned.
@@ -61,6 +65,11 @@ private:
     GameObject* cloneBoosterOnto(GameObject* rocket);
     Ref<GameObject> MainObject;
     Ref<GameObject> booster;
+    // The skins and templates MainObject and booster were cloned from (compared by address only).
+    const void* m_rocketSkin = nullptr;
+    const void* m_boosterSkin = nullptr;
+    const GameObject* m_rocketTemplate = nullptr;
+    const GameObject* m_boosterTemplate = nullptr;
     int m_reportHandle = 0;
 };
 

@@ -47,6 +47,7 @@ std::string FontAtlas::defaultFontPath() {
 }
 
 bool FontAtlas::load(const std::string& path, std::string& error) {
+    ++m_version;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open the font";
@@ -121,8 +122,8 @@ const FontAtlas::Glyph& FontAtlas::glyph(std::uint32_t cp) const {
 
 namespace {
 
-std::u32string decodeUtf8(const std::string& s) {
-    std::u32string out;
+void decodeUtf8(const std::string& s, std::u32string& out) {
+    out.clear();
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
@@ -149,7 +150,6 @@ std::u32string decodeUtf8(const std::string& s) {
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return out;
 }
 
 int hexDigit(char32_t c) {
@@ -159,7 +159,7 @@ int hexDigit(char32_t c) {
     return -1;
 }
 
-bool parseColor(const std::u32string& v, Color& out) {
+bool parseColor(std::u32string_view v, Color& out) {
     if (v.size() != 7 && v.size() != 9) return false;
     if (v[0] != '#') return false;
     float ch[4] = {0, 0, 0, 1};
@@ -174,31 +174,30 @@ bool parseColor(const std::u32string& v, Color& out) {
 
 } // namespace
 
-std::vector<std::vector<TextRun>> parseRichText(const std::string& text, const Color& base) {
-    const std::u32string s = decodeUtf8(text);
-    std::vector<std::vector<TextRun>> lines(1);
-    std::vector<Color> colors{base};
-    auto append = [&](char32_t c) {
-        auto& line = lines.back();
-        if (line.empty() || !(line.back().color == colors.back())) line.push_back({{}, colors.back()});
-        line.back().text.push_back(c);
-    };
+void parseRichText(const std::string& text, const Color& base, RichText& out) {
+    decodeUtf8(text, out.decoded);
+    out.chars.clear();
+    out.colors.clear();
+    out.lineEnds.clear();
+    out.colorStack.clear();
+    out.colorStack.push_back(base);
+    const std::u32string_view s = out.decoded;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char32_t c = s[i];
         if (c == '\n') {
-            lines.emplace_back();
+            out.lineEnds.push_back(static_cast<std::uint32_t>(out.chars.size()));
             continue;
         }
         if (c == '<') {
             const std::size_t close = s.find('>', i);
-            if (close != std::u32string::npos) {
-                const std::u32string tag = s.substr(i + 1, close - i - 1);
+            if (close != std::u32string_view::npos) {
+                const std::u32string_view tag = s.substr(i + 1, close - i - 1);
                 bool known = true;
                 Color col;
-                if (tag.rfind(U"color=", 0) == 0 && parseColor(tag.substr(6), col)) colors.push_back(col);
-                else if (tag == U"/color" && colors.size() > 1) colors.pop_back();
+                if (tag.substr(0, 6) == U"color=" && parseColor(tag.substr(6), col)) out.colorStack.push_back(col);
+                else if (tag == U"/color" && out.colorStack.size() > 1) out.colorStack.pop_back();
                 else if (tag == U"b" || tag == U"/b" || tag == U"i" || tag == U"/i" || tag == U"/size") {
-                } else if (tag.rfind(U"size=", 0) == 0) {
+                } else if (tag.substr(0, 5) == U"size=") {
                 } else
                     known = false;
                 if (known) {
@@ -208,18 +207,37 @@ std::vector<std::vector<TextRun>> parseRichText(const std::string& text, const C
             }
         }
         if (c == '\r') continue;
-        append(c);
+        out.chars.push_back(c);
+        out.colors.push_back(out.colorStack.back());
+    }
+    out.lineEnds.push_back(static_cast<std::uint32_t>(out.chars.size()));
+}
+
+std::vector<std::vector<TextRun>> parseRichText(const std::string& text, const Color& base) {
+    RichText rich;
+    parseRichText(text, base, rich);
+    std::vector<std::vector<TextRun>> lines;
+    std::size_t from = 0;
+    for (std::uint32_t end : rich.lineEnds) {
+        auto& line = lines.emplace_back();
+        for (std::size_t i = from; i < end; ++i) {
+            if (line.empty() || !(line.back().color == rich.colors[i])) line.push_back({{}, rich.colors[i]});
+            line.back().text.push_back(rich.chars[i]);
+        }
+        from = end;
     }
     return lines;
 }
 
 float FontAtlas::textWidth(const std::string& text, float fontSize) const {
+    parseRichText(text, Color::white(), m_rich);
     float widest = 0;
-    for (const auto& line : parseRichText(text, Color::white())) {
+    std::size_t from = 0;
+    for (std::uint32_t end : m_rich.lineEnds) {
         float w = 0;
-        for (const auto& run : line)
-            for (char32_t c : run.text) w += glyph(c).advance;
+        for (std::size_t i = from; i < end; ++i) w += glyph(m_rich.chars[i]).advance;
         widest = std::max(widest, w);
+        from = end;
     }
     return widest * fontSize / m_bakedSize;
 }
@@ -227,10 +245,10 @@ float FontAtlas::textWidth(const std::string& text, float fontSize) const {
 void FontAtlas::layout(const std::string& text, float fontSize, TextAlignment alignment, Vec2 min, Vec2 max,
                        const Color& color, std::vector<SpriteVertex>& out) const {
     if (!loaded() || fontSize <= 0) return;
-    const auto lines = parseRichText(text, color);
+    parseRichText(text, color, m_rich);
     const float k = fontSize / m_bakedSize;
     const float lineH = lineHeight(fontSize);
-    const float blockH = lineH * static_cast<float>(lines.size() - 1) + (m_ascent - m_descent) * k;
+    const float blockH = lineH * static_cast<float>(m_rich.lineEnds.size() - 1) + (m_ascent - m_descent) * k;
     const int a = static_cast<int>(alignment);
     const int col = a % 3, row = a / 3; // 0 left / upper, 1 centre / middle, 2 right / lower
     float top; // y of the block's top edge
@@ -238,28 +256,50 @@ void FontAtlas::layout(const std::string& text, float fontSize, TextAlignment al
     else if (row == 1) top = (min.y + max.y) * 0.5f + blockH * 0.5f;
     else top = min.y + blockH;
     float baseline = top - m_ascent * k;
-    for (const auto& line : lines) {
+    std::size_t from = 0;
+    for (std::uint32_t end : m_rich.lineEnds) {
         float w = 0;
-        for (const auto& run : line)
-            for (char32_t c : run.text) w += glyph(c).advance * k;
+        for (std::size_t i = from; i < end; ++i) w += glyph(m_rich.chars[i]).advance * k;
         float x = col == 0 ? min.x : col == 1 ? (min.x + max.x - w) * 0.5f : max.x - w;
-        for (const auto& run : line) {
-            const Color& c = run.color;
-            for (char32_t ch : run.text) {
-                const Glyph& g = glyph(ch);
-                if (g.x1 > g.x0) {
-                    const float x0 = x + g.x0 * k, x1 = x + g.x1 * k;
-                    const float y0 = baseline + g.y0 * k, y1 = baseline + g.y1 * k;
-                    const SpriteVertex v00{x0, y0, 0, g.s0, g.t0, c.r, c.g, c.b, c.a};
-                    const SpriteVertex v10{x1, y0, 0, g.s1, g.t0, c.r, c.g, c.b, c.a};
-                    const SpriteVertex v11{x1, y1, 0, g.s1, g.t1, c.r, c.g, c.b, c.a};
-                    const SpriteVertex v01{x0, y1, 0, g.s0, g.t1, c.r, c.g, c.b, c.a};
-                    out.insert(out.end(), {v00, v10, v11, v00, v11, v01});
-                }
-                x += g.advance * k;
+        for (std::size_t i = from; i < end; ++i) {
+            const Color& c = m_rich.colors[i];
+            const Glyph& g = glyph(m_rich.chars[i]);
+            if (g.x1 > g.x0) {
+                const float x0 = x + g.x0 * k, x1 = x + g.x1 * k;
+                const float y0 = baseline + g.y0 * k, y1 = baseline + g.y1 * k;
+                const SpriteVertex v00{x0, y0, 0, g.s0, g.t0, c.r, c.g, c.b, c.a};
+                const SpriteVertex v10{x1, y0, 0, g.s1, g.t0, c.r, c.g, c.b, c.a};
+                const SpriteVertex v11{x1, y1, 0, g.s1, g.t1, c.r, c.g, c.b, c.a};
+                const SpriteVertex v01{x0, y1, 0, g.s0, g.t1, c.r, c.g, c.b, c.a};
+                out.insert(out.end(), {v00, v10, v11, v00, v11, v01});
             }
+            x += g.advance * k;
         }
+        from = end;
         baseline -= lineH;
+    }
+}
+
+void TextLayoutCache::layout(const FontAtlas& font, const std::string& text, float fontSize, TextAlignment alignment,
+                             Vec2 min, Vec2 max, const Color& color, std::vector<SpriteVertex>& out) {
+    const Vec2 size = max - min;
+    if (!m_valid || m_font != &font || m_fontVersion != font.version() || text != m_text || fontSize != m_fontSize ||
+        alignment != m_alignment || size != m_size || !(color == m_color)) {
+        m_text = text;
+        m_fontSize = fontSize;
+        m_alignment = alignment;
+        m_size = size;
+        m_color = color;
+        m_font = &font;
+        m_fontVersion = font.version();
+        m_vertices.clear();
+        font.layout(text, fontSize, alignment, Vec2(0, 0), size, color, m_vertices);
+        m_valid = true;
+    }
+    for (SpriteVertex v : m_vertices) {
+        v.x += min.x;
+        v.y += min.y;
+        out.push_back(v);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace booster::gl {
@@ -15,6 +16,16 @@ struct SpriteVertex {
     float x, y, z;
     float u, v;
     float r, g, b, a;
+};
+
+// Rich text parsed into flat lists: the visible characters, the colour of each and where each
+// line ends (an index into chars). Filled in place: a reused one allocates only to grow.
+struct RichText {
+    std::u32string chars;
+    std::vector<Color> colors;
+    std::vector<std::uint32_t> lineEnds;
+    std::u32string decoded;        // scratch: the UTF-8 decoded
+    std::vector<Color> colorStack; // scratch: open <color> tags
 };
 
 class FontAtlas {
@@ -32,6 +43,8 @@ public:
     // The DejaVu Sans file of the system, or empty when none is found.
     static std::string defaultFontPath();
     bool loaded() const { return !m_alpha.empty(); }
+    // Moves on with every load: a cached layout of an older bake is stale.
+    std::uint32_t version() const { return m_version; }
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -50,7 +63,8 @@ public:
 
     // Appends two triangles per visible glyph: the text laid out inside [min, max] (y up) by
     // `alignment`, lines split at '\n'. Rich-text tags <color=#RRGGBB[AA]> ... </color> colour
-    // their run; <b>, <i> and <size=N> are accepted and drawn plain. z is 0.
+    // their run; <b>, <i> and <size=N> are accepted and drawn plain. z is 0. Parses into a buffer
+    // the atlas keeps, so once warm a layout allocates nothing beyond growing `out`; main thread only.
     void layout(const std::string& text, float fontSize, TextAlignment alignment, Vec2 min, Vec2 max,
                 const Color& color, std::vector<SpriteVertex>& out) const;
 
@@ -62,6 +76,28 @@ private:
     Glyph m_none;
     float m_bakedSize = 48;
     float m_ascent = 38, m_descent = -10, m_lineGap = 0;
+    std::uint32_t m_version = 0;
+    mutable RichText m_rich; // scratch of textWidth and layout
+};
+
+// The last layout of one text, redone only when its text, size, alignment, box size, colour or
+// font changes; otherwise the kept triangles are moved to the box's corner and appended. A renderer
+// keeps one per text it draws each frame.
+class TextLayoutCache {
+public:
+    void layout(const FontAtlas& font, const std::string& text, float fontSize, TextAlignment alignment, Vec2 min,
+                Vec2 max, const Color& color, std::vector<SpriteVertex>& out);
+
+private:
+    bool m_valid = false;
+    const FontAtlas* m_font = nullptr;
+    std::uint32_t m_fontVersion = 0;
+    std::string m_text;
+    float m_fontSize = 0;
+    TextAlignment m_alignment = TextAlignment::UpperLeft;
+    Vec2 m_size{0, 0};
+    Color m_color;
+    std::vector<SpriteVertex> m_vertices; // laid out with the box's lower-left corner at the origin
 };
 
 // One run of text of a single colour, tags removed. Exposed for tests.
@@ -72,5 +108,7 @@ struct TextRun {
 // Splits `text` into lines of runs: decodes UTF-8 (bad bytes become U+FFFD) and applies the
 // rich-text tags; an unknown or unclosed tag is kept as text.
 std::vector<std::vector<TextRun>> parseRichText(const std::string& text, const Color& base);
+// The same into reused buffers.
+void parseRichText(const std::string& text, const Color& base, RichText& out);
 
 } // namespace booster::gl

@@ -409,6 +409,7 @@ void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj) {
         ++m_stats.drawCalls;
         ++m_stats.meshBatches;
         m_stats.meshInstances += static_cast<int>(count);
+        m_stats.meshTriangles += static_cast<long>(g.indexCount / 3) * static_cast<long>(count);
     }
     }
     api.BindVertexArray(0);
@@ -508,6 +509,7 @@ void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat
 void GlRenderer::drawWorldTexts(const RenderFrame& f, const Mat4& viewProj) {
     if (f.worldTexts.empty() || !m_font.loaded()) return;
     m_sprites.clear();
+    std::size_t text = 0;
     for (const WorldText& t : f.worldTexts) {
         const Mat4 world = glm::translate(Mat4(1.0f), t.position) * glm::mat4_cast(t.rotation);
         auto place = [&](std::size_t first, Vec2 offset) {
@@ -523,7 +525,7 @@ void GlRenderer::drawWorldTexts(const RenderFrame& f, const Mat4& viewProj) {
             place(first, Vec2(0.07f, -0.07f) * t.size);
         }
         const std::size_t first = m_sprites.size();
-        m_font.layout(t.text, t.size, t.alignment, {0, 0}, {0, 0}, t.color, m_sprites);
+        textCache(m_worldTextCache, text++).layout(m_font, t.text, t.size, t.alignment, {0, 0}, {0, 0}, t.color, m_sprites);
         place(first, Vec2(0, 0));
     }
     if (m_sprites.empty()) return;
@@ -561,6 +563,12 @@ void GlRenderer::drawSprites(const std::vector<SpriteVertex>& v, std::size_t fir
     ++m_stats.drawCalls;
 }
 
+// The i-th text of a frame keeps its layout while it stays the same.
+TextLayoutCache& GlRenderer::textCache(std::vector<TextLayoutCache>& caches, std::size_t i) {
+    if (i >= caches.size()) caches.resize(i + 1);
+    return caches[i];
+}
+
 void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
     if (f.uiElements.empty()) return;
     m_sprite.use();
@@ -591,6 +599,7 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
         }
         runStart = m_sprites.size();
     };
+    std::size_t text = 0;
     for (const UiElement& e : f.uiElements) {
         GLuint tex;
         if (e.type == UiElementType::Text) {
@@ -623,7 +632,7 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
         }
         const std::size_t first = m_sprites.size();
         if (e.type == UiElementType::Text) {
-            m_font.layout(e.text, e.fontSize, e.alignment, e.min, e.max, e.color, m_sprites);
+            textCache(m_uiTextCache, text++).layout(m_font, e.text, e.fontSize, e.alignment, e.min, e.max, e.color, m_sprites);
             if (e.rotation != 0) rotateVertices(m_sprites, first, (e.min + e.max) * 0.5f, e.rotation);
         } else {
             imageTriangles(e, m_sprites);

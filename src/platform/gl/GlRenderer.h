@@ -23,6 +23,7 @@ struct RenderStats {
     int drawCalls = 0;     // every glDraw* of the frame, the copy to the window included
     int meshInstances = 0; // boxes, blocks, ...: instances drawn by the instanced batches
     int meshBatches = 0;
+    long meshTriangles = 0; // triangles of the instanced mesh draws (each instance counted)
     int particles = 0;
     int uiElements = 0;
 };
@@ -79,6 +80,7 @@ private:
     void drawUi(const RenderFrame& f, int width, int height);
     void drawSprites(const std::vector<SpriteVertex>& v, std::size_t first, std::size_t count, GLuint tex);
     void setFog(const Program& p, const RenderFrame& f);
+    static TextLayoutCache& textCache(std::vector<TextLayoutCache>& caches, std::size_t i);
 
     ShaderDialect m_dialect = ShaderDialect::Core33;
     Program m_mesh, m_sky, m_particle, m_coloured, m_sprite, m_lens;
@@ -100,6 +102,7 @@ private:
     RenderStats m_stats;
     std::vector<float> m_scratch;
     std::vector<SpriteVertex> m_sprites;
+    std::vector<TextLayoutCache> m_uiTextCache, m_worldTextCache;
 };
 
 } // namespace booster::gl

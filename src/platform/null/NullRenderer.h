@@ -24,8 +24,12 @@ public:
     long frames() const { return m_frames; }
 
 private:
+    void copyFrame(const RenderFrame& f);
     Counts m_last;
     RenderFrame m_frame;
+    std::vector<MeshBatch> m_spareBatches;
+    std::vector<WorldText> m_spareTexts;
+    std::vector<UiElement> m_spareUi;
     long m_frames = 0;
 };
 

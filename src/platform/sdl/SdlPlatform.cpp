@@ -362,6 +362,7 @@ PlatformFrameStats SdlPlatform::frameStats() const {
     if (m_renderer) {
         s.drawCalls = m_renderer->stats().drawCalls;
         s.instances = m_renderer->stats().meshInstances;
+        s.triangles = m_renderer->stats().meshTriangles;
     }
     s.drawableWidth = m_drawableW;
     s.drawableHeight = m_drawableH;

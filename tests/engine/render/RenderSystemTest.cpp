@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "platform/null/NullBackends.h"
 #include "platform/null/NullRenderer.h"
 #include "TestDataFolder.h"
@@ -275,4 +277,157 @@ TEST(RenderSystem, EmittersInsideACanvasDrawAsUiImagesInPixels) {
     const UiElement& p = f.uiElements[0];
     EXPECT_NEAR((p.min.x + p.max.x) / 2, 270 + 50, 1e-3f) << "100 UI units right of the centre is 50 pixels";
     EXPECT_NEAR(p.max.x - p.min.x, 20, 1e-3f);
+}
+
+namespace {
+// A camera at the origin looking along +z (60 degrees, 720x1280) and fog ending at 100.
+struct CullScene {
+    Engine e;
+    CullScene() {
+        installNullBackends(e);
+        GameObject* cam = e.createGameObject("Main Camera");
+        cam->setTag("MainCamera");
+        cam->addComponent<Camera>();
+        auto* settings = e.createGameObject("Env")->addComponent<RenderSettings>();
+        settings->fog = true;
+        settings->fogStartDistance = 50;
+        settings->fogEndDistance = 100;
+    }
+    MeshRenderer* add(const char* mesh, Vec3 at, float scale = 1) {
+        GameObject* g = e.createGameObject(mesh);
+        g->transform().setPosition(at);
+        g->transform().setLocalScale(Vec3(scale));
+        auto* r = g->addComponent<MeshRenderer>();
+        r->mesh = mesh;
+        return r;
+    }
+    // The mesh the renderer was drawn with, or none when it was not packed.
+    const MeshData* drawnAs(const MeshRenderer* r) {
+        const Vec3 at = r->transform().position();
+        for (const MeshBatch& b : nullRenderer()->lastFrame().meshBatches)
+            for (const MeshInstance& in : b.instances)
+                if (Vec3(in.world[3]) == at) return b.mesh;
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST(RenderSystem, CullsOutOfViewAndFoggedBelowTheEyeAndCoarsensSmallRoundShapes) {
+    CullScene s;
+    const MeshData* sphere = &builtinMesh(BuiltinMesh::Sphere);
+    const MeshData* low = &builtinMesh(BuiltinMesh::SphereLow);
+    const MeshData* cube = &builtinMesh(BuiltinMesh::Box);
+    struct Case {
+        const char* what;
+        const char* mesh;
+        Vec3 at;
+        float scale;
+        const MeshData* expected;
+    };
+    const Case cases[] = {
+        {"near sphere in view", "Sphere", {0, 0, 10}, 4, sphere},
+        {"far small sphere: coarser", "Sphere", {0, 0, 80}, 1, low},
+        {"far small cylinder: coarser", "Cylinder", {3, 0, 80}, 1, &builtinMesh(BuiltinMesh::CylinderLow)},
+        {"a cube has no coarser level", "Cube", {-3, 0, 80}, 1, cube},
+        {"behind the camera", "Cube", {0, 0, -10}, 1, nullptr},
+        {"far off to the side", "Cube", {200, 0, 50}, 1, nullptr},
+        {"straddling the view's edge", "Cube", {0, 0, 12}, 20, cube},
+        {"past the fog end, below the eye", "Cube", {0, -30, 150}, 1, nullptr},
+        {"past the fog end, above the eye: shows against the sky", "Sphere", {0, 30, 150}, 1, low},
+        {"reaching back inside the fog end", "Cube", {0, -30, 105}, 20, cube},
+    };
+    std::vector<MeshRenderer*> rs;
+    for (const Case& c : cases) rs.push_back(s.add(c.mesh, c.at, c.scale));
+    s.e.frame(1.0 / 60);
+    for (std::size_t i = 0; i < rs.size(); ++i) EXPECT_EQ(s.drawnAs(rs[i]), cases[i].expected) << cases[i].what;
+}
+
+TEST(RenderSystem, WithoutACameraNothingIsCulled) {
+    Engine e;
+    installNullBackends(e);
+    for (float z : {-100.0f, 0.0f, 5000.0f}) {
+        GameObject* g = e.createGameObject("Ball");
+        g->transform().setPosition({0, 0, z});
+        g->addComponent<MeshRenderer>()->mesh = "Sphere";
+    }
+    e.frame(1.0 / 60);
+    ASSERT_EQ(nullRenderer()->lastFrame().meshBatches.size(), 1u);
+    EXPECT_EQ(nullRenderer()->lastFrame().meshBatches[0].instances.size(), 3u);
+    EXPECT_EQ(nullRenderer()->lastFrame().meshBatches[0].mesh, &builtinMesh(BuiltinMesh::Sphere));
+}
+
+// Batches come and go as things leave and enter the view; each batch must still hold exactly its
+// own instances, with the right material, and a steady scene must stop allocating.
+TEST(RenderSystem, BatchesStayTrueAsTheVisibleSetChanges) {
+    CullScene s;
+    Material* mats[3];
+    for (int m = 0; m < 3; ++m) {
+        mats[m] = s.e.assets().create<Material>("M" + std::to_string(m));
+        mats[m]->color = Color(0.1f * static_cast<float>(m + 1), 0, 0, m == 2 ? 0.5f : 1.0f);
+    }
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 60; ++i) {
+        MeshRenderer* r = s.add(i % 2 ? "Cube" : "Sphere", {static_cast<float>(i % 5) - 2, 0, 5.0f + static_cast<float>(i)});
+        r->material = mats[i % 3];
+        rs.push_back(r);
+    }
+    GameObject* cam = &Camera::main()->gameObject();
+    std::uint64_t steadyAllocations = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        // Swing the camera so that whole batches drop out of view and come back.
+        const float yaw[4] = {0, 12, -12, 180};
+        cam->transform().setRotation(math::euler(0, yaw[frame % 4], 0));
+        const alloc::Scope scope;
+        s.e.frame(1.0 / 60);
+        if (frame >= 8) steadyAllocations += scope.allocations();
+        std::size_t instances = 0;
+        bool seenTransparent = false;
+        for (const MeshBatch& b : nullRenderer()->lastFrame().meshBatches) {
+            ASSERT_FALSE(b.instances.empty());
+            if (b.material.transparent) seenTransparent = true;
+            else EXPECT_FALSE(seenTransparent) << "opaque batches first";
+            for (const MeshInstance& in : b.instances) {
+                const int i = static_cast<int>(std::lround(in.world[3].z - 5));
+                ASSERT_GE(i, 0);
+                ASSERT_LT(i, 60);
+                EXPECT_EQ(b.material.id, mats[i % 3]->id());
+                EXPECT_EQ(b.mesh == &builtinMesh(BuiltinMesh::Box), i % 2 == 1);
+                ++instances;
+            }
+        }
+        if (frame % 4 == 3) EXPECT_EQ(instances, 0u) << "looking away";
+        else EXPECT_GT(instances, 0u);
+    }
+    EXPECT_EQ(steadyAllocations, 0u);
+}
+
+// A message that blinks (its element in the frame one frame, gone the next) must keep drawing its
+// own text in its own place and, once warm, allocate nothing, long text included.
+TEST(RenderSystem, ABlinkingUiTextKeepsItsStorage) {
+    Engine e;
+    installNullBackends(e);
+    GameObject* ui = e.createGameObject("Ui");
+    ui->addComponent<Canvas>();
+    auto addText = [&](const char* name, const char* words) {
+        GameObject* g = e.createGameObject(name, &ui->transform());
+        g->addComponent<RectTransform>();
+        auto* t = g->addComponent<Text>();
+        t->text = words;
+        return g;
+    };
+    addText("Distance", "DISTANCE 1234 M");
+    GameObject* blink = addText("Objective", "OBJECTIVE COMPLETE, WELL FLOWN");
+    addText("Speed", "A SPEED LABEL LONGER THAN A SHORT STRING");
+    std::uint64_t steady = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        blink->setActive(frame % 2 == 0);
+        const alloc::Scope scope;
+        e.frame(1.0 / 60);
+        if (frame >= 4) steady += scope.allocations();
+        const auto& els = nullRenderer()->lastFrame().uiElements;
+        ASSERT_EQ(els.size(), frame % 2 == 0 ? 3u : 2u);
+        EXPECT_EQ(els.back().text, "A SPEED LABEL LONGER THAN A SHORT STRING");
+        if (frame % 2 == 0) EXPECT_EQ(els[1].text, "OBJECTIVE COMPLETE, WELL FLOWN");
+    }
+    EXPECT_EQ(steady, 0u);
 }

@@ -246,4 +246,39 @@ TEST_F(ZepBoosterPlayer, HaveAvailableUpgradesFollowsTheMoney) {
     EXPECT_TRUE(player->HaveAvailableUpgrades());
 }
 
+// Restoring a save ends with reloadPlayerIfChanged: the rocket on screen stays when the selection
+// is what it was cloned from, and is replaced (as reloadPlayer does) as soon as a skin differs.
+TEST_F(ZepBoosterPlayer, ReloadIfChangedClonesOnlyForAnotherSelection) {
+    enableAll();
+    EXPECT_TRUE(player->reloadPlayerIfChanged()) << "no rocket yet: clones";
+    GameObject* first = player->getMainObject();
+    GameObject* firstBooster = player->getBooster();
+    ASSERT_NE(first, nullptr);
+    struct Step {
+        const char* what;
+        std::size_t slot;
+        PropBase* select;
+        bool clones;
+    };
+    const Step steps[] = {
+        {"same selection", 0, rocketBasic, false},
+        {"another rocket skin on the same template", 0, rocketRed, true},
+        {"that selection again", 0, rocketRed, false},
+        {"another booster skin", 1, boosterBlue, true},
+    };
+    for (const Step& s : steps) {
+        GameObject* before = player->getMainObject();
+        player->_Data_SelectedProps[s.slot] = s.select;
+        EXPECT_EQ(player->reloadPlayerIfChanged(), s.clones) << s.what;
+        EXPECT_EQ(player->getMainObject() != before, s.clones) << s.what;
+        ASSERT_NE(player->getBooster(), nullptr) << s.what;
+        EXPECT_EQ(player->getBooster()->transform().parent(), &player->getMainObject()->transform()) << s.what;
+    }
+    EXPECT_TRUE(first->destroyed());
+    EXPECT_TRUE(firstBooster->destroyed());
+    e.destroyImmediate(player->getMainObject());
+    EXPECT_TRUE(player->reloadPlayerIfChanged()) << "the rocket went: clones again";
+    EXPECT_NE(player->getMainObject(), nullptr);
+}
+
 } // namespace

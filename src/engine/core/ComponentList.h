@@ -1,0 +1,38 @@
+#pragma once
+// The enabled components of one kind and its subclasses, kept by the engine as components come
+// and go: a component joins when its onEnable runs (enabled, on an active object, awake, not in a
+// template) and leaves when its onDisable runs (disabled, object deactivated, destroyed). Systems
+// walk such a list every frame instead of the scene.
+//
+// Order: the order in which the components joined. A component that left leaves a null slot until
+// the end of the frame, so a walk by index stays valid while game code runs; a component that
+// joins during a walk is appended (walk up to a count taken at the start to skip it).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace booster {
+
+class Component;
+struct Kind;
+
+class ComponentList {
+public:
+    const Kind& kind() const { return *m_kind; }
+    std::size_t size() const { return m_items.size(); }
+    // Null for a slot whose component left this frame.
+    Component* operator[](std::size_t i) const { return m_items[i]; }
+    // Moves on whenever a component joins or leaves: a system that orders the list (the canvases
+    // by sorting order) redoes its order only then.
+    std::uint64_t version() const { return m_version; }
+
+private:
+    friend class Engine;
+    const Kind* m_kind = nullptr;
+    int m_id = 0;
+    std::vector<Component*> m_items;
+    bool m_dirty = false;
+    std::uint64_t m_version = 0;
+};
+
+} // namespace booster
