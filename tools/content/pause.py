@@ -161,10 +161,23 @@ def _menu(pauses):
             "settingsPanel": _t["settings"]}
 
 
+def _saving_notice():
+    """A banner under the top row, shown only in a run that saves nothing (SavingNotice)."""
+    reason = _text("Reason", "", 30, (0, -35), (1000, 90))
+    reason["components"][1]["bestFit"] = True
+    return {"name": "SavingNotice", "components": [
+        _rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -175], [1040, 180]),
+        {"kind": "Image", "color": [0.55, 0.07, 0.06, 1], "raycastTarget": False},
+        {"kind": "SavingNotice"}], "children": [
+        _text("Title", "PROGRESS IS NOT SAVED", 46, (0, 45), (1000, 70), (1, 0.9, 0.3, 1)),
+        reason]}
+
+
 def game_objects():
     pause_icon = [_bar(-15, 0, 20, 56), _bar(15, 0, 20, 56)]
     return [{"name": "Pause", "components": [CANVAS, _menu(True)], "children": [
-        _corner_button("PauseButton", [_call("PauseMenu", "pause", "Pause")], pause_icon, top_centre=True)]}]
+        _corner_button("PauseButton", [_call("PauseMenu", "pause", "Pause")], pause_icon, top_centre=True),
+        _saving_notice()]}]
 
 
 def menu_objects():
@@ -173,4 +186,5 @@ def menu_objects():
     for y, knob in ((28, -14), (0, 16), (-28, -4)):
         icon += [_bar(0, y, 80, 8), _bar(knob, y, 18, 22, (1, 0.7, 0.2, 1))]
     return [{"name": "Settings", "components": [CANVAS, _menu(False)], "children": [
-        _corner_button("SettingsButton", [_call("PauseMenu", "openSettings", "Settings")], icon)]}]
+        _corner_button("SettingsButton", [_call("PauseMenu", "openSettings", "Settings")], icon),
+        _saving_notice()]}]
