@@ -146,12 +146,18 @@ test('the web build in headless Chromium at a phone size', async (t) => {
     await shot('landed');
     const after = await browser.state();
     assert.equal(after.logErrors, 0, browser.console.join('\n'));
-    persisted.record = record;
-    persisted.money = after.player.money;
+    assert.ok(record > 0);
     // The game writes its save when its scene ends; leaving the page ends it as closing the
-    // desktop window does. The flush to IndexedDB then runs to its end before the reload.
+    // desktop window does. The flush to IndexedDB then runs to its end before the reload. The
+    // rocket may still be flying (and the record growing): what the save must hold is the state
+    // read in the same turn as the page is left, when no frame can run in between.
     const flushes = await browser.eval('Module.boosterFlushes');
-    await browser.eval('_booster_page_hide(), Module.boosterPersist(), true');
+    const left = await browser.eval(`(() => {
+      const s = JSON.parse(Module.ccall('booster_state', 'string', [], []));
+      _booster_page_hide(); Module.boosterPersist();
+      return JSON.stringify({record: s.player.distanceRecord, money: s.player.money});
+    })()`);
+    Object.assign(persisted, JSON.parse(left));
     await browser.waitFor(`Module.boosterFlushes > ${flushes} && !Module.boosterFlushing && !Module.boosterFlushAgain`, 20, 'the save reaching IndexedDB');
     assert.ok(await browser.eval("FS.stat('/persist/booster/somewhereovertherainbow.dat').size > 0"));
   });
