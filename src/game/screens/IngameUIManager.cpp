@@ -133,6 +133,7 @@ void IngameUIManager::start() {
 void IngameUIManager::_init() {
     Master* master = findMaster();
     GameManagerMaster* gm = master ? master->gameMaster.get() : nullptr;
+    m_gameManager = gm;
     auto* p = gm ? dynamic_cast<ZepBooster*>(gm->player.get()) : nullptr;
     if (!p) {
         Log::error("IngameUIManager: no Master whose game manager's player is a ZepBooster; the HUD shows nothing");
@@ -313,7 +314,9 @@ void IngameUIManager::VelocityUpdate(const std::string&) {
     setShort(CurrentVelocityText.get(), speed * 60 * 60, "M/H");
 
     const float tank = currentTankLoad ? currentTankLoad->value() : 0.0f;
-    if (speed < 1 && tank < 1 && !end) {
+    // The demo flies on by itself (its boosts go ahead on an empty tank): it has no end to settle.
+    const bool demo = m_gameManager && m_gameManager->modeDemo;
+    if (speed < 1 && tank < 1 && !end && !demo) {
         if (EndGameDistanceRecord && EndGameDistanceRecord->value() > 0) {
             if (ParticleSystem* fx = Celebration ? ParticlesManager::GetParticleInstance(Celebration.get()) : nullptr) {
                 if (!fx->transform().parent())

@@ -18,6 +18,7 @@
 namespace booster {
 
 class AnimatedImage;
+class GameManagerMaster;
 class Button;
 class Flicker;
 class Image;
@@ -128,6 +129,7 @@ private:
     // The four run-local variables, owned here (never in the registry, never saved).
     std::unique_ptr<FloatAlarmingVariable> m_endGameDistance, m_endGameTotal, m_endGameDistanceRecord,
         m_endGameVelocityRecord;
+    Ref<GameManagerMaster> m_gameManager; // its demo flag: a demo run is never settled
     bool m_subscribed = false;
     bool m_leaving = false;
     int m_prizePanels = 0;

@@ -7,6 +7,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/flight/ParticlesManager.h"
 #include "engine/ui/Button.h"
+#include "game/core/GameManagerMaster.h"
+#include "game/core/Master.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -116,6 +118,19 @@ TEST_F(HudGame, TheRunEndsOnlyWhenASlowSpeedArrivesWithAnEmptyTank) {
     EXPECT_TRUE(hud->end);
     frames(2);
     EXPECT_TRUE(active(hud->CollectPanel)); // no prize: 0 m did not pass the target
+    EXPECT_EQ(e.findObjectOfType<NewPropPanel>(), nullptr);
+}
+
+TEST_F(HudGame, ADemoRunIsNeverSettled) {
+    IngameUIManager* hud = play();
+    auto* gm = e.findObjectOfType<Master>()->gameMaster.get();
+    ASSERT_NE(gm, nullptr);
+    gm->modeDemo = true; // its boosts go ahead on an empty tank: a stop is no end
+    var("CurrentDistance").setValue(var("Idle_NextTargetDistance").value() + 10);
+    endRun();
+    frames(30);
+    EXPECT_FALSE(hud->end);
+    EXPECT_FALSE(active(hud->CollectPanel));
     EXPECT_EQ(e.findObjectOfType<NewPropPanel>(), nullptr);
 }
 
