@@ -6,25 +6,13 @@
 # collect panel paying out; hud-menu.png: the menu after a whole run (money added).
 # Windowed runs use the real frame time, so a shot may land a frame off.
 set -e
-out=${1:?output folder}
-mode=${2:-offscreen}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-bin=${3:-$root/build/booster}
-mkdir -p "$out"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$here/shot_common.sh"
 shot() { # name scene seconds [script]
     rm -rf "$tmp/save"
     name=$1 scene=$2 seconds=$3
     set -- ${4:+--script "$here/scripts/$4"}
-    if [ "$mode" = xvfb ]; then
-        xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --data-dir "$tmp/save" ${scene:+--scene "$scene"} \
-            --geometry 540x960 --seconds "$seconds" "$@" --screenshot "$out/$name.png" >/dev/null 2>&1
-    else
-        SDL_VIDEODRIVER=offscreen "$bin" --data-dir "$tmp/save" ${scene:+--scene "$scene"} \
-            --geometry 540x960 --seconds "$seconds" "$@" --screenshot "$out/$name.png" >/dev/null 2>&1
-    fi
+    window --data-dir "$tmp/save" ${scene:+--scene "$scene"} --seconds "$seconds" "$@" --screenshot "$out/$name.png"
     echo "$out/$name.png"
 }
 shot hud-pad GameScene 1.75

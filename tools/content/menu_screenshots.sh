@@ -5,14 +5,8 @@
 # upgrade list with affordable and "Watch" entries; rocket-skins.png: the rocket skin chooser with
 # earned and unearned entries.
 set -e
-out=${1:?output folder}
-mode=${2:-offscreen}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-bin=${3:-$root/build/booster}
-mkdir -p "$out"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$here/shot_common.sh"
 python3 "$here/menu_states.py" "$root/data" "$tmp/rich" --money 4085 --record 1234 --speed 25
 python3 "$here/menu_states.py" "$root/data" "$tmp/one" --money 230 --record 640 --speed 21
 python3 "$here/menu_states.py" "$root/data" "$tmp/red" --money 2500 --record 820 --speed 23 --earn RocketRed
@@ -23,13 +17,7 @@ shot() { # name data-root [script]
     set -- "$1" "$2" ${3:+--script "$3"}
     name=$1 data=$2
     shift 2
-    if [ "$mode" = xvfb ]; then
-        xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --data-root "$data" --data-dir "$tmp/save" \
-            --geometry 540x960 --seconds 1.5 "$@" --screenshot "$out/$name.png" >/dev/null 2>&1
-    else
-        SDL_VIDEODRIVER=offscreen "$bin" --data-root "$data" --data-dir "$tmp/save" \
-            --geometry 540x960 --seconds 1.5 "$@" --screenshot "$out/$name.png" >/dev/null 2>&1
-    fi
+    window --data-root "$data" --data-dir "$tmp/save" --seconds 1.5 "$@" --screenshot "$out/$name.png"
     echo "$out/$name.png"
 }
 shot menu "$tmp/rich"

@@ -5,26 +5,14 @@
 # boost.png: the flame of a boost; flight.png: over the park with crates and clouds; hit.png: the
 # landing's impact burst. Windowed runs use the real frame time, so a shot may land a frame off.
 set -e
-out=${1:?output folder}
-mode=${2:-offscreen}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-bin=${3:-$root/build/booster}
-mkdir -p "$out"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$here/shot_common.sh"
 shot() { # name seconds [script]
     rm -rf "$tmp/save"
     set -- "$1" "$2" ${3:+--script "$here/scripts/$3"}
     name=$1 seconds=$2
     shift 2
-    if [ "$mode" = xvfb ]; then
-        xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --data-dir "$tmp/save" --scene GameScene \
-            --geometry 540x960 --seconds "$seconds" "$@" --screenshot "$out/$name.png" >/dev/null 2>&1
-    else
-        SDL_VIDEODRIVER=offscreen "$bin" --data-dir "$tmp/save" --scene GameScene \
-            --geometry 540x960 --seconds "$seconds" "$@" --screenshot "$out/$name.png" >/dev/null 2>&1
-    fi
+    window --data-dir "$tmp/save" --scene GameScene --seconds "$seconds" "$@" --screenshot "$out/$name.png"
     echo "$out/$name.png"
 }
 shot pad 1.5
