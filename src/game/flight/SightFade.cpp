@@ -68,17 +68,11 @@ void SightFade::lateUpdate() {
 
     std::fill(m_hitNow.begin(), m_hitNow.end(), 0);
     bool hidden = false;
-    // The park's renderers are pooled and live as long as the scene: the list is gathered anew only
-    // now and then, not walked out of the scene every frame.
-    if (m_renderers.empty() || ++m_framesSinceGather >= kGatherEvery) {
-        m_found.clear();
-        Engine::get().findObjectsOfType<MeshRenderer>(m_found);
-        m_renderers.assign(m_found.begin(), m_found.end());
-        m_framesSinceGather = 0;
-    }
-    for (const Ref<MeshRenderer>& ref : m_renderers) {
-        MeshRenderer* r = ref.get();
-        if (!r || !r->enabled() || r->destroyed()) continue;
+    // The engine's list of enabled renderers, kept as they come and go (no walk of the scene).
+    const ComponentList& renderers = Engine::get().componentList(MeshRenderer::staticKind());
+    for (std::size_t i = 0, n = renderers.size(); i < n; ++i) {
+        auto* r = static_cast<MeshRenderer*>(renderers[i]);
+        if (!r || r->destroyed()) continue;
         const Material* mat = r->material.get();
         if (mat && (mat->transparent || mat->color.a < 1)) continue;
         const MeshData* mesh = r->meshData();

@@ -39,10 +39,6 @@ class SightFade : public Component {
 private:
     GameObject* booster();
     Ref<GameObject> m_booster;
-    static constexpr int kGatherEvery = 30; // frames between gathering the scene's renderers
-    std::vector<MeshRenderer*> m_found;          // scratch of a gathering
-    std::vector<Ref<MeshRenderer>> m_renderers;  // the last gathering
-    int m_framesSinceGather = 0;
     std::vector<Ref<MeshRenderer>> m_faded;  // renderers this component made see-through
     std::vector<char> m_hitNow;              // parallel to m_faded: crossed in this frame
     long m_hidden = 0;
