@@ -12,7 +12,11 @@ BOOSTER_DEFINE_KIND(AudioSource)
 
 namespace {
 std::vector<AudioSource*>& registry() {
-    static std::vector<AudioSource*> r;
+    static std::vector<AudioSource*> r = [] {
+        std::vector<AudioSource*> v;
+        v.reserve(512); // a park's sources, so that one made in play allocates nothing
+        return v;
+    }();
     return r;
 }
 } // namespace

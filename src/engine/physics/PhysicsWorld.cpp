@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -80,9 +82,41 @@ float dragOf(float d) { return std::max(finiteOr(d, 0.0f), 0.0f); }
 
 Vec3 absVec(const Vec3& v) { return Vec3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 
-// Bullet's allocations go through operator new so that the allocation counter sees them.
-void* bulletAlloc(size_t n) { return ::operator new(n); }
-void bulletFree(void* p) { ::operator delete(p); }
+// Bullet's allocations go through operator new, so that the allocation counter sees them, by way
+// of recycled blocks: the pairs, manifolds and arrays made and dropped as bodies meet and part
+// reuse each other's storage, and a world fills the lists at its start (see reserveBulletBlocks), so
+// a flight allocates nothing in its steps. Each block carries its size in a header in front of
+// what Bullet sees (Bullet aligns within what it is given). Locked: worlds may step on other threads.
+constexpr std::size_t kBulletHeader = 16;
+// Both outlive every world (never destroyed): a world may go at static destruction.
+std::mutex& bulletLock() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+RecycledBlocks& bulletBlocks() {
+    // Doublings from 64 bytes to 1 MiB: an array that doubles finds its next size already waiting.
+    static auto* blocks = new RecycledBlocks(64, 15, 256, RecycledBlocks::Spacing::Doublings);
+    return *blocks;
+}
+void* bulletAlloc(size_t n) {
+    std::lock_guard<std::mutex> lock(bulletLock());
+    auto* p = static_cast<unsigned char*>(bulletBlocks().allocate(n + kBulletHeader));
+    *reinterpret_cast<std::size_t*>(p) = n + kBulletHeader;
+    return p + kBulletHeader;
+}
+void bulletFree(void* q) {
+    if (!q) return;
+    std::lock_guard<std::mutex> lock(bulletLock());
+    unsigned char* p = static_cast<unsigned char*>(q) - kBulletHeader;
+    bulletBlocks().release(p, *reinterpret_cast<std::size_t*>(p));
+}
+// Room set aside when a world starts: a few blocks of each size up to 256 KiB, for the solver's
+// arrays when a later contact outnumbers all before it, and for pairs beyond those the first second
+// made and dropped.
+void reserveBulletBlocks() {
+    std::lock_guard<std::mutex> lock(bulletLock());
+    for (std::size_t bytes = 64; bytes <= 256 * 1024; bytes *= 2) bulletBlocks().reserve(bytes, bytes <= 4096 ? 8 : bytes <= 64 * 1024 ? 2 : 1);
+}
 
 // Two touching colliders bounce and rub with the mean of their values.
 btScalar meanRestitution(const btCollisionObject* a, const btCollisionObject* b) {
@@ -1287,6 +1321,7 @@ PhysicsWorld& PhysicsWorld::of(Engine& engine) {
     }();
     (void)once;
     current().reset();
+    reserveBulletBlocks();
     current().reset(new PhysicsWorld(engine));
     engine.setService<PhysicsWorld>(current().get());
     engine.addSystem(current().get());

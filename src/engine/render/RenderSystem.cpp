@@ -36,6 +36,7 @@ void resetElement(UiElement& el) {
     el = UiElement{};
     el.text = std::move(text);
     el.text.clear();
+    roomForText(el.text);
     el.materialFloats = std::move(floats);
 }
 // A best-fit text: the font size that keeps its widest line inside its rectangle.
@@ -111,7 +112,13 @@ MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const 
         m_keys.back().mesh = mesh;
         m_keys.back().material = mat;
         m_keys.back().faded = faded;
-        m_keys.back().batch.instances.reserve(256); // a park row's worth, so a batch seldom grows in play
+        // A park row's worth of room, so a batch seldom grows in play; from the stock while it lasts.
+        if (!m_stock.empty()) {
+            std::swap(m_keys.back().batch, m_stock.back());
+            m_stock.pop_back();
+        } else {
+            m_keys.back().batch.instances.reserve(kStockInstances);
+        }
     }
     BatchKey& key = m_keys[slot];
     if (key.stamp != m_stamp) {
@@ -162,9 +169,11 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     // their capacity); whatever is left over is cut off at the end.
     std::vector<MeshBatch> batches = std::move(out.meshBatches);
     std::vector<UiElement> ui = std::move(out.uiElements);
+    std::vector<WorldText> labels = std::move(out.worldTexts);
     out.clear();
     out.meshBatches = std::move(batches);
     out.uiElements = std::move(ui);
+    out.worldTexts = std::move(labels);
     // The batches lent to this frame last time go back to their pairs.
     if (&out == m_lentTo && out.meshBatches.size() == m_frameKeys.size())
         for (std::size_t i = 0; i < m_frameKeys.size(); ++i) std::swap(out.meshBatches[i], m_keys[m_frameKeys[i]].batch);
@@ -174,6 +183,19 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         m_stamp = 1;
     }
 
+    if (m_keys.capacity() == 0) {
+        // Room for a flight's pairs and their batches up front, so that pairs first seen in play
+        // (a new material, a faded variant) allocate nothing.
+        m_keys.reserve(kStockBatches * 4);
+        m_frameKeys.reserve(kStockBatches * 4);
+        m_batchTable.assign(kStockBatches * 8, kNoKey);
+        stockBatches(m_stock, kStockBatches, kStockInstances);
+        out.meshBatches.reserve(kStockBatches * 4);
+        out.worldTexts.reserve(kStockTexts);
+        stockTexts(m_spareTexts, kStockTexts);
+        stockTexts(m_spareUi, kStockUi);
+        out.reserveForFlight();
+    }
     out.screenWidth = e.screenWidth();
     out.screenHeight = e.screenHeight();
     out.frameCount = e.time().frameCount;
@@ -243,8 +265,17 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     }
     for (std::size_t i = 0, n = m_lineRenderers->size(); i < n; ++i)
         if (Component* c = (*m_lineRenderers)[i]; live(c)) static_cast<LineRenderer*>(c)->fill(out);
-    for (std::size_t i = 0, n = m_textLabels->size(); i < n; ++i)
-        if (Component* c = (*m_textLabels)[i]; live(c)) static_cast<TextLabel*>(c)->fill(out);
+    // World texts fill the frame's slots in place, so their strings keep their storage.
+    std::size_t texts = 0;
+    for (std::size_t i = 0, n = m_textLabels->size(); i < n; ++i) {
+        Component* c = (*m_textLabels)[i];
+        if (!live(c)) continue;
+        if (texts == out.worldTexts.size()) resizeKeeping(out.worldTexts, texts + 1, m_spareTexts);
+        WorldText& t = out.worldTexts[texts];
+        roomForText(t.text);
+        if (static_cast<TextLabel*>(c)->fill(t)) ++texts;
+    }
+    resizeKeeping(out.worldTexts, texts, m_spareTexts);
 
     // Transparent batches after opaque ones, each group in the order its first renderer was
     // enabled. (Stable without std::stable_partition's temporary buffer: bubble each transparent

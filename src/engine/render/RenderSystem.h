@@ -52,6 +52,7 @@ private:
         MeshBatch batch;         // in the frame while lent to it
     };
     static constexpr std::uint32_t kNoKey = ~std::uint32_t{0};
+    static constexpr std::size_t kStockBatches = 64, kStockInstances = 256, kStockTexts = 32, kStockUi = 256;
     void attach(Engine& e);
     void buildUi(RenderFrame& out);
     MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded);
@@ -72,12 +73,14 @@ private:
     std::vector<BatchKey> m_keys;
     std::vector<std::uint32_t> m_batchTable;
     std::vector<std::uint32_t> m_frameKeys; // the pairs of this frame's batches, in frame order
+    std::vector<MeshBatch> m_stock;         // batches with room, for pairs still to come
     const RenderFrame* m_lentTo = nullptr;
     std::uint32_t m_stamp = 0;
     // Scratch lists kept between frames so a steady scene builds its frames without allocating.
     std::vector<UiDrawItem> m_ui;
     std::vector<class ParticleSystem*> m_uiParticles;
     std::vector<UiElement> m_spareUi; // elements the frame did not need, kept with their strings
+    std::vector<WorldText> m_spareTexts; // the same for world texts
     RenderFrame m_scratch;
 };
 

@@ -29,8 +29,12 @@ float TextLabel::fittedSize(float size, float scale) const {
 }
 
 void TextLabel::fill(RenderFrame& out) const {
-    if (text.empty() || color.a <= 0) return;
     WorldText t;
+    if (fill(t)) out.worldTexts.push_back(std::move(t));
+}
+
+bool TextLabel::fill(WorldText& t) const {
+    if (text.empty() || color.a <= 0) return false;
     t.text = text;
     t.position = transform().position();
     t.rotation = transform().rotation();
@@ -40,7 +44,7 @@ void TextLabel::fill(RenderFrame& out) const {
     t.alignment = alignment;
     t.shadow = shadowColor;
     t.shadow.a *= color.a;
-    out.worldTexts.push_back(std::move(t));
+    return true;
 }
 
 } // namespace booster

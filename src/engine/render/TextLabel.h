@@ -23,6 +23,8 @@ class TextLabel : public Component {
 
     void visitFields(FieldVisitor& v) override;
     void fill(RenderFrame& out) const;
+    // Writes this label into `t` (its string's storage reused); false when there is nothing to draw.
+    bool fill(WorldText& t) const;
 };
 
 } // namespace booster

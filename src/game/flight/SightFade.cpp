@@ -24,6 +24,12 @@ void SightFade::visitFields(FieldVisitor& v) {
     field(v, "groundTop", groundTop);
 }
 
+void SightFade::awake() {
+    // Room for what a flight fades at once, so that fading allocates nothing in play.
+    m_faded.reserve(64);
+    m_hitNow.reserve(64);
+}
+
 GameObject* SightFade::booster() {
     if (GameObject* b = m_booster.get()) return b;
     Master* m = findMaster();
