@@ -27,6 +27,9 @@ Object::Object() : m_id(g_nextId++) {
     } else {
         m_slot = static_cast<std::uint32_t>(t.size());
         t.push_back({});
+        // The free list never holds more than the table: room for all, so that destroying objects
+        // in play allocates nothing.
+        if (f.capacity() < t.capacity()) f.reserve(t.capacity());
     }
     t[m_slot].object = this;
     m_generation = t[m_slot].generation;

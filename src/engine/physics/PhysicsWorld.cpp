@@ -110,12 +110,18 @@ void bulletFree(void* q) {
     unsigned char* p = static_cast<unsigned char*>(q) - kBulletHeader;
     bulletBlocks().release(p, *reinterpret_cast<std::size_t*>(p));
 }
-// Room set aside when a world starts: a few blocks of each size up to 256 KiB, for the solver's
-// arrays when a later contact outnumbers all before it, and for pairs beyond those the first second
-// made and dropped.
+// Room set aside when a world starts: a block or two of each size from 8 to 256 KiB, for the
+// solver's arrays when a later contact outnumbers all before it.
 void reserveBulletBlocks() {
     std::lock_guard<std::mutex> lock(bulletLock());
-    for (std::size_t bytes = 64; bytes <= 256 * 1024; bytes *= 2) bulletBlocks().reserve(bytes, bytes <= 4096 ? 8 : bytes <= 64 * 1024 ? 2 : 1);
+    for (std::size_t bytes = 8 * 1024; bytes <= 256 * 1024; bytes *= 2) bulletBlocks().reserve(bytes, bytes <= 64 * 1024 ? 2 : 1);
+}
+// And as bodies join before the first step (a level's load adds hundreds, each holding small
+// blocks for good): the small sizes are topped up to a stock, for the pairs and manifolds of the
+// contacts to come. Bodies joining in play take from the stock like everything else.
+void topUpBulletBlocks() {
+    std::lock_guard<std::mutex> lock(bulletLock());
+    for (std::size_t bytes = 64; bytes <= 4096; bytes *= 2) bulletBlocks().reserve(bytes, bytes <= 1024 ? 32 : 8);
 }
 
 // Two touching colliders bounce and rub with the mean of their values.
@@ -547,6 +553,7 @@ struct PhysicsWorld::Impl {
     // --- objects --------------------------------------------------------------------------------
 
     void addObject(PhysicsBody& b) {
+        if (stepIndex == 0) topUpBulletBlocks();
         int group = kGroupStatic;
         switch (b.type) {
         case PhysicsBody::Dynamic: group = kGroupDynamic; break;
