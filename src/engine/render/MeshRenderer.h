@@ -25,6 +25,9 @@ class MeshRenderer : public Component {
     // The world bounding sphere of `mesh` at this renderer's transform (world units); worked out
     // again only when the transform or the mesh changed.
     void worldBounds(const MeshData& mesh, Vec3& centre, float& radius) const;
+    // The world axis-aligned box of `mesh`'s bounds at this renderer's transform (the local box's
+    // centre moved, its half-extents spread by the matrix); kept like worldBounds.
+    void worldBox(const MeshData& mesh, Vec3& lo, Vec3& hi) const;
 
 private:
     const MeshData* m_custom = nullptr;
@@ -35,6 +38,9 @@ private:
     mutable std::uint32_t m_boundsChange = 0;
     mutable Vec3 m_boundsCentre{0, 0, 0};
     mutable float m_boundsRadius = 0;
+    mutable const MeshData* m_boxMesh = nullptr;
+    mutable std::uint32_t m_boxChange = 0;
+    mutable Vec3 m_boxLo{0, 0, 0}, m_boxHi{0, 0, 0};
 };
 
 } // namespace booster

@@ -298,7 +298,9 @@ void RenderSystem::buildUi(RenderFrame& out) {
         const RectTransform* rt = g->rectTransform();
         if (!rt) continue;
         Vec3 c[4];
-        rt->getWorldCorners(c);
+        // Laid out just now, in the walk that collected it, unless the item says otherwise.
+        if (item.hasRect) rt->getWorldCorners(item.rect, c);
+        else rt->getWorldCorners(c);
         if (used == out.uiElements.size()) resizeKeeping(out.uiElements, used + 1, m_spareUi);
         UiElement& el = out.uiElements[used++];
         resetElement(el);

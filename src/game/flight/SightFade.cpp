@@ -83,14 +83,9 @@ void SightFade::lateUpdate() {
         if (mat && (mat->transparent || mat->color.a < 1)) continue;
         const MeshData* mesh = r->meshData();
         if (!mesh) continue;
-        // The renderer's world box: its local box's centre moved, its half-extents spread by the matrix.
-        const Mat4& m = r->transform().localToWorld();
-        const Vec3 localCentre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
-        const Vec3 localHalf = (mesh->boundsMax - mesh->boundsMin) * 0.5f;
-        const Vec3 mid = Vec3(m * Vec4(localCentre, 1));
-        const Vec3 half = glm::abs(Vec3(m[0])) * localHalf.x + glm::abs(Vec3(m[1])) * localHalf.y +
-                          glm::abs(Vec3(m[2])) * localHalf.z;
-        const Vec3 lo = mid - half, hi = mid + half;
+        // The renderer's world box, kept by the renderer until its transform or mesh changes.
+        Vec3 lo, hi;
+        r->worldBox(*mesh, lo, hi);
         if (hi.z < nearZ || lo.z > farZ) continue;
         if (r->transform().isChildOf(target->transform()) || &r->gameObject() == target) continue;
         // Crossing the line of sight, or standing up out of the ground in the rocket's lane nearer than it.
