@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace booster {
 
@@ -16,15 +17,42 @@ void MeshRenderer::visitFields(FieldVisitor& v) {
     field(v, "color", color);
 }
 
+namespace {
+// Byte masks keeping the first n of 16 bytes (n = 0..16).
+struct NameMasks {
+    unsigned char m[17][16] = {};
+    constexpr NameMasks() {
+        for (int n = 0; n <= 16; ++n)
+            for (int i = 0; i < n; ++i) m[n][i] = 0xff;
+    }
+};
+constexpr NameMasks kNameMasks;
+} // namespace
+
+// A name of up to 15 characters as two words, zero past its end. Sixteen bytes can always be read
+// from such a string's data: its own buffer holds 16, and a heap buffer it kept holds more.
+bool MeshRenderer::packName(const std::string& s, std::uint64_t (&w)[2]) {
+    const std::size_t n = s.size();
+    if (n > 15) return false;
+    std::uint64_t bytes[2], mask[2];
+    std::memcpy(bytes, s.data(), 16);
+    std::memcpy(mask, kNameMasks.m[n], 16);
+    w[0] = bytes[0] & mask[0];
+    w[1] = bytes[1] & mask[1];
+    return true;
+}
+
 const MeshData* MeshRenderer::meshData() const {
     if (m_custom) return m_custom;
-    // An inline comparison: names are a few characters, and this runs for every renderer each frame.
-    bool same = mesh.size() == m_resolvedName.size() && (m_resolved || !m_resolvedName.empty());
-    for (std::size_t i = 0; same && i < mesh.size(); ++i) same = mesh[i] == m_resolvedName[i];
-    if (!same) {
-        m_resolvedName = mesh;
-        m_resolved = builtinMesh(mesh);
-    }
+    // Runs for every renderer each frame: short names are compared as two words.
+    std::uint64_t w[2];
+    if (m_packed && mesh.size() == m_resolvedName.size() && packName(mesh, w) && w[0] == m_packedName[0] &&
+        w[1] == m_packedName[1])
+        return m_resolved;
+    if (!m_packed && mesh == m_resolvedName && (m_resolved || !m_resolvedName.empty())) return m_resolved;
+    m_resolvedName = mesh;
+    m_resolved = builtinMesh(mesh);
+    m_packed = packName(mesh, m_packedName);
     return m_resolved;
 }
 

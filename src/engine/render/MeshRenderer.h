@@ -34,6 +34,9 @@ private:
     // The built-in mesh `mesh` named when last asked: looked up again only when the name changes.
     mutable std::string m_resolvedName;
     mutable const MeshData* m_resolved = nullptr;
+    mutable bool m_packed = false; // m_packedName holds m_resolvedName (short enough to pack)
+    mutable std::uint64_t m_packedName[2] = {0, 0};
+    static bool packName(const std::string& s, std::uint64_t (&w)[2]);
     mutable const MeshData* m_boundsMesh = nullptr;
     mutable std::uint32_t m_boundsChange = 0;
     mutable Vec3 m_boundsCentre{0, 0, 0};
