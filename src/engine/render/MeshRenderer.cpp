@@ -17,28 +17,24 @@ void MeshRenderer::visitFields(FieldVisitor& v) {
     field(v, "color", color);
 }
 
-namespace {
-// Byte masks keeping the first n of 16 bytes (n = 0..16).
-struct NameMasks {
-    unsigned char m[17][16] = {};
-    constexpr NameMasks() {
-        for (int n = 0; n <= 16; ++n)
-            for (int i = 0; i < n; ++i) m[n][i] = 0xff;
-    }
-};
-constexpr NameMasks kNameMasks;
-} // namespace
-
 // A name of up to 15 characters as two words, zero past its end. Sixteen bytes can always be read
 // from such a string's data: its own buffer holds 16, and a heap buffer it kept holds more.
 bool MeshRenderer::packName(const std::string& s, std::uint64_t (&w)[2]) {
     const std::size_t n = s.size();
     if (n > 15) return false;
-    std::uint64_t bytes[2], mask[2];
+    std::uint64_t bytes[2];
     std::memcpy(bytes, s.data(), 16);
-    std::memcpy(mask, kNameMasks.m[n], 16);
-    w[0] = bytes[0] & mask[0];
-    w[1] = bytes[1] & mask[1];
+    // Masks keeping the first n bytes in memory order (n = 0..15, so no shift reaches 64 bits).
+    const std::uint64_t all = ~std::uint64_t{0};
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    const std::uint64_t m0 = n >= 8 ? all : n == 0 ? 0 : all << (8 * (8 - n));
+    const std::uint64_t m1 = n <= 8 ? 0 : all << (8 * (16 - n));
+#else
+    const std::uint64_t m0 = n >= 8 ? all : (std::uint64_t{1} << (8 * n)) - 1;
+    const std::uint64_t m1 = n <= 8 ? 0 : (std::uint64_t{1} << (8 * (n - 8))) - 1;
+#endif
+    w[0] = bytes[0] & m0;
+    w[1] = bytes[1] & m1;
     return true;
 }
 

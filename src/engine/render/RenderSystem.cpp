@@ -68,6 +68,7 @@ void RenderSystem::View::set(const RenderFrame& f) {
     if (!enabled) return;
     const float aspect = static_cast<float>(f.screenWidth) / static_cast<float>(f.screenHeight);
     frustumPlanes(f.camera.projection(aspect) * f.camera.view(), planes);
+    for (int i = 0; i < 6; ++i) planeX[i] = planes[i].x, planeY[i] = planes[i].y, planeZ[i] = planes[i].z, planeW[i] = planes[i].w;
     eye = f.camera.position;
     fogEnd = f.fog.enabled && f.fog.end > f.fog.start ? f.fog.end : -1;
     orthographic = f.camera.orthographic;
@@ -83,8 +84,11 @@ void RenderSystem::View::set(const RenderFrame& f) {
 const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centre, float radius) const {
     if (!enabled) return mesh;
     if (!std::isfinite(radius) || !std::isfinite(centre.x + centre.y + centre.z)) return mesh;
-    for (const Vec4& p : planes)
-        if (glm::dot(Vec3(p), centre) + p.w < -radius) return nullptr;
+    // All six planes, then one test: straight-line code the compiler can keep in vector registers.
+    bool outside = false;
+    for (int i = 0; i < 6; ++i)
+        outside |= planeX[i] * centre.x + planeY[i] * centre.y + planeZ[i] * centre.z + planeW[i] < -radius;
+    if (outside) return nullptr;
     const float distance = glm::length(centre - eye);
     // Wholly fogged shapes below the eye stand against fogged ground, of the same colour; above
     // it they would show as pale shapes against the bluer sky, so those stay.

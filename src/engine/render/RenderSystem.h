@@ -36,6 +36,7 @@ private:
     struct View {
         bool enabled = false;
         Vec4 planes[6];
+        float planeX[6] = {}, planeY[6] = {}, planeZ[6] = {}, planeW[6] = {}; // the planes by component
         Vec3 eye{0, 0, 0};
         float fogEnd = -1; // world units; negative: no fog
         bool orthographic = false;

@@ -82,36 +82,21 @@ void layoutTree(GameObject& g) {
         if (!c->destroyed()) layoutTree(*c);
 }
 
-void collectTree(GameObject& g, std::vector<UiDrawItem>& out, UiDrawItem clip) {
-    if (!g.activeInHierarchy()) return;
-    const Kind& graphic = Graphic::staticKind();
-    for (const auto& c : g.components())
-        if (c->kind().isA(graphic) && c->isActiveAndEnabled()) {
-            auto* gr = static_cast<Graphic*>(c.get());
-            UiDrawItem item = clip;
-            item.graphic = gr;
-            out.push_back(item);
-        }
-    if (const ScrollRect* s = g.getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) {
-        const RectTransform* view = s->viewport.get() ? s->viewport.get() : g.getComponent<RectTransform>();
-        if (view) {
-            Vec2 mn, mx;
-            view->screenRect(mn, mx);
-            if (clip.clipped) {
-                mn = glm::max(mn, clip.clipMin);
-                mx = glm::max(glm::min(mx, clip.clipMax), mn);
-            }
-            clip.clipped = true;
-            clip.clipMin = mn;
-            clip.clipMax = mx;
-        }
+// What lies below a scroll view shows only inside its viewport (within the clip it is already in).
+void clipTo(const ScrollRect& s, const RectTransform* own, UiDrawItem& clip) {
+    const RectTransform* view = s.viewport.get() ? s.viewport.get() : own;
+    if (!view) return;
+    Vec2 mn, mx;
+    view->screenRect(mn, mx);
+    if (clip.clipped) {
+        mn = glm::max(mn, clip.clipMin);
+        mx = glm::max(glm::min(mx, clip.clipMax), mn);
     }
-    for (const auto& c : g.children())
-        if (!c->destroyed()) collectTree(*c, out, clip);
+    clip.clipped = true;
+    clip.clipMin = mn;
+    clip.clipMax = mx;
 }
-} // namespace
 
-namespace {
 // Graphics of g (active) as items, then the clip its scroll view sets for what lies below.
 void collectNode(GameObject& g, std::vector<UiDrawItem>& out, UiDrawItem& clip, const RectTransform* rt,
                  const UiRect* rect) {
@@ -125,35 +110,52 @@ void collectNode(GameObject& g, std::vector<UiDrawItem>& out, UiDrawItem& clip, 
             if (rect) item.rect = *rect;
             out.push_back(item);
         }
-    if (const ScrollRect* s = g.getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) {
-        const RectTransform* view = s->viewport.get() ? s->viewport.get() : rt;
-        if (view) {
-            Vec2 mn, mx;
-            view->screenRect(mn, mx);
-            if (clip.clipped) {
-                mn = glm::max(mn, clip.clipMin);
-                mx = glm::max(glm::min(mx, clip.clipMax), mn);
-            }
-            clip.clipped = true;
-            clip.clipMin = mn;
-            clip.clipMax = mx;
-        }
-    }
+    if (const ScrollRect* s = g.getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) clipTo(*s, rt, clip);
 }
 
-// One node of layoutAndCollect: `size` and `pivot` are the parent rectangle's (what parentSize()
-// and the parent's pivot say), so nothing is asked upwards.
+void collectTree(GameObject& g, std::vector<UiDrawItem>& out, UiDrawItem clip) {
+    if (!g.activeInHierarchy()) return;
+    collectNode(g, out, clip, g.getComponent<RectTransform>(), nullptr);
+    for (const auto& c : g.children())
+        if (!c->destroyed()) collectTree(*c, out, clip);
+}
+} // namespace
+
+namespace {
+// One node of layoutAndCollect, below a root canvas (so never one itself): `size` and `pivot` are
+// the parent rectangle's (what parentSize() and the parent's pivot say), so nothing is asked
+// upwards. The node's components are looked at once: the first live RectTransform, Canvas and
+// ScrollRect (what getComponent finds) and the graphics in order.
 void layoutAndCollectTree(GameObject& g, Vec2 size, Vec2 pivot, bool collecting, UiDrawItem clip,
                           std::vector<UiDrawItem>& out) {
-    const RectTransform* rt = g.getComponent<RectTransform>();
-    const Canvas* canvas = g.getComponent<Canvas>();
+    const Kind& rectKind = RectTransform::staticKind();
+    const Kind& canvasKind = Canvas::staticKind();
+    const Kind& scrollKind = ScrollRect::staticKind();
+    const Kind& graphicKind = Graphic::staticKind();
+    collecting = collecting && g.activeInHierarchy();
+    const RectTransform* rt = nullptr;
+    const Canvas* canvas = nullptr;
+    const ScrollRect* scroll = nullptr;
+    const std::size_t first = out.size();
+    for (const auto& c : g.components()) {
+        if (c->destroyed()) continue;
+        const Kind& k = c->kind();
+        if (!rt && k.isA(rectKind)) rt = static_cast<const RectTransform*>(c.get());
+        else if (!canvas && k.isA(canvasKind)) canvas = static_cast<const Canvas*>(c.get());
+        else if (!scroll && k.isA(scrollKind)) scroll = static_cast<const ScrollRect*>(c.get());
+        else if (collecting && k.isA(graphicKind) && c->isActiveAndEnabled()) {
+            UiDrawItem item = clip;
+            item.graphic = static_cast<Graphic*>(c.get());
+            out.push_back(item);
+        }
+    }
     UiRect own;
     if (rt) {
-        rt->applyToTransform(size, pivot);
-        own = rt->rect(size);
+        rt->placeInParent(size, pivot);
+        own = rt->rectInParent(size);
+        for (std::size_t i = first; i < out.size(); ++i) out[i].hasRect = true, out[i].rect = own;
     }
-    collecting = collecting && g.activeInHierarchy();
-    if (collecting) collectNode(g, out, clip, rt, rt ? &own : nullptr);
+    if (collecting && scroll && scroll->isActiveAndEnabled()) clipTo(*scroll, rt, clip);
     Vec2 childSize(0, 0), childPivot(0, 0);
     if (canvas) childSize = canvas->size(), childPivot = Vec2(0.5f, 0.5f);
     else if (rt) childSize = own.size(), childPivot = rt->pivot();

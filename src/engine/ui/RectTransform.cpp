@@ -64,6 +64,10 @@ void RectTransform::applyToTransform() const {
 
 void RectTransform::applyToTransform(Vec2 parentSize, Vec2 parentPivot) const {
     if (const Canvas* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) return; // placed by itself
+    placeInParent(parentSize, parentPivot);
+}
+
+void RectTransform::placeInParent(Vec2 parentSize, Vec2 parentPivot) const {
     const Vec2 offset = referenceOffset(parentSize, parentPivot);
     if (!m_hasPushed) {
         const Vec3 lp = transform().localPosition();
@@ -156,6 +160,10 @@ UiRect RectTransform::rect(Vec2 parentSize) const {
         const Vec2 size = c->size();
         return {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
     }
+    return rectInParent(parentSize);
+}
+
+UiRect RectTransform::rectInParent(Vec2 parentSize) const {
     const Vec2 size = (m_anchorMax - m_anchorMin) * parentSize + m_sizeDelta;
     return {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
 }

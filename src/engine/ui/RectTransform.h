@@ -75,6 +75,9 @@ class RectTransform : public Component {
     void applyToTransform(Vec2 parentSize, Vec2 parentPivot) const;
     // rect() given the parent rectangle's size.
     UiRect rect(Vec2 parentSize) const;
+    // The two above for an element known not to be a root canvas (one below a canvas).
+    void placeInParent(Vec2 parentSize, Vec2 parentPivot) const;
+    UiRect rectInParent(Vec2 parentSize) const;
     // The pivot children measure from: the parent's pivot, (0.5, 0.5) on a canvas, 0 outside the UI.
     Vec2 parentPivot() const;
 
