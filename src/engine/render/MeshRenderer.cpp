@@ -17,34 +17,7 @@ void MeshRenderer::visitFields(FieldVisitor& v) {
     field(v, "color", color);
 }
 
-// A name of up to 15 characters as two words, zero past its end. Sixteen bytes can always be read
-// from such a string's data: its own buffer holds 16, and a heap buffer it kept holds more.
-bool MeshRenderer::packName(const std::string& s, std::uint64_t (&w)[2]) {
-    const std::size_t n = s.size();
-    if (n > 15) return false;
-    std::uint64_t bytes[2];
-    std::memcpy(bytes, s.data(), 16);
-    // Masks keeping the first n bytes in memory order (n = 0..15, so no shift reaches 64 bits).
-    const std::uint64_t all = ~std::uint64_t{0};
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    const std::uint64_t m0 = n >= 8 ? all : n == 0 ? 0 : all << (8 * (8 - n));
-    const std::uint64_t m1 = n <= 8 ? 0 : all << (8 * (16 - n));
-#else
-    const std::uint64_t m0 = n >= 8 ? all : (std::uint64_t{1} << (8 * n)) - 1;
-    const std::uint64_t m1 = n <= 8 ? 0 : (std::uint64_t{1} << (8 * (n - 8))) - 1;
-#endif
-    w[0] = bytes[0] & m0;
-    w[1] = bytes[1] & m1;
-    return true;
-}
-
-const MeshData* MeshRenderer::meshData() const {
-    if (m_custom) return m_custom;
-    // Runs for every renderer each frame: short names are compared as two words.
-    std::uint64_t w[2];
-    if (m_packed && mesh.size() == m_resolvedName.size() && packName(mesh, w) && w[0] == m_packedName[0] &&
-        w[1] == m_packedName[1])
-        return m_resolved;
+const MeshData* MeshRenderer::resolveMesh() const {
     if (!m_packed && mesh == m_resolvedName && (m_resolved || !m_resolvedName.empty())) return m_resolved;
     m_resolvedName = mesh;
     m_resolved = builtinMesh(mesh);

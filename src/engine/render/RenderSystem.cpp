@@ -68,7 +68,6 @@ void RenderSystem::View::set(const RenderFrame& f) {
     if (!enabled) return;
     const float aspect = static_cast<float>(f.screenWidth) / static_cast<float>(f.screenHeight);
     frustumPlanes(f.camera.projection(aspect) * f.camera.view(), planes);
-    for (int i = 0; i < 6; ++i) planeX[i] = planes[i].x, planeY[i] = planes[i].y, planeZ[i] = planes[i].z, planeW[i] = planes[i].w;
     eye = f.camera.position;
     fogEnd = f.fog.enabled && f.fog.end > f.fog.start ? f.fog.end : -1;
     orthographic = f.camera.orthographic;
@@ -84,11 +83,8 @@ void RenderSystem::View::set(const RenderFrame& f) {
 const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centre, float radius) const {
     if (!enabled) return mesh;
     if (!std::isfinite(radius) || !std::isfinite(centre.x + centre.y + centre.z)) return mesh;
-    // All six planes, then one test: straight-line code the compiler can keep in vector registers.
-    bool outside = false;
-    for (int i = 0; i < 6; ++i)
-        outside |= planeX[i] * centre.x + planeY[i] * centre.y + planeZ[i] * centre.z + planeW[i] < -radius;
-    if (outside) return nullptr;
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return nullptr;
     const float distance = glm::length(centre - eye);
     // Wholly fogged shapes below the eye stand against fogged ground, of the same colour; above
     // it they would show as pale shapes against the bluer sky, so those stay.
@@ -103,7 +99,13 @@ const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centr
 // Each mesh, material and fade keeps its batch (instances and material values) between frames: the
 // frame borrows it by swapping, so a batch's storage never moves to another pair when the set of
 // visible batches changes, and a steady flight allocates nothing.
-MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded) {
+MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded,
+                                   std::uint32_t& hint) {
+    // The pair this renderer went to last time, when it is still this one: no table look-up.
+    if (hint < m_keys.size()) {
+        const BatchKey& k = m_keys[hint];
+        if (k.mesh == mesh && k.material == mat && k.faded == faded) return lend(hint);
+    }
     if ((m_keys.size() + 1) * 2 > m_batchTable.size()) {
         m_batchTable.assign(std::max<std::size_t>(64, m_batchTable.size() * 2), kNoKey);
         for (std::size_t k = 0; k < m_keys.size(); ++k)
@@ -124,13 +126,20 @@ MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const 
             m_keys.back().batch.instances.reserve(kStockInstances);
         }
     }
+    hint = slot;
+    (void)out;
+    return lend(slot);
+}
+
+// The pair's batch, added to this frame's batches on its first instance of the frame.
+MeshBatch& RenderSystem::lend(std::uint32_t slot) {
     BatchKey& key = m_keys[slot];
     if (key.stamp != m_stamp) {
         key.stamp = m_stamp;
         MeshBatch& b = key.batch;
-        b.mesh = mesh;
+        b.mesh = key.mesh;
         b.instances.clear();
-        if (mat) {
+        if (const Material* mat = key.material) {
             mat->fill(b.material);
         } else {
             auto floats = std::move(b.material.floats);
@@ -138,10 +147,9 @@ MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const 
             b.material.floats = std::move(floats);
             b.material.floats.clear();
         }
-        if (faded) b.material.transparent = true;
+        if (key.faded) b.material.transparent = true;
         m_frameKeys.push_back(slot);
     }
-    (void)out;
     return key.batch;
 }
 
@@ -256,7 +264,7 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         const Material* mat = mr->material.get();
         // A tint with alpha below 1 draws an opaque material see-through, in a batch of its own.
         const bool faded = mr->color.a < 1 && !(mat && mat->transparent);
-        batchFor(out, mesh, mat, faded).instances.push_back({world, mr->color});
+        batchFor(out, mesh, mat, faded, mr->batchHint).instances.push_back({world, mr->color});
     }
     m_uiParticles.clear();
     for (std::size_t i = 0, n = m_particleSystems->size(); i < n; ++i) {

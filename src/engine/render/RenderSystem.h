@@ -36,7 +36,6 @@ private:
     struct View {
         bool enabled = false;
         Vec4 planes[6];
-        float planeX[6] = {}, planeY[6] = {}, planeZ[6] = {}, planeW[6] = {}; // the planes by component
         Vec3 eye{0, 0, 0};
         float fogEnd = -1; // world units; negative: no fog
         bool orthographic = false;
@@ -56,7 +55,10 @@ private:
     static constexpr std::size_t kStockBatches = 64, kStockInstances = 256, kStockTexts = 32, kStockUi = 256;
     void attach(Engine& e);
     void buildUi(RenderFrame& out);
-    MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded);
+    // The batch of the pair; `hint` is the caller's note of the pair it went to last (checked, then
+    // updated).
+    MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded, std::uint32_t& hint);
+    MeshBatch& lend(std::uint32_t slot);
     std::uint32_t& probe(const MeshData* mesh, const Material* mat, bool faded);
 
     RenderFrame m_frame;
