@@ -25,42 +25,28 @@ const MeshData* MeshRenderer::resolveMesh() const {
     return m_resolved;
 }
 
-void MeshRenderer::worldBounds(const MeshData& m, Vec3& centre, float& radius) const {
-    const std::uint32_t change = transform().changeCount();
-    if (m_boundsMesh != &m || m_boundsChange != change) {
-        const Mat4& world = transform().localToWorld();
-        const Vec3 localCentre = (m.boundsMin + m.boundsMax) * 0.5f;
-        m_boundsCentre = Vec3(world * Vec4(localCentre, 1));
-        const float s2 = std::max({glm::dot(Vec3(world[0]), Vec3(world[0])), glm::dot(Vec3(world[1]), Vec3(world[1])),
-                                   glm::dot(Vec3(world[2]), Vec3(world[2]))});
-        m_boundsRadius = glm::length(m.boundsMax - m.boundsMin) * 0.5f * std::sqrt(s2);
-        m_boundsMesh = &m;
-        m_boundsChange = change;
-    }
-    centre = m_boundsCentre;
-    radius = m_boundsRadius;
+void MeshRenderer::updateBounds(const MeshData& m) const {
+    const Mat4& world = transform().localToWorld();
+    const Vec3 localCentre = (m.boundsMin + m.boundsMax) * 0.5f;
+    m_boundsCentre = Vec3(world * Vec4(localCentre, 1));
+    const float s2 = std::max({glm::dot(Vec3(world[0]), Vec3(world[0])), glm::dot(Vec3(world[1]), Vec3(world[1])),
+                               glm::dot(Vec3(world[2]), Vec3(world[2]))});
+    m_boundsRadius = glm::length(m.boundsMax - m.boundsMin) * 0.5f * std::sqrt(s2);
+    m_boundsMesh = &m;
+    m_boundsChange = transform().changeCount();
 }
 
-} // namespace booster
-
-namespace booster {
-
-void MeshRenderer::worldBox(const MeshData& m, Vec3& lo, Vec3& hi) const {
-    const std::uint32_t change = transform().changeCount();
-    if (m_boxMesh != &m || m_boxChange != change) {
-        const Mat4& world = transform().localToWorld();
-        const Vec3 localCentre = (m.boundsMin + m.boundsMax) * 0.5f;
-        const Vec3 localHalf = (m.boundsMax - m.boundsMin) * 0.5f;
-        const Vec3 mid = Vec3(world * Vec4(localCentre, 1));
-        const Vec3 half = glm::abs(Vec3(world[0])) * localHalf.x + glm::abs(Vec3(world[1])) * localHalf.y +
-                          glm::abs(Vec3(world[2])) * localHalf.z;
-        m_boxLo = mid - half;
-        m_boxHi = mid + half;
-        m_boxMesh = &m;
-        m_boxChange = change;
-    }
-    lo = m_boxLo;
-    hi = m_boxHi;
+void MeshRenderer::updateBox(const MeshData& m) const {
+    const Mat4& world = transform().localToWorld();
+    const Vec3 localCentre = (m.boundsMin + m.boundsMax) * 0.5f;
+    const Vec3 localHalf = (m.boundsMax - m.boundsMin) * 0.5f;
+    const Vec3 mid = Vec3(world * Vec4(localCentre, 1));
+    const Vec3 half = glm::abs(Vec3(world[0])) * localHalf.x + glm::abs(Vec3(world[1])) * localHalf.y +
+                      glm::abs(Vec3(world[2])) * localHalf.z;
+    m_boxLo = mid - half;
+    m_boxHi = mid + half;
+    m_boxMesh = &m;
+    m_boxChange = transform().changeCount();
 }
 
 } // namespace booster

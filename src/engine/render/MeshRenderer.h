@@ -35,10 +35,18 @@ class MeshRenderer : public Component {
     void setMesh(const MeshData* m) { m_custom = m; }
     // The world bounding sphere of `mesh` at this renderer's transform (world units); worked out
     // again only when the transform or the mesh changed.
-    void worldBounds(const MeshData& mesh, Vec3& centre, float& radius) const;
+    void worldBounds(const MeshData& mesh, Vec3& centre, float& radius) const {
+        if (m_boundsMesh != &mesh || m_boundsChange != transform().changeCount()) updateBounds(mesh);
+        centre = m_boundsCentre;
+        radius = m_boundsRadius;
+    }
     // The world axis-aligned box of `mesh`'s bounds at this renderer's transform (the local box's
     // centre moved, its half-extents spread by the matrix); kept like worldBounds.
-    void worldBox(const MeshData& mesh, Vec3& lo, Vec3& hi) const;
+    void worldBox(const MeshData& mesh, Vec3& lo, Vec3& hi) const {
+        if (m_boxMesh != &mesh || m_boxChange != transform().changeCount()) updateBox(mesh);
+        lo = m_boxLo;
+        hi = m_boxHi;
+    }
     // The render system's note of the batch this renderer went to last frame (it checks it).
     std::uint32_t batchHint = ~std::uint32_t{0};
 
@@ -50,6 +58,8 @@ private:
     mutable bool m_packed = false; // m_packedName holds m_resolvedName (short enough to pack)
     mutable std::uint64_t m_packedName[2] = {0, 0};
     const MeshData* resolveMesh() const;
+    void updateBounds(const MeshData& mesh) const;
+    void updateBox(const MeshData& mesh) const;
     // A name of up to 15 characters as two words, zero past its end (false for longer names).
     // Sixteen bytes can always be read from such a string's data: its own buffer holds 16, and a
     // heap buffer it kept holds more.
