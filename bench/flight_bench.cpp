@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "platform/PlatformFactory.h"
 #include "platform/local/LocalServices.h"
+#include "game/GameServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,7 @@ static void GameSceneFlight(benchmark::State& state) {
     cfg.screenHeight = h;
     {
         Engine e(cfg);
+        installGameServices(e);
         LocalServices services(e);
         PlatformOptions o;
         o.width = w;

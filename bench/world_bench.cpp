@@ -6,6 +6,7 @@
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
+#include "game/GameServices.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/PropBase.h"
 #include "game/core/ZepBooster.h"
@@ -52,6 +53,7 @@ static void ParkFlight(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Engine e;
+        installGameServices(e);
         auto& a = e.assets();
         GameObject* cube = a.addTemplate("Cube", {{"name", "Cube"}}, "bench");
         GameObject* crateT = a.addTemplate(

@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TapTarget.h"
+#include "game/GameServices.h"
 #include "game/audio/Sound.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/EventBase.h"
@@ -44,6 +45,7 @@ struct ShippedData : ::testing::Test {
     }
     void SetUp() override {
         installNullBackends(e);
+        installGameServices(e);
         ASSERT_TRUE(e.loadData());
         e.enableAssets(e.buildScenes().front());
     }

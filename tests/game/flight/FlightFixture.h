@@ -6,6 +6,7 @@
 // does not turn (the force points are off its axis).
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/GameServices.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
@@ -44,6 +45,7 @@ struct FlightFixture : ::testing::Test {
 
     FlightFixture() {
         installNullBackends(e);
+        installGameServices(e);
         for (const char* n : {"CurrentDistance", "CurrentBoostPower", "CurrentPickedUp", "CurrentTankLoad",
                               "CurrentTankMax", "CurrentVelocity", "CurrentAlt", "Idle_TotalPoints",
                               "Idle_LastReachedDistance", "Idle_NextTargetDistance", "Idle_MaxVelocity"})

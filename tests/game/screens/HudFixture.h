@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
+#include "game/GameServices.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/ZepBooster.h"
 #include "game/screens/IngameUIManager.h"
@@ -33,6 +34,7 @@ protected:
     }
     void SetUp() override {
         installNullBackends(e);
+        installGameServices(e);
         e.setService<AdService>(&ads);
         e.setService<AnalyticsService>(&analytics);
         ASSERT_TRUE(e.loadData());
