@@ -20,5 +20,12 @@ check() { # layer, forbidden layers...
 check engine game platform app
 check game platform app
 check platform game app
+# The physics world's private header stays inside the physics files.
+private=$(grep -rlE '#[[:space:]]*include[[:space:]]*"engine/physics/PhysicsInternal.h"' src tests bench fuzz 2>/dev/null | grep -v '^src/engine/physics/' || true)
+if [ -n "$private" ]; then
+  echo "check-layers: only src/engine/physics may include engine/physics/PhysicsInternal.h:" >&2
+  echo "$private" >&2
+  status=1
+fi
 [ $status -eq 0 ] && echo "check-layers: every include runs the right way"
 exit $status
