@@ -4,6 +4,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Report.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "platform/null/NullBackends.h"
 #include "platform/null/NullRenderer.h"
 
@@ -93,6 +96,36 @@ TEST(EngineOwnership, AnEngineMadeAfterAnotherStartsEmptyAndTheCurrentOneFallsBa
         third.makeCurrent();
     }
     EXPECT_EQ(Engine::instance(), &second) << "when the current engine dies, the newest one alive takes over";
+}
+
+TEST(EngineOwnership, EachEngineSimulatesInItsOwnPhysicsWorld) {
+    auto ball = [](Engine& e, float height) {
+        GameObject* g = e.createGameObject("Ball");
+        g->transform().setPosition({0, height, 0});
+        g->addComponent<SphereCollider>();
+        return g->addComponent<Rigidbody>();
+    };
+    {
+        Engine before;
+        ball(before, 10);
+        ASSERT_NE(PhysicsWorld::find(before), nullptr);
+        before.frame(1.0 / 60);
+        before.shutdown();
+        EXPECT_EQ(PhysicsWorld::find(before), nullptr) << "the world goes with its engine's shutdown";
+    }
+    Engine a, b;
+    EXPECT_EQ(PhysicsWorld::find(a), nullptr) << "no world is left over from the engine before";
+    Rigidbody* inA = ball(a, 10);
+    ball(b, 10);
+    ball(b, 20);
+    ASSERT_NE(PhysicsWorld::find(a), PhysicsWorld::find(b));
+    EXPECT_EQ(PhysicsWorld::of(a).stats().bodies, 1);
+    EXPECT_EQ(PhysicsWorld::of(b).stats().bodies, 2);
+    for (int i = 0; i < 30; ++i) a.frame(1.0 / 60);
+    const float fallen = inA->gameObject().transform().position().y;
+    EXPECT_LT(fallen, 10.0f);
+    for (int i = 0; i < 30; ++i) b.frame(1.0 / 60);
+    EXPECT_EQ(inA->gameObject().transform().position().y, fallen) << "b's steps do not move a's bodies";
 }
 
 } // namespace
