@@ -5,7 +5,8 @@
 # Inside the game the folders are layered too, lowest first:
 #   core < audio < feedback < world < flight < screens < replay
 # A folder includes only the folders before it in that order; a new folder must be given its place
-# here. Tests, benchmarks and the app may include any of them.
+# here. Tests, benchmarks and the app may include any of them. CMakeLists.txt reads the order from
+# the game_order line below and builds each folder against an include root of those folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
