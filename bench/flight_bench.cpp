@@ -6,9 +6,9 @@
 // Counters: medianMs and p99Ms of a frame; triangles, instances and draws per frame (means, and the
 // largest draw count as maxDraws).
 #include "engine/core/Engine.h"
+#include "game/feedback/GameServices.h"
 #include "platform/PlatformFactory.h"
 #include "platform/local/LocalServices.h"
-#include "game/GameServices.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "app/ReplayApp.h"
 
-#include "game/GameServices.h"
-#include "game/core/ReplayPlayer.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/GameServices.h"
+#include "game/replay/ReplayPlayer.h"
 #include "platform/null/NullBackends.h"
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/ui/TapTarget.h"
-#include "game/GameServices.h"
+#include "game/feedback/GameServices.h"
 #include "platform/local/LocalServices.h"
 #include "platform/web/WebPlatform.h"
 

@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/GameServices.h"
 #include "game/core/FloatVariable.h"
+#include "game/feedback/GameServices.h"
 #include "platform/null/NullBackends.h"
 #include "TestDataFolder.h"
 

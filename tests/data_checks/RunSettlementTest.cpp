@@ -7,9 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/ui/TapTarget.h"
-#include "game/GameServices.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/GameServices.h"
 #include "platform/local/LocalAdService.h"
 #include "platform/null/NullBackends.h"
 

@@ -1,11 +1,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
-#include "game/GameServices.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/MaterialContainer.h"
 #include "game/core/PropBase.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/GameServices.h"
 
 #include <gtest/gtest.h>
 

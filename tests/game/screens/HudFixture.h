@@ -5,9 +5,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
-#include "game/GameServices.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/GameServices.h"
 #include "game/screens/IngameUIManager.h"
 #include "platform/null/NullBackends.h"
 

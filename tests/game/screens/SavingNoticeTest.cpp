@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
-#include "game/GameServices.h"
 #include "game/core/save/SaveFile.h"
+#include "game/feedback/GameServices.h"
 #include "game/screens/SavingNotice.h"
 #include "platform/null/NullBackends.h"
 

@@ -2,10 +2,10 @@
 // carries the park's keys.
 #include "engine/core/Engine.h"
 #include "engine/core/Report.h"
-#include "game/GameServices.h"
 #include "game/core/PropBase.h"
+#include "game/feedback/GameServices.h"
+#include "game/feedback/PoolManager.h"
 #include "game/world/BarrierBlockHolder.h"
-#include "game/world/PoolManager.h"
 #include "game/world/ZepBoosterLM.h"
 
 #include <gtest/gtest.h>
