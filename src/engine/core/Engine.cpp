@@ -55,9 +55,13 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     shutdown();
-    // The run's state goes while this engine is still current, the newest first.
+    // The run's state goes while this engine is still current, the newest first (taken out of the
+    // list before it dies, so its destructor may still reach runState).
     makeCurrent();
-    while (!m_runState.empty()) m_runState.pop_back();
+    while (!m_runState.empty()) {
+        std::shared_ptr<void> dying = std::move(m_runState.back().second);
+        m_runState.pop_back();
+    }
     auto& live = liveEngines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (g_engine == this) g_engine = live.empty() ? nullptr : live.back();
