@@ -16,8 +16,8 @@
 #include "game/core/PropBase.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/ParticlesManager.h"
 #include "game/flight/LensBump.h"
-#include "game/flight/ParticlesManager.h"
 #include "game/flight/SightFade.h"
 #include "game/world/BlockPoolController.h"
 #include "game/world/ZepBoosterLM.h"
@@ -77,7 +77,7 @@ void PlayerControlsTest::start() {
     if (FloatVariable* power = currentPower.get()) strength = power->value();
     if (currentDistance) m_lastDistance = currentDistance->value();
 
-    m_reportHandle = ReportSections::add("flight", [this] { return report(); });
+    m_reportHandle = ReportSections::of(Engine::get()).add("flight", [this] { return report(); });
 }
 
 nlohmann::json PlayerControlsTest::report() const {
@@ -134,7 +134,7 @@ void PlayerControlsTest::onDestroy() {
     // The report is written after the scene is gone: keep the last state.
     if (const SightFade* s = Engine::get().findObjectOfType<SightFade>()) m_hiddenFramesKept = s->hiddenFrames();
     nlohmann::json last = report();
-    ReportSections::add("flight", [last] { return last; });
+    ReportSections::of(Engine::get()).add("flight", [last] { return last; });
     m_reportHandle = 0;
 }
 

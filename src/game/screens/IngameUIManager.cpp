@@ -16,14 +16,14 @@
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
 #include "game/core/PropBase.h"
+#include "game/core/StaticUtils.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/AnimatedImage.h"
 #include "game/feedback/Flicker.h"
-#include "game/feedback/StaticUtils.h"
+#include "game/feedback/MessageManager.h"
+#include "game/feedback/ParticlesManager.h"
 #include "game/feedback/TweenInOut.h"
 #include "game/flight/CameraFollowTest.h"
-#include "game/flight/MessageManager.h"
-#include "game/flight/ParticlesManager.h"
 #include "game/screens/LootPanel.h"
 
 #include <algorithm>
@@ -122,7 +122,7 @@ void IngameUIManager::start() {
     EndGameDistanceRecord = m_endGameDistanceRecord.get();
     EndGameVelocityRecord = m_endGameVelocityRecord.get();
     if (!gameObject().children().empty()) maincanvas = gameObject().children().front().get();
-    m_reportHandle = ReportSections::add("settlement", [this] { return settlementJson(*this); });
+    m_reportHandle = ReportSections::of(Engine::get()).add("settlement", [this] { return settlementJson(*this); });
     _init();
     EndGameTotal->setValue(0);
     EndGameDistanceRecord->setValue(0);
@@ -204,7 +204,7 @@ void IngameUIManager::onDestroy() {
     // The report is written after the scene is gone: keep the last state.
     if (m_reportHandle) {
         nlohmann::json last = settlementJson(*this);
-        ReportSections::add("settlement", [last] { return last; });
+        ReportSections::of(Engine::get()).add("settlement", [last] { return last; });
         m_reportHandle = 0;
     }
 }

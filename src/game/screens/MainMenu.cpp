@@ -2,18 +2,18 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
-#include "game/flight/PlayerLookup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
+#include "game/core/PlayerLookup.h"
 #include "game/core/PropBase.h"
 #include "game/core/SoundOptions.h"
+#include "game/core/StaticUtils.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/PlaySoundEvent.h"
 #include "game/flight/PlayerControlsTest.h"
-#include "game/flight/PlaySoundEvent.h"
-#include "game/feedback/StaticUtils.h"
 #include "game/screens/Analytics.h"
 #include "game/screens/AttributesViewerCallButton.h"
 #include "game/screens/ProViewerCallButton.h"
@@ -64,7 +64,7 @@ void MainMenu::awake() {
         if (Slider* s = sfx.get()) s->setValue(options->SFXMultiplier);
         if (Slider* s = music.get()) s->setValue(options->MusicMultiplier);
     }
-    m_reportHandle = ReportSections::add("menu", [this] { return report(); });
+    m_reportHandle = ReportSections::of(Engine::get()).add("menu", [this] { return report(); });
 }
 
 void MainMenu::onDestroy() {
@@ -73,7 +73,7 @@ void MainMenu::onDestroy() {
     if (m_reportHandle) {
         // The report is written after the scene is gone: keep the menu as it was last.
         nlohmann::json last = report();
-        ReportSections::add("menu", [last] { return last; });
+        ReportSections::of(Engine::get()).add("menu", [last] { return last; });
         m_reportHandle = 0;
     }
 }
