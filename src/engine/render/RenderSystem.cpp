@@ -82,10 +82,13 @@ void RenderSystem::View::set(const RenderFrame& f) {
 // mesh or, when the mesh has a coarser level and the shape is small on screen, that one.
 const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centre, float radius) const {
     if (!enabled) return mesh;
-    if (!std::isfinite(radius) || !std::isfinite(centre.x + centre.y + centre.z)) return mesh;
+    const float cx = centre.x, cy = centre.y, cz = centre.z;
+    if (!std::isfinite(radius) || !std::isfinite(cx + cy + cz)) return mesh;
+    // In plain floats, in glm::dot's and glm::length's order: this runs for every renderer each frame.
     for (const Vec4& p : planes)
-        if (glm::dot(Vec3(p), centre) + p.w < -radius) return nullptr;
-    const float distance = glm::length(centre - eye);
+        if ((p.x * cx + p.y * cy) + p.z * cz + p.w < -radius) return nullptr;
+    const float dx = cx - eye.x, dy = cy - eye.y, dz = cz - eye.z;
+    const float distance = std::sqrt((dx * dx + dy * dy) + dz * dz);
     // Wholly fogged shapes below the eye stand against fogged ground, of the same colour; above
     // it they would show as pale shapes against the bluer sky, so those stay.
     if (fogEnd > 0 && distance - radius > fogEnd && centre.y + radius < eye.y) return nullptr;
@@ -253,7 +256,6 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         auto* mr = static_cast<MeshRenderer*>(c);
         const MeshData* mesh = mr->meshData();
         if (!mesh) continue;
-        const Mat4& world = mr->transform().localToWorld();
         if (m_view.enabled) {
             Vec3 centre;
             float radius;
@@ -264,6 +266,7 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         const Material* mat = mr->material.get();
         // A tint with alpha below 1 draws an opaque material see-through, in a batch of its own.
         const bool faded = mr->color.a < 1 && !(mat && mat->transparent);
+        const Mat4& world = mr->transform().localToWorld(); // only for what is drawn
         batchFor(out, mesh, mat, faded, mr->batchHint).instances.push_back({world, mr->color});
     }
     m_uiParticles.clear();
