@@ -49,4 +49,12 @@ void MeshRenderer::updateBox(const MeshData& m) const {
     m_boxChange = transform().changeCount();
 }
 
+void MeshRenderer::updateInverse() const {
+    const Mat4& world = transform().localToWorld();
+    m_determinant = glm::determinant(glm::mat3(world));
+    if (std::fabs(m_determinant) >= 1e-9f) m_inverse = glm::inverse(world);
+    m_inverseKept = true;
+    m_inverseChange = transform().changeCount();
+}
+
 } // namespace booster

@@ -47,6 +47,13 @@ class MeshRenderer : public Component {
         lo = m_boxLo;
         hi = m_boxHi;
     }
+    // The inverse of the world matrix and the determinant of its rotation-scale part (0 for a
+    // renderer squashed flat, whose inverse is then not to be used); kept like worldBounds.
+    const Mat4& worldToLocal(float& determinant) const {
+        if (!m_inverseKept || m_inverseChange != transform().changeCount()) updateInverse();
+        determinant = m_determinant;
+        return m_inverse;
+    }
     // The render system's note of the batch this renderer went to last frame (it checks it).
     std::uint32_t batchHint = ~std::uint32_t{0};
 
@@ -60,6 +67,7 @@ private:
     const MeshData* resolveMesh() const;
     void updateBounds(const MeshData& mesh) const;
     void updateBox(const MeshData& mesh) const;
+    void updateInverse() const;
     // A name of up to 15 characters as two words, zero past its end (false for longer names).
     // Sixteen bytes can always be read from such a string's data: its own buffer holds 16, and a
     // heap buffer it kept holds more.
@@ -88,6 +96,10 @@ private:
     mutable const MeshData* m_boxMesh = nullptr;
     mutable std::uint32_t m_boxChange = 0;
     mutable Vec3 m_boxLo{0, 0, 0}, m_boxHi{0, 0, 0};
+    mutable bool m_inverseKept = false;
+    mutable std::uint32_t m_inverseChange = 0;
+    mutable float m_determinant = 0;
+    mutable Mat4 m_inverse{1.0f};
 };
 
 } // namespace booster

@@ -42,10 +42,10 @@ GameObject* SightFade::booster() {
 bool SightFade::crosses(const MeshRenderer& r, const Vec3& from, const Vec3& to) {
     const MeshData* mesh = r.meshData();
     if (!mesh) return false;
-    const Mat4& toWorld = r.transform().localToWorld();
     // A renderer squashed flat (a crate shrunk away when picked up) covers nothing.
-    if (std::fabs(glm::determinant(glm::mat3(toWorld))) < 1e-9f) return false;
-    const Mat4 toLocal = glm::inverse(toWorld);
+    float determinant = 0;
+    const Mat4& toLocal = r.worldToLocal(determinant); // kept by the renderer while it stands still
+    if (std::fabs(determinant) < 1e-9f) return false;
     const Vec3 a = Vec3(toLocal * Vec4(from, 1));
     const Vec3 d = Vec3(toLocal * Vec4(to, 1)) - a;
     // Slab test of the segment a + t d, t in [0, 1], against the local box.
