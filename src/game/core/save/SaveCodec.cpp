@@ -7,7 +7,6 @@
 #include <limits>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 
 namespace booster::save {
 
@@ -83,7 +82,9 @@ private:
     std::string& error_;
     std::vector<std::string>* warnings_;
     SaveDocument doc_;
-    std::unordered_map<std::int32_t, std::size_t> assetOfObject_;
+    // The asset made of each object of the graph (by its position), or none yet.
+    std::vector<std::size_t> assetOfObject_ = std::vector<std::size_t>(graph_.objects.size(), none);
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
     std::nullopt_t failed(const std::string& what) {
         error_ = what;
@@ -153,10 +154,9 @@ private:
             failed(std::string(where) + " element is not a class record");
             return -1;
         }
-        if (!c) return -1;
-        auto found = assetOfObject_.find(v.ref);
-        if (found != assetOfObject_.end()) {
-            asset = found->second;
+        std::size_t& known = assetOfObject_[graph_.position(v.ref)];
+        if (known != none) {
+            asset = known;
             if (!fits(which, doc_.assets[asset])) {
                 warn(std::string(where) + ": skipped an entry of another kind");
                 return 0;
@@ -191,7 +191,7 @@ private:
             built = std::move(e);
         }
         asset = doc_.add(std::move(built));
-        assetOfObject_.emplace(v.ref, asset);
+        known = asset;
         if (kind != kindOfList(which)) {
             warn(std::string(where) + ": skipped an entry of class " + std::string(cls));
             return 0;
@@ -209,7 +209,7 @@ private:
 
     const Value* required(const ClassObject& c, const char* member) {
         const Value* v = c.member(member);
-        if (!v) failed(bareName(c.metadata->name).data() + std::string(" record has no ") + member);
+        if (!v) failed(std::string(bareName(c.metadata->name)) + " record has no " + member);
         return v;
     }
 
