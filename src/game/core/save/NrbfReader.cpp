@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -55,51 +56,87 @@ private:
     std::map<std::int32_t, std::uint32_t> m_many;
 };
 
-class Parser {
-public:
-    Parser(const std::uint8_t* data, std::size_t size, std::string& error, const ReadOptions& options)
-        : begin_(data), pos_(data), end_(data + size), error_(error), limits_(options) {}
+} // namespace
 
-    std::optional<Graph> run();
-
-private:
-    const std::uint8_t* begin_;
-    const std::uint8_t* pos_;
-    const std::uint8_t* end_;
-    std::string& error_;
-    const ReadOptions& limits_;
-    Graph graph_;
-    Graph::Storage& store_ = graph_.storage;
-    MetadataIds metadata_;
-    std::vector<std::int32_t> references_;
-    std::size_t values_ = 0;
-
+// What reading needs besides the graph, kept between streams by a GraphReader.
+struct GraphReader::Scratch {
     // Where each metadata's names and types sit in the storage, and each object's values or
     // elements: the views are made once the storage no longer grows.
     struct MetadataSpans {
         std::uint32_t firstName = 0, firstType = 0, count = 0;
         bool typed = false;
     };
-    std::vector<MetadataSpans> metadataSpans_;
+    std::vector<MetadataSpans> metadataSpans;
     struct ObjectSpan {
         std::uint32_t object = 0, metadata = 0, first = 0, count = 0;
     };
-    std::vector<ObjectSpan> classSpans_, arraySpans_;
+    std::vector<ObjectSpan> classSpans, arraySpans;
+    std::vector<std::int32_t> references;
     // Members and elements of the records being read, innermost last: a record nested inside a
     // member is stored whole before the member list around it goes on.
-    std::vector<Value> valueStack_;
-    std::vector<std::pair<std::uint32_t, Value>> elementStack_;
+    std::vector<Value> valueStack;
+    std::vector<std::pair<std::uint32_t, Value>> elementStack;
+
+    void clear() {
+        metadataSpans.clear();
+        classSpans.clear();
+        arraySpans.clear();
+        references.clear();
+        valueStack.clear();
+        elementStack.clear();
+    }
+    std::size_t bytesHeld() const {
+        return metadataSpans.capacity() * sizeof(MetadataSpans) +
+               (classSpans.capacity() + arraySpans.capacity()) * sizeof(ObjectSpan) +
+               references.capacity() * sizeof(std::int32_t) + valueStack.capacity() * sizeof(Value) +
+               elementStack.capacity() * sizeof(std::pair<std::uint32_t, Value>);
+    }
+};
+
+namespace {
+
+class Parser {
+public:
+    Parser(const std::uint8_t* data, std::size_t size, std::string& error, const ReadOptions& options, Graph& graph,
+           GraphReader::Scratch& scratch)
+        : begin_(data), pos_(data), end_(data + size), error_(error), limits_(options), graph_(graph),
+          store_(graph.storage), metadataSpans_(scratch.metadataSpans), classSpans_(scratch.classSpans),
+          arraySpans_(scratch.arraySpans), references_(scratch.references), valueStack_(scratch.valueStack),
+          elementStack_(scratch.elementStack) {}
+
+    bool run();
+
+private:
+    using MetadataSpans = GraphReader::Scratch::MetadataSpans;
+    using ObjectSpan = GraphReader::Scratch::ObjectSpan;
+    const std::uint8_t* begin_;
+    const std::uint8_t* pos_;
+    const std::uint8_t* end_;
+    std::string& error_;
+    const ReadOptions& limits_;
+    Graph& graph_;
+    Graph::Storage& store_;
+    MetadataIds metadata_;
+    std::size_t values_ = 0;
+    std::vector<MetadataSpans>& metadataSpans_;
+    std::vector<ObjectSpan>& classSpans_;
+    std::vector<ObjectSpan>& arraySpans_;
+    std::vector<std::int32_t>& references_;
+    std::vector<Value>& valueStack_;
+    std::vector<std::pair<std::uint32_t, Value>>& elementStack_;
 
     std::size_t remaining() const { return static_cast<std::size_t>(end_ - pos_); }
     std::size_t offset() const { return static_cast<std::size_t>(pos_ - begin_); }
 
-    bool fail(const std::string& what) {
+    [[gnu::noinline, gnu::cold]] bool fail(const std::string& what) {
         if (error_.empty()) error_ = what + " at offset " + std::to_string(offset());
         return false;
     }
+    [[gnu::noinline, gnu::cold]] bool endsEarly() { return fail("stream ends early"); }
 
     bool need(std::size_t n) {
-        if (remaining() < n) return fail("stream ends early");
+        if (remaining() < n) [[unlikely]]
+            return endsEarly();
         return true;
     }
 
@@ -119,6 +156,11 @@ private:
 
     template <typename T> bool le(T& v) {
         if (!need(sizeof(T))) return false;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, pos_, sizeof(T));
+            pos_ += sizeof(T);
+            return true;
+        }
         std::uint64_t x = 0;
         for (std::size_t k = 0; k < sizeof(T); ++k) x |= static_cast<std::uint64_t>(pos_[k]) << (8 * k);
         pos_ += sizeof(T);
@@ -568,7 +610,7 @@ private:
     }
 };
 
-std::optional<Graph> Parser::run() {
+bool Parser::run() {
     // Objects take at least five bytes each; a save stream averages about forty, with two
     // members or elements each.
     const std::size_t expected = std::min<std::size_t>(remaining() / 32, 4096);
@@ -585,41 +627,41 @@ std::optional<Graph> Parser::run() {
     valueStack_.reserve(32);
     elementStack_.reserve(64);
     std::uint8_t rt = 0;
-    if (!u8(rt)) return std::nullopt;
+    if (!u8(rt)) return false;
     if (rt != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
         fail("not a serialization stream");
-        return std::nullopt;
+        return false;
     }
     std::int32_t headerId = 0, major = 0, minor = 0;
-    if (!i32(graph_.rootId) || !i32(headerId) || !i32(major) || !i32(minor)) return std::nullopt;
+    if (!i32(graph_.rootId) || !i32(headerId) || !i32(major) || !i32(minor)) return false;
     if (major != 1 || minor != 0) {
         fail("unsupported stream version");
-        return std::nullopt;
+        return false;
     }
     for (;;) {
-        if (!u8(rt)) return std::nullopt;
+        if (!u8(rt)) return false;
         if (rt == static_cast<std::uint8_t>(RecordType::MessageEnd)) break;
         if (rt == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
-            if (!library()) return std::nullopt;
+            if (!library()) return false;
             continue;
         }
         std::int32_t id = 0;
-        if (!objectRecord(rt, 0, id)) return std::nullopt;
+        if (!objectRecord(rt, 0, id)) return false;
     }
     graph_.bytesRead = offset();
     makeViews();
-    if (!indexIds()) return std::nullopt;
+    if (!indexIds()) return false;
     for (std::int32_t ref : references_) {
         if (!graph_.find(ref)) {
             error_ = "reference to missing object " + std::to_string(ref);
-            return std::nullopt;
+            return false;
         }
     }
     if (!graph_.find(graph_.rootId)) {
         error_ = "root object " + std::to_string(graph_.rootId) + " is missing";
-        return std::nullopt;
+        return false;
     }
-    return std::move(graph_);
+    return true;
 }
 
 } // namespace
@@ -738,21 +780,66 @@ const StringObject* Graph::findString(std::int32_t id) const {
     return o ? std::get_if<StringObject>(o) : nullptr;
 }
 
-std::optional<Graph> readGraph(const std::uint8_t* data, std::size_t size, std::string& error,
+void Graph::clear() {
+    rootId = 0;
+    objects.clear();
+    libraries.clear();
+    bytesRead = 0;
+    storage.classes.clear();
+    storage.names.clear();
+    storage.types.clear();
+    storage.values.clear();
+    storage.elements.clear();
+    storage.denseBase = 0;
+    storage.dense.clear();
+    storage.sparse.clear();
+}
+
+GraphReader::GraphReader() : m_scratch(std::make_unique<Scratch>()) {}
+GraphReader::~GraphReader() = default;
+
+const Graph* GraphReader::read(const std::uint8_t* data, std::size_t size, std::string& error,
                                const ReadOptions& options) {
     error.clear();
+    m_graph.clear();
+    m_scratch->clear();
     if (!data && size) {
         error = "no data";
-        return std::nullopt;
+        return nullptr;
     }
     try {
-        Parser p(data, size, error, options);
-        return p.run();
+        Parser p(data, size, error, options, m_graph, *m_scratch);
+        if (p.run()) return &m_graph;
     } catch (const std::exception& e) {
         // Allocation failure is the only thing that can throw here.
         error = std::string("out of memory while reading: ") + e.what();
-        return std::nullopt;
     }
+    m_graph.clear();
+    return nullptr;
+}
+
+void GraphReader::trim(std::size_t keepBytes) {
+    const Graph::Storage& st = m_graph.storage;
+    const std::size_t held = m_scratch->bytesHeld() + m_graph.objects.capacity() * sizeof(m_graph.objects[0]) +
+                             st.values.capacity() * sizeof(Value) +
+                             st.elements.capacity() * sizeof(std::pair<std::uint32_t, Value>) +
+                             st.names.capacity() * sizeof(std::string_view) + st.types.capacity() * sizeof(MemberType) +
+                             st.classes.capacity() * sizeof(ClassMetadata) +
+                             st.dense.capacity() * sizeof(std::uint32_t) +
+                             st.sparse.capacity() * sizeof(std::pair<std::int32_t, std::uint32_t>);
+    if (held <= keepBytes) {
+        m_graph.clear();
+        return;
+    }
+    m_graph = Graph();
+    *m_scratch = Scratch();
+}
+
+std::optional<Graph> readGraph(const std::uint8_t* data, std::size_t size, std::string& error,
+                               const ReadOptions& options) {
+    GraphReader reader;
+    if (!reader.read(data, size, error, options)) return std::nullopt;
+    return reader.take();
 }
 
 } // namespace booster::save::nrbf

@@ -163,6 +163,9 @@ struct Graph {
     // accepts it, since earlier versions of the game wrote the first list under the library's id.
     std::vector<std::int32_t> idsSharedWithALibrary() const;
 
+    // Empty, keeping the room its storage has.
+    void clear();
+
     // Storage the objects' views point into (filled by the reader).
     struct Storage {
         std::vector<ClassMetadata> classes;
@@ -194,5 +197,28 @@ struct ReadOptions {
 // not looked at. The graph refers into `data`. On failure returns none and sets `error` to a short description with the offset.
 std::optional<Graph> readGraph(const std::uint8_t* data, std::size_t size, std::string& error,
                                const ReadOptions& options = {});
+
+// Reads streams one after another into the same graph, reusing its room: after the first stream
+// of a size, reading another allocates nothing.
+class GraphReader {
+public:
+    GraphReader();
+    ~GraphReader();
+    GraphReader(const GraphReader&) = delete;
+    GraphReader& operator=(const GraphReader&) = delete;
+
+    // As readGraph: the graph read (valid until the next read, trim or take), or nullptr with
+    // `error` set.
+    const Graph* read(const std::uint8_t* data, std::size_t size, std::string& error, const ReadOptions& options = {});
+    // Gives the room back when it has grown past `keepBytes` (after an unusually large stream).
+    void trim(std::size_t keepBytes);
+    Graph take() { return std::move(m_graph); }
+
+    struct Scratch;
+
+private:
+    Graph m_graph;
+    std::unique_ptr<Scratch> m_scratch;
+};
 
 } // namespace booster::save::nrbf
