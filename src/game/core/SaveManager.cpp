@@ -62,9 +62,22 @@ void stopSaving(SaveSession& s, const std::string& why) {
 
 } // namespace
 
+namespace {
+// The data folder as the run first asked for it (which also made it): a load does not look it up
+// on disk again. Writing makes the folder again should it have gone since.
+struct SaveFolder {
+    std::string path;
+};
+} // namespace
+
 std::filesystem::path SaveManager::pathOf(const std::string& SaveFile) {
+    SaveFolder& folder = Engine::get().runState<SaveFolder>();
+    if (folder.path.empty()) folder.path = Engine::get().persistentDataPath();
     // The name begins with the slash: it is appended to the folder, never resolved on its own.
-    return std::filesystem::path(Engine::get().persistentDataPath() + SaveFile);
+    std::string path;
+    path.reserve(folder.path.size() + SaveFile.size());
+    path.append(folder.path).append(SaveFile);
+    return std::filesystem::path(std::move(path));
 }
 
 std::string SaveManager::notSavingReason() {

@@ -82,9 +82,11 @@ struct Value {
     Kind kind = Kind::Null;
     PrimitiveType type = PrimitiveType::Null; // when Primitive
     std::int32_t ref = 0;                     // when Reference
-    std::int64_t i = 0;                       // Boolean, Char (code point), signed integers, TimeSpan, DateTime
-    std::uint64_t u = 0;                      // unsigned integers
-    double d = 0;                             // Single, Double
+    union {                                   // by type:
+        std::int64_t i = 0;                   // Boolean, Char (code point), signed integers, TimeSpan, DateTime
+        std::uint64_t u;                      // unsigned integers
+        double d;                             // Single, Double
+    };
     std::string_view decimal;                 // Decimal, as its invariant-culture text (in the stream)
 
     bool isNull() const { return kind == Kind::Null; }
