@@ -1,6 +1,5 @@
 // Save file costs for the default player's graph, the same graph tools/nrbf/bench_dotnet.sh
 // times with the .NET runtime's BinaryFormatter (run that script to see both side by side).
-#include "engine/core/AllocCounter.h"
 #include "game/core/save/SaveCodec.h"
 #include "game/core/save/SaveFile.h"
 
@@ -53,13 +52,11 @@ BENCHMARK(BM_SaveEncode);
 
 void BM_SaveDecode(benchmark::State& state) {
     const auto bytes = encodeSave(defaultPlayer());
-    const booster::alloc::Scope allocations;
     for (auto _ : state) {
         std::string err;
         auto doc = decodeSave(bytes.data(), bytes.size(), err);
         benchmark::DoNotOptimize(doc);
     }
-    state.counters["allocs"] = static_cast<double>(allocations.allocations()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SaveDecode);
 
