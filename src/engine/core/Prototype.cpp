@@ -167,66 +167,71 @@ void Prototype::finish(GameObject& clone) {
     m_resolved.shrink_to_fit();
 }
 
-std::unique_ptr<GameObject> Prototype::build(AssetDatabase& assets, const std::string& cloneName) const {
+struct Prototype::Building {
     std::vector<GameObject*> made;
-    made.reserve(m_nodes.size());
     std::vector<LaterRef> later;
     // Components whose visit left the tape, read from data as the first clone was.
     LoadContext fallback;
-    fallback.file = "(clone of " + cloneName + ")";
-    fallback.assets = &assets;
-    fallback.cloning = true;
     bool fellBack = false;
-
     std::size_t next = 0;
-    std::function<std::unique_ptr<GameObject>()> node = [&]() {
-        const Node& n = m_nodes[next++];
-        auto g = std::make_unique<GameObject>();
-        g->setName(n.name);
-        g->transform().setLocalPosition(n.position);
-        g->transform().setLocalRotation(n.rotation);
-        g->transform().setLocalScale(n.scale);
-        TreeAccess::setActiveRaw(*g, n.active);
-        g->setTag(n.tag);
-        g->layer = n.layer;
-        made.push_back(g.get());
-        for (std::uint32_t k = 0; k < n.componentCount; ++k) {
-            const Part& p = m_parts[n.firstComponent + k];
-            Component* comp = g->addComponent(*p.kind);
-            const std::size_t laterBefore = later.size();
-            TapeReader r(m_tape, p.firstEntry, p.entryCount, later);
-            comp->visitFields(r);
-            if (!r.complete()) {
-                later.resize(laterBefore);
-                readFields(*comp, *p.data, "", fallback, {"kind", "enabled"});
-                fellBack = true;
-            }
-            if (p.enabled >= 0) TreeAccess::setEnabledRaw(*comp, p.enabled == 1);
+    const std::string* originalName = nullptr;
+};
+
+std::unique_ptr<GameObject> Prototype::buildNode(Building& b) const {
+    const Node& n = m_nodes[b.next++];
+    auto g = std::make_unique<GameObject>();
+    g->setName(n.name);
+    g->transform().setLocalPosition(n.position);
+    g->transform().setLocalRotation(n.rotation);
+    g->transform().setLocalScale(n.scale);
+    TreeAccess::setActiveRaw(*g, n.active);
+    g->setTag(n.tag);
+    g->layer = n.layer;
+    b.made.push_back(g.get());
+    for (std::uint32_t k = 0; k < n.componentCount; ++k) {
+        const Part& p = m_parts[n.firstComponent + k];
+        Component* comp = g->addComponent(*p.kind);
+        const std::size_t laterBefore = b.later.size();
+        TapeReader r(m_tape, p.firstEntry, p.entryCount, b.later);
+        comp->visitFields(r);
+        if (!r.complete()) {
+            b.later.resize(laterBefore);
+            if (!b.fellBack) b.fallback.file = "(clone of " + *b.originalName + ")";
+            readFields(*comp, *p.data, "", b.fallback, {"kind", "enabled"});
+            b.fellBack = true;
         }
-        for (std::uint32_t k = 0; k < n.childCount; ++k) TreeAccess::attachChild(*g, node());
-        return g;
-    };
-    std::unique_ptr<GameObject> root = node();
-    root->setName(cloneName);
-    for (const LaterRef& l : later) {
-        GameObject* g = made[l.node];
+        if (p.enabled >= 0) TreeAccess::setEnabledRaw(*comp, p.enabled == 1);
+    }
+    for (std::uint32_t k = 0; k < n.childCount; ++k) TreeAccess::attachChild(*g, buildNode(b));
+    return g;
+}
+
+std::unique_ptr<GameObject> Prototype::build(AssetDatabase& assets, const std::string& originalName) const {
+    Building b;
+    b.made.reserve(m_nodes.size());
+    b.originalName = &originalName;
+    b.fallback.assets = &assets;
+    b.fallback.cloning = true;
+    std::unique_ptr<GameObject> root = buildNode(b);
+    root->setName(originalName + "(Clone)");
+    for (const LaterRef& l : b.later) {
+        GameObject* g = b.made[l.node];
         l.set(l.part == FieldTape::kWhole ? static_cast<Object*>(g) : g->components()[l.part].get());
     }
-    if (fellBack) {
-        fallback.base = root.get();
-        resolveDeferred(fallback);
+    if (b.fellBack) {
+        b.fallback.base = root.get();
+        resolveDeferred(b.fallback);
         if (!m_warned) {
             m_warned = true;
-            Log::warning(fallback.file + ": a component's fields are not visited the same way twice; it is read from data");
+            Log::warning(b.fallback.file + ": a component's fields are not visited the same way twice; it is read from data");
         }
     }
     return root;
 }
 
 std::unique_ptr<GameObject> PrototypeCache::clone(const GameObject& original, AssetDatabase& assets) {
-    const std::string cloneName = original.name() + "(Clone)";
     if (!original.isTemplate()) return cloneThroughData(original, writeTree(original), &assets);
-    if (auto it = m_byId.find(original.id()); it != m_byId.end()) return it->second->build(assets, cloneName);
+    if (auto it = m_byId.find(original.id()); it != m_byId.end()) return it->second->build(assets, original.name());
     auto prototype = std::make_unique<Prototype>();
     prototype->data = std::make_unique<nlohmann::json>(writeTree(original));
     std::unique_ptr<GameObject> first = cloneThroughData(original, *prototype->data, &assets, prototype.get());

@@ -85,12 +85,15 @@ public:
     // After the first clone is complete: references become positions in its tree.
     void finish(GameObject& clone);
 
-    // A new tree like the first clone, not in a scene, not awoken.
-    std::unique_ptr<GameObject> build(AssetDatabase& assets, const std::string& cloneName) const;
+    // A new tree like the first clone, named "<originalName>(Clone)", not in a scene, not awoken.
+    std::unique_ptr<GameObject> build(AssetDatabase& assets, const std::string& originalName) const;
 
     std::unique_ptr<nlohmann::json> data; // the template as written, which the parts point into
 
 private:
+    struct Building;
+    std::unique_ptr<GameObject> buildNode(Building& b) const;
+
     std::vector<Node> m_nodes; // depth first, a node before its children
     std::vector<Part> m_parts;
     FieldTape m_tape;

@@ -184,6 +184,24 @@ TEST(Data, EveryCloneOfATemplateIsTheSameTreeWithItsOwnReferences) {
     }
 }
 
+TEST(Data, AComponentVisitedAnotherWayThanItsTapeIsReadFromData) {
+    DataRoot d({{std::string("templates/F.json"),
+                 std::string(R"({"name": "F", "components": [{"kind": "Fickle", "a": 1, "b": 2}]})")}});
+    Engine e(configFor(d));
+    ASSERT_TRUE(e.loadData());
+    GameObject* t = e.findTemplate("F");
+    ASSERT_NE(t, nullptr);
+    LogCapture log;
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        auto* f = e.instantiate(*t)->getComponent<Fickle>();
+        EXPECT_EQ(f->a, 1);
+        EXPECT_EQ(f->b, 2);
+    }
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.contains("(clone of F): a component's fields are not visited the same way twice")) << "said once";
+}
+
 TEST(Data, BadFilesNameTheFileThePathAndWhatWasExpected) {
     struct Case {
         const char* file;
