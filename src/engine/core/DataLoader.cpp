@@ -516,45 +516,23 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
     // Plain values of the node itself.
     {
         struct NodeFields {
-            std::string name = "GameObject";
-            Vec3 position{0, 0, 0};
-            Quat rotation{1, 0, 0, 0};
-            Vec3 scale{1, 1, 1};
-            bool active = true;
-            std::string tag = "Untagged";
-            int layer = 0;
+            Prototype::Node n;
             void visitFields(FieldVisitor& v) {
-                field(v, "name", name);
-                field(v, "position", position);
-                field(v, "rotation", rotation);
-                field(v, "scale", scale);
-                field(v, "active", active);
-                field(v, "tag", tag);
-                field(v, "layer", layer);
+                field(v, "name", n.name);
+                field(v, "position", n.position);
+                field(v, "rotation", n.rotation);
+                field(v, "scale", n.scale);
+                field(v, "active", n.active);
+                field(v, "tag", n.tag);
+                field(v, "layer", n.layer);
             }
         } nf;
         JsonReader r(node, jsonPath, ctx);
         nf.visitFields(r);
         std::vector<std::string> known = treeKeys;
         r.reportUnknown(treeKeys, known);
-        if (ctx.recording) {
-            Prototype::Node values;
-            values.name = nf.name;
-            values.tag = nf.tag;
-            values.position = nf.position;
-            values.rotation = nf.rotation;
-            values.scale = nf.scale;
-            values.active = nf.active;
-            values.layer = nf.layer;
-            recordedNode = ctx.recording->beginNode(std::move(values));
-        }
-        g->setName(nf.name);
-        g->transform().setLocalPosition(nf.position);
-        g->transform().setLocalRotation(nf.rotation);
-        g->transform().setLocalScale(nf.scale);
-        TreeAccess::setActiveRaw(*g, nf.active);
-        g->setTag(nf.tag);
-        g->layer = nf.layer;
+        Prototype::apply(nf.n, *g);
+        if (ctx.recording) recordedNode = ctx.recording->beginNode(std::move(nf.n));
     }
     if (auto it = node.find("components"); it != node.end()) {
         if (!it->is_array()) {

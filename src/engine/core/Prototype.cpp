@@ -113,6 +113,16 @@ private:
 
 } // namespace
 
+void Prototype::apply(const Node& n, GameObject& g) {
+    g.setName(n.name);
+    g.transform().setLocalPosition(n.position);
+    g.transform().setLocalRotation(n.rotation);
+    g.transform().setLocalScale(n.scale);
+    TreeAccess::setActiveRaw(g, n.active);
+    g.setTag(n.tag);
+    g.layer = n.layer;
+}
+
 std::size_t Prototype::beginNode(Node values) {
     values.firstComponent = static_cast<std::uint32_t>(m_parts.size());
     m_nodes.push_back(std::move(values));
@@ -180,13 +190,7 @@ struct Prototype::Building {
 std::unique_ptr<GameObject> Prototype::buildNode(Building& b) const {
     const Node& n = m_nodes[b.next++];
     auto g = std::make_unique<GameObject>();
-    g->setName(n.name);
-    g->transform().setLocalPosition(n.position);
-    g->transform().setLocalRotation(n.rotation);
-    g->transform().setLocalScale(n.scale);
-    TreeAccess::setActiveRaw(*g, n.active);
-    g->setTag(n.tag);
-    g->layer = n.layer;
+    apply(n, *g);
     b.made.push_back(g.get());
     for (std::uint32_t k = 0; k < n.componentCount; ++k) {
         const Part& p = m_parts[n.firstComponent + k];

@@ -60,7 +60,7 @@ struct FieldTape {
 class Prototype {
 public:
     struct Node {
-        std::string name, tag;
+        std::string name = "GameObject", tag = "Untagged";
         Vec3 position{0.0f}, scale{1.0f};
         Quat rotation{1, 0, 0, 0};
         bool active = true;
@@ -73,6 +73,9 @@ public:
         std::size_t firstEntry = 0, entryCount = 0;
         const nlohmann::json* data = nullptr; // its fields as data, should the tape not fit
     };
+
+    // Gives a new object the node's own values.
+    static void apply(const Node& n, GameObject& g);
 
     // Recording, while the first clone is read (DataLoader calls these).
     std::size_t beginNode(Node values);
