@@ -124,7 +124,7 @@ std::optional<SaveObject> SaveManager::LoadData(const std::string& SaveFile) {
 SaveManager::Loaded SaveManager::load(const std::string& SaveFile) {
     SaveSession& s = session();
     const bool readOnly = !s.notSaving.empty();
-    const fs::path file = pathOf(SaveFile);
+    fs::path file = pathOf(SaveFile);
     auto log = [](const std::string& line) { Log::warning(line); };
     Loaded out;
     save::SaveFileResult r = save::loadSaveFile(file, log, readOnly);
@@ -132,7 +132,7 @@ SaveManager::Loaded SaveManager::load(const std::string& SaveFile) {
         stopSaving(s, "the save file " + file.string() + " cannot be read (" + r.message + ")");
     if (r.status == save::SaveFileResult::Status::Loaded && r.document) {
         out.object.emplace(std::move(*r.document));
-        out.from = file;
+        out.from = std::move(file);
         out.complete = r.warnings.empty();
         return out;
     }
