@@ -192,7 +192,10 @@ bool WebPlatform::open(std::string& error) {
     gl::GlRenderer* renderer = m_renderer.get();
     m_reportHandle = ReportSections::add("renderer", [renderer] {
         const gl::RenderStats& s = renderer->stats();
-        return nlohmann::json{{"draws", s.drawCalls}, {"instances", s.meshInstances}, {"uiElements", s.uiElements}};
+        return nlohmann::json{{"draws", s.drawCalls},
+                              {"uiDraws", s.uiDraws},
+                              {"instances", s.meshInstances},
+                              {"uiElements", s.uiElements}};
     });
 
     if (m_options.audio) {
@@ -365,6 +368,7 @@ PlatformFrameStats WebPlatform::frameStats() const {
     PlatformFrameStats s;
     if (m_renderer) {
         s.drawCalls = m_renderer->stats().drawCalls;
+        s.uiDraws = m_renderer->stats().uiDraws;
         s.instances = m_renderer->stats().meshInstances;
     }
     s.drawableWidth = m_drawableW;
