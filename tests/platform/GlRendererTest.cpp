@@ -314,6 +314,57 @@ TEST(GlRenderer, PicturesKeepTheirTopRowUpAndClippingHidesOverflow) {
     EXPECT_EQ(meanColor(p, 80, 10, 95, 90), Color(0, 0, 0, 1)) << "outside the clip";
 }
 
+TEST(GlRenderer, UiTextsImagesAndRectanglesShareADrawInTheirOrder) {
+    OffscreenGl gl(100, 100);
+    BOOSTER_REQUIRE_GL(gl);
+    auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b, bool linear) {
+        TextureData t;
+        t.id = TextureData::nextId();
+        t.width = t.height = 4;
+        t.linearFilter = linear;
+        for (int i = 0; i < 16; ++i) t.rgba.insert(t.rgba.end(), {r, g, b, 255});
+        return t;
+    };
+    const TextureData red = solid(255, 0, 0, true), blue = solid(0, 0, 255, true), green = solid(0, 255, 0, false);
+    RenderFrame f;
+    f.screenWidth = f.screenHeight = 100;
+    f.camera.background = Color(0, 0, 0, 1);
+    auto image = [&f](Vec2 min, Vec2 max, const TextureData* t) {
+        UiElement e;
+        e.min = min, e.max = max, e.texture = t;
+        f.uiElements.push_back(e);
+    };
+    // UI y runs up: the picture's rows 0..49 are the upper half.
+    image({0, 0}, {60, 100}, &red);
+    image({40, 0}, {100, 50}, nullptr); // plain white, over the red's lower right
+    UiElement label;
+    label.type = UiElementType::Text;
+    label.text = "HI";
+    label.fontSize = 30;
+    label.min = {0, 60};
+    label.max = {40, 100};
+    label.color = Color(1, 1, 0, 1);
+    f.uiElements.push_back(label);
+    image({70, 60}, {100, 100}, &blue);
+    gl.renderer->render(f);
+    EXPECT_EQ(gl.renderer->stats().uiDraws, 1);
+    gl::Picture p = gl.renderer->lastFrame();
+    EXPECT_EQ(meanColor(p, 5, 55, 35, 95), Color(1, 0, 0, 1));
+    EXPECT_EQ(meanColor(p, 45, 55, 55, 95), Color(1, 1, 1, 1)) << "the later rectangle on top";
+    EXPECT_EQ(meanColor(p, 75, 5, 95, 35), Color(0, 0, 1, 1));
+    auto yellow = [](const std::uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] < 80; };
+    EXPECT_GT(countPixels(p, 0, 0, 40, 40, yellow), 30) << "the text";
+
+    // An unfiltered picture keeps its own texture: the run breaks around it, the order holds.
+    image({0, 0}, {20, 20}, &green);
+    image({10, 0}, {20, 20}, nullptr);
+    gl.renderer->render(f);
+    EXPECT_EQ(gl.renderer->stats().uiDraws, 3);
+    p = gl.renderer->lastFrame();
+    EXPECT_EQ(meanColor(p, 2, 82, 8, 98), Color(0, 1, 0, 1));
+    EXPECT_EQ(meanColor(p, 12, 82, 18, 98), Color(1, 1, 1, 1));
+}
+
 TEST(GlRenderer, AGlowMaterialAddsItsEmissionInsideTheImageOnly) {
     OffscreenGl gl(100, 100);
     BOOSTER_REQUIRE_GL(gl);

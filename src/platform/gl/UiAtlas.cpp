@@ -10,17 +10,17 @@ UiAtlas::Region UiAtlas::place(int w, int h) {
     if (w <= 0 || h <= 0) return {};
     const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
     if (pw > m_width) return {};
-    if (m_shelfX + pw > m_width) { // the open shelf is full: the next one starts below it
-        m_shelfY += m_shelfHeight;
-        m_shelfX = 0;
-        m_shelfHeight = 0;
+    int x = m_shelfX, y = m_shelfY, shelfHeight = m_shelfHeight;
+    if (x + pw > m_width) { // the open shelf is full: the next one starts below it
+        y += shelfHeight;
+        x = 0;
+        shelfHeight = 0;
     }
     // The open shelf is the lowest, so it may grow to the tallest picture it holds.
-    if (m_shelfY + std::max(m_shelfHeight, ph) > m_height) return {};
-    const Region r{m_shelfX + kPadding, m_shelfY + kPadding, w, h};
-    m_shelfX += pw;
-    m_shelfHeight = std::max(m_shelfHeight, ph);
-    return r;
+    shelfHeight = std::max(shelfHeight, ph);
+    if (y + shelfHeight > m_height) return {}; // what is open stays open for smaller pictures
+    m_shelfX = x + pw, m_shelfY = y, m_shelfHeight = shelfHeight;
+    return {x + kPadding, y + kPadding, w, h};
 }
 
 UiAtlas::Mapping UiAtlas::mapping(const Region& r) const {
