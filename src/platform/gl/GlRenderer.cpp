@@ -36,6 +36,13 @@ void spriteLayout() {
     api.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SpriteVertex, r)));
 }
 
+// Room for `n` elements, grown by half again at least: counts that creep up frame by frame (the
+// instances in view, the particles alive) then stop reallocating soon.
+template <class T>
+void roomFor(std::vector<T>& v, std::size_t n) {
+    if (v.capacity() < n) v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
+}
+
 void blendAlpha() {
     api.Enable(GL_BLEND);
     api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -412,6 +419,7 @@ void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj) {
     for (const MeshBatch& b : f.meshBatches)
         if (b.mesh) total += b.instances.size();
     if (total == 0) return;
+    roomFor(m_scratch, total * kInstanceFloats);
     m_scratch.resize(total * kInstanceFloats);
     float* out = m_scratch.data();
     for (const MeshBatch& b : f.meshBatches) {
@@ -534,6 +542,7 @@ void GlRenderer::drawLines(const RenderFrame& f, const Mat4& viewProj) {
 
 void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat4& proj) {
     if (f.particles.empty() || f.particleBatches.empty()) return;
+    roomFor(m_scratch, f.particles.size() * kParticleFloats);
     m_scratch.resize(f.particles.size() * kParticleFloats);
     float* out = m_scratch.data();
     for (const RenderParticle& p : f.particles) {
