@@ -156,6 +156,12 @@ bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
         api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     makeUiAtlas(rgba);
+    // Room up front for what a screen full of UI uses, so a frame that first shows a longer text
+    // or another picture does not have to grow them.
+    m_sprites.reserve(16384);
+    m_uiTextCache.reserve(256);
+    m_worldTextCache.reserve(64);
+    m_atlasEntries.reserve(1024);
     return true;
 }
 
@@ -205,6 +211,7 @@ GlRenderer::UiTexture GlRenderer::uiTexture(const TextureData* t) {
     constexpr int kLargest = 512;
     if (!m_uiAtlasTexture || !t->linearFilter || t->width > kLargest || t->height > kLargest)
         return {texture(t), {}};
+    if (t->id >= m_atlasEntries.size()) m_atlasEntries.resize(t->id + 1 + t->id / 2);
     AtlasEntry& a = m_atlasEntries[t->id];
     if (a.version != t->version) {
         a.version = t->version;

@@ -113,7 +113,7 @@ private:
     GLuint m_uiAtlasTexture = 0;
     UiAtlas m_uiAtlas{0, 0};
     UiTexture m_uiWhite, m_uiFont;
-    std::unordered_map<std::uint32_t, AtlasEntry> m_atlasEntries; // by TextureData::id
+    std::vector<AtlasEntry> m_atlasEntries; // by TextureData::id (ids are handed out in turn)
     std::vector<std::uint8_t> m_uploadScratch, m_flipScratch;
     Target m_scene, m_final; // the world; the world through the lens
     const Target* m_composed = &m_scene; // where the last frame's finished picture is
