@@ -8,12 +8,12 @@
 #include "game/core/GameManagerMaster.h"
 #include "game/core/LevelManagerMaster.h"
 #include "game/core/Master.h"
-#include "game/flight/FireParticle.h"
-#include "game/flight/MessageBase.h"
-#include "game/flight/MessageManager.h"
-#include "game/flight/ParticlesManager.h"
-#include "game/feedback/StaticUtils.h"
-#include "game/world/PoolManager.h"
+#include "game/core/StaticUtils.h"
+#include "game/feedback/FireParticle.h"
+#include "game/feedback/MessageBase.h"
+#include "game/feedback/MessageManager.h"
+#include "game/feedback/ParticlesManager.h"
+#include "game/feedback/PoolManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -38,7 +38,8 @@ target_link_libraries(engine PRIVATE web_bullet)
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/game/*.cpp)
 add_library(game OBJECT ${GAME_SOURCES} src/empty.cpp)
-booster_layer_root(game PUBLIC engine game)
+booster_layer_root(game INTERFACE engine game)
+booster_game_layers(game)
 target_link_libraries(game PUBLIC engine)
 
 # The GL renderer, OpenAL, the local and null services, the gamepad-free vibration pattern player

@@ -2,6 +2,11 @@
 # Fails when a source file includes a layer it must not use: engine uses none of game, platform
 # or app; game and platform use the engine only; the app uses all. The build enforces the same
 # through each layer's include root; this check says it without building.
+# Inside the game the folders are layered too, lowest first:
+#   core < audio < feedback < world < flight < screens < replay
+# A folder includes only the folders before it in that order; a new folder must be given its place
+# here. Tests, benchmarks and the app may include any of them. CMakeLists.txt reads the order from
+# the game_order line below and builds each folder against an include root of those folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -20,5 +25,33 @@ check() { # layer, forbidden layers...
 check engine game platform app
 check game platform app
 check platform game app
+
+game_order=(core audio feedback world flight screens replay)
+for dir in src/game/*/; do
+  name=$(basename "$dir")
+  if [[ " ${game_order[*]} " != *" $name "* ]]; then
+    echo "check-layers: src/game/$name has no place in the order of game folders (tools/check-layers.sh)" >&2
+    status=1
+  fi
+done
+for ((i = 0; i < ${#game_order[@]} - 1; i++)); do
+  [ -d "src/game/${game_order[i]}" ] || continue
+  above=("${game_order[@]:i+1}")
+  check "game/${game_order[i]}" "${above[@]/#/game/}"
+done
+# A relative include would step around the checks above.
+relative=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\./' src || true)
+if [ -n "$relative" ]; then
+  echo "check-layers: src includes by a relative path:" >&2
+  echo "$relative" >&2
+  status=1
+fi
+# The physics world's private header stays inside the physics files.
+private=$(grep -rlE '#[[:space:]]*include[[:space:]]*"engine/physics/PhysicsInternal.h"' src tests bench fuzz 2>/dev/null | grep -v '^src/engine/physics/' || true)
+if [ -n "$private" ]; then
+  echo "check-layers: only src/engine/physics may include engine/physics/PhysicsInternal.h:" >&2
+  echo "$private" >&2
+  status=1
+fi
 [ $status -eq 0 ] && echo "check-layers: every include runs the right way"
 exit $status

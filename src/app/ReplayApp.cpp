@@ -1,7 +1,7 @@
 #include "app/ReplayApp.h"
 
-#include "game/core/ReplayPlayer.h"
 #include "game/core/ZepBooster.h"
+#include "game/replay/ReplayPlayer.h"
 #include "platform/null/NullBackends.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Checks of the data set the game ships with (data/): it loads and plays without error lines, and it
 // holds every name, reference and tuning value that the game's code relies on.
-#include "engine/audio/AudioClip.h"
 #include "TestDataFolder.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Light.h"
@@ -16,9 +16,9 @@
 #include "game/core/PropBase.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
-#include "game/flight/MessageBase.h"
-#include "game/world/Collectables.h"
+#include "game/feedback/MessageBase.h"
 #include "game/world/CloudBase.h"
+#include "game/world/Collectables.h"
 #include "game/world/ZepBoosterLM.h"
 #include "platform/null/NullBackends.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsInternal.h"
 
 namespace booster {
 
@@ -15,7 +15,6 @@ BOOSTER_DEFINE_KIND(SphereCollider)
 BOOSTER_DEFINE_KIND(CapsuleCollider)
 
 Collider::Collider() = default;
-// ~Collider lives with the physics world, which owns the type of what it keeps.
 
 void Collider::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
@@ -98,6 +97,19 @@ Component::DataError Collider::authoredDataError() const {
         break;
     }
     return {};
+}
+
+Collider::~Collider() {
+    if (m_kept) {
+        --g_keptShapes;
+        PhysicsWorld::Impl::discard(m_kept);
+    }
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    if (!m_shape || !m_shape->owner) return nullptr;
+    const PhysicsBody& o = *m_shape->owner;
+    return o.type == PhysicsBody::Static ? nullptr : o.rigidbody;
 }
 
 } // namespace booster

@@ -2,17 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
-#include "engine/physics/PhysicsWorld.h"
-
-#include <cmath>
+#include "engine/physics/PhysicsInternal.h"
 
 namespace booster {
 
 BOOSTER_DEFINE_KIND(Rigidbody)
-
-namespace {
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-} // namespace
 
 Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
@@ -70,6 +64,29 @@ void Rigidbody::addForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceM
     case ForceMode::Impulse: m_angularImpulse += torque; break;
     case ForceMode::VelocityChange: m_angularImpulse += torque * mass; break;
     }
+}
+
+// The velocities live in Bullet while the body is simulated.
+Vec3 Rigidbody::velocity() const {
+    if (m_body && m_body->type == PhysicsBody::Dynamic) return toVec(m_body->rigid()->getLinearVelocity());
+    return m_velocity;
+}
+
+void Rigidbody::setVelocity(const Vec3& v) {
+    if (!finite(v)) return;
+    m_velocity = v;
+    if (m_body && m_body->type == PhysicsBody::Dynamic) m_body->rigid()->setLinearVelocity(bt(v));
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    if (m_body && m_body->type == PhysicsBody::Dynamic) return toVec(m_body->rigid()->getAngularVelocity());
+    return m_angularVelocity;
+}
+
+void Rigidbody::setAngularVelocity(const Vec3& w) {
+    if (!finite(w)) return;
+    m_angularVelocity = w;
+    if (m_body && m_body->type == PhysicsBody::Dynamic) m_body->rigid()->setAngularVelocity(bt(w));
 }
 
 } // namespace booster

@@ -6,7 +6,7 @@
 #include "game/core/LevelManagerMaster.h"
 #include "game/core/PropBase.h"
 #include "game/core/SoundOptions.h"
-#include "game/feedback/StaticUtils.h"
+#include "game/core/StaticUtils.h"
 #include "game/core/Upgradableproperty.h"
 
 namespace booster {

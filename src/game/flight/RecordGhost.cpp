@@ -4,8 +4,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextLabel.h"
+#include "game/core/StaticUtils.h"
 #include "game/core/ZepBooster.h"
-#include "game/feedback/StaticUtils.h"
 #include "game/world/ZepBoosterLM.h"
 
 #include <algorithm>

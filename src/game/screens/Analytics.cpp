@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/services/AnalyticsService.h"
-#include "game/feedback/StaticUtils.h"
+#include "game/core/StaticUtils.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,15 +2,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
-#include "game/flight/PlayerLookup.h"
 #include "game/core/AdsManager.h"
 #include "game/core/FloatVariable.h"
+#include "game/core/PlayerLookup.h"
 #include "game/core/SaveHooks.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/FlyingIcon.h"
-#include "game/flight/PlaySoundEvent.h"
-#include "game/flight/VibrationEvent.h"
+#include "game/feedback/PlaySoundEvent.h"
+#include "game/feedback/VibrationEvent.h"
 #include "game/screens/Analytics.h"
 
 #include <algorithm>

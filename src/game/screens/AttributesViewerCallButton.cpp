@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
-#include "game/flight/PlayerLookup.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Image.h"
 #include "game/core/MaterialContainer.h"
+#include "game/core/PlayerLookup.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
 #include "game/screens/SlidingListViewer.h"

@@ -16,14 +16,14 @@
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
 #include "game/core/PropBase.h"
+#include "game/core/StaticUtils.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/AnimatedImage.h"
 #include "game/feedback/Flicker.h"
-#include "game/feedback/StaticUtils.h"
+#include "game/feedback/MessageManager.h"
+#include "game/feedback/ParticlesManager.h"
 #include "game/feedback/TweenInOut.h"
 #include "game/flight/CameraFollowTest.h"
-#include "game/flight/MessageManager.h"
-#include "game/flight/ParticlesManager.h"
 #include "game/screens/LootPanel.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "engine/ui/Text.h"
 #include "game/core/EventBase.h"
 #include "game/core/FloatVariable.h"
+#include "game/core/StaticUtils.h"
 #include "game/feedback/AnimatedImage.h"
-#include "game/feedback/StaticUtils.h"
 
 #include <cmath>
 

@@ -3,10 +3,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
 #include "engine/core/KindDefine.h"
-#include "game/flight/PlayerLookup.h"
+#include "game/core/PlayerLookup.h"
 #include "game/core/PropBase.h"
-#include "game/flight/PlaySoundEvent.h"
-#include "game/flight/VibrationEvent.h"
+#include "game/feedback/PlaySoundEvent.h"
+#include "game/feedback/VibrationEvent.h"
 #include "game/screens/SlidingPanel.h"
 
 namespace booster {

@@ -8,7 +8,7 @@
 #include "game/core/MaterialContainer.h"
 #include "game/core/PlayerMaster.h"
 #include "game/core/PropBase.h"
-#include "game/flight/PlaySoundEvent.h"
+#include "game/feedback/PlaySoundEvent.h"
 
 namespace booster {
 

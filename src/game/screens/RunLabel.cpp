@@ -1,7 +1,7 @@
 #include "game/screens/RunLabel.h"
 
 #include "engine/core/KindDefine.h"
-#include "game/feedback/StaticUtils.h"
+#include "game/core/StaticUtils.h"
 
 namespace booster {
 

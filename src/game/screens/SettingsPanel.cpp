@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameSettings.h"
 #include "game/core/SoundOptions.h"
-#include "game/flight/Vibration.h"
+#include "game/feedback/Vibration.h"
 #include "game/screens/PauseMenu.h"
 
 namespace booster {

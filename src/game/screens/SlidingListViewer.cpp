@@ -2,13 +2,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
-#include "game/flight/PlayerLookup.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/core/MaterialContainer.h"
+#include "game/core/PlayerLookup.h"
 #include "game/core/PropBase.h"
-#include "game/feedback/StaticUtils.h"
+#include "game/core/StaticUtils.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/screens/ListButton.h"
 

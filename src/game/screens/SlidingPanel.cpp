@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
-#include "game/flight/PlayerLookup.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
+#include "game/core/PlayerLookup.h"
 #include "game/screens/ListButton.h"
 #include "game/screens/SlidingListViewer.h"
 

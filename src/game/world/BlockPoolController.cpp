@@ -3,13 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/physics/Collision.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/core/EventBase.h"
 #include "game/core/PropBase.h"
-#include "engine/render/ParticleSystem.h"
-#include "game/flight/ParticlesManager.h"
-#include "game/flight/Vibration.h"
+#include "game/feedback/ParticlesManager.h"
+#include "game/feedback/PoolManager.h"
+#include "game/feedback/Vibration.h"
 #include "game/world/BarrierBlockHolder.h"
-#include "game/world/PoolManager.h"
 #include "game/world/WorldCamera.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "game/world/PoolObject.h"
+#include "game/feedback/PoolObject.h"
 
 #include <string>
 

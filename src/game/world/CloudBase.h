@@ -2,7 +2,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "game/world/PoolObject.h"
+#include "game/feedback/PoolObject.h"
 
 namespace booster {
 

@@ -7,7 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/core/EventBase.h"
 #include "game/core/Upgradableproperty.h"
-#include "game/world/PoolManager.h"
+#include "game/feedback/PoolManager.h"
 #include "game/world/WorldObjects.h"
 
 namespace booster {

@@ -4,7 +4,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "game/core/ChangeAlarm.h"
-#include "game/world/PoolObject.h"
+#include "game/feedback/PoolObject.h"
 
 #include <string>
 #include <vector>

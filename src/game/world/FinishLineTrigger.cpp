@@ -1,13 +1,13 @@
 #include "game/world/FinishLineTrigger.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/audio/Sound.h"
-#include "game/flight/MessageManager.h"
-#include "game/flight/ParticlesManager.h"
+#include "game/feedback/MessageManager.h"
+#include "game/feedback/ParticlesManager.h"
 
 namespace booster {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
-#include "game/flight/PlayerLookup.h"
+#include "game/core/PlayerLookup.h"
 #include "game/core/PlayerMaster.h"
 #include "game/core/PropBase.h"
 

@@ -7,12 +7,12 @@
 #include "game/core/FloatVariable.h"
 #include "game/core/PropBase.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/PoolManager.h"
 #include "game/world/BarrierBlockHolder.h"
 #include "game/world/BlockPoolController.h"
 #include "game/world/CloudBase.h"
 #include "game/world/Collectables.h"
 #include "game/world/FinishLineTrigger.h"
-#include "game/world/PoolManager.h"
 #include "game/world/WorldCamera.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "PlayerFixture.h"
 #include "game/core/Master.h"
-#include "game/feedback/StaticUtils.h"
+#include "game/core/StaticUtils.h"
 
 using namespace booster;
 using namespace booster::testing;

@@ -6,10 +6,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/StaticUtils.h"
 #include "game/feedback/AnimatedImage.h"
 #include "game/feedback/Flicker.h"
 #include "game/feedback/FlyingIcon.h"
-#include "game/feedback/StaticUtils.h"
 #include "game/feedback/TweenInOut.h"
 #include "game/feedback/UIParticleControl.h"
 

@@ -2,15 +2,15 @@
 
 #include "engine/core/KindDefine.h"
 #include "engine/core/Time.h"
-#include "game/core/EventBase.h"
-#include "game/flight/CameraFollowTest.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flight/ParticlesManager.h"
+#include "game/core/EventBase.h"
+#include "game/feedback/ParticlesManager.h"
+#include "game/flight/CameraFollowTest.h"
 
 #include <cmath>
 #include <vector>

@@ -1,7 +1,7 @@
+#include "game/feedback/PoolManager.h"
 #include "game/world/BarrierBlockHolder.h"
 #include "game/world/BlockPoolController.h"
 #include "game/world/CloudBase.h"
-#include "game/world/PoolManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

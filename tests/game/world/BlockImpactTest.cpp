@@ -2,7 +2,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/flight/ParticlesManager.h"
+#include "game/feedback/ParticlesManager.h"
 #include "game/world/BlockPoolController.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #include "game/audio/Sound.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
-#include "game/flight/LiveMessage.h"
-#include "game/flight/MessageBase.h"
-#include "game/flight/MessageManager.h"
-#include "game/flight/ParticlesManager.h"
+#include "game/feedback/LiveMessage.h"
+#include "game/feedback/MessageBase.h"
+#include "game/feedback/MessageManager.h"
+#include "game/feedback/ParticlesManager.h"
 #include "game/world/FinishLineTrigger.h"
 
 #include <gtest/gtest.h>

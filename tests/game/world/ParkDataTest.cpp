@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Report.h"
 #include "game/core/PropBase.h"
+#include "game/feedback/PoolManager.h"
 #include "game/world/BarrierBlockHolder.h"
-#include "game/world/PoolManager.h"
 #include "game/world/ZepBoosterLM.h"
 
 #include <gtest/gtest.h>

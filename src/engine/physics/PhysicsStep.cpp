@@ -1,0 +1,250 @@
+// One step: code changes carried over to Bullet, forces and drag, the simulation, the fast-motion
+// cut-back and the poses written back; then the contact reports.
+#include "engine/physics/PhysicsInternal.h"
+
+namespace booster {
+
+namespace {
+
+// The earliest point along a fast body's path where one of its colliders meets a solid that does
+// not move with the simulation. Surfaces the path only grazes or leaves are ignored.
+struct SolidSweep final : btCollisionWorld::ConvexResultCallback {
+    const PhysicsBody* self = nullptr;
+    btVector3 motion{0, 0, 0};
+    btVector3 normal{0, 0, 0}; // of the earliest hit, toward the body
+    SweepBounds bounds;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(proxy->m_collisionFilterGroup & (kGroupKinematic | kGroupStatic))) return false;
+        if (!bounds.touches(proxy)) return false;
+        return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer() != self;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        // Only hits the contact solver could not take up by itself: a path that goes deeper than the
+        // allowed penetration into the surface (sliding along a floor does not).
+        const btScalar into = -r.m_hitNormalLocal.dot(motion) * (1 - r.m_hitFraction);
+        if (into <= kAllowedPenetration) return m_closestHitFraction;
+        if (r.m_hitFraction < m_closestHitFraction) {
+            m_closestHitFraction = r.m_hitFraction;
+            normal = r.m_hitNormalLocal;
+        }
+        return m_closestHitFraction;
+    }
+};
+
+} // namespace
+
+// Carries code changes (fields, transforms) over to Bullet before the step.
+void PhysicsWorld::Impl::syncIn() {
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        PhysicsShape& s = *shapes[i];
+        Collider& c = *s.collider;
+        const std::uint32_t change = c.transform().changeCount();
+        bool rebuild = c.isTrigger != s.appliedTrigger;
+        Vec3 scale = s.appliedScale;
+        if (change != s.syncedChange) scale = c.transform().lossyScale();
+        if (!rebuild && (scale != s.appliedScale || !(c.shape() == s.applied))) rebuild = true;
+        if (rebuild) {
+            detachShape(s);
+            buildShape(s);
+            place(s);
+            continue;
+        }
+        if (c.bounciness != s.appliedBounciness || c.friction != s.appliedFriction) {
+            s.appliedBounciness = c.bounciness;
+            s.appliedFriction = c.friction;
+            if (s.child < 0 || s.owner->children.front() == &s) applyMaterial(*s.owner->object, c);
+        }
+        if (change == s.syncedChange) continue;
+        s.syncedChange = change;
+        if (s.child >= 0) {
+            const btTransform local = localPose(c, s.owner->rigidbody->gameObject());
+            if (!(local == s.local)) {
+                s.local = local;
+                if (s.owner->direct) {
+                    rebuildCompound(*s.owner);
+                } else {
+                    s.owner->compound->updateChildTransform(s.child, local, true);
+                    s.owner->shapeDirty = true;
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        PhysicsBody& b = *bodies[i];
+        btCollisionObject& o = *b.object;
+        if (b.type == PhysicsBody::Dynamic || b.type == PhysicsBody::Kinematic) {
+            Rigidbody& r = *b.rigidbody;
+            if (r.isKinematic != (b.type == PhysicsBody::Kinematic)) {
+                // Rebuilt as the other kind; the list position changes, so look at i again.
+                removeBody(r);
+                addBody(r);
+                --i;
+                continue;
+            }
+            if (b.type == PhysicsBody::Dynamic) {
+                if (r.mass != b.appliedMass) updateMass(b);
+                if (r.useGravity != b.appliedGravity) applyGravity(b);
+                if (r.constraints != b.appliedConstraints) applyConstraints(b);
+            }
+            const std::uint32_t change = r.transform().changeCount();
+            if (change != b.syncedChange || b.shapeDirty) {
+                if (b.shapeDirty && b.type == PhysicsBody::Dynamic) updateMass(b);
+                b.syncedChange = change;
+                b.shapeDirty = false;
+                b.movedAt = stepIndex;
+                moveTo(o, poseOf(r.transform()) * b.offset);
+            }
+        } else {
+            const Collider& c = *b.single->collider;
+            const std::uint32_t change = c.transform().changeCount();
+            if (change != b.syncedChange) {
+                b.syncedChange = change;
+                b.movedAt = stepIndex;
+                moveTo(o, colliderPose(c));
+            }
+        }
+    }
+    finishJumps();
+}
+
+// Long jumps (the world shifted back, objects parked or handed out) reach the sweep-and-prune
+// broadphase after all short moves, the one furthest along the common direction first: a whole
+// world shifted at once then slides past almost nothing.
+void PhysicsWorld::Impl::moveTo(btCollisionObject& o, const btTransform& t) {
+    const btVector3 from = o.getWorldTransform().getOrigin();
+    o.setWorldTransform(t);
+    o.setInterpolationWorldTransform(t);
+    const btVector3 delta = t.getOrigin() - from;
+    if (delta.length2() > kJump * kJump) {
+        jumps.push_back({&o, from, delta});
+        jumpSum += delta;
+    } else {
+        refreshBounds(o);
+    }
+}
+
+void PhysicsWorld::Impl::finishJumps() {
+    if (jumps.empty()) return;
+    const btVector3 d = jumpSum;
+    std::sort(jumps.begin(), jumps.end(), [&](const Jump& x, const Jump& y) {
+        const btScalar a = x.from.dot(d), b = y.from.dot(d);
+        return a != b ? a > b : idOf(*x.object) < idOf(*y.object);
+    });
+    for (const Jump& j : jumps) refreshBounds(*j.object);
+    jumps.clear();
+    jumpSum.setZero();
+}
+
+// Drag, queued forces and the pre-step state of every dynamic body.
+void PhysicsWorld::Impl::prepareBodies(float dt) {
+    for (PhysicsBody* pb : dynamics) {
+        Rigidbody& r = *pb->rigidbody;
+        btRigidBody& b = *pb->rigid();
+        btVector3 v = b.getLinearVelocity();
+        btVector3 w = b.getAngularVelocity();
+        v *= btScalar(1) / (btScalar(1) + btScalar(dt) * dragOf(r.drag));
+        w *= btScalar(1) / (btScalar(1) + btScalar(dt) * dragOf(r.angularDrag));
+        v += (bt(r.m_impulse) * b.getInvMass() + bt(r.m_velocityChange)) * b.getLinearFactor();
+        b.setLinearVelocity(v);
+        b.setAngularVelocity(w);
+        if (r.m_angularImpulse != Vec3(0)) b.applyTorqueImpulse(bt(r.m_angularImpulse));
+        if (r.m_angularVelocityChange != Vec3(0))
+            b.setAngularVelocity(b.getAngularVelocity() + bt(r.m_angularVelocityChange) * b.getAngularFactor());
+        if (r.m_force != Vec3(0)) b.applyCentralForce(bt(r.m_force));
+        if (r.m_torque != Vec3(0)) b.applyTorque(bt(r.m_torque));
+        r.m_force = r.m_torque = r.m_impulse = r.m_angularImpulse = r.m_velocityChange = r.m_angularVelocityChange = Vec3(0);
+        pb->before = b.getWorldTransform();
+        pb->velocityBefore = b.getLinearVelocity();
+    }
+}
+
+// Continuous collision: a body that moved far in the step is put back where its colliders first
+// met a static or kinematic solid on the way, velocity kept; the next step's contact then
+// reacts to the full closing speed. (Bullet's own sweep skips compound bodies.)
+void PhysicsWorld::Impl::clampFastMotion() {
+    for (PhysicsBody* pb : dynamics) {
+        if (pb->children.empty()) continue;
+        btRigidBody& body = *pb->rigid();
+        const btTransform after = body.getWorldTransform();
+        const btVector3 motion = after.getOrigin() - pb->before.getOrigin();
+        if (motion.length2() <= kAllowedPenetration * kAllowedPenetration) continue;
+        SolidSweep cb;
+        cb.self = pb;
+        cb.motion = motion;
+        cb.m_collisionFilterGroup = kGroupDynamic;
+        cb.m_collisionFilterMask = kGroupKinematic | kGroupStatic;
+        const btTransform to(pb->before.getBasis(), after.getOrigin());
+        for (PhysicsShape* s : pb->children) {
+            const btTransform a = pb->before * s->local, b = to * s->local;
+            cb.bounds.cover(*s->shape, a, b);
+            sim->world.convexSweepTest(s->shape.get(), a, b, cb);
+        }
+        if (cb.m_closestHitFraction >= 1) continue;
+        // Touching from the start of the step and turning: the contact solver has already had
+        // its say, and the turn can lift the touching point while the centre moves toward the
+        // surface. A sweep without the turn would hold the body there step after step.
+        if (cb.m_closestHitFraction <= kStartTouchFraction && !(after.getBasis() == pb->before.getBasis())) continue;
+        // Just past the first touch, so that the next step's narrow phase (which only looks at
+        // overlapping bounds inside a compound) sees the contact.
+        const btScalar length = motion.length();
+        const btScalar into = std::max(btScalar(1e-3), -cb.normal.dot(motion) / length);
+        const btScalar fraction = std::min(btScalar(1), cb.m_closestHitFraction + kTouchDepth / into / length);
+        btTransform clamped = pb->before;
+        clamped.setOrigin(pb->before.getOrigin() + motion * fraction);
+        body.setWorldTransform(clamped);
+        body.setInterpolationWorldTransform(clamped);
+        refreshBounds(body);
+    }
+}
+
+// Extreme pushes end in a capped speed, never in an infinite one.
+void PhysicsWorld::Impl::keepFinite(PhysicsBody& pb) {
+    btRigidBody& b = *pb.rigid();
+    auto cap = [](btVector3 v, btScalar max) {
+        if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.z())) return btVector3(0, 0, 0);
+        const btScalar l = v.length();
+        return l > max ? v * (max / l) : v;
+    };
+    b.setLinearVelocity(cap(b.getLinearVelocity(), kMaxSpeed));
+    b.setAngularVelocity(cap(b.getAngularVelocity(), kMaxSpin));
+    const btTransform& t = b.getWorldTransform();
+    const btVector3 o = t.getOrigin();
+    const btQuaternion q = t.getRotation();
+    if (!std::isfinite(o.x() + o.y() + o.z()) || !std::isfinite(q.x() + q.y() + q.z() + q.w()) ||
+        std::max({std::fabs(o.x()), std::fabs(o.y()), std::fabs(o.z())}) > kMaxCoordinate * 2) {
+        b.setWorldTransform(pb.before);
+        b.setInterpolationWorldTransform(pb.before);
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+    }
+}
+
+// Writes the simulated poses of dynamic bodies back to their transforms.
+void PhysicsWorld::Impl::syncOut() {
+    for (PhysicsBody* pb : dynamics) {
+        Rigidbody& r = *pb->rigidbody;
+        keepFinite(*pb);
+        const btTransform& t = pb->object->getWorldTransform();
+        Transform& tr = r.transform();
+        tr.setPosition(toVec(t.getOrigin()));
+        tr.setRotation(toQuat(t.getRotation()));
+        pb->syncedChange = tr.changeCount();
+        // The children moved with the body, not by code.
+        for (PhysicsShape* s : pb->children) s->syncedChange = s->collider->transform().changeCount();
+    }
+}
+
+void PhysicsWorld::Impl::step(float dt) {
+    syncIn();
+    prepareBodies(dt);
+    if (dt > 0) sim->world.stepSimulation(dt, 0, dt);
+    clampFastMotion();
+    syncOut();
+    collectContacts();
+    diffContacts();
+    ++stats.steps;
+    ++stepIndex;
+    sendReports();
+}
+
+} // namespace booster

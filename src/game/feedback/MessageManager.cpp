@@ -1,0 +1,92 @@
+#include "game/feedback/MessageManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/KindDefine.h"
+#include "game/core/GameManagerMaster.h"
+#include "game/core/LevelManagerMaster.h"
+#include "game/core/Master.h"
+#include "game/feedback/LiveMessage.h"
+#include "game/feedback/MessageBase.h"
+#include "game/feedback/PoolManager.h"
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(MessageManager)
+
+Ref<MessageManager> MessageManager::Instance;
+
+void MessageCacheRegistry::visitFields(FieldVisitor& v) {
+    field(v, "MessageScriptable", MessageScriptable);
+    field(v, "poolAmount", poolAmount);
+}
+
+void MessageManager::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "Messages", Messages);
+}
+
+MessageManager* MessageManager::getInstance() { return Instance.get(); }
+
+PoolManager* MessageManager::getPoolManager() {
+    if (!poolManager)
+        if (Master* m = findMaster())
+            if (GameManagerMaster* gm = m->gameMaster.get())
+                if (LevelManagerMaster* lm = gm->levelManager.get()) poolManager = lm->poolManager.as<PoolManager>();
+    return poolManager.get();
+}
+
+void MessageManager::start() {
+    getPoolManager();
+    const bool duplicate = Instance && Instance.get() != this;
+    if (duplicate) Engine::get().destroy(&gameObject());
+    else Instance = this;
+    setUpPools();
+    if (!duplicate) Engine::get().dontDestroyOnLoad(&gameObject());
+}
+
+void MessageManager::setUpPools() {
+    PoolManager* pm = getPoolManager();
+    if (!pm || !pm->hasTables()) return;
+    for (const MessageCacheRegistry& entry : Messages) {
+        MessageBase* kind = entry.MessageScriptable.get();
+        if (!kind) continue;
+        pm->CreatePool(kind->name(), entry.poolAmount);
+        for (int i = 0; i < entry.poolAmount; ++i)
+            if (LiveMessage* lm = LiveMessage::make(*kind)) pm->AddPool(kind->name(), lm);
+    }
+}
+
+void MessageManager::showWith(const std::string& Name, const std::string& textchange, Overload o, const Vec3& pos,
+                              const Color& color) {
+    MessageManager* inst = Instance.get();
+    if (!inst) return;
+    PoolManager* pm = inst->getPoolManager();
+    if (!pm || !pm->hasTables()) return;
+    PoolObject* po = pm->pull(Name);
+    // Only a forgotten pool is set up again; a known one that is empty (a kind without a usable
+    // template) has nothing to give.
+    if (!po && !pm->getPool(Name)) {
+        inst->setUpPools();
+        po = pm->pull(Name);
+    }
+    auto* lm = dynamic_cast<LiveMessage*>(po);
+    if (!lm) return;
+    switch (o) {
+    case Overload::Text: lm->go(textchange); break;
+    case Overload::Position: lm->go(textchange, pos); break;
+    case Overload::Colour: lm->go(textchange, pos, color); break;
+    }
+}
+
+void MessageManager::show(const std::string& Name, const std::string& textchange) {
+    showWith(Name, textchange, Overload::Text, {}, {});
+}
+void MessageManager::show(const std::string& Name, const std::string& textchange, const Vec3& pos) {
+    showWith(Name, textchange, Overload::Position, pos, {});
+}
+void MessageManager::show(const std::string& Name, const std::string& textchange, const Vec3& pos,
+                          const Color& color) {
+    showWith(Name, textchange, Overload::Colour, pos, color);
+}
+
+} // namespace booster

@@ -1,0 +1,16 @@
+#include "game/feedback/VibrationEvent.h"
+
+#include "engine/core/KindDefine.h"
+
+namespace booster {
+
+BOOSTER_DEFINE_KIND(VibrationEvent)
+
+void VibrationEvent::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+    field(v, "patern", patern);
+}
+
+void VibrationEvent::executeAction(const Vec3&, GameObject*, float) { Vibration::Vibrate(patern, -1); }
+
+} // namespace booster

@@ -1,0 +1,125 @@
+#include "engine/render/ParticleSystem.h"
+#include "game/feedback/FeedbackFixture.h"
+#include "game/feedback/FireParticle.h"
+#include "game/feedback/ParticlesManager.h"
+
+namespace booster {
+namespace {
+
+class ParticleCache : public test::FeedbackGame {
+protected:
+    ParticleCache() {
+        spark = templ("Spark");
+        manager = e.createGameObject("Particles")->addComponent<ParticlesManager>();
+        frames(1);
+    }
+    ParticleSystem* templ(const std::string& name) {
+        GameObject* t = e.assets().addTemplate(name, {{"name", name}, {"components", {{{"kind", "ParticleSystem"}}}}}, "test");
+        return t->getComponent<ParticleSystem>();
+    }
+    ParticleSystem* spark;
+    ParticlesManager* manager;
+};
+
+TEST_F(ParticleCache, OneInstancePerTemplateName) {
+    ParticleSystem* a = ParticlesManager::GetParticleInstance(spark);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, spark);
+    EXPECT_FALSE(a->gameObject().isTemplate());
+    EXPECT_EQ(ParticlesManager::GetParticleInstance(spark), a);
+    ParticleSystem* other = ParticlesManager::GetParticleInstance(templ("Smoke"));
+    EXPECT_NE(other, a);
+    EXPECT_EQ(manager->cached().size(), 2u);
+}
+
+TEST_F(ParticleCache, InstanceDestroyedWithItsParentIsMadeAgain) {
+    ParticleSystem* a = ParticlesManager::GetParticleInstance(spark);
+    GameObject* holder = e.createGameObject("Crate");
+    a->transform().setParent(&holder->transform());
+    e.destroy(holder);
+    // Destroyed but not yet deleted (end of frame): already counts as gone.
+    ParticleSystem* b = ParticlesManager::GetParticleInstance(spark);
+    EXPECT_NE(b, a);
+    frames(1);
+    EXPECT_EQ(ParticlesManager::GetParticleInstance(spark), b);
+    ASSERT_EQ(manager->cached().size(), 1u);
+    EXPECT_EQ(manager->cached().begin()->second.get(), b);
+}
+
+TEST_F(ParticleCache, LaterManagerLeavesTheFirstCacheInUse) {
+    ParticleSystem* a = ParticlesManager::GetParticleInstance(spark);
+    Ref<ParticlesManager> later(e.createGameObject("Particles2")->addComponent<ParticlesManager>());
+    frames(2);
+    EXPECT_FALSE(later);
+    EXPECT_EQ(ParticlesManager::getInstance(), manager);
+    EXPECT_EQ(ParticlesManager::GetParticleInstance(spark), a);
+}
+
+TEST_F(ParticleCache, UIEffectsAreCachedAsWholeObjects) {
+    GameObject* t = e.assets().addTemplate("Confetti", {{"name", "Confetti"}, {"children", {{{"name", "cam"}}}}}, "test");
+    GameObject* a = ParticlesManager::GetUIParticleInstance(t);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->children().size(), 1u);
+    EXPECT_EQ(ParticlesManager::GetUIParticleInstance(t), a);
+    e.destroy(a);
+    frames(1);
+    EXPECT_NE(ParticlesManager::GetUIParticleInstance(t), nullptr);
+    EXPECT_EQ(manager->cachedUI().size(), 1u);
+}
+
+class FireParticleEvent : public ParticleCache {
+protected:
+    FireParticleEvent() {
+        booster = e.createGameObject("Booster");
+        booster->transform().setPosition(Vec3(0, 5, 100));
+        player->mainObject = booster;
+        fire = e.assets().create<FireParticle>("FireParticleEvent");
+        fire->particle = spark;
+    }
+    GameObject* booster;
+    FireParticle* fire;
+};
+
+TEST_F(FireParticleEvent, UnderThePlayerTheOneInstanceIsRestartedAtTheSecondPosition) {
+    fire->parent = FireParticle::player;
+    fire->executeAction(Vec3(1, 2, 3), nullptr, 1);
+    ParticleSystem* fx = ParticlesManager::GetParticleInstance(spark);
+    EXPECT_TRUE(fx->isPlaying());
+    fire->executeAction(Vec3(4, 5, 6), nullptr, 1);
+    EXPECT_EQ(ParticlesManager::GetParticleInstance(spark), fx);
+    EXPECT_EQ(fx->transform().parent(), &booster->transform());
+    const Vec3 p = fx->transform().position();
+    EXPECT_NEAR(p.x, 4, 1e-4f);
+    EXPECT_NEAR(p.y, 5, 1e-4f);
+    EXPECT_NEAR(p.z, 6, 1e-4f);
+    EXPECT_TRUE(fx->isPlaying());
+    // The effect travels with the booster.
+    booster->transform().translate(Vec3(0, 0, 10));
+    EXPECT_NEAR(fx->transform().position().z, 16, 1e-4f);
+}
+
+TEST_F(FireParticleEvent, ParentChoosesWhereTheEffectHangs) {
+    GameObject* crate = e.createGameObject("Crate");
+    fire->parent = FireParticle::effctor;
+    fire->executeAction(Vec3(0), crate, 1);
+    ParticleSystem* fx = ParticlesManager::GetParticleInstance(spark);
+    EXPECT_EQ(fx->transform().parent(), &crate->transform());
+    fire->parent = FireParticle::none;
+    fire->executeAction(Vec3(7, 0, 0), crate, 1);
+    EXPECT_EQ(fx->transform().parent(), nullptr);
+    EXPECT_NEAR(fx->transform().position().x, 7, 1e-4f);
+}
+
+TEST_F(FireParticleEvent, PlayerFoundAgainWhenTheMainObjectChanges) {
+    fire->parent = FireParticle::player;
+    fire->executeAction(Vec3(0), nullptr, 1);
+    GameObject* next = e.createGameObject("Booster in the next scene");
+    player->mainObject = next;
+    e.destroy(booster);
+    frames(1);
+    fire->executeAction(Vec3(0), nullptr, 1);
+    EXPECT_EQ(ParticlesManager::GetParticleInstance(spark)->transform().parent(), &next->transform());
+}
+
+} // namespace
+} // namespace booster

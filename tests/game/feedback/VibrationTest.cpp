@@ -1,0 +1,105 @@
+#include "game/feedback/Vibration.h"
+
+#include "engine/core/Engine.h"
+#include "game/core/FeedbackHooks.h"
+#include "game/core/GameSettings.h"
+#include "game/feedback/RecordingVibrator.h"
+
+#include <gtest/gtest.h>
+
+namespace booster {
+namespace {
+
+using P = std::vector<std::int64_t>;
+
+class VibrationTest : public ::testing::Test {
+protected:
+    VibrationTest() { e.setService<Vibrator>(&vib); }
+    Engine e;
+    test::RecordingVibrator vib;
+};
+
+TEST_F(VibrationTest, EveryPatternReachesThePlatformAsAuthored) {
+    const std::pair<Vibration::vibrationPatern, P> table[] = {
+        {Vibration::ButtonTouch1, {0, 50, 10, 25}},       {Vibration::ButtonTouch2, {0, 50, 20, 25}},
+        {Vibration::ButtonTouch3, {0, 50, 50, 25}},       {Vibration::impact1, {0, 50, 0, 100, 0, 50}},
+        {Vibration::impact2, {0, 75, 20, 150, 20, 75}},   {Vibration::impact3, {0, 75, 35, 150, 35, 75}},
+        {Vibration::Wave1, {0, 50, 10, 25}},              {Vibration::Wave2, {0, 100, 10, 50}},
+        {Vibration::Wave3, {0, 150, 10, 75}},
+    };
+    for (const auto& [patern, expected] : table) {
+        vib.calls.clear();
+        Vibration::Vibrate(patern, -1);
+        ASSERT_EQ(vib.calls.size(), 1u) << patern;
+        EXPECT_EQ(vib.calls[0].pattern, expected) << patern;
+        EXPECT_EQ(vib.calls[0].repeat, -1) << patern;
+    }
+}
+
+TEST_F(VibrationTest, VibrationOffInTheSettingsPlaysNothingButStillCancels) {
+    GameSettings settings;
+    settings.vibration = false;
+    e.setService<GameSettings>(&settings);
+    Vibration::Vibrate(Vibration::impact2, -1);
+    Vibration::Vibrate(P{0, 40, 10, 40}, 0);
+    Vibration::Vibrate(std::int64_t{80});
+    FeedbackHooks::vibratePattern(FeedbackHooks::ButtonTouch3, -1); // a spent boost
+    EXPECT_TRUE(vib.calls.empty());
+    Vibration::Cancel();
+    ASSERT_EQ(vib.calls.size(), 1u);
+    EXPECT_TRUE(vib.calls[0].cancel);
+    settings.vibration = true;
+    Vibration::Vibrate(std::int64_t{80});
+    EXPECT_EQ(vib.calls.size(), 2u) << "on again, it plays";
+}
+
+TEST_F(VibrationTest, RepeatIndexIsPassedOnAndOutOfRangeIndicesPlayNothing) {
+    Vibration::Vibrate(Vibration::Wave2, 1);
+    ASSERT_EQ(vib.calls.size(), 1u);
+    EXPECT_EQ(vib.calls[0].repeat, 1);
+
+    vib.calls.clear();
+    for (int bad : {-1, 9, 1000}) Vibration::Vibrate(bad, -1);
+    EXPECT_TRUE(vib.calls.empty());
+}
+
+TEST_F(VibrationTest, ImpactPulseFollowsTheRelativeSpeed) {
+    const std::pair<float, std::int64_t> table[] = {
+        {0, 0}, {10, 50}, {19.99f, 99}, {20, 100}, {30, 100}, {-5, 0},
+    };
+    for (const auto& [speed, ms] : table) {
+        vib.calls.clear();
+        Vibration::Vibrate(Vibration::impactMilliseconds(speed));
+        ASSERT_EQ(vib.calls.size(), 1u);
+        EXPECT_EQ(vib.calls[0].pattern, P{ms}) << speed;
+        EXPECT_EQ(vib.calls[0].repeat, -2) << speed;
+    }
+    EXPECT_EQ(Vibration::impactMilliseconds(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+TEST_F(VibrationTest, CancelAndCustomPatternsPassThrough) {
+    Vibration::Vibrate(P{5, 10}, 0);
+    Vibration::Cancel();
+    ASSERT_EQ(vib.calls.size(), 2u);
+    EXPECT_EQ(vib.calls[0].pattern, (P{5, 10}));
+    EXPECT_TRUE(vib.calls[1].cancel);
+}
+
+TEST_F(VibrationTest, SpentBoostHookPlaysButtonTouch3Once) {
+    Vibration::installHook(); // other suites put their own hook in and take it out again
+    FeedbackHooks::vibratePattern(FeedbackHooks::ButtonTouch3, -1);
+    ASSERT_EQ(vib.calls.size(), 1u);
+    EXPECT_EQ(vib.calls[0].pattern, (P{0, 50, 50, 25}));
+    EXPECT_EQ(vib.calls[0].repeat, -1);
+}
+
+TEST(VibrationWithoutService, DoesNothing) {
+    Engine e;
+    Vibration::Vibrate(Vibration::impact1, -1);
+    Vibration::Vibrate(40);
+    Vibration::Cancel();
+    SUCCEED();
+}
+
+} // namespace
+} // namespace booster
