@@ -243,6 +243,34 @@ TEST(GlRenderer, DrawCallsStayFlatAsBoxesMultiply) {
     EXPECT_EQ(draws[0], draws[1]);
 }
 
+TEST(GlRenderer, AlikeEmittersInARowShareADrawAndLookTheSame) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    RenderFrame one = testScene();
+    ASSERT_EQ(one.particleBatches.size(), 1u);
+    gl.renderer->render(one);
+    const gl::Picture whole = gl.renderer->lastFrame();
+    EXPECT_EQ(gl.renderer->stats().particleDraws, 1);
+
+    // The burst as three emitters, an empty one between the halves.
+    RenderFrame split = testScene();
+    ParticleBatch first = split.particleBatches[0], empty = first, second = first;
+    first.count = 15;
+    empty.first = 15, empty.count = 0;
+    second.first = 15, second.count = 25;
+    split.particleBatches = {first, empty, second};
+    gl.renderer->render(split);
+    EXPECT_EQ(gl.renderer->stats().particleDraws, 1);
+    EXPECT_EQ(gl.renderer->stats().particles, 40);
+    EXPECT_TRUE(gl.renderer->lastFrame().rgba == whole.rgba) << "the same picture as one emitter";
+
+    // Blended otherwise, the second half is a draw of its own.
+    split.particleBatches[2].additive = true;
+    gl.renderer->render(split);
+    EXPECT_EQ(gl.renderer->stats().particleDraws, 2);
+    EXPECT_EQ(gl.renderer->stats().particles, 40);
+}
+
 TEST(GlRenderer, MeshIndicesOutsideTheVerticesAreDropped) {
     OffscreenGl gl(64, 64);
     BOOSTER_REQUIRE_GL(gl);

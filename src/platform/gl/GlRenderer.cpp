@@ -572,8 +572,27 @@ void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat
     api.BindVertexArray(m_particleVao);
     api.BindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
     const GLsizei stride = kParticleFloats * sizeof(float);
-    for (const ParticleBatch& b : f.particleBatches) {
+    // Emitters that follow one another in the list and look alike (texture, region, blending)
+    // share a draw: their particles lie one after another in the buffer, and instances are
+    // drawn in order, so the blend comes out the same.
+    auto alike = [](const ParticleBatch& a, const ParticleBatch& b) {
+        return a.texture == b.texture && a.uvRect == b.uvRect && a.additive == b.additive;
+    };
+    const std::size_t n = f.particleBatches.size();
+    for (std::size_t i = 0; i < n;) {
+        const ParticleBatch& b = f.particleBatches[i++];
         if (b.count == 0 || b.first + b.count > f.particles.size()) continue;
+        std::size_t count = b.count;
+        while (i < n) {
+            const ParticleBatch& next = f.particleBatches[i];
+            if (next.count == 0) { // nothing of its own to draw: it neither joins nor breaks the run
+                ++i;
+                continue;
+            }
+            if (!alike(b, next) || next.first != b.first + count || next.first + next.count > f.particles.size()) break;
+            count += next.count;
+            ++i;
+        }
         if (b.additive) api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         api.Uniform1i(uTextured, b.texture ? 1 : 0);
@@ -583,9 +602,10 @@ void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat
         api.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, offset(base));
         api.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(base + 4 * sizeof(float)));
         api.VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, offset(base + 8 * sizeof(float)));
-        api.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
+        api.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
         ++m_stats.drawCalls;
-        m_stats.particles += static_cast<int>(b.count);
+        ++m_stats.particleDraws;
+        m_stats.particles += static_cast<int>(count);
     }
     api.BindVertexArray(0);
     api.DepthMask(GL_TRUE);

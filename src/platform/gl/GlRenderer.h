@@ -26,6 +26,7 @@ struct RenderStats {
     int meshBatches = 0;
     long meshTriangles = 0; // triangles of the instanced mesh draws (each instance counted)
     int particles = 0;
+    int particleDraws = 0;
     int uiElements = 0;
     int uiDraws = 0; // the UI's share of drawCalls
 };

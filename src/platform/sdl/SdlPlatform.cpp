@@ -152,6 +152,8 @@ bool SdlPlatform::open(std::string& error) {
     m_reportHandle = ReportSections::add("renderer", [r] {
         const gl::RenderStats& s = r->stats();
         return nlohmann::json{{"draws", s.drawCalls},
+                              {"meshDraws", s.meshBatches},
+                              {"particleDraws", s.particleDraws},
                               {"uiDraws", s.uiDraws},
                               {"instances", s.meshInstances},
                               {"uiElements", s.uiElements}};

@@ -193,6 +193,8 @@ bool WebPlatform::open(std::string& error) {
     m_reportHandle = ReportSections::add("renderer", [renderer] {
         const gl::RenderStats& s = renderer->stats();
         return nlohmann::json{{"draws", s.drawCalls},
+                              {"meshDraws", s.meshBatches},
+                              {"particleDraws", s.particleDraws},
                               {"uiDraws", s.uiDraws},
                               {"instances", s.meshInstances},
                               {"uiElements", s.uiElements}};
