@@ -43,6 +43,16 @@ void roomFor(std::vector<T>& v, std::size_t n) {
     if (v.capacity() < n) v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
 }
 
+// The picture's rows in GL's order: row 0 of the data is the picture's top, GL's first row is
+// the bottom (v = 0).
+void flipRows(const TextureData& t, std::vector<std::uint8_t>& out) {
+    const std::size_t row = static_cast<std::size_t>(t.width) * 4;
+    out.resize(row * static_cast<std::size_t>(t.height));
+    for (int y = 0; y < t.height; ++y)
+        std::copy_n(t.rgba.data() + static_cast<std::size_t>(t.height - 1 - y) * row, row,
+                    out.data() + static_cast<std::size_t>(y) * row);
+}
+
 void blendAlpha() {
     api.Enable(GL_BLEND);
     api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -220,12 +230,7 @@ GlRenderer::UiTexture GlRenderer::uiTexture(const TextureData* t) {
             a.region = m_uiAtlas.place(t->width, t->height);
         a.own = !a.region.valid();
         if (!a.own) {
-            // Row 0 of the data is the picture's top; the atlas's v runs up like any GL texture's.
-            const std::size_t row = static_cast<std::size_t>(t->width) * 4;
-            m_flipScratch.resize(row * static_cast<std::size_t>(t->height));
-            for (int y = 0; y < t->height; ++y)
-                std::copy_n(t->rgba.data() + static_cast<std::size_t>(t->height - 1 - y) * row, row,
-                            m_flipScratch.data() + static_cast<std::size_t>(y) * row);
+            flipRows(*t, m_flipScratch);
             uploadToAtlas(a.region, m_flipScratch.data(), t->width, t->height);
         }
     }
@@ -332,15 +337,10 @@ GLuint GlRenderer::texture(const TextureData* t) {
     if (g.id && g.version == t->version) return g.id;
     if (!g.id) api.GenTextures(1, &g.id);
     g.version = t->version;
-    // Row 0 of the data is the picture's top; GL's first row is the bottom (v = 0).
-    const std::size_t row = static_cast<std::size_t>(t->width) * 4;
-    std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(t->height));
-    for (int y = 0; y < t->height; ++y)
-        std::copy_n(t->rgba.data() + static_cast<std::size_t>(t->height - 1 - y) * row, row,
-                    flipped.data() + static_cast<std::size_t>(y) * row);
+    flipRows(*t, m_flipScratch);
     api.BindTexture(GL_TEXTURE_2D, g.id);
     api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_flipScratch.data());
     const GLint filter = t->linearFilter ? GL_LINEAR : GL_NEAREST;
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
