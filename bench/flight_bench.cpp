@@ -6,6 +6,7 @@
 // Counters: medianMs and p99Ms of a frame; triangles, instances, draws and the UI's share of them
 // (uiDraws) per frame (means, and the largest draw count as maxDraws).
 #include "engine/core/Engine.h"
+#include "game/feedback/GameServices.h"
 #include "platform/PlatformFactory.h"
 #include "platform/local/LocalServices.h"
 
@@ -41,6 +42,7 @@ static void GameSceneFlight(benchmark::State& state) {
     cfg.screenHeight = h;
     {
         Engine e(cfg);
+        installGameServices(e);
         LocalServices services(e);
         PlatformOptions o;
         o.width = w;

@@ -71,8 +71,8 @@ static void BoxesNullRenderer(benchmark::State& state) {
         e.frame(1.0 / 60);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    state.counters["draws"] = static_cast<double>(nullRenderer()->last().draws);
-    state.counters["instances"] = static_cast<double>(nullRenderer()->last().instances);
+    state.counters["draws"] = static_cast<double>(nullRenderer(e)->last().draws);
+    state.counters["instances"] = static_cast<double>(nullRenderer(e)->last().instances);
     state.counters["medianMs"] = median(ms);
 }
 BENCHMARK(BoxesNullRenderer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

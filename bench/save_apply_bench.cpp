@@ -38,6 +38,7 @@ struct LivePlayer {
         EngineConfig cfg;
         cfg.dataDir = folder.string();
         engine = std::make_unique<Engine>(cfg);
+        SaveManager::install(*engine);
         Log::setEcho(false);
         std::ifstream in(fs::path(BOOSTER_SOURCE_DIR) / "tests/data/nrbf/default_player.dat", std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -133,7 +134,7 @@ BENCHMARK(BM_SaveGameSaveData)->Unit(benchmark::kMicrosecond);
 void BM_SaveGameLoadAndApply(benchmark::State& state) {
     LivePlayer& p = livePlayer();
     SaveManager::SaveData(SaveObject(*p.player), SaveHooks::SaveFile);
-    const SaveHooks::Hooks game = SaveHooks::install({[](ZepBooster&, const std::string&) {},
+    const SaveHooks::Hooks game = SaveHooks::install(*p.engine, {[](ZepBooster&, const std::string&) {},
                                                       [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::NoFile; }});
     std::int64_t n = 0;
     for (auto _ : state) {
@@ -149,7 +150,7 @@ void BM_SaveGameLoadAndApply(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    SaveHooks::install(game);
+    SaveHooks::install(*p.engine, game);
     state.counters["bytes"] = static_cast<double>(fs::file_size(SaveManager::pathOf(SaveHooks::SaveFile)));
 }
 BENCHMARK(BM_SaveGameLoadAndApply)->Unit(benchmark::kMicrosecond);
@@ -158,7 +159,7 @@ BENCHMARK(BM_SaveGameLoadAndApply)->Unit(benchmark::kMicrosecond);
 void BM_SaveGameDecodeAndApply(benchmark::State& state) {
     LivePlayer& p = livePlayer();
     const auto bytes = save::encodeSave(SaveObject(*p.player).document());
-    const SaveHooks::Hooks game = SaveHooks::install({[](ZepBooster&, const std::string&) {},
+    const SaveHooks::Hooks game = SaveHooks::install(*p.engine, {[](ZepBooster&, const std::string&) {},
                                                       [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::NoFile; }});
     std::int64_t n = 0;
     for (auto _ : state) {
@@ -175,7 +176,7 @@ void BM_SaveGameDecodeAndApply(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    SaveHooks::install(game);
+    SaveHooks::install(*p.engine, game);
 }
 BENCHMARK(BM_SaveGameDecodeAndApply)->Unit(benchmark::kMicrosecond);
 
@@ -183,7 +184,7 @@ BENCHMARK(BM_SaveGameDecodeAndApply)->Unit(benchmark::kMicrosecond);
 void BM_SaveGameApply(benchmark::State& state) {
     LivePlayer& p = livePlayer();
     const SaveObject stored(SaveObject(*p.player).document());
-    const SaveHooks::Hooks game = SaveHooks::install({[](ZepBooster&, const std::string&) {},
+    const SaveHooks::Hooks game = SaveHooks::install(*p.engine, {[](ZepBooster&, const std::string&) {},
                                                       [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::NoFile; }});
     std::int64_t n = 0;
     for (auto _ : state) {
@@ -194,7 +195,7 @@ void BM_SaveGameApply(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    SaveHooks::install(game);
+    SaveHooks::install(*p.engine, game);
 }
 BENCHMARK(BM_SaveGameApply)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include "game/core/FloatVariable.h"
 #include "game/core/PropBase.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/GameServices.h"
 #include "game/feedback/PoolManager.h"
 #include "game/world/BarrierBlockHolder.h"
 #include "game/world/CloudBase.h"
@@ -52,6 +53,7 @@ static void ParkFlight(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Engine e;
+        installGameServices(e);
         auto& a = e.assets();
         GameObject* cube = a.addTemplate("Cube", {{"name", "Cube"}}, "bench");
         GameObject* crateT = a.addTemplate(

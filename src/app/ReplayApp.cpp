@@ -1,6 +1,7 @@
 #include "app/ReplayApp.h"
 
 #include "game/core/ZepBooster.h"
+#include "game/feedback/GameServices.h"
 #include "game/replay/ReplayPlayer.h"
 #include "platform/null/NullBackends.h"
 
@@ -22,6 +23,7 @@ int prepareReplay(const Options& opt, const std::string& version, EngineConfig& 
         // The player's progress as the game would load it.
         Engine check(cfg);
         installNullBackends(check);
+        installGameServices(check);
         check.loadData();
         check.enableAssets(check.buildScenes().empty() ? std::string() : check.buildScenes().front());
         if (ZepBooster* player = ReplayPlayer::findPlayer(check)) why = replay.refusal(*player, version);

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/ui/TapTarget.h"
+#include "game/feedback/GameServices.h"
 #include "platform/local/LocalServices.h"
 #include "platform/web/WebPlatform.h"
 
@@ -34,7 +35,7 @@ constexpr const char* kPersistentFolder = "/persist/booster";
 
 // Everything the frames need; it lives as long as the page.
 struct WebGame {
-    explicit WebGame(const EngineConfig& cfg) : engine(cfg), local(engine) {}
+    explicit WebGame(const EngineConfig& cfg) : engine(cfg), local(engine) { installGameServices(engine); }
     Engine engine;
     LocalServices local;
     InputScript script;
@@ -109,7 +110,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void booster_page_hide() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* booster_state() {
     if (!g_game || g_game->shutDown) return "{}";
     Engine& e = g_game->engine;
-    nlohmann::json report = ReportSections::collect();
+    nlohmann::json report = ReportSections::of(e).collect();
     report["frames"] = e.time().frameCount;
     report["gameTime"] = e.time().time;
     report["scene"] = e.activeScene().name();

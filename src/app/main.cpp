@@ -10,6 +10,7 @@
 #include "engine/ui/TapTarget.h"
 #include "game/core/GameSettings.h"
 #include "game/core/SaveManager.h"
+#include "game/feedback/GameServices.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
 #include "platform/local/LocalServices.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
         cfg.screenHeight = opt.height = replay.screenHeight;
     }
     Engine engine(cfg);
+    installGameServices(engine);
     // The player's options outside the save file: vibration, camera shake, full screen.
     GameSettings settings;
     settings.load(engine.persistentDataPath() + "/" + GameSettings::FileName);
@@ -223,7 +225,7 @@ int main(int argc, char** argv) {
     if (recorder) recorder->finish(); // a run cut short by the exit
 
     // Collect the report before shutting down: the sections read live game state.
-    nlohmann::json report = ReportSections::collect();
+    nlohmann::json report = ReportSections::of(engine).collect();
     report["frames"] = engine.time().frameCount;
     report["gameTime"] = engine.time().time;
     report["scene"] = engine.activeScene().name();

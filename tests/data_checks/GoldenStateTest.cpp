@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/FloatVariable.h"
+#include "game/feedback/GameServices.h"
 #include "platform/null/NullBackends.h"
 #include "TestDataFolder.h"
 
@@ -63,6 +64,7 @@ std::uint64_t demoStateHash() {
     c.headless = true;
     Engine e(c);
     installNullBackends(e);
+    installGameServices(e);
     EXPECT_TRUE(e.loadData());
     e.enableAssets("GameScene");
     EXPECT_TRUE(e.loadSceneNow("GameScene"));

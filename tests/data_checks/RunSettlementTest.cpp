@@ -9,6 +9,7 @@
 #include "engine/ui/TapTarget.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/GameServices.h"
 #include "platform/local/LocalAdService.h"
 #include "platform/null/NullBackends.h"
 
@@ -44,6 +45,7 @@ RunResult play(const std::string& dataDir, const std::string& script, double sec
     {
         Engine e(config(dataDir));
         installNullBackends(e);
+        installGameServices(e);
         LocalAdService ads(e, videoSeconds);
         e.setService<AdService>(&ads);
         e.addSceneLoaded([&out](Scene& s) { out.scenes.push_back(s.name()); });
@@ -59,7 +61,7 @@ RunResult play(const std::string& dataDir, const std::string& script, double sec
                        static_cast<float>(e.screenHeight()));
             e.frame(1.0 / 60);
         }
-        out.settlement = ReportSections::collect()["settlement"];
+        out.settlement = ReportSections::of(e).collect()["settlement"];
         e.shutdown();
         e.setService<AdService>(nullptr);
     }
@@ -67,6 +69,7 @@ RunResult play(const std::string& dataDir, const std::string& script, double sec
     {
         Engine e(config(dataDir));
         installNullBackends(e);
+        installGameServices(e);
         EXPECT_TRUE(e.loadData());
         e.enableAssets("StartMenuScene");
         out.money = e.assets().find<ZepBooster>("PlayerZepBooster")->findVariable("Idle_TotalPoints")->value();

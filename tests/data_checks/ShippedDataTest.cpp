@@ -16,6 +16,7 @@
 #include "game/core/PropBase.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/GameServices.h"
 #include "game/feedback/MessageBase.h"
 #include "game/world/CloudBase.h"
 #include "game/world/Collectables.h"
@@ -44,6 +45,7 @@ struct ShippedData : ::testing::Test {
     }
     void SetUp() override {
         installNullBackends(e);
+        installGameServices(e);
         ASSERT_TRUE(e.loadData());
         e.enableAssets(e.buildScenes().front());
     }

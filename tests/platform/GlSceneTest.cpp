@@ -146,7 +146,7 @@ TEST(GlScene, ComponentsOfAPlayedSceneReachThePicture) {
     EXPECT_NEAR(barLeft.r, 1, 0.05f);
     EXPECT_NEAR(barLeft.g, 0.5f, 0.05f);
     EXPECT_GT(std::fabs(barRight.g - 0.5f) + std::fabs(barRight.b), 0.1f);
-    const nlohmann::json report = ReportSections::collect();
+    const nlohmann::json report = ReportSections::of(e).collect();
     ASSERT_TRUE(report.contains("renderer"));
     EXPECT_EQ(report["renderer"]["instances"], 3);
 }

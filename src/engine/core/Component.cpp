@@ -10,7 +10,7 @@ BOOSTER_DEFINE_KIND(Component)
 void Component::setEnabled(bool e) {
     if (m_enabled == e) return;
     m_enabled = e;
-    Engine* eng = Engine::instance();
+    Engine* eng = m_gameObject->engine();
     if (!eng || m_gameObject->isTemplate() || !m_awoken) return;
     if (e && m_gameObject->activeInHierarchy()) eng->componentActivated(*this);
     else if (!e) eng->componentDeactivated(*this);
@@ -18,7 +18,7 @@ void Component::setEnabled(bool e) {
 
 RoutineId Component::startRoutine(Routine routine) {
     if (destroyed() || !m_gameObject->activeInHierarchy()) return 0;
-    return Engine::get().routines().start(*this, std::move(routine));
+    return engine().routines().start(*this, std::move(routine));
 }
 
 bool Component::startRoutine(std::string_view name) {
@@ -28,8 +28,13 @@ bool Component::startRoutine(std::string_view name) {
     return true;
 }
 
-void Component::stopRoutine(RoutineId id) { Engine::get().routines().stop(id); }
-void Component::stopAllRoutines() { Engine::get().routines().stopAll(*this); }
+void Component::stopRoutine(RoutineId id) { engine().routines().stop(id); }
+void Component::stopAllRoutines() { engine().routines().stopAll(*this); }
+
+Engine& Component::engine() const {
+    Engine* e = m_gameObject->engine();
+    return e ? *e : Engine::get();
+}
 
 bool Component::call(std::string_view method, const CallArg& arg) {
     const Kind::Method* m = kind().findMethod(method);

@@ -10,6 +10,7 @@ namespace booster {
 
 struct Collision;
 class Collider;
+class Engine;
 
 // A behaviour attached to a game object. Steps are opt-in: a class that declares update(),
 // lateUpdate() or fixedUpdate() is visited for that step; others never are.
@@ -57,6 +58,8 @@ class Component : public Object {
     virtual bool needsPositiveScale() const { return false; }
 
     // Runs the routine up to its first wait right away, then in the routine phase of later frames.
+    // The engine of the component's object (the current engine while the object is in no scene).
+    Engine& engine() const;
     RoutineId startRoutine(Routine routine);
     // Starts a routine registered by name for this component's class; false when there is none.
     bool startRoutine(std::string_view name);

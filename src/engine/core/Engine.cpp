@@ -14,6 +14,12 @@
 namespace booster {
 namespace {
 Engine* g_engine = nullptr;
+// Every engine alive, oldest first: the current engine falls back to the newest when the current
+// one dies. Only which engine is current is kept here; each engine's state is its own.
+std::vector<Engine*>& liveEngines() {
+    static std::vector<Engine*> v;
+    return v;
+}
 // Component list versions are unique across engines, so a cache keyed on one never matches a
 // list of another engine.
 std::uint64_t g_listVersion = 0;
@@ -37,6 +43,8 @@ Engine::Engine(EngineConfig config)
     : m_config(std::move(config)), m_random(m_config.seed), m_effectsRandom(m_config.seed ^ 0x9e3779b97f4a7c15ull), m_activeScene(std::make_unique<Scene>("(none)")),
       m_survivors(std::make_unique<Scene>("DontDestroyOnLoad")), m_screenW(m_config.screenWidth),
       m_screenH(m_config.screenHeight) {
+    m_activeScene->m_engine = m_survivors->m_engine = this;
+    liveEngines().push_back(this);
     g_engine = this;
     for (auto& s : m_steps) s.reserve(256);
     m_pendingStart.reserve(256);
@@ -47,15 +55,29 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     shutdown();
-    if (g_engine == this) g_engine = nullptr;
+    // The run's state goes while this engine is still current, the newest first (taken out of the
+    // list before it dies, so its destructor may still reach runState).
+    makeCurrent();
+    while (!m_runState.empty()) {
+        std::shared_ptr<void> dying = std::move(m_runState.back().second);
+        m_runState.pop_back();
+    }
+    auto& live = liveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (g_engine == this) g_engine = live.empty() ? nullptr : live.back();
 }
 
 Engine& Engine::get() { return *g_engine; }
 Engine* Engine::instance() { return g_engine; }
+void Engine::makeCurrent() { g_engine = this; }
 
-bool Engine::loadData() { return m_assets.load(m_config.dataRoot); }
+bool Engine::loadData() {
+    makeCurrent();
+    return m_assets.load(m_config.dataRoot);
+}
 
 void Engine::enableAssets(const std::string& firstScene) {
+    makeCurrent();
     for (Asset* a : m_assets.sceneReferences(firstScene)) m_assets.enable(*a);
     m_assets.enableAll();
 }
@@ -264,6 +286,7 @@ void Engine::fixedSteps() {
 }
 
 void Engine::frame(double realDt) {
+    makeCurrent();
     if (!(realDt >= 0)) realDt = 0;
     m_time.unscaledDeltaTime = static_cast<float>(std::min<double>(realDt, m_time.maximumDeltaTime));
     m_time.unscaledTime += m_time.unscaledDeltaTime;
@@ -292,7 +315,28 @@ void Engine::setPaused(bool paused) {
 void Engine::addSystem(EngineSystem* s) {
     if (std::find(m_systems.begin(), m_systems.end(), s) == m_systems.end()) m_systems.push_back(s);
 }
+void Engine::adoptSystem(std::unique_ptr<EngineSystem> s) {
+    BOOSTER_ASSERT(s != nullptr, "an owned system exists");
+    addSystem(s.get());
+    m_ownedSystems.push_back(std::move(s));
+}
 void Engine::removeSystem(EngineSystem* s) { m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), s), m_systems.end()); }
+void Engine::destroySystem(EngineSystem* s) {
+    removeSystem(s);
+    for (auto it = m_ownedSystems.begin(); it != m_ownedSystems.end(); ++it)
+        if (it->get() == s) {
+            std::unique_ptr<EngineSystem> dying = std::move(*it);
+            m_ownedSystems.erase(it);
+            return;
+        }
+}
+void Engine::destroyOwnedSystems() {
+    while (!m_ownedSystems.empty()) {
+        std::unique_ptr<EngineSystem> dying = std::move(m_ownedSystems.back());
+        m_ownedSystems.pop_back();
+        removeSystem(dying.get());
+    }
+}
 
 // --- objects ----------------------------------------------------------------------------------
 
@@ -563,6 +607,7 @@ void Engine::performSceneLoad() {
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
+    makeCurrent();
     const nlohmann::json* d = m_assets.sceneDescription(name);
     if (!d) {
         Log::error("unknown scene \"" + name + "\"");
@@ -587,6 +632,7 @@ bool Engine::loadSceneNow(const std::string& name) {
     for (std::size_t i = 0; i < b.size(); ++i)
         if (b[i] == name) index = static_cast<int>(i);
     m_activeScene = std::make_unique<Scene>(name, index);
+    m_activeScene->m_engine = this;
 
     LoadContext ctx;
     ctx.file = m_assets.root() + "/scenes/" + name + ".json";
@@ -643,6 +689,7 @@ void Engine::removeAppListener(int id) {
 }
 
 void Engine::appEvent(AppEvent e) {
+    makeCurrent();
     // A copy: a listener may add or remove listeners.
     const auto listeners = m_appListeners;
     for (const auto& [id, fn] : listeners) fn(e);
@@ -651,6 +698,7 @@ void Engine::appEvent(AppEvent e) {
 void Engine::shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
+    makeCurrent();
     for (Scene* s : {m_activeScene.get(), m_survivors.get()}) {
         std::vector<GameObject*> roots;
         for (const auto& r : s->roots()) roots.push_back(r.get());
@@ -662,6 +710,7 @@ void Engine::shutdown() {
     m_destroyComponents.clear();
     m_sceneLoaded.clear();
     m_assets.shutdown();
+    destroyOwnedSystems();
 }
 
 } // namespace booster

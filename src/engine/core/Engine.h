@@ -1,6 +1,7 @@
 #pragma once
-// The engine: data, scenes, the frame loop and its clocks, input, random numbers, routines and
-// the services the platform layer plugs in. One Engine exists at a time (Engine::get()).
+// The engine: data, scenes, the frame loop and its clocks, input, random numbers, routines, its
+// systems, and the services the platform layer and the game plug in. Everything a run keeps lives
+// in its engine, so engines made one after another (or side by side, as tests do) share nothing.
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentList.h"
@@ -52,8 +53,13 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The current engine, which components, assets and the game's seams reach through get(): the
+    // one running a frame, loading a scene, enabling its assets, passing on an app event or
+    // shutting down; between those, the one last made current (makeCurrent) or, failing that, the
+    // newest one alive. instance() is none while no engine exists.
     static Engine& get();
     static Engine* instance();
+    void makeCurrent();
 
     const EngineConfig& config() const { return m_config; }
     AssetDatabase& assets() { return m_assets; }
@@ -127,8 +133,20 @@ public:
     // --- frame --------------------------------------------------------------------------------
     // Runs one frame with `realDt` seconds of real time since the previous one.
     void frame(double realDt);
+    // Systems take part in the frame in the order they were added. A system added by pointer
+    // belongs to the caller, who removes it before it dies. One added by unique_ptr belongs to the
+    // engine: it lives until destroySystem or the end of shutdown(), where the engine's systems are
+    // destroyed in the reverse order of their adding, after the last scene object and asset.
     void addSystem(EngineSystem* s);
+    template <class T>
+    T& addSystem(std::unique_ptr<T> s) {
+        T& added = *s;
+        adoptSystem(std::move(s));
+        return added;
+    }
     void removeSystem(EngineSystem* s);
+    // Removes a system; one the engine owns is destroyed.
+    void destroySystem(EngineSystem* s);
     // Paused: the game clock stands (deltaTime 0), fixed steps, physics and routines wait, and only
     // components that run while paused (Component::runsWhilePaused: the UI that resumes) get their
     // update and lateUpdate. Starts still run, real time still advances, rendering goes on, and
@@ -168,12 +186,14 @@ public:
     }
 
     // State a layer keeps for the length of the run (one T per engine, default-constructed on first
-    // use, destroyed with the engine after its shutdown).
+    // use, destroyed with the engine after its shutdown, the newest first).
     template <class T>
     T& runState() {
-        std::shared_ptr<void>& slot = m_runState[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        const std::type_index type(typeid(T));
+        for (auto& [t, p] : m_runState)
+            if (t == type) return *static_cast<T*>(p.get());
+        m_runState.emplace_back(type, std::make_shared<T>());
+        return *static_cast<T*>(m_runState.back().second.get());
     }
 
     // Per-step visit counts, for tests and benchmarks.
@@ -191,6 +211,8 @@ public:
 
 private:
     friend class GameObject;
+    void adoptSystem(std::unique_ptr<EngineSystem> s);
+    void destroyOwnedSystems();
     void runStarts();
     void runStep(int step);
     void compact(int step);
@@ -221,6 +243,7 @@ private:
     std::unique_ptr<Scene> m_activeScene;
     std::unique_ptr<Scene> m_survivors;
     std::vector<EngineSystem*> m_systems;
+    std::vector<std::unique_ptr<EngineSystem>> m_ownedSystems; // in the order they were added
     std::map<std::type_index, void*> m_services;
     std::vector<std::pair<int, SceneLoaded>> m_sceneLoaded;
     int m_nextListener = 1;
@@ -243,7 +266,7 @@ private:
     bool m_paused = false;
     bool m_shutDown = false;
     std::vector<std::pair<int, AppListener>> m_appListeners;
-    std::map<std::type_index, std::shared_ptr<void>> m_runState;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> m_runState; // in creation order
 };
 
 // Conveniences for game code.

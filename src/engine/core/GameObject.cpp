@@ -28,7 +28,7 @@ Component* GameObject::addComponent(const Kind& kind) {
     // A live object gets the new component's awake and enable at once; objects still being built
     // are awoken as a whole once they join a scene.
     if (m_awoken && !m_template && activeInHierarchy())
-        if (Engine* e = Engine::instance()) {
+        if (Engine* e = engine()) {
             e->componentAwake(*raw);
             if (raw->m_enabled && !raw->destroyed()) e->componentActivated(*raw);
         }
@@ -57,8 +57,8 @@ void GameObject::propagateActive(bool parentActive) {
 // Parents before children when activating (awake, then enable); children first when deactivating.
 void GameObject::activeChanged() {
     const bool now = activeInHierarchy();
-    Engine* e = Engine::instance();
-    const bool live = e && !m_template && m_scene;
+    Engine* e = engine();
+    const bool live = e && !m_template;
     if (now) {
         if (live) {
             for (std::size_t i = 0; i < m_components.size(); ++i) {
@@ -75,6 +75,8 @@ void GameObject::activeChanged() {
         if (live) forEachComponent([&](Component& c) { e->componentDeactivated(c); });
     }
 }
+
+Engine* GameObject::engine() const { return m_scene ? m_scene->engine() : nullptr; }
 
 void GameObject::setSceneRecursive(Scene* s) {
     m_scene = s;

@@ -12,6 +12,7 @@
 namespace booster {
 
 class Component;
+class Engine;
 class Scene;
 
 // A named node of a scene: an active flag, a transform, components, and child objects, which it
@@ -36,6 +37,8 @@ class GameObject final : public Object {
     // A template is an authored tree held for cloning; it never runs its components' steps.
     bool isTemplate() const { return m_template; }
     Scene* scene() const { return m_scene; }
+    // The engine of the scene the object is in; none for templates and objects not yet in one.
+    Engine* engine() const;
 
     Component* addComponent(const Kind& kind);
     template <class T>

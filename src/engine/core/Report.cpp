@@ -1,43 +1,32 @@
 #include "engine/core/Report.h"
 
-#include <vector>
+#include "engine/core/Engine.h"
 
 namespace booster {
-namespace {
-struct Entry {
-    int handle;
-    std::string key;
-    ReportSections::Fn fn;
-};
-std::vector<Entry>& entries() {
-    static std::vector<Entry> e;
-    return e;
-}
-int g_next = 1;
-} // namespace
+
+ReportSections& ReportSections::of(Engine& engine) { return engine.runState<ReportSections>(); }
 
 int ReportSections::add(const std::string& key, Fn fn) {
-    for (auto& e : entries())
+    for (auto& e : m_entries)
         if (e.key == key) {
             e.fn = std::move(fn);
             return e.handle;
         }
-    entries().push_back({g_next, key, std::move(fn)});
-    return g_next++;
+    m_entries.push_back({m_next, key, std::move(fn)});
+    return m_next++;
 }
 
 void ReportSections::remove(int handle) {
-    auto& v = entries();
-    for (auto it = v.begin(); it != v.end(); ++it)
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
         if (it->handle == handle) {
-            v.erase(it);
+            m_entries.erase(it);
             return;
         }
 }
 
-nlohmann::json ReportSections::collect() {
+nlohmann::json ReportSections::collect() const {
     nlohmann::json out = nlohmann::json::object();
-    for (auto& e : entries()) out[e.key] = e.fn ? e.fn() : nlohmann::json();
+    for (auto& e : m_entries) out[e.key] = e.fn ? e.fn() : nlohmann::json();
     return out;
 }
 

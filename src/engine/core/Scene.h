@@ -5,6 +5,7 @@
 
 namespace booster {
 
+class Engine;
 class GameObject;
 
 // The root objects of one loaded scene (or of the survivors' and templates' holders).
@@ -18,6 +19,8 @@ public:
     const std::string& name() const { return m_name; }
     int buildIndex() const { return m_buildIndex; }
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return m_roots; }
+    // The engine whose scene this is (none for the templates' holder).
+    Engine* engine() const { return m_engine; }
 
 private:
     friend class Engine;
@@ -26,6 +29,7 @@ private:
     friend class Transform;
     std::string m_name;
     int m_buildIndex;
+    Engine* m_engine = nullptr;
     std::vector<std::unique_ptr<GameObject>> m_roots;
 };
 

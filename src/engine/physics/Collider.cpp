@@ -25,11 +25,11 @@ void Collider::visitFields(FieldVisitor& v) {
 }
 
 void Collider::onEnable() {
-    if (Engine* e = Engine::instance()) PhysicsWorld::of(*e).add(*this);
+    if (Engine* e = gameObject().engine()) PhysicsWorld::of(*e).add(*this);
 }
 
 void Collider::onDisable() {
-    if (Engine* e = Engine::instance())
+    if (Engine* e = gameObject().engine())
         if (PhysicsWorld* w = PhysicsWorld::find(*e)) w->remove(*this);
 }
 

@@ -43,15 +43,6 @@ PhysicsWorld::Impl::~Impl() {
     }
 }
 
-namespace {
-// The world outlives its engine until the next engine asks for one (or the process ends): the
-// engine's shutdown disables every component first, so nothing is left in it by then.
-std::unique_ptr<PhysicsWorld>& current() {
-    static std::unique_ptr<PhysicsWorld> w;
-    return w;
-}
-} // namespace
-
 PhysicsWorld* PhysicsWorld::find(Engine& engine) { return engine.service<PhysicsWorld>(); }
 
 PhysicsWorld& PhysicsWorld::of(Engine& engine) {
@@ -63,15 +54,16 @@ PhysicsWorld& PhysicsWorld::of(Engine& engine) {
         return true;
     }();
     (void)once;
-    current().reset();
-    current().reset(new PhysicsWorld(engine));
-    engine.setService<PhysicsWorld>(current().get());
-    engine.addSystem(current().get());
-    return *current();
+    // The engine owns its world; its shutdown disables every component before the world goes.
+    PhysicsWorld& w = engine.addSystem(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(engine)));
+    engine.setService<PhysicsWorld>(&w);
+    return w;
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : m_impl(std::make_unique<Impl>()) { m_impl->engine = &engine; }
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    if (m_impl->engine->service<PhysicsWorld>() == this) m_impl->engine->setService<PhysicsWorld>(nullptr);
+}
 
 Vec3 PhysicsWorld::gravity() const { return m_impl->gravity; }
 void PhysicsWorld::setGravity(const Vec3& g) {

@@ -3,8 +3,9 @@
 // step of the engine with that step's length (which follows the time scale), then the contact
 // reports. Single-threaded and deterministic: the same inputs give bit-identical poses.
 //
-// The world is created on first use (the first collider or body enabled, or a call to of()) and
-// registers itself as an EngineSystem of that engine, so an engine with no physics pays nothing.
+// The world is created on first use (the first collider or body enabled, or a call to of()) as an
+// EngineSystem the engine owns, so an engine with no physics pays nothing; it goes at the end of
+// the engine's shutdown, after every collider and body has left it.
 //
 // Cost: a step visits every collider to notice code changes; Bullet then only sees what moved.
 // Fast dynamic bodies are swept along their path (against solids: cut back to the first touch;

@@ -22,11 +22,11 @@ void Rigidbody::visitFields(FieldVisitor& v) {
 }
 
 void Rigidbody::onEnable() {
-    if (Engine* e = Engine::instance()) PhysicsWorld::of(*e).add(*this);
+    if (Engine* e = gameObject().engine()) PhysicsWorld::of(*e).add(*this);
 }
 
 void Rigidbody::onDisable() {
-    if (Engine* e = Engine::instance())
+    if (Engine* e = gameObject().engine())
         if (PhysicsWorld* w = PhysicsWorld::find(*e)) w->remove(*this);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Time.h"
 
@@ -12,7 +13,10 @@ BOOSTER_DEFINE_KIND(ParticleSystem)
 
 namespace {
 constexpr int kMaxPool = 100000; // bad data must not ask for gigabytes
-std::uint32_t g_seedCounter = 0x9e3779b9u;
+// The seeds an engine hands to emitters without one of their own, in the order they wake.
+struct EmitterSeeds {
+    std::uint32_t counter = 0x9e3779b9u;
+};
 } // namespace
 
 void ParticleMainModule::visitFields(FieldVisitor& v) {
@@ -90,7 +94,8 @@ void ParticleSystem::visitFields(FieldVisitor& v) {
 }
 
 void ParticleSystem::awake() {
-    m_rng = randomSeed != 0 ? static_cast<std::uint32_t>(randomSeed) : (g_seedCounter += 0x6d2b79f5u);
+    m_rng = randomSeed != 0 ? static_cast<std::uint32_t>(randomSeed)
+                            : (engine().runState<EmitterSeeds>().counter += 0x6d2b79f5u);
     if (m_rng == 0) m_rng = 1;
     ensurePool();
 }

@@ -158,8 +158,8 @@ void RenderSystem::attach(Engine& e) {
 }
 
 void RenderSystem::build(Engine& e, RenderFrame& out) {
-    // Batches, UI elements and world texts of the last frame are reused in place (their lists and strings keep
-    // their capacity); whatever is left over is cut off at the end.
+    // Batches, UI elements and world texts of the last frame are reused in place (their lists and
+    // strings keep their capacity); whatever is left over is cut off at the end.
     std::vector<MeshBatch> batches = std::move(out.meshBatches);
     std::vector<UiElement> ui = std::move(out.uiElements);
     std::vector<WorldText> texts = std::move(out.worldTexts);
@@ -334,27 +334,19 @@ void RenderSystem::buildUi(RenderFrame& out) {
 }
 
 namespace {
-struct Systems {
-    Engine* engine = nullptr;
-    RenderSystem render;
-    AudioSystem audio;
+// The systems installComponentSystems gave an engine, so that a second call replaces them.
+struct ComponentSystems {
+    RenderSystem* render = nullptr;
+    AudioSystem* audio = nullptr;
 };
-std::unique_ptr<Systems>& systems() {
-    static std::unique_ptr<Systems> s;
-    return s;
-}
 } // namespace
 
 void installComponentSystems(Engine& e) {
-    auto& s = systems();
-    if (s && s->engine == Engine::instance() && s->engine == &e) {
-        e.removeSystem(&s->render);
-        e.removeSystem(&s->audio);
-    }
-    s = std::make_unique<Systems>();
-    s->engine = &e;
-    e.addSystem(&s->render);
-    e.addSystem(&s->audio);
+    auto& s = e.runState<ComponentSystems>();
+    if (s.render) e.destroySystem(s.render);
+    if (s.audio) e.destroySystem(s.audio);
+    s.render = &e.addSystem(std::make_unique<RenderSystem>());
+    s.audio = &e.addSystem(std::make_unique<AudioSystem>());
 }
 
 } // namespace booster

@@ -82,7 +82,7 @@ private:
     RenderFrame m_scratch;
 };
 
-// Adds the render and audio systems to the engine (once per engine; a second call replaces them).
+// Adds the render and audio systems to the engine, which owns them (a second call replaces them).
 // Backends are services set separately (installNullBackends, or the platform's).
 void installComponentSystems(Engine& e);
 

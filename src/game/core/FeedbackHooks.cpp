@@ -5,19 +5,30 @@
 
 namespace booster::FeedbackHooks {
 namespace {
-VibratePatternFn g_vibrate = nullptr;
-bool g_warned = false;
+// An engine's pattern function, and whether it said it has none.
+struct Patterns {
+    VibratePatternFn vibrate = nullptr;
+    bool warned = false;
+};
 } // namespace
 
-void installVibratePattern(VibratePatternFn fn) { g_vibrate = fn; }
+VibratePatternFn installVibratePattern(Engine& engine, VibratePatternFn fn) {
+    Patterns& p = engine.runState<Patterns>();
+    const VibratePatternFn previous = p.vibrate;
+    p.vibrate = fn;
+    return previous;
+}
 
 void vibratePattern(int patern, int repeat) {
-    if (g_vibrate) {
-        g_vibrate(patern, repeat);
+    Engine* e = Engine::instance();
+    if (!e) return;
+    Patterns& p = e->runState<Patterns>();
+    if (p.vibrate) {
+        p.vibrate(patern, repeat);
         return;
     }
-    if (!g_warned) {
-        g_warned = true;
+    if (!p.warned) {
+        p.warned = true;
         Log::warning("no vibration patterns in this build: pattern " + std::to_string(patern) + " not played");
     }
 }

@@ -5,6 +5,7 @@
 
 namespace booster {
 
+class Engine;
 class GameObject;
 
 // Implemented by the camera-follow component of the main camera (the object tagged "MainCamera").
@@ -19,11 +20,13 @@ namespace FeedbackHooks {
 // The vibration patterns by member value (ButtonTouch3 = 2), repeat -1 = once.
 inline constexpr int ButtonTouch3 = 2;
 using VibratePatternFn = void (*)(int patern, int repeat);
-// Installed by the vibration code at start-up; until then a pattern request is logged once.
-void installVibratePattern(VibratePatternFn fn);
+// Given to each engine by the vibration code at start-up (Vibration::installHook); on an engine
+// without one a pattern request is logged once. Returns the function installed before.
+VibratePatternFn installVibratePattern(Engine& engine, VibratePatternFn fn);
+// Through the current engine's function.
 void vibratePattern(int patern, int repeat);
 
-// The camera-follow component on the main camera, or none.
+// The camera-follow component on the current engine's main camera, or none.
 CameraShakeTarget* mainCameraShake();
 
 } // namespace FeedbackHooks

@@ -1,11 +1,13 @@
 #pragma once
-// The seam between the player data and the save file. The save layer installs its functions at
-// start-up (static initialisation of its own file); until it does, loading finds no file and saving
-// writes nothing and says so once in the log.
+// The seam between the player data and the save file. The save layer is a pair of functions the
+// engine holds for its run: SaveManager::install gives an engine the game's own, tests give theirs.
+// An engine without one finds no file when loading, and writes nothing when saving and says so
+// once in the log.
 #include <string>
 
 namespace booster {
 
+class Engine;
 class ZepBooster;
 
 namespace SaveHooks {
@@ -27,10 +29,11 @@ struct Hooks {
     SaveFn save = nullptr;
     LoadFn load = nullptr;
 };
-// Installs the save layer's functions; returns the ones installed before (tests put them back).
-Hooks install(Hooks hooks);
-bool installed();
+// Gives the engine its save layer; returns the one it had before (tests wrap it or put it back).
+Hooks install(Engine& engine, Hooks hooks);
+bool installed(Engine& engine);
 
+// Through the save layer of the current engine.
 void savePlayer(ZepBooster& player);
 LoadResult loadPlayer(ZepBooster& player);
 

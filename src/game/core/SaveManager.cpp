@@ -189,8 +189,8 @@ SaveHooks::LoadResult loadHook(ZepBooster& player, const std::string& saveFile) 
     return SaveHooks::LoadResult::Applied;
 }
 
-[[maybe_unused]] const bool g_installed = (SaveHooks::install({&saveHook, &loadHook}), true);
-
 } // namespace
+
+void SaveManager::install(Engine& engine) { SaveHooks::install(engine, {&saveHook, &loadHook}); }
 
 } // namespace booster

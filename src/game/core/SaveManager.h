@@ -14,7 +14,7 @@
 // does not save. One game at a time saves into a data folder: a second one finds the folder
 // locked, says so and runs without saving.
 //
-// Linking this file installs the save layer behind SaveHooks: the player's enable step loads
+// install() makes this the engine's save layer behind SaveHooks: the player's enable step loads
 // through it, and Master::onDestroy and ZepBooster::SetSelectedProp save through it.
 #include "game/core/SaveObject.h"
 
@@ -24,10 +24,14 @@
 
 namespace booster {
 
+class Engine;
 class ZepBooster;
 
 class SaveManager {
 public:
+    // Gives the engine this save layer (once per engine, before its assets are enabled).
+    static void install(Engine& engine);
+
     static void SaveData(const SaveObject& data, const std::string& SaveFile);
     // None when there is no file, or when the file could not be loaded (then moved aside).
     static std::optional<SaveObject> LoadData(const std::string& SaveFile);

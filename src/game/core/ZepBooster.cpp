@@ -66,15 +66,16 @@ void ZepBooster::onEnable() {
     }
     bindVariables();
     if (FloatAlarmingVariable* d = CurrentDistance.get()) d->subscribe(this, &ZepBooster::CurrentDistanceChanged);
-    m_reportHandle = ReportSections::add("player", [this] { return playerReport(*this); });
+    if (Engine* e = Engine::instance())
+        m_reportHandle = ReportSections::of(*e).add("player", [this] { return playerReport(*this); });
 }
 
 void ZepBooster::onDestroy() {
     if (FloatAlarmingVariable* d = CurrentDistance.get()) d->unsubscribe(this, &ZepBooster::CurrentDistanceChanged);
     // The report is written after shut-down: keep the final state, not a reference to this asset.
-    if (m_reportHandle) {
+    if (m_reportHandle && Engine::instance()) {
         nlohmann::json last = playerReport(*this);
-        ReportSections::add("player", [last] { return last; });
+        ReportSections::of(Engine::get()).add("player", [last] { return last; });
         m_reportHandle = 0;
     }
 }

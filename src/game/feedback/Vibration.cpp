@@ -9,14 +9,9 @@
 
 namespace booster {
 
-void Vibration::installHook() {
-    FeedbackHooks::installVibratePattern([](int patern, int repeat) { Vibration::Vibrate(patern, repeat); });
+void Vibration::installHook(Engine& engine) {
+    FeedbackHooks::installVibratePattern(engine, [](int patern, int repeat) { Vibration::Vibrate(patern, repeat); });
 }
-
-namespace {
-// The player registry asks for a pattern on every spent boost through this hook.
-const bool g_hookInstalled = (Vibration::installHook(), true);
-} // namespace
 
 const std::vector<std::vector<std::int64_t>>& Vibration::VibrationPaters() {
     static const std::vector<std::vector<std::int64_t>> patterns = {

@@ -6,6 +6,7 @@
 
 namespace booster {
 
+class Engine;
 class Vibrator;
 
 // The game's haptics: nine named patterns and the single-pulse call, handed to the platform's
@@ -45,9 +46,9 @@ public:
     // truncated (0 to 100 ms).
     static std::int64_t impactMilliseconds(float relativeSpeed);
 
-    // Routes the player registry's pattern requests here. Done at start-up; callable again after
-    // someone else took the hook over.
-    static void installHook();
+    // Routes the player registry's pattern requests on this engine here (once per engine, at
+    // start-up).
+    static void installHook(Engine& engine);
 
 private:
     static Vibrator* vibrator();

@@ -76,7 +76,7 @@ void PlayerControlsTest::start() {
     if (FloatVariable* power = currentPower.get()) strength = power->value();
     if (currentDistance) m_lastDistance = currentDistance->value();
 
-    m_reportHandle = ReportSections::add("flight", [this] { return report(); });
+    m_reportHandle = ReportSections::of(Engine::get()).add("flight", [this] { return report(); });
 }
 
 nlohmann::json PlayerControlsTest::report() const {
@@ -133,7 +133,7 @@ void PlayerControlsTest::onDestroy() {
     // The report is written after the scene is gone: keep the last state.
     if (const SightFade* s = Engine::get().findObjectOfType<SightFade>()) m_hiddenFramesKept = s->hiddenFrames();
     nlohmann::json last = report();
-    ReportSections::add("flight", [last] { return last; });
+    ReportSections::of(Engine::get()).add("flight", [last] { return last; });
     m_reportHandle = 0;
 }
 

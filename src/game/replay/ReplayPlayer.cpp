@@ -26,15 +26,15 @@ ReplayPlayer::ReplayPlayer(Engine& engine, ReplayFile replay) : m_engine(engine)
     engine.addSystem(this);
     m_lastSizeW = m_replay.screenWidth, m_lastSizeH = m_replay.screenHeight;
     engine.setScreenSize(m_lastSizeW, m_lastSizeH);
-    m_reportHandle = ReportSections::add("replay", [this] { return report(); });
+    m_reportHandle = ReportSections::of(m_engine).add("replay", [this] { return report(); });
 }
 
 ReplayPlayer::~ReplayPlayer() {
     m_engine.removeSceneLoaded(m_listener);
     m_engine.removeSystem(this);
-    ReportSections::remove(m_reportHandle);
+    ReportSections::of(m_engine).remove(m_reportHandle);
     const nlohmann::json last = report();
-    ReportSections::add("replay", [last] { return last; });
+    ReportSections::of(m_engine).add("replay", [last] { return last; });
 }
 
 ZepBooster* ReplayPlayer::findPlayer(Engine& engine) {

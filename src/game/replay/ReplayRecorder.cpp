@@ -38,7 +38,7 @@ ReplayRecorder::ReplayRecorder(Engine& engine, std::string version, std::string 
         if (m_active) m_run.appEvents.push_back({m_run.frames() + 1, e});
     });
     engine.addSystem(this);
-    m_reportHandle = ReportSections::add("replay", [this] { return report(); });
+    m_reportHandle = ReportSections::of(m_engine).add("replay", [this] { return report(); });
 }
 
 ReplayRecorder::~ReplayRecorder() {
@@ -47,9 +47,9 @@ ReplayRecorder::~ReplayRecorder() {
     m_engine.removeAppListener(m_appListener);
     m_engine.removeSystem(this);
     // The report is collected after the engine is gone in some callers: keep the last values.
-    ReportSections::remove(m_reportHandle);
+    ReportSections::of(m_engine).remove(m_reportHandle);
     const nlohmann::json last = report();
-    ReportSections::add("replay", [last] { return last; });
+    ReportSections::of(m_engine).add("replay", [last] { return last; });
 }
 
 nlohmann::json ReplayRecorder::report() const {

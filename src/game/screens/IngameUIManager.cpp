@@ -122,7 +122,7 @@ void IngameUIManager::start() {
     EndGameDistanceRecord = m_endGameDistanceRecord.get();
     EndGameVelocityRecord = m_endGameVelocityRecord.get();
     if (!gameObject().children().empty()) maincanvas = gameObject().children().front().get();
-    m_reportHandle = ReportSections::add("settlement", [this] { return settlementJson(*this); });
+    m_reportHandle = ReportSections::of(Engine::get()).add("settlement", [this] { return settlementJson(*this); });
     _init();
     EndGameTotal->setValue(0);
     EndGameDistanceRecord->setValue(0);
@@ -204,7 +204,7 @@ void IngameUIManager::onDestroy() {
     // The report is written after the scene is gone: keep the last state.
     if (m_reportHandle) {
         nlohmann::json last = settlementJson(*this);
-        ReportSections::add("settlement", [last] { return last; });
+        ReportSections::of(Engine::get()).add("settlement", [last] { return last; });
         m_reportHandle = 0;
     }
 }

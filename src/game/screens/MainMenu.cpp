@@ -64,7 +64,7 @@ void MainMenu::awake() {
         if (Slider* s = sfx.get()) s->setValue(options->SFXMultiplier);
         if (Slider* s = music.get()) s->setValue(options->MusicMultiplier);
     }
-    m_reportHandle = ReportSections::add("menu", [this] { return report(); });
+    m_reportHandle = ReportSections::of(Engine::get()).add("menu", [this] { return report(); });
 }
 
 void MainMenu::onDestroy() {
@@ -73,7 +73,7 @@ void MainMenu::onDestroy() {
     if (m_reportHandle) {
         // The report is written after the scene is gone: keep the menu as it was last.
         nlohmann::json last = report();
-        ReportSections::add("menu", [last] { return last; });
+        ReportSections::of(Engine::get()).add("menu", [last] { return last; });
         m_reportHandle = 0;
     }
 }

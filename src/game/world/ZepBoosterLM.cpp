@@ -70,7 +70,7 @@ GameObject* ZepBoosterLM::boosterObject() const {
 void ZepBoosterLM::onEnable() {
     vector3Temp = Vec3(0, 0, 0);
     if (FloatAlarmingVariable* d = distanceTravelled.get()) d->subscribe(this, &ZepBoosterLM::DistanceChanged);
-    m_reportHandle = ReportSections::add("run", [this] { return runReport(); });
+    m_reportHandle = ReportSections::of(Engine::get()).add("run", [this] { return runReport(); });
 }
 
 void ZepBoosterLM::onDestroy() {
@@ -78,7 +78,7 @@ void ZepBoosterLM::onDestroy() {
     // A report written after shut-down gets the final state, not a reference to this asset.
     if (m_reportHandle) {
         nlohmann::json last = runReport();
-        ReportSections::add("run", [last] { return last; });
+        ReportSections::of(Engine::get()).add("run", [last] { return last; });
         m_reportHandle = 0;
     }
 }

@@ -11,12 +11,12 @@
 namespace booster {
 
 LocalAnalyticsService::LocalAnalyticsService(Engine& engine) : m_engine(engine) {
-    m_reportHandle = ReportSections::add("analytics", [this] {
+    m_reportHandle = ReportSections::of(m_engine).add("analytics", [this] {
         return nlohmann::json{{"sent", m_sent}, {"last", nlohmann::json(m_last)}};
     });
 }
 
-LocalAnalyticsService::~LocalAnalyticsService() { ReportSections::remove(m_reportHandle); }
+LocalAnalyticsService::~LocalAnalyticsService() { ReportSections::of(m_engine).remove(m_reportHandle); }
 
 std::string LocalAnalyticsService::path() const { return m_engine.persistentDataPath() + "/analytics.jsonl"; }
 

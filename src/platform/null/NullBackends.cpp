@@ -11,25 +11,23 @@
 namespace booster {
 
 namespace {
-struct Installed {
-    NullRenderer renderer;
-    NullAudio audio;
+// The engine's null backends, kept in its run state so they outlive every scene object.
+struct NullBackends {
+    std::unique_ptr<NullRenderer> renderer;
+    std::unique_ptr<NullAudio> audio;
 };
-std::unique_ptr<Installed>& installed() {
-    static std::unique_ptr<Installed> i;
-    return i;
-}
 } // namespace
 
 void installNullBackends(Engine& engine) {
-    auto fresh = std::make_unique<Installed>();
-    engine.setService<RenderBackend>(&fresh->renderer);
-    engine.setService<AudioBackend>(&fresh->audio);
-    installed() = std::move(fresh);
+    NullBackends& b = engine.runState<NullBackends>();
+    b.renderer = std::make_unique<NullRenderer>();
+    b.audio = std::make_unique<NullAudio>();
+    engine.setService<RenderBackend>(b.renderer.get());
+    engine.setService<AudioBackend>(b.audio.get());
     installComponentSystems(engine);
-    ReportSections::add("renderer", [] {
+    ReportSections::of(engine).add("renderer", [&b] {
         nlohmann::json j = nlohmann::json::object();
-        const NullRenderer* r = nullRenderer();
+        const NullRenderer* r = b.renderer.get();
         const NullRenderer::Counts c = r ? r->last() : NullRenderer::Counts{};
         j["draws"] = c.draws;
         j["instances"] = c.instances;
@@ -42,7 +40,7 @@ void installNullBackends(Engine& engine) {
     });
 }
 
-NullRenderer* nullRenderer() { return installed() ? &installed()->renderer : nullptr; }
-NullAudio* nullAudio() { return installed() ? &installed()->audio : nullptr; }
+NullRenderer* nullRenderer(Engine& engine) { return engine.runState<NullBackends>().renderer.get(); }
+NullAudio* nullAudio(Engine& engine) { return engine.runState<NullBackends>().audio.get(); }
 
 } // namespace booster

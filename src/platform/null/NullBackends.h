@@ -7,12 +7,12 @@ class NullAudio;
 
 // Headless runs and tests: sets a NullRenderer and a NullAudio as the engine's render and audio
 // services, adds the render and audio systems, and registers the report section "renderer"
-// ({"draws", "instances", "uiElements"} of the last frame drawn). The backends live until the next
-// call or the end of the process. Call once per engine, before its first frame.
+// ({"draws", "instances", "uiElements"} of the last frame drawn). The backends belong to the
+// engine and live as long as it does. Call once per engine, before its first frame.
 void installNullBackends(Engine& engine);
 
-// The backends of the last installNullBackends call (none before it).
-NullRenderer* nullRenderer();
-NullAudio* nullAudio();
+// The engine's null backends (none before installNullBackends).
+NullRenderer* nullRenderer(Engine& engine);
+NullAudio* nullAudio(Engine& engine);
 
 } // namespace booster

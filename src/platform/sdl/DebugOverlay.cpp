@@ -101,7 +101,7 @@ const std::vector<std::string>& DebugOverlay::lines(Engine& engine, const Platfo
     if (m_slowAt < 0 || now - m_slowAt >= 0.25 || now < m_slowAt) {
         m_slowAt = now;
         m_slowLines.clear();
-        const nlohmann::json sections = ReportSections::collect();
+        const nlohmann::json sections = ReportSections::of(engine).collect();
         if (sections.contains("pools")) m_slowLines.push_back("pools: " + compact(sections["pools"]));
         std::string vars;
         int onLine = 0;

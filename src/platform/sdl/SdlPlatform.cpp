@@ -29,7 +29,7 @@ SdlPlatform::SdlPlatform(Engine& engine, const PlatformOptions& options)
     : m_engine(engine), m_options(options), m_fullscreen(options.fullscreen) {}
 
 SdlPlatform::~SdlPlatform() {
-    if (m_reportHandle) ReportSections::remove(m_reportHandle);
+    if (m_reportHandle) ReportSections::of(m_engine).remove(m_reportHandle);
     unsetService<RenderBackend>(m_engine, m_renderer.get());
     unsetService<AudioBackend>(m_engine, m_audio.get());
     unsetService<Vibrator>(m_engine, m_rumble.get());
@@ -149,7 +149,7 @@ bool SdlPlatform::open(std::string& error) {
     m_engine.setService<RenderBackend>(m_renderer.get());
     installComponentSystems(m_engine);
     gl::GlRenderer* r = m_renderer.get();
-    m_reportHandle = ReportSections::add("renderer", [r] {
+    m_reportHandle = ReportSections::of(m_engine).add("renderer", [r] {
         const gl::RenderStats& s = r->stats();
         return nlohmann::json{{"draws", s.drawCalls},
                               {"meshDraws", s.meshBatches},

@@ -137,7 +137,7 @@ EM_JS(void, web_persist_now, (), {
 WebPlatform::WebPlatform(Engine& engine, const PlatformOptions& options) : m_engine(engine), m_options(options) {}
 
 WebPlatform::~WebPlatform() {
-    if (m_reportHandle) ReportSections::remove(m_reportHandle);
+    if (m_reportHandle) ReportSections::of(m_engine).remove(m_reportHandle);
     emscripten_html5_remove_all_event_listeners();
     unsetService<RenderBackend>(m_engine, m_renderer.get());
     unsetService<AudioBackend>(m_engine, m_audio.get());
@@ -190,7 +190,7 @@ bool WebPlatform::open(std::string& error) {
     m_engine.setService<RenderBackend>(m_renderer.get());
     installComponentSystems(m_engine);
     gl::GlRenderer* renderer = m_renderer.get();
-    m_reportHandle = ReportSections::add("renderer", [renderer] {
+    m_reportHandle = ReportSections::of(m_engine).add("renderer", [renderer] {
         const gl::RenderStats& s = renderer->stats();
         return nlohmann::json{{"draws", s.drawCalls},
                               {"meshDraws", s.meshBatches},

@@ -103,7 +103,7 @@ TEST_F(AudioSourceTest, TimeCanBeWrittenAndSettingsReachTheVoice) {
     run(1.0 / 60);
     const NullAudio::Voice* v = nullptr;
     for (VoiceId id = 1; id < 100 && !v; ++id)
-        if (const auto* x = nullAudio()->voice(id); x && x->volume == 0.3f) v = x;
+        if (const auto* x = nullAudio(e)->voice(id); x && x->volume == 0.3f) v = x;
     ASSERT_NE(v, nullptr) << "a direct field write reaches the voice by the end of the frame";
     EXPECT_FLOAT_EQ(v->pitch, 1.5f);
 }
@@ -123,7 +123,7 @@ TEST_F(AudioSourceTest, SeveralSourcesOnOneObjectPlayIndependently) {
     EXPECT_TRUE(b->isPlaying());
     EXPECT_NEAR(b->time(), 0.4f, 1e-3f);
     e.destroyImmediate(g);
-    EXPECT_EQ(nullAudio()->voiceCount(), 0) << "destroying the sources frees their voices";
+    EXPECT_EQ(nullAudio(e)->voiceCount(), 0) << "destroying the sources frees their voices";
 }
 
 TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenTheObjectIsBuilt) {

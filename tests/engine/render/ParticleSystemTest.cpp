@@ -131,12 +131,12 @@ TEST(ParticleSystem, MultipliersColourAndSpriteReachTheFrame) {
     ps->transform().setPosition({0, 0, 5});
     ps->emit(2);
     e.frame(0.1);
-    const RenderFrame& f = nullRenderer()->lastFrame();
+    const RenderFrame& f = nullRenderer(e)->lastFrame();
     ASSERT_EQ(f.particleBatches.size(), 1u);
     EXPECT_EQ(f.particleBatches[0].texture, sprite->texture());
     ASSERT_EQ(f.particles.size(), 2u);
     EXPECT_FLOAT_EQ(f.particles[0].size, 3);
     EXPECT_EQ(f.particles[0].color, Color(1, 0, 0, 1));
     EXPECT_NEAR(f.particles[0].position.z, 5 + 10 * 0.1f, 1e-4f) << "speed × multiplier on the game clock";
-    EXPECT_EQ(nullRenderer()->last().draws, 1);
+    EXPECT_EQ(nullRenderer(e)->last().draws, 1);
 }

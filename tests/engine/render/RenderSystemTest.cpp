@@ -47,14 +47,14 @@ TEST(RenderSystem, BatchesByMeshAndMaterialAndSkipsWhatIsOff) {
     add("Cube", red)->gameObject().setActive(false);
     add("Teapot", red); // unknown mesh: nothing to draw
     e.frame(1.0 / 60);
-    const RenderFrame& f = nullRenderer()->lastFrame();
+    const RenderFrame& f = nullRenderer(e)->lastFrame();
     ASSERT_EQ(f.meshBatches.size(), 4u);
     EXPECT_EQ(f.meshBatches[0].mesh, &builtinMesh(BuiltinMesh::Box));
     EXPECT_EQ(f.meshBatches[0].instances.size(), 2u);
     EXPECT_EQ(f.meshBatches[0].material.id, red->id());
     EXPECT_TRUE(f.meshBatches[3].material.transparent) << "transparent batches come last";
-    EXPECT_EQ(nullRenderer()->last().instances, 5);
-    EXPECT_EQ(nullRenderer()->last().draws, 4);
+    EXPECT_EQ(nullRenderer(e)->last().instances, 5);
+    EXPECT_EQ(nullRenderer(e)->last().draws, 4);
 }
 
 TEST(RenderSystem, AFadedTintDrawsAnOpaqueMaterialInATransparentBatchOfItsOwn) {
@@ -68,7 +68,7 @@ TEST(RenderSystem, AFadedTintDrawsAnOpaqueMaterialInATransparentBatchOfItsOwn) {
     }
     r[1]->color.a = 0.3f;
     e.frame(1.0 / 60);
-    const RenderFrame& f = nullRenderer()->lastFrame();
+    const RenderFrame& f = nullRenderer(e)->lastFrame();
     ASSERT_EQ(f.meshBatches.size(), 2u);
     EXPECT_FALSE(f.meshBatches[0].material.transparent);
     EXPECT_EQ(f.meshBatches[0].instances.size(), 2u);
@@ -79,7 +79,7 @@ TEST(RenderSystem, AFadedTintDrawsAnOpaqueMaterialInATransparentBatchOfItsOwn) {
     // Back to opaque: one batch again.
     r[1]->color.a = 1;
     e.frame(1.0 / 60);
-    EXPECT_EQ(nullRenderer()->lastFrame().meshBatches.size(), 1u);
+    EXPECT_EQ(nullRenderer(e)->lastFrame().meshBatches.size(), 1u);
 }
 
 TEST(RenderSystem, MainCameraByTagAndLensFromTheVolumeProfile) {
@@ -97,18 +97,18 @@ TEST(RenderSystem, MainCameraByTagAndLensFromTheVolumeProfile) {
     main->addComponent<Volume>()->profile = profile;
     lens->intensity = -3; // written past the range: the image bends at most fully
     e.frame(1.0 / 60);
-    const RenderFrame& f = nullRenderer()->lastFrame();
+    const RenderFrame& f = nullRenderer(e)->lastFrame();
     EXPECT_TRUE(f.camera.enabled);
     EXPECT_EQ(f.camera.fieldOfView, 70);
     EXPECT_EQ(f.camera.position, Vec3(1, 2, 3));
     EXPECT_EQ(f.lensDistortion, -1.0f);
     lens->setIntensity(0.4f);
     e.frame(1.0 / 60);
-    EXPECT_FLOAT_EQ(nullRenderer()->lastFrame().lensDistortion, 0.4f);
+    EXPECT_FLOAT_EQ(nullRenderer(e)->lastFrame().lensDistortion, 0.4f);
     main->setActive(false);
     e.frame(1.0 / 60);
-    EXPECT_EQ(nullRenderer()->lastFrame().camera.fieldOfView, 30) << "without a main camera, the first camera";
-    EXPECT_EQ(nullRenderer()->lastFrame().lensDistortion, 0.0f);
+    EXPECT_EQ(nullRenderer(e)->lastFrame().camera.fieldOfView, 30) << "without a main camera, the first camera";
+    EXPECT_EQ(nullRenderer(e)->lastFrame().lensDistortion, 0.0f);
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
@@ -183,13 +183,13 @@ TEST(CompScene, LoadsCleanlyAndTheRendererCountsTheLastFrame) {
     ASSERT_TRUE(e.loadSceneNow("CompScene"));
     for (int i = 0; i < 30; ++i) e.frame(1.0 / 60);
     EXPECT_EQ(log.count(LogLevel::Error), 0) << (log.lines().empty() ? "" : log.lines()[0].text);
-    const nlohmann::json r = ReportSections::collect()["renderer"];
+    const nlohmann::json r = ReportSections::of(e).collect()["renderer"];
     // Ground, three blocks and a crate with the block material, the booster: 4 batches, 6 instances;
     // one emitter, one line, one label; ten UI graphics.
     EXPECT_EQ(r["instances"], 6);
     EXPECT_EQ(r["uiElements"], 10);
     EXPECT_EQ(r["draws"], 4 + 1 + 1 + 1 + 10);
-    const RenderFrame& f = nullRenderer()->lastFrame();
+    const RenderFrame& f = nullRenderer(e)->lastFrame();
     EXPECT_FLOAT_EQ(f.lensDistortion, -0.3f);
     EXPECT_TRUE(f.fog.enabled);
     EXPECT_GT(f.particles.size(), 5u);
@@ -273,7 +273,7 @@ TEST(RenderSystem, EmittersInsideACanvasDrawAsUiImagesInPixels) {
     ps->main.startSize = {40, 40};
     ps->emit(3);
     e.frame(1.0 / 60);
-    const RenderFrame& f = nullRenderer()->lastFrame();
+    const RenderFrame& f = nullRenderer(e)->lastFrame();
     EXPECT_TRUE(f.particleBatches.empty()) << "not drawn in the world";
     ASSERT_EQ(f.uiElements.size(), 3u);
     const UiElement& p = f.uiElements[0];
@@ -306,7 +306,7 @@ struct CullScene {
     // The mesh the renderer was drawn with, or none when it was not packed.
     const MeshData* drawnAs(const MeshRenderer* r) {
         const Vec3 at = r->transform().position();
-        for (const MeshBatch& b : nullRenderer()->lastFrame().meshBatches)
+        for (const MeshBatch& b : nullRenderer(e)->lastFrame().meshBatches)
             for (const MeshInstance& in : b.instances)
                 if (Vec3(in.world[3]) == at) return b.mesh;
         return nullptr;
@@ -353,9 +353,9 @@ TEST(RenderSystem, WithoutACameraNothingIsCulled) {
         g->addComponent<MeshRenderer>()->mesh = "Sphere";
     }
     e.frame(1.0 / 60);
-    ASSERT_EQ(nullRenderer()->lastFrame().meshBatches.size(), 1u);
-    EXPECT_EQ(nullRenderer()->lastFrame().meshBatches[0].instances.size(), 3u);
-    EXPECT_EQ(nullRenderer()->lastFrame().meshBatches[0].mesh, &builtinMesh(BuiltinMesh::Sphere));
+    ASSERT_EQ(nullRenderer(e)->lastFrame().meshBatches.size(), 1u);
+    EXPECT_EQ(nullRenderer(e)->lastFrame().meshBatches[0].instances.size(), 3u);
+    EXPECT_EQ(nullRenderer(e)->lastFrame().meshBatches[0].mesh, &builtinMesh(BuiltinMesh::Sphere));
 }
 
 // Batches come and go as things leave and enter the view; each batch must still hold exactly its
@@ -384,7 +384,7 @@ TEST(RenderSystem, BatchesStayTrueAsTheVisibleSetChanges) {
         if (frame >= 8) steadyAllocations += scope.allocations();
         std::size_t instances = 0;
         bool seenTransparent = false;
-        for (const MeshBatch& b : nullRenderer()->lastFrame().meshBatches) {
+        for (const MeshBatch& b : nullRenderer(s.e)->lastFrame().meshBatches) {
             ASSERT_FALSE(b.instances.empty());
             if (b.material.transparent) seenTransparent = true;
             else EXPECT_FALSE(seenTransparent) << "opaque batches first";
@@ -438,13 +438,13 @@ TEST(RenderSystem, ABlinkingTextKeepsItsStorage) {
             e.frame(1.0 / 60);
             if (frame >= 4) steady += scope.allocations();
         }
-        const auto& els = nullRenderer()->lastFrame().uiElements;
+        const auto& els = nullRenderer(e)->lastFrame().uiElements;
         ASSERT_EQ(els.size(), frame % 2 == 0 ? 3u : 2u);
         EXPECT_EQ(els.back().text, "A SPEED LABEL LONGER THAN A SHORT STRING");
         if (frame % 2 == 0) EXPECT_EQ(els[1].text, "OBJECTIVE COMPLETE, WELL FLOWN");
         // World labels come in the order they were enabled: compare them as a set.
         std::vector<std::string> labels;
-        for (const WorldText& t : nullRenderer()->lastFrame().worldTexts) labels.push_back(t.text);
+        for (const WorldText& t : nullRenderer(e)->lastFrame().worldTexts) labels.push_back(t.text);
         std::sort(labels.begin(), labels.end());
         std::vector<std::string> expected{"+10", "THE BEST FLIGHT SO FAR ENDED HERE"};
         if (frame % 2 == 0) expected.insert(expected.begin() + 1, "TARGET: THE FAR END OF THE PARK");

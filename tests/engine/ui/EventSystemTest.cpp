@@ -164,7 +164,7 @@ TEST_F(EventSystemTest, DisabledButtonIsTintedAndNeverClicksEvenByCode) {
     b->onClick.addListener([&] { ++clicks; });
     EXPECT_FALSE(b->press());
     e.frame(1.0 / 60);
-    const auto& ui = nullRenderer()->lastFrame().uiElements;
+    const auto& ui = nullRenderer(e)->lastFrame().uiElements;
     ASSERT_EQ(ui.size(), 1u);
     EXPECT_EQ(ui[0].color, Color(0.5f, 0.25f, 0.25f, 0.5f));
     b->interactable = true;

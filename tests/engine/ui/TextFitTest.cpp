@@ -30,7 +30,7 @@ TEST_F(TextFit, ABestFitTextShrinksToItsRectangleAndNeverGrows) {
         t->bestFit = c.bestFit;
         e.frame(1.0 / 60);
         float size = -1;
-        for (const UiElement& el : nullRenderer()->lastFrame().uiElements)
+        for (const UiElement& el : nullRenderer(e)->lastFrame().uiElements)
             if (el.type == UiElementType::Text && el.text == c.text) size = el.fontSize;
         EXPECT_NEAR(size, c.expectedSize, 1e-3) << c.text << " best fit " << c.bestFit;
         r->gameObject().setActive(false);

@@ -5,6 +5,7 @@
 #include "game/core/MaterialContainer.h"
 #include "game/core/PropBase.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/GameServices.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ TEST(CoreDataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
     nlohmann::json report;
     {
         Engine e(cfg);
+        installGameServices(e);
         ASSERT_TRUE(e.loadData()) << (e.assets().errors().empty() ? "" : e.assets().errors()[0]);
         const std::string first = e.buildScenes().at(0);
         EXPECT_EQ(first, "StartMenuScene");
@@ -48,7 +50,7 @@ TEST(CoreDataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
         for (const char* m : {"ButtonFireStrong", "ButtonFireLow", "Glitter"})
             EXPECT_NE(materials->getNaterialByName(m), nullptr) << m;
         e.shutdown();
-        report = ReportSections::collect().at("player");
+        report = ReportSections::of(e).collect().at("player");
     }
     EXPECT_EQ(report.at("money"), 0);
     EXPECT_EQ(report.at("distanceRecord"), 0);
@@ -84,6 +86,7 @@ TEST(CoreDataSet, ReferencesOfTheWrongKindAreLoadErrors) {
     cfg.dataRoot = root.string();
     cfg.dataDir = (root / "save").string();
     Engine e(cfg);
+    installGameServices(e);
     LogCapture log;
     EXPECT_FALSE(e.loadData());
     const auto& errors = e.assets().errors();

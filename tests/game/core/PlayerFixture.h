@@ -9,6 +9,7 @@
 #include "game/core/GameManagerMaster.h"
 #include "game/core/PropBase.h"
 #include "game/core/SaveHooks.h"
+#include "game/core/SaveManager.h"
 #include "game/core/SoundOptions.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
@@ -91,7 +92,8 @@ protected:
         callLog().clear();
         saves = 0;
         loadAnswer = SaveHooks::LoadResult::NoFile;
-        previousHooks = SaveHooks::install({[](ZepBooster&, const std::string&) { ++saves; },
+        SaveManager::install(e); // the game's own save layer, which previousHooks keeps
+        previousHooks = SaveHooks::install(e, {[](ZepBooster&, const std::string&) { ++saves; },
                                             [](ZepBooster&, const std::string&) { return loadAnswer; }});
         auto& a = e.assets();
         baseSpeed = var<FloatVariable>("ID_MaxSpeed", 90);
@@ -143,7 +145,7 @@ protected:
         gm->player = player;
         gm->levelManager = lm;
     }
-    void TearDown() override { SaveHooks::install(previousHooks); }
+    void TearDown() override { SaveHooks::install(e, previousHooks); }
 
     // The start-up the application does: the game manager (and through it everything it refers to).
     void enableAll() { e.assets().enable(*gm); }

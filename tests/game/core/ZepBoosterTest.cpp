@@ -83,11 +83,10 @@ TEST_F(ZepBoosterPlayer, TankLoadOfExactlyOneAllowsOneBoost) {
 TEST_F(ZepBoosterPlayer, TheBoostVibratesButtonTouch3Once) {
     static std::vector<std::pair<int, int>> patterns;
     patterns.clear();
-    FeedbackHooks::installVibratePattern([](int p, int r) { patterns.emplace_back(p, r); });
+    FeedbackHooks::installVibratePattern(e, [](int p, int r) { patterns.emplace_back(p, r); });
     enableAll();
     tank->setValue(2);
     player->BoostUsed();
-    FeedbackHooks::installVibratePattern(nullptr);
     EXPECT_EQ(patterns, (std::vector<std::pair<int, int>>{{2, -1}}));
 }
 

@@ -86,7 +86,7 @@ TEST_F(VibrationTest, CancelAndCustomPatternsPassThrough) {
 }
 
 TEST_F(VibrationTest, SpentBoostHookPlaysButtonTouch3Once) {
-    Vibration::installHook(); // other suites put their own hook in and take it out again
+    Vibration::installHook(e);
     FeedbackHooks::vibratePattern(FeedbackHooks::ButtonTouch3, -1);
     ASSERT_EQ(vib.calls.size(), 1u);
     EXPECT_EQ(vib.calls[0].pattern, (P{0, 50, 50, 25}));

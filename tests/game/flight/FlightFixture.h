@@ -12,6 +12,7 @@
 #include "game/core/PropBase.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/GameServices.h"
 #include "game/flight/PlayerControlsTest.h"
 #include "game/world/ZepBoosterLM.h"
 #include "platform/null/NullBackends.h"
@@ -44,6 +45,7 @@ struct FlightFixture : ::testing::Test {
 
     FlightFixture() {
         installNullBackends(e);
+        installGameServices(e);
         for (const char* n : {"CurrentDistance", "CurrentBoostPower", "CurrentPickedUp", "CurrentTankLoad",
                               "CurrentTankMax", "CurrentVelocity", "CurrentAlt", "Idle_TotalPoints",
                               "Idle_LastReachedDistance", "Idle_NextTargetDistance", "Idle_MaxVelocity"})

@@ -14,6 +14,7 @@
 #include "game/core/ReplayFile.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/GameServices.h"
 #include "game/flight/RecordGhost.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
@@ -72,6 +73,7 @@ Session recordSession(const std::string& dataDir, double seconds, bool showGhost
     Session out;
     Engine e(config(dataDir));
     installNullBackends(e);
+    installGameServices(e);
     if (settings) e.setService<GameSettings>(settings);
     ReplayRecorder recorder(e, "test-1", "StartMenuScene");
     recorder.showGhost = showGhost;
@@ -110,6 +112,7 @@ Playback play(const ReplayFile& replay, const std::string& dataDir) {
     Playback out;
     Engine e(config(dataDir));
     installNullBackends(e);
+    installGameServices(e);
     ReplayPlayer player(e, replay);
     EXPECT_TRUE(e.loadData());
     e.enableAssets(replay.enabledFrom);
@@ -206,6 +209,7 @@ TEST(Replay, WithTheGhostSwitchedOffNoGhostFlies) {
 TEST(Replay, AReplayClaimingWhatThePlayerHasNotBoughtIsRefused) {
     Engine e(config((test::testDataHome() / "refuse").string()));
     installNullBackends(e);
+    installGameServices(e);
     ASSERT_TRUE(e.loadData());
     e.enableAssets("StartMenuScene");
     ZepBooster* player = ReplayPlayer::findPlayer(e);

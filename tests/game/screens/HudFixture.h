@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/ZepBooster.h"
+#include "game/feedback/GameServices.h"
 #include "game/screens/IngameUIManager.h"
 #include "platform/null/NullBackends.h"
 
@@ -33,6 +34,7 @@ protected:
     }
     void SetUp() override {
         installNullBackends(e);
+        installGameServices(e);
         e.setService<AdService>(&ads);
         e.setService<AnalyticsService>(&analytics);
         ASSERT_TRUE(e.loadData());

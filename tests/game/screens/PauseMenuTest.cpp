@@ -1,5 +1,6 @@
 // The pause panel, the menu's quit question and the settings panel on the shipped data set: the
 // Back key, focus loss, ending a run from the panel, and the switches of the settings panel.
+#include "game/feedback/GameServices.h"
 #include "game/screens/PauseMenu.h"
 #include "TestDataFolder.h"
 
@@ -45,6 +46,7 @@ struct PauseFixture : ::testing::Test {
     }
     void SetUp() override {
         installNullBackends(e);
+        installGameServices(e);
         e.setService<GameSettings>(&settings);
         e.setService<Vibrator>(&vibrator);
         ASSERT_TRUE(e.loadData());

@@ -299,7 +299,7 @@ TEST_F(Menu, ShowsMoneyRecordsPrizeAndVolumesAndFollowsOnlyTheMoney) {
 
 TEST_F(Menu, TheMenuSectionReportsMoneyGlowAndOpenWindow) {
     make();
-    const nlohmann::json r = ReportSections::collect()["menu"];
+    const nlohmann::json r = ReportSections::of(e).collect()["menu"];
     EXPECT_EQ(r["money"], "0");
     EXPECT_EQ(r["upgradeGlow"], "none");
     EXPECT_EQ(r["openWindow"], "none");

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "game/core/save/SaveFile.h"
+#include "game/feedback/GameServices.h"
 #include "game/screens/SavingNotice.h"
 #include "platform/null/NullBackends.h"
 
@@ -28,6 +29,7 @@ TEST(SavingNotice, ShowsWhyARunSavesNothingAndStaysHiddenOtherwise) {
             if (held) other = std::make_unique<save::FolderLock>(c.dataDir);
             Engine e(c);
             installNullBackends(e);
+            installGameServices(e);
             ASSERT_TRUE(e.loadData());
             e.enableAssets(scene);
             ASSERT_TRUE(e.loadSceneNow(scene));

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Report.h"
 #include "game/core/PropBase.h"
+#include "game/feedback/GameServices.h"
 #include "game/feedback/PoolManager.h"
 #include "game/world/BarrierBlockHolder.h"
 #include "game/world/ZepBoosterLM.h"
@@ -25,6 +26,7 @@ TEST(ParkData, TheGameSceneBuildsTheParkFromTheSelectedTheme) {
     nlohmann::json run;
     {
         Engine e(cfg);
+        installGameServices(e);
         ASSERT_TRUE(e.loadData()) << (e.assets().errors().empty() ? "" : e.assets().errors()[0]);
         std::vector<ParkTheme*> themes;
         e.assets().findAll(themes);
@@ -43,7 +45,7 @@ TEST(ParkData, TheGameSceneBuildsTheParkFromTheSelectedTheme) {
         auto* lm = e.assets().find<ZepBoosterLM>("LevelManagerZepBooster");
         ASSERT_NE(lm, nullptr);
         EXPECT_EQ(lm->runStats().rowsBuilt, lm->DeptBlockCount);
-        run = ReportSections::collect().at("run");
+        run = ReportSections::of(e).collect().at("run");
         e.shutdown();
     }
     for (const char* k : {"distance", "pickedUp", "tankLoad", "velocity", "altitude", "pullbacks", "pullbackTotal",

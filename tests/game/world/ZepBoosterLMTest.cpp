@@ -318,7 +318,7 @@ TEST_F(LevelFixture, UnusableTuningIsRefusedWithoutBuilding) {
 TEST_F(LevelFixture, RunReportHasTheKeys) {
     park.load();
     for (float z = 0; z < 50; z += 1) park.flyTo(z);
-    const nlohmann::json all = ReportSections::collect();
+    const nlohmann::json all = ReportSections::of(e).collect();
     ASSERT_TRUE(all.contains("run"));
     const nlohmann::json& run = all["run"];
     for (const char* k : {"distance", "pickedUp", "tankLoad", "velocity", "altitude", "pullbacks", "pullbackTotal",

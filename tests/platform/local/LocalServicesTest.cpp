@@ -89,7 +89,7 @@ TEST_F(LocalServicesTest, AnalyticsAppendsOneJsonLinePerEvent) {
 TEST_F(LocalServicesTest, TheAnalyticsSectionCountsEventsAndKeepsTheLastTwentyOldestFirst) {
     LocalAnalyticsService analytics(*e);
     for (int i = 1; i <= 25; ++i) analytics.customEvent("E" + std::to_string(i));
-    const nlohmann::json r = ReportSections::collect()["analytics"];
+    const nlohmann::json r = ReportSections::of(*e).collect()["analytics"];
     EXPECT_EQ(r["sent"], 25);
     ASSERT_EQ(r["last"].size(), 20u);
     EXPECT_EQ(r["last"].front(), "E6");

@@ -57,8 +57,8 @@ class SaveManagerFixture : public PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
-        SaveHooks::install(previousHooks); // the save layer this build links
-        ASSERT_TRUE(SaveHooks::installed());
+        SaveHooks::install(e, previousHooks); // the save layer this build links
+        ASSERT_TRUE(SaveHooks::installed(e));
         file = SaveManager::pathOf(SaveHooks::SaveFile);
     }
     fs::path folder() const { return file.parent_path(); }

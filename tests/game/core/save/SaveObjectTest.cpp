@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         moments.clear();
-        SaveHooks::install({[](ZepBooster& p, const std::string&) {
+        SaveHooks::install(e, {[](ZepBooster& p, const std::string&) {
                                 ++saves;
                                 moments.push_back({p.ToTalPoints ? p.ToTalPoints->value() : p._Data_Idle[0]->value(),
                                                    p._Data_Attributes[0]->UpgradeStep, p._Data_EarnedProps.size(),

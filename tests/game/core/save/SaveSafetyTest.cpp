@@ -55,7 +55,7 @@ class SaveSafety : public PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
-        SaveHooks::install(previousHooks);
+        SaveHooks::install(e, previousHooks);
         file = SaveManager::pathOf(SaveHooks::SaveFile);
         folder = file.parent_path();
     }
@@ -168,13 +168,13 @@ TEST_F(SaveSafety, StartUpWritesNothingUntilTheFileIsFullyAppliedThenWritesOnce)
     seen = &snapshots;
     watched = file;
     real = previousHooks;
-    SaveHooks::install({[](ZepBooster& p, const std::string& f) {
+    SaveHooks::install(e, {[](ZepBooster& p, const std::string& f) {
                             real.save(p, f);
                             seen->push_back(readBytes(watched));
                         },
                         previousHooks.load});
     enableAll();
-    SaveHooks::install(previousHooks);
+    SaveHooks::install(e, previousHooks);
     ASSERT_FALSE(snapshots.empty()) << "the selections save";
     for (const auto& s : snapshots) EXPECT_EQ(s, stored) << "a save inside the apply reached the disk";
     EXPECT_EQ(onDisk(file).sOptions->MusicMultiplier, 0.2f);
