@@ -2,8 +2,10 @@
 // holds every name, reference and tuning value that the game's code relies on.
 #include "TestDataFolder.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/DataLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prototype.h"
 #include "engine/render/Light.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -72,6 +75,28 @@ TEST_F(ShippedData, BothScenesLoadAndRunWithoutErrorOrWarningLines) {
         ASSERT_TRUE(e.loadSceneNow(scene)) << scene;
         for (int i = 0; i < 120; ++i) e.frame(1.0 / 60);
     }
+    EXPECT_EQ(problems(), "");
+}
+
+// Every shipped template clones the same from its prepared prototype as through its data: the
+// same tree, the same field values, every component's fields visited as the tape holds them.
+TEST_F(ShippedData, EveryTemplateClonesTheSameFromItsPrototypeAsThroughItsData) {
+    int templates = 0;
+    for (const auto& f : std::filesystem::directory_iterator(BOOSTER_SOURCE_DIR "/data/templates")) {
+        const std::string name = f.path().stem().string();
+        SCOPED_TRACE(name);
+        GameObject* t = e.findTemplate(name);
+        ASSERT_NE(t, nullptr);
+        ++templates;
+        auto recorded = e.assets().prototypes().clone(*t, e.assets());
+        auto prepared = e.assets().prototypes().clone(*t, e.assets());
+        auto throughData = cloneThroughData(*t, writeTree(*t), &e.assets());
+        ASSERT_TRUE(recorded && prepared && throughData);
+        const nlohmann::json want = writeTree(*throughData);
+        EXPECT_EQ(writeTree(*recorded), want);
+        EXPECT_EQ(writeTree(*prepared), want);
+    }
+    EXPECT_GT(templates, 0);
     EXPECT_EQ(problems(), "");
 }
 

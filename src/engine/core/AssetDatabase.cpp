@@ -5,6 +5,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prototype.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TreeAccess.h"
 
@@ -60,7 +61,8 @@ std::vector<fs::path> jsonFiles(const fs::path& dir) {
 
 } // namespace
 
-AssetDatabase::AssetDatabase() : m_templates(std::make_unique<Scene>("(templates)")) {}
+AssetDatabase::AssetDatabase()
+    : m_templates(std::make_unique<Scene>("(templates)")), m_prototypes(std::make_unique<PrototypeCache>()) {}
 AssetDatabase::~AssetDatabase() { shutdown(); }
 
 void AssetDatabase::error(const std::string& line) {
@@ -348,6 +350,7 @@ void AssetDatabase::shutdown() {
             }
         }
     }
+    m_prototypes->clear();
     m_templates = std::make_unique<Scene>("(templates)");
     m_templateRoots.clear();
     m_order.clear();

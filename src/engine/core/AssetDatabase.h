@@ -12,6 +12,7 @@
 namespace booster {
 
 class GameObject;
+class PrototypeCache;
 class Scene;
 
 // Every data asset of the run, the templates (object trees held for cloning, never updated), the
@@ -55,6 +56,8 @@ public:
     Asset* add(std::unique_ptr<Asset> asset);
 
     GameObject* findTemplate(std::string_view name) const;
+    // The templates prepared for cloning (see Prototype.h).
+    PrototypeCache& prototypes() { return *m_prototypes; }
     // Adds a template from a JSON tree (tests); returns its root or none with errors logged.
     GameObject* addTemplate(const std::string& name, const nlohmann::json& tree, const std::string& source);
     const nlohmann::json* sceneDescription(std::string_view name);
@@ -104,6 +107,7 @@ private:
     };
     std::map<std::string, TemplateSource, std::less<>> m_templateSources;
     std::unique_ptr<Scene> m_templates;
+    std::unique_ptr<PrototypeCache> m_prototypes;
     std::map<std::string, GameObject*, std::less<>> m_templateRoots;
     std::map<std::string, nlohmann::json, std::less<>> m_scenes;
     std::map<std::string, std::string, std::less<>> m_sceneFiles;

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prototype.h"
 #include "engine/core/TreeAccess.h"
 
 #include <algorithm>
@@ -42,8 +43,72 @@ std::string keyPath(const std::string& parent, const char* name) {
 // Reads fields from a JSON object; keeps track of the keys it consumed so the rest can be reported.
 class JsonReader final : public FieldVisitor {
 public:
-    JsonReader(const json& node, std::string path, LoadContext& ctx) : m_ctx(ctx) {
+    JsonReader(const json& node, std::string path, LoadContext& ctx, FieldTape* tape = nullptr)
+        : m_ctx(ctx), m_tape(tape) {
         m_stack.push_back({&node, std::move(path), {}});
+    }
+
+    // Each field read is kept on the tape, when there is one, as the value it holds afterwards.
+    using Op = FieldTape::Op;
+    void value(const char* n, bool& v) override {
+        read(n, v);
+        if (m_tape) m_tape->put(Op::Bool, n).a = v;
+    }
+    void value(const char* n, int& v) override {
+        read(n, v);
+        if (m_tape) m_tape->put(Op::Int, n).a = static_cast<std::uint32_t>(v);
+    }
+    void value(const char* n, float& v) override {
+        read(n, v);
+        if (m_tape) m_tape->put(Op::Float, n).v.x = v;
+    }
+    void value(const char* n, double& v) override {
+        read(n, v);
+        if (m_tape) m_tape->put(Op::Double, n).d = v;
+    }
+    void value(const char* n, std::string& v) override {
+        read(n, v);
+        if (!m_tape) return;
+        m_tape->put(Op::String, n).a = static_cast<std::uint32_t>(m_tape->strings.size());
+        m_tape->strings.push_back(v);
+    }
+    void value(const char* n, Vec2& v) override {
+        read(n, v);
+        if (m_tape) m_tape->put(Op::Vec2, n).v = Vec4(v.x, v.y, 0, 0);
+    }
+    void value(const char* n, Vec3& v) override {
+        read(n, v);
+        if (m_tape) m_tape->put(Op::Vec3, n).v = Vec4(v.x, v.y, v.z, 0);
+    }
+    void value(const char* n, Vec4& v) override {
+        read(n, v);
+        if (m_tape) m_tape->put(Op::Vec4, n).v = v;
+    }
+    void value(const char* n, Quat& v) override {
+        read(n, v);
+        if (m_tape) m_tape->put(Op::Quat, n).v = Vec4(v.x, v.y, v.z, v.w);
+    }
+    void value(const char* n, Color& v) override {
+        read(n, v);
+        if (m_tape) m_tape->put(Op::Color, n).v = Vec4(v.r, v.g, v.b, v.a);
+    }
+    void enumValue(const char* n, int& v, const EnumNames& names) override {
+        readEnum(n, v, names);
+        if (m_tape) m_tape->put(Op::Enum, n).a = static_cast<std::uint32_t>(v);
+    }
+    void reference(const char* n, RefAccess& r) override {
+        const std::size_t deferred = m_ctx.deferred.size();
+        readReference(n, r);
+        if (!m_tape) return;
+        if (m_ctx.deferred.size() > deferred) {
+            // Resolved once the whole tree exists (Prototype::resolved).
+            FieldTape::Entry& e = m_tape->put(Op::RefDeferred, n);
+            e.a = e.b = FieldTape::kUnresolved;
+            m_ctx.deferred.back().tapeEntry = m_tape->entries.size() - 1;
+            return;
+        }
+        FieldTape::Entry& e = m_tape->put(Op::RefSet, n);
+        if (Object* o = r.get()) e.a = o->slot(), e.b = o->generation();
     }
 
     void reportUnknown(const std::vector<std::string>& skip, const std::vector<std::string>& known) {
@@ -60,13 +125,13 @@ public:
     }
     std::vector<std::string> knownNames;
 
-    void value(const char* n, bool& v) override {
+    void read(const char* n, bool& v) {
         if (const json* j = get(n)) {
             if (j->is_boolean()) v = j->get<bool>();
             else fail(n, "expected true or false", *j);
         }
     }
-    void value(const char* n, int& v) override {
+    void read(const char* n, int& v) {
         if (const json* j = get(n)) {
             if (j->is_number_integer() || j->is_number_unsigned()) {
                 const auto x = j->get<long long>();
@@ -77,19 +142,19 @@ public:
             }
         }
     }
-    void value(const char* n, float& v) override {
+    void read(const char* n, float& v) {
         if (const json* j = get(n)) {
             if (j->is_number()) v = j->get<float>();
             else fail(n, "expected a number", *j);
         }
     }
-    void value(const char* n, double& v) override {
+    void read(const char* n, double& v) {
         if (const json* j = get(n)) {
             if (j->is_number()) v = j->get<double>();
             else fail(n, "expected a number", *j);
         }
     }
-    void value(const char* n, std::string& v) override {
+    void read(const char* n, std::string& v) {
         if (const json* j = get(n)) {
             if (j->is_string()) v = j->get<std::string>();
             else fail(n, "expected a string", *j);
@@ -107,10 +172,10 @@ public:
             for (int i = 0; i < N; ++i) v[i] = (*j)[static_cast<std::size_t>(i)].get<float>();
         }
     }
-    void value(const char* n, Vec2& v) override { vec<2>(n, v, "expected [x, y]"); }
-    void value(const char* n, Vec3& v) override { vec<3>(n, v, "expected [x, y, z]"); }
-    void value(const char* n, Vec4& v) override { vec<4>(n, v, "expected [x, y, z, w]"); }
-    void value(const char* n, Quat& v) override {
+    void read(const char* n, Vec2& v) { vec<2>(n, v, "expected [x, y]"); }
+    void read(const char* n, Vec3& v) { vec<3>(n, v, "expected [x, y, z]"); }
+    void read(const char* n, Vec4& v) { vec<4>(n, v, "expected [x, y, z, w]"); }
+    void read(const char* n, Quat& v) {
         Vec3 e(0);
         if (const json* j = get(n)) {
             vec<3>(n, e, "expected Euler angles in degrees [x, y, z]");
@@ -118,7 +183,7 @@ public:
             v = math::euler(e);
         }
     }
-    void value(const char* n, Color& c) override {
+    void read(const char* n, Color& c) {
         const json* j = get(n);
         if (!j) return;
         if (j->is_string()) {
@@ -153,7 +218,7 @@ public:
         }
         fail(n, "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)]", *j);
     }
-    void enumValue(const char* n, int& v, const EnumNames& names) override {
+    void readEnum(const char* n, int& v, const EnumNames& names) {
         const json* j = get(n);
         if (!j) return;
         if (j->is_string()) {
@@ -177,7 +242,7 @@ public:
         }
         fail(n, "expected one of the names of the enumeration", *j);
     }
-    void reference(const char* n, RefAccess& r) override {
+    void readReference(const char* n, RefAccess& r) {
         const json* j = get(n);
         if (!j) return;
         const std::string path = keyPath(top().path, n);
@@ -237,13 +302,14 @@ public:
     }
     void array(const char* n, ArrayAccess& a) override {
         const json* j = get(n);
-        if (!j) return;
-        if (!j->is_array()) {
-            fail(n, "expected an array", *j);
+        if (!j || !j->is_array()) {
+            if (j) fail(n, "expected an array", *j);
+            if (m_tape) m_tape->put(Op::ArrayKeep, n);
             return;
         }
         const std::string base = keyPath(top().path, n);
         a.resize(j->size());
+        if (m_tape) m_tape->put(Op::Array, n).a = static_cast<std::uint32_t>(j->size());
         for (std::size_t i = 0; i < j->size(); ++i) {
             m_stack.push_back({&(*j)[i], base + "[" + std::to_string(i) + "]", {}});
             a.element(i, *this);
@@ -252,11 +318,12 @@ public:
     }
     void object(const char* n, StructAccess& s) override {
         const json* j = get(n);
-        if (!j) return;
-        if (!j->is_object()) {
-            fail(n, "expected an object", *j);
+        if (!j || !j->is_object()) {
+            if (j) fail(n, "expected an object", *j);
+            if (m_tape) m_tape->put(Op::ObjectKeep, n);
             return;
         }
+        if (m_tape) m_tape->put(Op::Object, n);
         m_stack.push_back({j, keyPath(top().path, n), {}});
         std::vector<std::string> saved;
         saved.swap(m_names);
@@ -291,6 +358,7 @@ private:
         m_ctx.error(keyPath(top().path, n), what + ", got " + typeName(got));
     }
     LoadContext& m_ctx;
+    FieldTape* m_tape;
     std::vector<Frame> m_stack;
 };
 
@@ -441,40 +509,30 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
     static const std::vector<std::string> treeKeys = {"name",   "position", "rotation",   "scale",   "active",
                                                       "tag",    "layer",    "components", "children"};
     auto g = std::make_unique<GameObject>();
+    std::size_t recordedNode = 0;
     if (!ctx.base && ctx.roots.empty()) {
         // first tree of a template or clone: paths are relative to it
     }
     // Plain values of the node itself.
     {
         struct NodeFields {
-            std::string name = "GameObject";
-            Vec3 position{0, 0, 0};
-            Quat rotation{1, 0, 0, 0};
-            Vec3 scale{1, 1, 1};
-            bool active = true;
-            std::string tag = "Untagged";
-            int layer = 0;
+            Prototype::Node n;
             void visitFields(FieldVisitor& v) {
-                field(v, "name", name);
-                field(v, "position", position);
-                field(v, "rotation", rotation);
-                field(v, "scale", scale);
-                field(v, "active", active);
-                field(v, "tag", tag);
-                field(v, "layer", layer);
+                field(v, "name", n.name);
+                field(v, "position", n.position);
+                field(v, "rotation", n.rotation);
+                field(v, "scale", n.scale);
+                field(v, "active", n.active);
+                field(v, "tag", n.tag);
+                field(v, "layer", n.layer);
             }
         } nf;
         JsonReader r(node, jsonPath, ctx);
         nf.visitFields(r);
         std::vector<std::string> known = treeKeys;
         r.reportUnknown(treeKeys, known);
-        g->setName(nf.name);
-        g->transform().setLocalPosition(nf.position);
-        g->transform().setLocalRotation(nf.rotation);
-        g->transform().setLocalScale(nf.scale);
-        TreeAccess::setActiveRaw(*g, nf.active);
-        g->setTag(nf.tag);
-        g->layer = nf.layer;
+        Prototype::apply(nf.n, *g);
+        if (ctx.recording) recordedNode = ctx.recording->beginNode(std::move(nf.n));
     }
     if (auto it = node.find("components"); it != node.end()) {
         if (!it->is_array()) {
@@ -497,7 +555,12 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
                     continue;
                 }
                 Component* comp = g->addComponent(*k);
-                readFields(*comp, c, cp, ctx, {"kind", "enabled"});
+                if (ctx.recording) ctx.recording->beginPart(recordedNode, *k, c);
+                {
+                    JsonReader r(c, cp, ctx, ctx.recording ? &ctx.recording->tape() : nullptr);
+                    comp->visitFields(r);
+                    r.reportUnknown({"kind", "enabled"}, r.m_names);
+                }
                 if (const Component::DataError bad = comp->authoredDataError(); !bad.field.empty())
                     ctx.error(cp + "." + bad.field, bad.expected);
                 if (comp->needsPositiveScale()) {
@@ -507,10 +570,16 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
                                                                   ", got [" + std::to_string(sc.x) + ", " +
                                                                   std::to_string(sc.y) + ", " + std::to_string(sc.z) + "]");
                 }
+                int enabled = -1;
                 if (auto e = c.find("enabled"); e != c.end()) {
-                    if (e->is_boolean()) TreeAccess::setEnabledRaw(*comp, e->get<bool>());
-                    else ctx.error(cp + ".enabled", "expected true or false");
+                    if (e->is_boolean()) {
+                        enabled = e->get<bool>() ? 1 : 0;
+                        TreeAccess::setEnabledRaw(*comp, enabled == 1);
+                    } else {
+                        ctx.error(cp + ".enabled", "expected true or false");
+                    }
                 }
+                if (ctx.recording) ctx.recording->endPart(enabled);
             }
         }
     }
@@ -520,7 +589,9 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
         } else {
             for (std::size_t i = 0; i < it->size(); ++i) {
                 auto child = buildTree((*it)[i], keyPath(jsonPath, "children") + "[" + std::to_string(i) + "]", ctx);
-                if (child) TreeAccess::attachChild(*g, std::move(child));
+                if (!child) continue;
+                if (ctx.recording) ctx.recording->childBuilt(recordedNode);
+                TreeAccess::attachChild(*g, std::move(child));
             }
         }
     }
@@ -559,21 +630,25 @@ void resolveDeferred(LoadContext& ctx) {
             continue;
         }
         GameObject& g = t->gameObject();
-        bool ok = false;
+        Object* target = nullptr;
         if (!componentKind.empty()) {
             int seen = 0;
             for (const auto& c : g.components())
                 if (c->kind().name == componentKind && seen++ == componentIndex) {
-                    ok = d.set(c.get());
+                    if (d.set(c.get())) target = c.get();
                     break;
                 }
+        } else if (d.set(&g)) {
+            target = &g;
         } else {
-            ok = d.set(&g);
-            if (!ok)
-                for (const auto& c : g.components())
-                    if ((ok = d.set(c.get()))) break;
+            for (const auto& c : g.components())
+                if (d.set(c.get())) {
+                    target = c.get();
+                    break;
+                }
         }
-        if (!ok) ctx.error(d.jsonPath, "the object at \"" + d.path + "\" has nothing of the field's type");
+        if (!target) ctx.error(d.jsonPath, "the object at \"" + d.path + "\" has nothing of the field's type");
+        else if (ctx.recording && d.tapeEntry != LoadContext::Deferred::kNoEntry) ctx.recording->resolved(d.tapeEntry, target);
     }
     ctx.deferred.clear();
 }
@@ -615,6 +690,21 @@ json writeNode(const GameObject& g, const GameObject& root) {
 } // namespace
 
 json writeTree(const GameObject& root) { return writeNode(root, root); }
+
+std::unique_ptr<GameObject> cloneThroughData(const GameObject& original, const json& tree, AssetDatabase* assets,
+                                             Prototype* recording) {
+    LoadContext ctx;
+    ctx.file = "(clone of " + original.name() + ")";
+    ctx.assets = assets;
+    ctx.cloning = true;
+    ctx.recording = recording;
+    auto root = buildTree(tree, "", ctx);
+    if (!root) return nullptr;
+    root->setName(original.name() + "(Clone)");
+    ctx.base = root.get();
+    resolveDeferred(ctx);
+    return root;
+}
 
 void collectAssetRefs(Object& obj, std::vector<Asset*>& out) {
     AssetCollector c(out);

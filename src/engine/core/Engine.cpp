@@ -4,6 +4,7 @@
 
 #include "engine/core/DataLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prototype.h"
 #include "engine/core/TreeAccess.h"
 
 #include <algorithm>
@@ -398,21 +399,13 @@ GameObject* Engine::instantiate(const GameObject& original, const Vec3& position
     return instantiateAt(original, &position, &rotation, parent);
 }
 
-// Clones through the field lists: the tree is written as data and built again, with references
-// inside it pointing into the clone. The pose, when given, is set before awake so that components
-// see it when they wake.
+// Clones through the field lists, with references inside the tree pointing into the clone: a
+// template from its prepared prototype, anything else written as data and built again. The pose,
+// when given, is set before awake so that components see it when they wake.
 GameObject* Engine::instantiateAt(const GameObject& original, const Vec3* position, const Quat* rotation,
                                   Transform* parent) {
-    LoadContext ctx;
-    ctx.file = "(clone of " + original.name() + ")";
-    ctx.assets = &m_assets;
-    ctx.cloning = true;
-    const nlohmann::json tree = writeTree(original);
-    auto root = buildTree(tree, "", ctx);
+    auto root = m_assets.prototypes().clone(original, m_assets);
     if (!root) return nullptr;
-    root->setName(original.name() + "(Clone)");
-    ctx.base = root.get();
-    resolveDeferred(ctx);
     GameObject* raw = adopt(std::move(root), parent);
     if (position) raw->transform().setPosition(*position);
     if (rotation) raw->transform().setRotation(*rotation);

@@ -180,8 +180,8 @@ void RenderSystem::attach(Engine& e) {
 }
 
 void RenderSystem::build(Engine& e, RenderFrame& out) {
-    // Batches and UI elements of the last frame are reused in place (their lists and strings keep
-    // their capacity); whatever is left over is cut off at the end.
+    // Batches, UI elements and world texts of the last frame are reused in place (their lists and
+    // strings keep their capacity); whatever is left over is cut off at the end.
     std::vector<MeshBatch> batches = std::move(out.meshBatches);
     std::vector<UiElement> ui = std::move(out.uiElements);
     std::vector<WorldText> labels = std::move(out.worldTexts);

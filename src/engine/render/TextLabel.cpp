@@ -28,14 +28,9 @@ float TextLabel::fittedSize(float size, float scale) const {
     return width > room ? size * room / width : size;
 }
 
-void TextLabel::fill(RenderFrame& out) const {
-    WorldText t;
-    if (fill(t)) out.worldTexts.push_back(std::move(t));
-}
-
 bool TextLabel::fill(WorldText& t) const {
     if (text.empty() || color.a <= 0) return false;
-    t.text = text;
+    t.text.assign(text);
     t.position = transform().position();
     t.rotation = transform().rotation();
     const float scale = transform().lossyScale().y;

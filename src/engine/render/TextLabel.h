@@ -22,8 +22,8 @@ class TextLabel : public Component {
     float fittedSize(float size, float scale) const;
 
     void visitFields(FieldVisitor& v) override;
-    void fill(RenderFrame& out) const;
-    // Writes this label into `t` (its string's storage reused); false when there is nothing to draw.
+    // Writes the label into `t` (reused: its string keeps its storage); false when there is
+    // nothing to draw.
     bool fill(WorldText& t) const;
 };
 

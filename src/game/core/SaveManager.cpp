@@ -62,9 +62,22 @@ void stopSaving(SaveSession& s, const std::string& why) {
 
 } // namespace
 
+namespace {
+// The data folder as the run first asked for it (which also made it): a load does not look it up
+// on disk again. Writing makes the folder again should it have gone since.
+struct SaveFolder {
+    std::string path;
+};
+} // namespace
+
 std::filesystem::path SaveManager::pathOf(const std::string& SaveFile) {
+    SaveFolder& folder = Engine::get().runState<SaveFolder>();
+    if (folder.path.empty()) folder.path = Engine::get().persistentDataPath();
     // The name begins with the slash: it is appended to the folder, never resolved on its own.
-    return std::filesystem::path(Engine::get().persistentDataPath() + SaveFile);
+    std::string path;
+    path.reserve(folder.path.size() + SaveFile.size());
+    path.append(folder.path).append(SaveFile);
+    return std::filesystem::path(std::move(path));
 }
 
 std::string SaveManager::notSavingReason() {
@@ -111,7 +124,7 @@ std::optional<SaveObject> SaveManager::LoadData(const std::string& SaveFile) {
 SaveManager::Loaded SaveManager::load(const std::string& SaveFile) {
     SaveSession& s = session();
     const bool readOnly = !s.notSaving.empty();
-    const fs::path file = pathOf(SaveFile);
+    fs::path file = pathOf(SaveFile);
     auto log = [](const std::string& line) { Log::warning(line); };
     Loaded out;
     save::SaveFileResult r = save::loadSaveFile(file, log, readOnly);
@@ -119,7 +132,7 @@ SaveManager::Loaded SaveManager::load(const std::string& SaveFile) {
         stopSaving(s, "the save file " + file.string() + " cannot be read (" + r.message + ")");
     if (r.status == save::SaveFileResult::Status::Loaded && r.document) {
         out.object.emplace(std::move(*r.document));
-        out.from = file;
+        out.from = std::move(file);
         out.complete = r.warnings.empty();
         return out;
     }

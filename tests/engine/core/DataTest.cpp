@@ -1,5 +1,6 @@
 #include "TestKinds.h"
 
+#include "engine/core/DataLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -124,6 +125,81 @@ TEST(Data, TemplateInstantiatesExactly) {
         EXPECT_FALSE(nose->transform().find("Tip")->gameObject().activeSelf());
         EXPECT_FALSE(g->isTemplate());
     }
+}
+
+// Clones after the first are built from the template's prepared prototype: each must be its own
+// tree, with references resolved into itself as a path in the data would (the first of two
+// same-named children, the second component of a kind), woken in the same order.
+TEST(Data, EveryCloneOfATemplateIsTheSameTreeWithItsOwnReferences) {
+    DataRoot d({{"assets/a.json", R"([{"kind": "TestAsset", "name": "Tune"}])"},
+                {"templates/Rack.json", R"({"name": "Rack", "tag": "Rack", "layer": 3, "rotation": [10, 20, 30],
+                    "components": [{"kind": "Holder", "speed": 1.5, "tint": [0.1, 0.2, 0.3, 0.4], "asset": "@Tune",
+                                    "target": "Slot", "recorder": "Slot#Recorder[1]", "list": ["Slot/Pin", null, "."]},
+                                   {"kind": "Recorder", "label": "rack", "enabled": false}],
+                    "children": [{"name": "Slot", "scale": [2, 2, 2], "components": [{"kind": "Recorder", "label": "a"},
+                                                                                      {"kind": "Recorder", "label": "b"}],
+                                  "children": [{"name": "Pin", "components": [{"kind": "Recorder", "label": "pin"}]}]},
+                                 {"name": "Slot", "components": [{"kind": "Recorder", "label": "second"}]}]})"}});
+    Engine e(configFor(d));
+    ASSERT_TRUE(e.loadData());
+    GameObject* t = e.findTemplate("Rack");
+    ASSERT_NE(t, nullptr);
+    std::vector<std::string> firstEvents;
+    json firstTree;
+    Quat firstRotation;
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        events().clear();
+        GameObject* g = e.instantiate(*t, Vec3(k, 0, 0), math::identity());
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->name(), "Rack(Clone)");
+        EXPECT_EQ(g->tag(), "Rack");
+        EXPECT_EQ(g->layer, 3);
+        EXPECT_EQ(g->transform().position(), Vec3(k, 0, 0));
+        auto* h = g->getComponent<Holder>();
+        ASSERT_NE(h, nullptr);
+        GameObject* slot = g->children().at(0).get();
+        GameObject* pin = slot->children().at(0).get();
+        EXPECT_EQ(h->target.get(), slot);
+        EXPECT_EQ(h->recorder.get(), slot->components().at(1).get()) << "the second Recorder of the first Slot";
+        EXPECT_EQ(h->recorder->label, "b");
+        EXPECT_EQ(h->asset.get(), e.assets().find("Tune"));
+        ASSERT_EQ(h->list.size(), 3u);
+        EXPECT_EQ(h->list[0].get(), pin);
+        EXPECT_EQ(h->list[1].get(), nullptr);
+        EXPECT_EQ(h->list[2].get(), g);
+        EXPECT_FALSE(g->getComponent<Recorder>()->enabled());
+        const json tree = writeFields(*h, g);
+        if (k == 0) {
+            firstEvents = events();
+            firstTree = tree;
+            EXPECT_EQ(firstEvents, (std::vector<std::string>{"rack:awake", "a:awake", "a:enable", "b:awake", "b:enable",
+                                                             "pin:awake", "pin:enable", "second:awake", "second:enable"}));
+        } else {
+            EXPECT_EQ(events(), firstEvents);
+            EXPECT_EQ(tree, firstTree) << "same field values, references as the same paths in its own tree";
+        }
+        if (k == 0) firstRotation = g->transform().localRotation();
+        EXPECT_EQ(g->transform().localRotation(), firstRotation) << "to the bit";
+    }
+}
+
+TEST(Data, AComponentVisitedAnotherWayThanItsTapeIsReadFromData) {
+    DataRoot d({{std::string("templates/F.json"),
+                 std::string(R"({"name": "F", "components": [{"kind": "Fickle", "a": 1, "b": 2}]})")}});
+    Engine e(configFor(d));
+    ASSERT_TRUE(e.loadData());
+    GameObject* t = e.findTemplate("F");
+    ASSERT_NE(t, nullptr);
+    LogCapture log;
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        auto* f = e.instantiate(*t)->getComponent<Fickle>();
+        EXPECT_EQ(f->a, 1);
+        EXPECT_EQ(f->b, 2);
+    }
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.contains("(clone of F): a component's fields are not visited the same way twice")) << "said once";
 }
 
 TEST(Data, BadFilesNameTheFileThePathAndWhatWasExpected) {

@@ -14,6 +14,7 @@ std::vector<std::string>& TestAsset::enableOrder() {
 BOOSTER_DEFINE_KIND(Recorder)
 BOOSTER_DEFINE_KIND(Counter)
 BOOSTER_DEFINE_KIND(Inert)
+BOOSTER_DEFINE_KIND(Fickle)
 BOOSTER_DEFINE_KIND(Thrower)
 BOOSTER_DEFINE_KIND(TestAsset)
 BOOSTER_DEFINE_KIND(DerivedAsset)

@@ -97,4 +97,17 @@ class Holder : public Component {
     }
 };
 
+// Visits its two fields in an order that flips at every visit: a component whose visit depends on
+// something besides its own fields.
+class Fickle : public Component {
+    BOOSTER_KIND(Fickle, Component)
+    float a = 0, b = 0;
+    static inline int visits = 0;
+    void visitFields(FieldVisitor& v) override {
+        Super::visitFields(v);
+        if (visits++ % 2 == 0) field(v, "a", a), field(v, "b", b);
+        else field(v, "b", b), field(v, "a", a);
+    }
+};
+
 } // namespace booster::test

@@ -1,24 +1,25 @@
 #include "game/core/save/NrbfReader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <locale>
 #include <sstream>
 #include <type_traits>
-#include <unordered_map>
 
 namespace booster::save::nrbf {
 
 namespace {
 
-std::optional<double> parseDecimal(const std::string& text) {
+std::optional<double> parseDecimal(std::string_view text) {
     // The runtime writes decimals with the invariant culture: digits, an optional sign and '.'.
     if (text.empty() || text.size() > 64) return std::nullopt;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.')) return std::nullopt;
-    std::istringstream in(text);
+    std::istringstream in{std::string(text)};
     in.imbue(std::locale::classic());
     double v = 0;
     in >> v;
@@ -30,34 +31,112 @@ bool isValidPrimitive(std::uint8_t t) {
     return t >= 1 && t <= 16 && t != 4;
 }
 
-class Parser {
+// Metadata ids to positions in the graph's class table. A save stream has a dozen classes, found
+// by a short scan; a stream with more spills into an ordered map, so no stream costs more than
+// log n per lookup.
+class MetadataIds {
 public:
-    Parser(const std::uint8_t* data, std::size_t size, std::string& error, const ReadOptions& options)
-        : begin_(data), pos_(data), end_(data + size), error_(error), limits_(options) {}
-
-    std::optional<Graph> run();
+    const std::uint32_t* find(std::int32_t id) const {
+        for (std::size_t k = 0; k < m_count; ++k)
+            if (m_few[k].first == id) return &m_few[k].second;
+        if (m_many.empty()) return nullptr;
+        auto it = m_many.find(id);
+        return it == m_many.end() ? nullptr : &it->second;
+    }
+    bool insert(std::int32_t id, std::uint32_t position) {
+        if (find(id)) return false;
+        if (m_count < m_few.size()) m_few[m_count++] = {id, position};
+        else m_many.emplace(id, position);
+        return true;
+    }
 
 private:
+    std::array<std::pair<std::int32_t, std::uint32_t>, 16> m_few{};
+    std::size_t m_count = 0;
+    std::map<std::int32_t, std::uint32_t> m_many;
+};
+
+} // namespace
+
+// What reading needs besides the graph, kept between streams by a GraphReader.
+struct GraphReader::Scratch {
+    // Where each metadata's names and types sit in the storage, and each object's values or
+    // elements: the views are made once the storage no longer grows.
+    struct MetadataSpans {
+        std::uint32_t firstName = 0, firstType = 0, count = 0;
+        bool typed = false;
+    };
+    std::vector<MetadataSpans> metadataSpans;
+    struct ObjectSpan {
+        std::uint32_t object = 0, metadata = 0, first = 0, count = 0;
+    };
+    std::vector<ObjectSpan> classSpans, arraySpans;
+    std::vector<std::int32_t> references;
+    // Members and elements of the records being read, innermost last: a record nested inside a
+    // member is stored whole before the member list around it goes on.
+    std::vector<Value> valueStack;
+    std::vector<std::pair<std::uint32_t, Value>> elementStack;
+
+    void clear() {
+        metadataSpans.clear();
+        classSpans.clear();
+        arraySpans.clear();
+        references.clear();
+        valueStack.clear();
+        elementStack.clear();
+    }
+    std::size_t bytesHeld() const {
+        return metadataSpans.capacity() * sizeof(MetadataSpans) +
+               (classSpans.capacity() + arraySpans.capacity()) * sizeof(ObjectSpan) +
+               references.capacity() * sizeof(std::int32_t) + valueStack.capacity() * sizeof(Value) +
+               elementStack.capacity() * sizeof(std::pair<std::uint32_t, Value>);
+    }
+};
+
+namespace {
+
+class Parser {
+public:
+    Parser(const std::uint8_t* data, std::size_t size, std::string& error, const ReadOptions& options, Graph& graph,
+           GraphReader::Scratch& scratch)
+        : begin_(data), pos_(data), end_(data + size), error_(error), limits_(options), graph_(graph),
+          store_(graph.storage), metadataSpans_(scratch.metadataSpans), classSpans_(scratch.classSpans),
+          arraySpans_(scratch.arraySpans), references_(scratch.references), valueStack_(scratch.valueStack),
+          elementStack_(scratch.elementStack) {}
+
+    bool run();
+
+private:
+    using MetadataSpans = GraphReader::Scratch::MetadataSpans;
+    using ObjectSpan = GraphReader::Scratch::ObjectSpan;
     const std::uint8_t* begin_;
     const std::uint8_t* pos_;
     const std::uint8_t* end_;
     std::string& error_;
     const ReadOptions& limits_;
-    Graph graph_;
-    std::unordered_map<std::int32_t, std::shared_ptr<const ClassMetadata>> metadata_;
-    std::vector<std::int32_t> references_;
+    Graph& graph_;
+    Graph::Storage& store_;
+    MetadataIds metadata_;
     std::size_t values_ = 0;
+    std::vector<MetadataSpans>& metadataSpans_;
+    std::vector<ObjectSpan>& classSpans_;
+    std::vector<ObjectSpan>& arraySpans_;
+    std::vector<std::int32_t>& references_;
+    std::vector<Value>& valueStack_;
+    std::vector<std::pair<std::uint32_t, Value>>& elementStack_;
 
     std::size_t remaining() const { return static_cast<std::size_t>(end_ - pos_); }
     std::size_t offset() const { return static_cast<std::size_t>(pos_ - begin_); }
 
-    bool fail(const std::string& what) {
+    [[gnu::noinline, gnu::cold]] bool fail(const std::string& what) {
         if (error_.empty()) error_ = what + " at offset " + std::to_string(offset());
         return false;
     }
+    [[gnu::noinline, gnu::cold]] bool endsEarly() { return fail("stream ends early"); }
 
     bool need(std::size_t n) {
-        if (remaining() < n) return fail("stream ends early");
+        if (remaining() < n) [[unlikely]]
+            return endsEarly();
         return true;
     }
 
@@ -77,6 +156,11 @@ private:
 
     template <typename T> bool le(T& v) {
         if (!need(sizeof(T))) return false;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, pos_, sizeof(T));
+            pos_ += sizeof(T);
+            return true;
+        }
         std::uint64_t x = 0;
         for (std::size_t k = 0; k < sizeof(T); ++k) x |= static_cast<std::uint64_t>(pos_[k]) << (8 * k);
         pos_ += sizeof(T);
@@ -101,7 +185,7 @@ private:
         return true;
     }
 
-    bool lengthPrefixedString(std::string& s) {
+    bool lengthPrefixedString(std::string_view& s) {
         std::uint32_t len = 0;
         for (int k = 0;; ++k) {
             std::uint8_t b = 0;
@@ -111,7 +195,7 @@ private:
             if ((b & 0x80) == 0) break;
         }
         if (!need(len)) return false;
-        s.assign(reinterpret_cast<const char*>(pos_), len);
+        s = std::string_view(reinterpret_cast<const char*>(pos_), len);
         pos_ += len;
         return true;
     }
@@ -203,42 +287,48 @@ private:
     }
 
     // Ids are checked for uniqueness once the whole stream is read (see run()).
-    bool store(std::int32_t id, Object&& o) {
+    std::uint32_t store(std::int32_t id, Object&& o) {
         graph_.objects.emplace_back(id, std::move(o));
-        return true;
+        return static_cast<std::uint32_t>(graph_.objects.size() - 1);
     }
 
     bool library() {
         std::int32_t id = 0;
-        std::string name;
+        std::string_view name;
         if (!i32(id) || !lengthPrefixedString(name)) return false;
-        if (!graph_.libraries.emplace(id, std::move(name)).second)
-            return fail("duplicate library id " + std::to_string(id));
+        if (!graph_.libraries.emplace(id, name).second) return fail("duplicate library id " + std::to_string(id));
         return true;
     }
 
-    bool classInfo(std::int32_t& id, ClassMetadata& m) {
+    bool classInfo(std::int32_t& id, ClassMetadata& m, MetadataSpans& spans) {
         std::int32_t n = 0;
         if (!i32(id) || !lengthPrefixedString(m.name) || !count(n, "member count")) return false;
-        // Every member name takes at least one byte, so this bounds the reservation.
+        // Every member name takes at least one byte, so this bounds the storage.
         if (static_cast<std::size_t>(n) > remaining()) return fail("member count exceeds stream");
-        m.memberNames.resize(static_cast<std::size_t>(n));
-        for (auto& name : m.memberNames)
+        spans.firstName = static_cast<std::uint32_t>(store_.names.size());
+        spans.count = static_cast<std::uint32_t>(n);
+        for (std::int32_t k = 0; k < n; ++k) {
+            std::string_view name;
             if (!lengthPrefixedString(name)) return false;
+            store_.names.push_back(name);
+        }
         return true;
     }
 
-    bool memberTypeInfo(ClassMetadata& m) {
-        const std::size_t n = m.memberNames.size();
+    bool memberTypeInfo(MetadataSpans& spans) {
+        const std::size_t n = spans.count;
         if (!need(n)) return false;
-        m.memberTypes.resize(n);
-        for (auto& t : m.memberTypes) {
+        spans.firstType = static_cast<std::uint32_t>(store_.types.size());
+        spans.typed = true;
+        for (std::size_t k = 0; k < n; ++k) {
             std::uint8_t b = *pos_++;
             if (b > 7) return fail("invalid member type");
+            MemberType t;
             t.binaryType = static_cast<BinaryType>(b);
+            store_.types.push_back(t);
         }
-        for (auto& t : m.memberTypes)
-            if (!additionalInfo(t)) return false;
+        for (std::size_t k = 0; k < n; ++k)
+            if (!additionalInfo(store_.types[spans.firstType + k])) return false;
         return true;
     }
 
@@ -322,7 +412,8 @@ private:
         case RecordType::BinaryObjectString: {
             StringObject s;
             if (!i32(id) || !lengthPrefixedString(s.value)) return false;
-            return store(id, std::move(s));
+            store(id, std::move(s));
+            return true;
         }
         case RecordType::ClassWithId:
         case RecordType::SystemClassWithMembers:
@@ -341,49 +432,61 @@ private:
     }
 
     bool classRecord(RecordType rt, int depth, std::int32_t& id) {
-        std::shared_ptr<const ClassMetadata> meta;
+        std::uint32_t meta = 0;
         if (rt == RecordType::ClassWithId) {
             std::int32_t metadataId = 0;
             if (!i32(id) || !i32(metadataId)) return false;
-            auto it = metadata_.find(metadataId);
-            if (it == metadata_.end()) return fail("class refers to unknown metadata " + std::to_string(metadataId));
-            meta = it->second;
+            const std::uint32_t* found = metadata_.find(metadataId);
+            if (!found) return fail("class refers to unknown metadata " + std::to_string(metadataId));
+            meta = *found;
         } else {
-            auto m = std::make_shared<ClassMetadata>();
-            if (!classInfo(id, *m)) return false;
-            m->systemClass =
+            ClassMetadata m;
+            MetadataSpans spans;
+            if (!classInfo(id, m, spans)) return false;
+            m.systemClass =
                 rt == RecordType::SystemClassWithMembers || rt == RecordType::SystemClassWithMembersAndTypes;
             if (rt == RecordType::SystemClassWithMembersAndTypes || rt == RecordType::ClassWithMembersAndTypes)
-                if (!memberTypeInfo(*m)) return false;
+                if (!memberTypeInfo(spans)) return false;
             if (rt == RecordType::ClassWithMembers || rt == RecordType::ClassWithMembersAndTypes)
-                if (!i32(m->libraryId)) return false;
-            if (!metadata_.emplace(id, m).second) return fail("duplicate metadata id " + std::to_string(id));
-            meta = std::move(m);
+                if (!i32(m.libraryId)) return false;
+            meta = static_cast<std::uint32_t>(store_.classes.size());
+            if (!metadata_.insert(id, meta)) return fail("duplicate metadata id " + std::to_string(id));
+            store_.classes.push_back(m);
+            metadataSpans_.push_back(spans);
         }
-        ClassObject obj;
-        obj.metadata = meta;
-        const std::size_t n = meta->memberNames.size();
-        // Members of a class that came through ClassWithId are not bounded by the names just
-        // read, so check each against the value cap before storing it.
-        obj.values.reserve(std::min(n, remaining()));
+        // Copied: the storage grows while the members are read.
+        const MetadataSpans spans = metadataSpans_[meta];
+        const std::size_t n = spans.count;
+        const std::size_t base = valueStack_.size();
         for (std::size_t k = 0; k < n; ++k) {
+            // Members of a class that came through ClassWithId are not bounded by the names just
+            // read, so each is checked against the value cap before it is stored.
             if (!countValue()) return false;
             Value v;
-            if (!meta->memberTypes.empty() && meta->memberTypes[k].binaryType == BinaryType::Primitive) {
-                if (!primitive(meta->memberTypes[k].primitive, v)) return false;
-            } else if (auto t = untypedPrimitive(*meta, k)) {
+            if (spans.typed && store_.types[spans.firstType + k].binaryType == BinaryType::Primitive) {
+                if (!primitive(store_.types[spans.firstType + k].primitive, v)) return false;
+            } else if (auto t = untypedPrimitive(meta, spans, k)) {
                 if (!primitive(*t, v)) return false;
             } else if (!valueRecord(v, depth + 1, nullptr)) {
                 return false;
             }
-            obj.values.push_back(std::move(v));
+            valueStack_.push_back(v);
         }
-        return store(id, std::move(obj));
+        ObjectSpan span;
+        span.metadata = meta;
+        span.first = static_cast<std::uint32_t>(store_.values.size());
+        span.count = static_cast<std::uint32_t>(n);
+        store_.values.insert(store_.values.end(), valueStack_.begin() + static_cast<std::ptrdiff_t>(base),
+                             valueStack_.end());
+        valueStack_.resize(base);
+        span.object = store(id, ClassObject{});
+        classSpans_.push_back(span);
+        return true;
     }
 
-    std::optional<PrimitiveType> untypedPrimitive(const ClassMetadata& m, std::size_t k) const {
-        if (!m.memberTypes.empty() || !limits_.untypedPrimitive) return std::nullopt;
-        auto t = limits_.untypedPrimitive(m.name, m.memberNames[k]);
+    std::optional<PrimitiveType> untypedPrimitive(std::uint32_t meta, const MetadataSpans& spans, std::size_t k) const {
+        if (spans.typed || !limits_.untypedPrimitive) return std::nullopt;
+        auto t = limits_.untypedPrimitive(store_.classes[meta].name, store_.names[spans.firstName + k]);
         if (t && !isValidPrimitive(static_cast<std::uint8_t>(*t))) return std::nullopt;
         return t;
     }
@@ -419,14 +522,14 @@ private:
 
         ArrayObject arr;
         arr.length = static_cast<std::uint32_t>(length);
+        const std::size_t base = elementStack_.size();
         if (element.binaryType == BinaryType::Primitive) {
             // Every primitive takes at least one byte.
             if (static_cast<std::size_t>(length) > remaining()) return fail("array length exceeds stream");
-            arr.elements.reserve(static_cast<std::size_t>(length));
             for (std::uint32_t k = 0; k < arr.length; ++k) {
                 Value v;
                 if (!countValue() || !primitive(element.primitive, v)) return false;
-                arr.elements.emplace_back(k, std::move(v));
+                elementStack_.emplace_back(k, v);
             }
         } else {
             std::uint32_t k = 0;
@@ -440,62 +543,125 @@ private:
                     continue;
                 }
                 if (!countValue()) return false;
-                arr.elements.emplace_back(k, std::move(v));
+                elementStack_.emplace_back(k, v);
                 ++k;
             }
         }
-        return store(id, std::move(arr));
+        ObjectSpan span;
+        span.first = static_cast<std::uint32_t>(store_.elements.size());
+        span.count = static_cast<std::uint32_t>(elementStack_.size() - base);
+        store_.elements.insert(store_.elements.end(), elementStack_.begin() + static_cast<std::ptrdiff_t>(base),
+                               elementStack_.end());
+        elementStack_.resize(base);
+        span.object = store(id, std::move(arr));
+        arraySpans_.push_back(span);
+        return true;
+    }
+
+    // The storage is complete: point the metadata and objects at it.
+    void makeViews() {
+        for (std::size_t k = 0; k < store_.classes.size(); ++k) {
+            const MetadataSpans& s = metadataSpans_[k];
+            store_.classes[k].memberNames = {store_.names.data() + s.firstName, s.count};
+            if (s.typed) store_.classes[k].memberTypes = {store_.types.data() + s.firstType, s.count};
+        }
+        for (const ObjectSpan& s : classSpans_) {
+            auto& c = std::get<ClassObject>(graph_.objects[s.object].second);
+            c.metadata = &store_.classes[s.metadata];
+            c.values = {store_.values.data() + s.first, s.count};
+        }
+        for (const ObjectSpan& s : arraySpans_)
+            std::get<ArrayObject>(graph_.objects[s.object].second).elements = {store_.elements.data() + s.first,
+                                                                               s.count};
+    }
+
+    // The table from ids to positions; false with the error set when two objects share an id.
+    bool indexIds() {
+        const auto& objects = graph_.objects;
+        if (objects.empty()) return true;
+        std::int32_t lo = objects[0].first, hi = lo;
+        for (const auto& o : objects) lo = std::min(lo, o.first), hi = std::max(hi, o.first);
+        const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo) + 1;
+        if (span <= 2 * objects.size() + 64) {
+            store_.denseBase = lo;
+            store_.dense.assign(static_cast<std::size_t>(span), static_cast<std::uint32_t>(-1));
+            for (std::size_t k = 0; k < objects.size(); ++k) {
+                std::uint32_t& slot = store_.dense[static_cast<std::size_t>(objects[k].first - lo)];
+                if (slot != static_cast<std::uint32_t>(-1)) {
+                    error_ = "duplicate object id " + std::to_string(objects[k].first);
+                    return false;
+                }
+                slot = static_cast<std::uint32_t>(k);
+            }
+            return true;
+        }
+        auto& index = store_.sparse;
+        index.reserve(objects.size());
+        for (std::size_t k = 0; k < objects.size(); ++k)
+            index.emplace_back(objects[k].first, static_cast<std::uint32_t>(k));
+        std::sort(index.begin(), index.end());
+        for (std::size_t k = 1; k < index.size(); ++k) {
+            if (index[k - 1].first == index[k].first) {
+                error_ = "duplicate object id " + std::to_string(index[k].first);
+                return false;
+            }
+        }
+        return true;
     }
 };
 
-std::optional<Graph> Parser::run() {
-    // Objects take at least five bytes each; a save stream averages about forty.
-    graph_.objects.reserve(std::min<std::size_t>(remaining() / 32, 4096));
+bool Parser::run() {
+    // Objects take at least five bytes each; a save stream averages about forty, with two
+    // members or elements each.
+    const std::size_t expected = std::min<std::size_t>(remaining() / 32, 4096);
+    graph_.objects.reserve(expected);
+    store_.values.reserve(expected * 2);
+    store_.elements.reserve(expected);
+    store_.names.reserve(64);
+    store_.types.reserve(64);
+    store_.classes.reserve(16);
+    metadataSpans_.reserve(16);
+    classSpans_.reserve(expected);
+    arraySpans_.reserve(16);
+    references_.reserve(expected);
+    valueStack_.reserve(32);
+    elementStack_.reserve(64);
     std::uint8_t rt = 0;
-    if (!u8(rt)) return std::nullopt;
+    if (!u8(rt)) return false;
     if (rt != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
         fail("not a serialization stream");
-        return std::nullopt;
+        return false;
     }
     std::int32_t headerId = 0, major = 0, minor = 0;
-    if (!i32(graph_.rootId) || !i32(headerId) || !i32(major) || !i32(minor)) return std::nullopt;
+    if (!i32(graph_.rootId) || !i32(headerId) || !i32(major) || !i32(minor)) return false;
     if (major != 1 || minor != 0) {
         fail("unsupported stream version");
-        return std::nullopt;
+        return false;
     }
     for (;;) {
-        if (!u8(rt)) return std::nullopt;
+        if (!u8(rt)) return false;
         if (rt == static_cast<std::uint8_t>(RecordType::MessageEnd)) break;
         if (rt == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
-            if (!library()) return std::nullopt;
+            if (!library()) return false;
             continue;
         }
         std::int32_t id = 0;
-        if (!objectRecord(rt, 0, id)) return std::nullopt;
+        if (!objectRecord(rt, 0, id)) return false;
     }
     graph_.bytesRead = offset();
-    auto& index = graph_.index;
-    index.reserve(graph_.objects.size());
-    for (std::size_t k = 0; k < graph_.objects.size(); ++k)
-        index.emplace_back(graph_.objects[k].first, static_cast<std::uint32_t>(k));
-    std::sort(index.begin(), index.end());
-    for (std::size_t k = 1; k < index.size(); ++k) {
-        if (index[k - 1].first == index[k].first) {
-            error_ = "duplicate object id " + std::to_string(index[k].first);
-            return std::nullopt;
-        }
-    }
+    makeViews();
+    if (!indexIds()) return false;
     for (std::int32_t ref : references_) {
         if (!graph_.find(ref)) {
             error_ = "reference to missing object " + std::to_string(ref);
-            return std::nullopt;
+            return false;
         }
     }
     if (!graph_.find(graph_.rootId)) {
         error_ = "root object " + std::to_string(graph_.rootId) + " is missing";
-        return std::nullopt;
+        return false;
     }
-    return std::move(graph_);
+    return true;
 }
 
 } // namespace
@@ -574,10 +740,22 @@ Value ArrayObject::at(std::uint32_t index) const {
     return Value{};
 }
 
-const Object* Graph::find(std::int32_t id) const {
+std::size_t Graph::position(std::int32_t id) const {
+    if (!storage.dense.empty()) {
+        const std::int64_t k = static_cast<std::int64_t>(id) - storage.denseBase;
+        if (k < 0 || k >= static_cast<std::int64_t>(storage.dense.size())) return npos;
+        const std::uint32_t p = storage.dense[static_cast<std::size_t>(k)];
+        return p == static_cast<std::uint32_t>(-1) ? npos : p;
+    }
+    const auto& index = storage.sparse;
     auto it = std::lower_bound(index.begin(), index.end(), id,
                                [](const std::pair<std::int32_t, std::uint32_t>& e, std::int32_t i) { return e.first < i; });
-    return it != index.end() && it->first == id ? &objects[it->second].second : nullptr;
+    return it != index.end() && it->first == id ? it->second : npos;
+}
+
+const Object* Graph::find(std::int32_t id) const {
+    const std::size_t p = position(id);
+    return p == npos ? nullptr : &objects[p].second;
 }
 
 std::vector<std::int32_t> Graph::idsSharedWithALibrary() const {
@@ -602,21 +780,66 @@ const StringObject* Graph::findString(std::int32_t id) const {
     return o ? std::get_if<StringObject>(o) : nullptr;
 }
 
-std::optional<Graph> readGraph(const std::uint8_t* data, std::size_t size, std::string& error,
+void Graph::clear() {
+    rootId = 0;
+    objects.clear();
+    libraries.clear();
+    bytesRead = 0;
+    storage.classes.clear();
+    storage.names.clear();
+    storage.types.clear();
+    storage.values.clear();
+    storage.elements.clear();
+    storage.denseBase = 0;
+    storage.dense.clear();
+    storage.sparse.clear();
+}
+
+GraphReader::GraphReader() : m_scratch(std::make_unique<Scratch>()) {}
+GraphReader::~GraphReader() = default;
+
+const Graph* GraphReader::read(const std::uint8_t* data, std::size_t size, std::string& error,
                                const ReadOptions& options) {
     error.clear();
+    m_graph.clear();
+    m_scratch->clear();
     if (!data && size) {
         error = "no data";
-        return std::nullopt;
+        return nullptr;
     }
     try {
-        Parser p(data, size, error, options);
-        return p.run();
+        Parser p(data, size, error, options, m_graph, *m_scratch);
+        if (p.run()) return &m_graph;
     } catch (const std::exception& e) {
         // Allocation failure is the only thing that can throw here.
         error = std::string("out of memory while reading: ") + e.what();
-        return std::nullopt;
     }
+    m_graph.clear();
+    return nullptr;
+}
+
+void GraphReader::trim(std::size_t keepBytes) {
+    const Graph::Storage& st = m_graph.storage;
+    const std::size_t held = m_scratch->bytesHeld() + m_graph.objects.capacity() * sizeof(m_graph.objects[0]) +
+                             st.values.capacity() * sizeof(Value) +
+                             st.elements.capacity() * sizeof(std::pair<std::uint32_t, Value>) +
+                             st.names.capacity() * sizeof(std::string_view) + st.types.capacity() * sizeof(MemberType) +
+                             st.classes.capacity() * sizeof(ClassMetadata) +
+                             st.dense.capacity() * sizeof(std::uint32_t) +
+                             st.sparse.capacity() * sizeof(std::pair<std::int32_t, std::uint32_t>);
+    if (held <= keepBytes) {
+        m_graph.clear();
+        return;
+    }
+    m_graph = Graph();
+    *m_scratch = Scratch();
+}
+
+std::optional<Graph> readGraph(const std::uint8_t* data, std::size_t size, std::string& error,
+                               const ReadOptions& options) {
+    GraphReader reader;
+    if (!reader.read(data, size, error, options)) return std::nullopt;
+    return reader.take();
 }
 
 } // namespace booster::save::nrbf

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,11 +81,13 @@ struct Value {
     enum class Kind : std::uint8_t { Null, Primitive, Reference };
     Kind kind = Kind::Null;
     PrimitiveType type = PrimitiveType::Null; // when Primitive
-    std::int64_t i = 0;                       // Boolean, Char (code point), signed integers, TimeSpan, DateTime
-    std::uint64_t u = 0;                      // unsigned integers
-    double d = 0;                             // Single, Double
-    std::string decimal;                      // Decimal, as its invariant-culture text
     std::int32_t ref = 0;                     // when Reference
+    union {                                   // by type:
+        std::int64_t i = 0;                   // Boolean, Char (code point), signed integers, TimeSpan, DateTime
+        std::uint64_t u;                      // unsigned integers
+        double d;                             // Single, Double
+    };
+    std::string_view decimal;                 // Decimal, as its invariant-culture text (in the stream)
 
     bool isNull() const { return kind == Kind::Null; }
     bool isReference() const { return kind == Kind::Reference; }
@@ -99,21 +102,21 @@ struct Value {
 struct MemberType {
     BinaryType binaryType = BinaryType::Object;
     PrimitiveType primitive = PrimitiveType::Null; // Primitive and PrimitiveArray
-    std::string className;                         // SystemClass and Class
+    std::string_view className;                    // SystemClass and Class
     std::int32_t libraryId = 0;                    // Class
 };
 
 struct ClassMetadata {
-    std::string name;
+    std::string_view name;
     bool systemClass = false;
     std::int32_t libraryId = 0; // 0 for system classes
-    std::vector<std::string> memberNames;
-    std::vector<MemberType> memberTypes; // empty when the record carried no type information
+    std::span<const std::string_view> memberNames;
+    std::span<const MemberType> memberTypes; // empty when the record carried no type information
 };
 
 struct ClassObject {
-    std::shared_ptr<const ClassMetadata> metadata;
-    std::vector<Value> values; // one per member name, same order
+    const ClassMetadata* metadata = nullptr;
+    std::span<const Value> values; // one per member name, same order
 
     // The value of the member with this exact name, or nullptr.
     const Value* member(std::string_view name) const;
@@ -123,24 +126,35 @@ struct ClassObject {
 // common and cost a few bytes in the stream), sorted by index.
 struct ArrayObject {
     std::uint32_t length = 0;
-    std::vector<std::pair<std::uint32_t, Value>> elements;
+    std::span<const std::pair<std::uint32_t, Value>> elements;
 
     Value at(std::uint32_t index) const;
 };
 
 struct StringObject {
-    std::string value; // UTF-8 as stored
+    std::string_view value; // UTF-8 as stored
 };
 
 using Object = std::variant<ClassObject, ArrayObject, StringObject>;
 
+// The records of one stream. Texts (strings, names) are views into the bytes that were read, and
+// members, elements and metadata views into the graph's own storage: keep the bytes alive while
+// the graph is used; a graph moves but does not copy.
 struct Graph {
+    Graph() = default;
+    Graph(Graph&&) = default;
+    Graph& operator=(Graph&&) = default;
+    Graph(const Graph&) = delete;
+    Graph& operator=(const Graph&) = delete;
+
     std::int32_t rootId = 0;
     std::vector<std::pair<std::int32_t, Object>> objects; // in stream order, ids unique
-    std::vector<std::pair<std::int32_t, std::uint32_t>> index; // (id, position in objects), by id
-    std::map<std::int32_t, std::string> libraries;
+    std::map<std::int32_t, std::string_view> libraries;
     std::size_t bytesRead = 0; // up to and including the end-of-message record
 
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // The position in `objects` of the object with this id, or npos.
+    std::size_t position(std::int32_t id) const;
     const Object* find(std::int32_t id) const;
     const ClassObject* findClass(std::int32_t id) const;
     const ArrayObject* findArray(std::int32_t id) const;
@@ -150,6 +164,23 @@ struct Graph {
     // does this and a decoder that keeps one table of record ids rejects such a stream; this reader
     // accepts it, since earlier versions of the game wrote the first list under the library's id.
     std::vector<std::int32_t> idsSharedWithALibrary() const;
+
+    // Empty, keeping the room its storage has.
+    void clear();
+
+    // Storage the objects' views point into (filled by the reader).
+    struct Storage {
+        std::vector<ClassMetadata> classes;
+        std::vector<std::string_view> names;
+        std::vector<MemberType> types;
+        std::vector<Value> values;
+        std::vector<std::pair<std::uint32_t, Value>> elements;
+        // Ids to positions: a table indexed by id - base when the ids are dense, else (id,
+        // position) pairs sorted by id.
+        std::int32_t denseBase = 0;
+        std::vector<std::uint32_t> dense;
+        std::vector<std::pair<std::int32_t, std::uint32_t>> sparse;
+    } storage;
 };
 
 struct ReadOptions {
@@ -165,8 +196,31 @@ struct ReadOptions {
 };
 
 // Reads one stream from the start of `data` up to its end-of-message record; bytes after it are
-// not looked at. On failure returns none and sets `error` to a short description with the offset.
+// not looked at. The graph refers into `data`. On failure returns none and sets `error` to a short description with the offset.
 std::optional<Graph> readGraph(const std::uint8_t* data, std::size_t size, std::string& error,
                                const ReadOptions& options = {});
+
+// Reads streams one after another into the same graph, reusing its room: after the first stream
+// of a size, reading another allocates nothing.
+class GraphReader {
+public:
+    GraphReader();
+    ~GraphReader();
+    GraphReader(const GraphReader&) = delete;
+    GraphReader& operator=(const GraphReader&) = delete;
+
+    // As readGraph: the graph read (valid until the next read, trim or take), or nullptr with
+    // `error` set.
+    const Graph* read(const std::uint8_t* data, std::size_t size, std::string& error, const ReadOptions& options = {});
+    // Gives the room back when it has grown past `keepBytes` (after an unusually large stream).
+    void trim(std::size_t keepBytes);
+    Graph take() { return std::move(m_graph); }
+
+    struct Scratch;
+
+private:
+    Graph m_graph;
+    std::unique_ptr<Scratch> m_scratch;
+};
 
 } // namespace booster::save::nrbf

@@ -2,12 +2,12 @@
 
 #include "game/core/save/NrbfReader.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 
 namespace booster::save {
 
@@ -46,8 +46,11 @@ AssetKind kindOfList(SaveList list) {
 
 class Decoder {
 public:
-    Decoder(const Graph& g, std::string& error, std::vector<std::string>* warnings)
-        : graph_(g), error_(error), warnings_(warnings) {}
+    Decoder(const Graph& g, std::string& error, std::vector<std::string>* warnings,
+            std::vector<std::size_t>& assetOfObject)
+        : graph_(g), error_(error), warnings_(warnings), assetOfObject_(assetOfObject) {
+        assetOfObject_.assign(graph_.objects.size(), none);
+    }
 
     std::optional<SaveDocument> run() {
         doc_.assets.reserve(graph_.objects.size() / 2);
@@ -83,7 +86,9 @@ private:
     std::string& error_;
     std::vector<std::string>* warnings_;
     SaveDocument doc_;
-    std::unordered_map<std::int32_t, std::size_t> assetOfObject_;
+    // The asset made of each object of the graph (by its position), or none yet.
+    std::vector<std::size_t>& assetOfObject_;
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
     std::nullopt_t failed(const std::string& what) {
         error_ = what;
@@ -94,26 +99,26 @@ private:
         if (warnings_) warnings_->push_back(what);
     }
 
-    const ClassObject* classAt(const Value& v, const std::string& where) {
+    const ClassObject* classAt(const Value& v, const char* where) {
         const ClassObject* c = v.isReference() ? graph_.findClass(v.ref) : nullptr;
-        if (!c) failed(where + " is not a class record");
+        if (!c) failed(std::string(where) + " is not a class record");
         return c;
     }
 
     bool list(SaveList which, const Value& v) {
-        const std::string name = saveListMemberName(which);
+        const char* name = saveListMemberName(which);
         if (v.isNull()) return true;
         const ClassObject* l = classAt(v, name);
         if (!l) return false;
         const Value* items = l->member("_items");
         const Value* size = l->member("_size");
-        if (!items || !size) return failed(name + " is not a list"), false;
+        if (!items || !size) return failed(std::string(name) + " is not a list"), false;
         auto n = size->asInteger();
-        if (!n || *n < 0) return failed(name + " has a bad _size"), false;
+        if (!n || *n < 0) return failed(std::string(name) + " has a bad _size"), false;
         if (*n == 0) return true;
         const nrbf::ArrayObject* arr = items->isReference() ? graph_.findArray(items->ref) : nullptr;
-        if (!arr) return failed(name + "._items is not an array"), false;
-        if (static_cast<std::uint64_t>(*n) > arr->length) return failed(name + "._size exceeds its array"), false;
+        if (!arr) return failed(std::string(name) + "._items is not an array"), false;
+        if (static_cast<std::uint64_t>(*n) > arr->length) return failed(std::string(name) + "._size exceeds its array"), false;
         auto& out = doc_.list(which);
         // Walk only the stored elements: a huge _size over a mostly-null array costs nothing
         // but the null slots it really holds.
@@ -126,7 +131,8 @@ private:
         std::size_t stored = 0;
         while (stored < arr->elements.size() && arr->elements[stored].first < count) ++stored;
         // No list of the game comes near this; it keeps a tiny file from asking for a huge one.
-        if (count - stored > (1u << 16)) return failed(name + " holds too many null entries"), false;
+        if (count - stored > (1u << 16)) return failed(std::string(name) + " holds too many null entries"), false;
+        out.reserve(out.size() + count);
         for (const auto& [index, element] : arr->elements) {
             if (index >= count) break;
             addNulls(index);
@@ -153,50 +159,83 @@ private:
             failed(std::string(where) + " element is not a class record");
             return -1;
         }
-        if (!c) return -1;
-        auto found = assetOfObject_.find(v.ref);
-        if (found != assetOfObject_.end()) {
-            asset = found->second;
+        std::size_t& known = assetOfObject_[graph_.position(v.ref)];
+        if (known != none) {
+            asset = known;
             if (!fits(which, doc_.assets[asset])) {
                 warn(std::string(where) + ": skipped an entry of another kind");
                 return 0;
             }
             return 1;
         }
-        const std::string_view cls = bareName(c->metadata->name);
-        AssetKind kind = kindOfClass(cls);
+        const Shape& shape = shapeOf(*c);
+        const AssetKind kind = shape.kind;
+        const std::string_view cls = shape.cls;
         if (kind == AssetKind::Unknown) {
             warn(std::string(where) + ": skipped an entry of unknown class " + std::string(cls));
             return 0;
         }
-        SaveAsset built;
+        // Built in place at the end of the table, and taken back out when a member is wrong.
+        auto& assets = doc_.assets;
         if (kind == AssetKind::Variable) {
-            VariableEntry e;
+            auto& e = std::get<VariableEntry>(assets.emplace_back(std::in_place_type<VariableEntry>));
             e.className = cls;
-            if (!floatMember(*c, "Value", e.value) || !stringMember(*c, "Name", e.name)) return -1;
-            built = std::move(e);
+            if (!floatMember(*c, shape.value, "Value", e.value) || !stringMember(*c, shape.name, "Name", e.name))
+                return assets.pop_back(), -1;
         } else if (kind == AssetKind::Attribute) {
-            AttributeEntry e;
+            auto& e = std::get<AttributeEntry>(assets.emplace_back(std::in_place_type<AttributeEntry>));
             e.className = cls;
-            if (!stringMember(*c, "Name", e.name) || !floatMember(*c, "Value", e.value) ||
-                !intMember(*c, "Step", e.step))
-                return -1;
-            built = std::move(e);
+            if (!stringMember(*c, shape.name, "Name", e.name) || !floatMember(*c, shape.value, "Value", e.value) ||
+                !intMember(*c, shape.step, "Step", e.step))
+                return assets.pop_back(), -1;
         } else {
-            PropEntry e;
+            auto& e = std::get<PropEntry>(assets.emplace_back(std::in_place_type<PropEntry>));
             e.className = cls;
-            if (!stringMember(*c, "Name", e.name)) return -1;
+            if (!stringMember(*c, shape.name, "Name", e.name)) return assets.pop_back(), -1;
             // The game never reads "seen" back; it is kept for tools, and optional.
-            if (const Value* s = c->member("seen")) e.seen = s->asBool().value_or(false);
-            built = std::move(e);
+            if (shape.seen >= 0) e.seen = c->values[static_cast<std::size_t>(shape.seen)].asBool().value_or(false);
         }
-        asset = doc_.add(std::move(built));
-        assetOfObject_.emplace(v.ref, asset);
+        asset = assets.size() - 1;
+        known = asset;
         if (kind != kindOfList(which)) {
             warn(std::string(where) + ": skipped an entry of class " + std::string(cls));
             return 0;
         }
         return 1;
+    }
+
+    // What the decoder needs of an asset's class record, worked out once per class: assets of one
+    // class share their metadata.
+    struct Shape {
+        const nrbf::ClassMetadata* metadata = nullptr;
+        AssetKind kind = AssetKind::Unknown;
+        std::string_view cls;
+        int value = -1, name = -1, step = -1, seen = -1; // member positions, -1 when missing
+    };
+    std::array<Shape, 16> shapes_;
+    std::size_t shapeCount_ = 0;
+    Shape uncached_;
+
+    const Shape& shapeOf(const ClassObject& c) {
+        for (std::size_t k = 0; k < shapeCount_; ++k)
+            if (shapes_[k].metadata == c.metadata) return shapes_[k];
+        // A stream with many classes is no save of the game: past a few, nothing is kept.
+        Shape& s = shapeCount_ < shapes_.size() ? shapes_[shapeCount_++] : uncached_;
+        s = Shape{};
+        s.metadata = c.metadata;
+        s.cls = bareName(c.metadata->name);
+        s.kind = kindOfClass(s.cls);
+        const auto& names = c.metadata->memberNames;
+        auto position = [&](std::string_view member) {
+            for (std::size_t k = 0; k < names.size() && k < c.values.size(); ++k)
+                if (names[k] == member) return static_cast<int>(k);
+            return -1;
+        };
+        s.value = position("Value");
+        s.name = position("Name");
+        s.step = position("Step");
+        s.seen = position("seen");
+        return s;
     }
 
     static bool fits(SaveList which, const SaveAsset& a) {
@@ -209,12 +248,23 @@ private:
 
     const Value* required(const ClassObject& c, const char* member) {
         const Value* v = c.member(member);
-        if (!v) failed(bareName(c.metadata->name).data() + std::string(" record has no ") + member);
+        if (!v) failed(std::string(bareName(c.metadata->name)) + " record has no " + member);
         return v;
     }
 
+    const Value* required(const ClassObject& c, int position, const char* member) {
+        if (position >= 0) return &c.values[static_cast<std::size_t>(position)];
+        failed(std::string(bareName(c.metadata->name)) + " record has no " + member);
+        return nullptr;
+    }
+
+    bool floatMember(const ClassObject& c, int position, const char* member, float& out) {
+        return number(required(c, position, member), member, out);
+    }
     bool floatMember(const ClassObject& c, const char* member, float& out) {
-        const Value* v = required(c, member);
+        return number(required(c, member), member, out);
+    }
+    bool number(const Value* v, const char* member, float& out) {
         if (!v) return false;
         auto d = v->asNumber();
         if (!d) return failed(std::string(member) + " is not a number"), false;
@@ -222,8 +272,8 @@ private:
         return true;
     }
 
-    bool intMember(const ClassObject& c, const char* member, std::int32_t& out) {
-        const Value* v = required(c, member);
+    bool intMember(const ClassObject& c, int position, const char* member, std::int32_t& out) {
+        const Value* v = required(c, position, member);
         if (!v) return false;
         auto i = v->asInteger();
         if (!i || *i < std::numeric_limits<std::int32_t>::min() || *i > std::numeric_limits<std::int32_t>::max())
@@ -241,8 +291,8 @@ private:
         return true;
     }
 
-    bool stringMember(const ClassObject& c, const char* member, std::string& out) {
-        const Value* v = required(c, member);
+    bool stringMember(const ClassObject& c, int position, const char* member, std::string& out) {
+        const Value* v = required(c, position, member);
         if (!v) return false;
         if (v->isNull()) {
             out.clear();
@@ -369,9 +419,22 @@ std::optional<SaveDocument> decodeSave(const std::uint8_t* data, std::size_t siz
                 return nrbf::PrimitiveType::Int32;
             return std::nullopt;
         };
-        auto graph = nrbf::readGraph(data, size, error, options);
+        // The graph and the table beside it keep their room from one load to the next.
+        struct Room {
+            nrbf::GraphReader reader;
+            std::vector<std::size_t> assetOfObject;
+        };
+        thread_local Room room;
+        struct Trim {
+            Room& r;
+            ~Trim() {
+                r.reader.trim(256u << 10);
+                if (r.assetOfObject.capacity() > 4096) r.assetOfObject = {};
+            }
+        } trim{room};
+        const nrbf::Graph* graph = room.reader.read(data, size, error, options);
         if (!graph) return std::nullopt;
-        Decoder d(*graph, error, warnings);
+        Decoder d(*graph, error, warnings, room.assetOfObject);
         return d.run();
     } catch (const std::exception& e) {
         error = std::string("decoding failed: ") + e.what();

@@ -274,9 +274,91 @@ FolderLock::~FolderLock() {
 #endif
 }
 
+namespace {
+
+// Decodes what was read; true when the file loaded (the result is complete then), false with the
+// reason in `result.message`.
+bool decodeInto(SaveFileResult& result, const std::vector<std::uint8_t>& bytes, const fs::path& file,
+                const SaveLog& log) {
+    std::string error;
+    result.document = decodeSave(bytes.data(), bytes.size(), error, &result.warnings);
+    if (!result.document) {
+        result.message = error;
+        return false;
+    }
+    result.status = SaveFileResult::Status::Loaded;
+    if (log)
+        for (const auto& w : result.warnings) log("Save file " + file.string() + ": " + w);
+    return true;
+}
+
+// An undecodable file: moved aside (unless reading only) and loaded as if missing.
+SaveFileResult rejected(SaveFileResult result, const fs::path& file, const SaveLog& log, bool readOnly) {
+    std::error_code ec;
+    result.status = SaveFileResult::Status::Rejected;
+    result.warnings.clear();
+    if (readOnly) {
+        if (log) log("Save file " + file.string() + " could not be loaded (" + result.message + ")");
+        return result;
+    }
+    fs::path target = withSuffix(file, ".corrupt-" + utcStamp());
+    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n)
+        target = withSuffix(file, ".corrupt-" + utcStamp() + "-" + std::to_string(n));
+    fs::rename(file, target, ec);
+    if (ec) {
+        if (log)
+            log("Save file " + file.string() + " could not be loaded (" + result.message +
+                ") and could not be moved aside: " + ec.message());
+        return result;
+    }
+    result.movedTo = target;
+    if (log)
+        log("Save file " + file.string() + " could not be loaded (" + result.message + "); kept as " +
+            target.filename().string());
+    return result;
+}
+
+#if defined(BOOSTER_SAVE_POSIX)
+// The usual case in four system calls: a regular file that opens and reads whole. Anything else
+// (no file, a folder, a file that cannot be opened, is too large or ends before its size) returns false
+// with nothing read, and the careful path below finds out what it is.
+bool readRegularFile(const fs::path& file, std::vector<std::uint8_t>& bytes) {
+    // Non-blocking, so that a pipe in the file's place cannot stall the open.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+              static_cast<std::uintmax_t>(st.st_size) <= maxSaveFileSize;
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (ok && got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) ok = false;
+            else got += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    if (!ok) bytes.clear();
+    return ok;
+}
+#endif
+
+} // namespace
+
 SaveFileResult loadSaveFile(const fs::path& file, const SaveLog& log, bool readOnly) {
     SaveFileResult result;
     std::error_code ec;
+#if defined(BOOSTER_SAVE_POSIX)
+    {
+        std::vector<std::uint8_t> bytes;
+        if (readRegularFile(file, bytes)) {
+            if (decodeInto(result, bytes, file, log)) return result;
+            return rejected(std::move(result), file, log, readOnly);
+        }
+    }
+#endif
     const auto st = fs::status(file, ec);
     if (ec || !fs::exists(st)) {
         if (ec && ec != std::errc::no_such_file_or_directory) {
@@ -319,39 +401,10 @@ SaveFileResult loadSaveFile(const fs::path& file, const SaveLog& log, bool readO
                 if (log) log("Save file " + result.message);
                 return result;
             }
-            std::string error;
-            result.document = decodeSave(bytes.data(), bytes.size(), error, &result.warnings);
-            if (result.document) {
-                result.status = SaveFileResult::Status::Loaded;
-                if (log)
-                    for (const auto& w : result.warnings) log("Save file " + file.string() + ": " + w);
-                return result;
-            }
-            result.message = error;
+            if (decodeInto(result, bytes, file, log)) return result;
         }
     }
-
-    result.status = SaveFileResult::Status::Rejected;
-    result.warnings.clear();
-    if (readOnly) {
-        if (log) log("Save file " + file.string() + " could not be loaded (" + result.message + ")");
-        return result;
-    }
-    fs::path target = withSuffix(file, ".corrupt-" + utcStamp());
-    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n)
-        target = withSuffix(file, ".corrupt-" + utcStamp() + "-" + std::to_string(n));
-    fs::rename(file, target, ec);
-    if (ec) {
-        if (log)
-            log("Save file " + file.string() + " could not be loaded (" + result.message +
-                ") and could not be moved aside: " + ec.message());
-        return result;
-    }
-    result.movedTo = target;
-    if (log)
-        log("Save file " + file.string() + " could not be loaded (" + result.message + "); kept as " +
-            target.filename().string());
-    return result;
+    return rejected(std::move(result), file, log, readOnly);
 }
 
 } // namespace booster::save

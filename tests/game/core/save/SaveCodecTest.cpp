@@ -111,6 +111,8 @@ TEST(SaveCodec, RoundTripsTheDefaultPlayer) {
     EXPECT_EQ(back->sOptions, doc.sOptions);
 }
 
+std::vector<std::string> names(std::span<const std::string_view> in) { return {in.begin(), in.end()}; }
+
 TEST(SaveCodec, WritesTheGamesLayout) {
     SaveDocument doc = defaultPlayerDocument();
     doc._Data_Idle.push_back(SaveDocument::nullEntry);
@@ -128,7 +130,7 @@ TEST(SaveCodec, WritesTheGamesLayout) {
     const std::vector<std::string> members = {"_Data_Base",  "_Data_Idle",          "_Data_Realtime",
                                               "_Data_Attributes", "_Data_Props", "_Data_SelectedProps",
                                               "_Data_EarnedProps", "sOptions"};
-    EXPECT_EQ(root->metadata->memberNames, members);
+    EXPECT_EQ(names(root->metadata->memberNames), members);
     ASSERT_EQ(root->metadata->memberTypes.size(), 8u);
     EXPECT_EQ(root->metadata->memberTypes[3].className,
               "System.Collections.Generic.List`1[[Upgradableproperty, " + std::string(saveLibraryName) + "]]");
@@ -139,7 +141,7 @@ TEST(SaveCodec, WritesTheGamesLayout) {
         SCOPED_TRACE(saveListMemberName(which));
         const nrbf::ClassObject* l = g->findClass(root->values[k].ref);
         ASSERT_NE(l, nullptr);
-        EXPECT_EQ(l->metadata->memberNames, (std::vector<std::string>{"_items", "_size", "_version"}));
+        EXPECT_EQ(names(l->metadata->memberNames), (std::vector<std::string>{"_items", "_size", "_version"}));
         EXPECT_EQ(l->member("_size")->asInteger(), static_cast<std::int64_t>(doc.list(which).size()));
         EXPECT_EQ(l->member("_version")->asInteger(), 0);
         const nrbf::ArrayObject* items = g->findArray(l->member("_items")->ref);
@@ -152,7 +154,7 @@ TEST(SaveCodec, WritesTheGamesLayout) {
     std::size_t classRecords = 0;
     for (const auto& [id, o] : g->objects)
         if (const auto* c = std::get_if<nrbf::ClassObject>(&o)) {
-            membersOf[c->metadata->name] = c->metadata->memberNames;
+            membersOf[std::string(c->metadata->name)] = names(c->metadata->memberNames);
             ++classRecords;
         }
     EXPECT_EQ(classRecords, 1 + saveListCount + 1 + doc.assets.size());
