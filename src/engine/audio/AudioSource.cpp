@@ -12,7 +12,11 @@ BOOSTER_DEFINE_KIND(AudioSource)
 
 namespace {
 std::vector<AudioSource*>& registry() {
-    static std::vector<AudioSource*> r;
+    static std::vector<AudioSource*> r = [] {
+        std::vector<AudioSource*> v;
+        v.reserve(512); // a park's sources, so that one made in play allocates nothing
+        return v;
+    }();
     return r;
 }
 } // namespace
@@ -53,6 +57,7 @@ void AudioSource::onDestroy() {
     stop();
     if (AudioBackend* b = backend(); b && m_voice) b->destroyVoice(m_voice);
     m_voice = 0;
+    m_settingsSent = false;
 }
 
 AudioBackend* AudioSource::backend() {
@@ -62,6 +67,7 @@ AudioBackend* AudioSource::backend() {
         // A new backend (or none): the old voice id means nothing there.
         m_backend = b;
         m_voice = 0;
+        m_settingsSent = false;
         m_clipData = nullptr;
         m_sentVolume = m_sentPitch = -1;
         m_sentLoop = -1;
@@ -79,6 +85,7 @@ VoiceId AudioSource::voice() {
 void AudioSource::pushSettings() {
     const VoiceId v = voice();
     if (!v) return;
+    m_settingsSent = true;
     AudioClip* c = clip.get();
     const PcmData* data = c ? &c->pcm() : nullptr;
     if (data != m_clipData || (data && data->version != m_clipVersion)) {
@@ -155,7 +162,8 @@ void AudioSource::setTime(float seconds) {
 }
 
 void AudioSource::sync(float unscaledDt) {
-    if (!m_voice && m_delay < 0) return; // never played: nothing to keep in step
+    // Never played (its voice made up front, at enable, only has room waiting): nothing to keep in step.
+    if (!m_settingsSent && m_delay < 0) return;
     pushSettings();
     if (m_delay >= 0) {
         m_delay -= unscaledDt;

@@ -59,6 +59,7 @@ private:
 
     AudioBackend* m_backend = nullptr;
     VoiceId m_voice = 0;
+    bool m_settingsSent = false; // pushSettings has run: from then on each frame keeps the voice in step
     const PcmData* m_clipData = nullptr;
     std::uint32_t m_clipVersion = 0;
     float m_sentVolume = -1, m_sentPitch = -1;

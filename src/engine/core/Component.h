@@ -90,4 +90,6 @@ private:
     ListSlot m_lists[kMaxLists];
 };
 
+inline bool GameObject::isLiveA(const Component* c, const Kind& k) { return !c->destroyed() && c->kind().isA(k); }
+
 } // namespace booster

@@ -52,6 +52,9 @@ Engine::Engine(EngineConfig config)
     m_startRunning.reserve(256);
     m_destroyObjects.reserve(64);
     m_destroyComponents.reserve(64);
+    m_destroyLists.objects.reserve(64);
+    m_destroyLists.components.reserve(64);
+    m_destroyLists.roots.reserve(64);
 }
 
 Engine::~Engine() {
@@ -552,9 +555,21 @@ void Engine::endFrame() {
 }
 
 void Engine::processDestroys() {
-    // onDestroy handlers may destroy more: go round until nothing is pending.
-    std::vector<GameObject*> objects;
-    std::vector<Component*> comps;
+    // onDestroy handlers may destroy more: go round until nothing is pending. (Entered again from
+    // a handler, a scene loaded at once, it works on lists of its own.)
+    if (m_inDestroys) {
+        Engine::DestroyLists own;
+        processDestroysWith(own);
+        return;
+    }
+    m_inDestroys = true;
+    processDestroysWith(m_destroyLists);
+    m_inDestroys = false;
+}
+
+void Engine::processDestroysWith(DestroyLists& lists) {
+    std::vector<GameObject*>& objects = lists.objects;
+    std::vector<Component*>& comps = lists.components;
     for (int round = 0; round < 16 && (!m_destroyObjects.empty() || !m_destroyComponents.empty()); ++round) {
         comps.swap(m_destroyComponents);
         for (Component* c : comps) {
@@ -568,7 +583,8 @@ void Engine::processDestroys() {
         objects.swap(m_destroyObjects);
         // A child whose ancestor is also pending is deleted with it. Decided for all before any is
         // deleted: a deleted object must not be looked at again.
-        std::vector<GameObject*> roots;
+        std::vector<GameObject*>& roots = lists.roots;
+        roots.clear();
         for (GameObject* g : objects) {
             bool covered = false;
             for (GameObject* o : objects)
@@ -576,6 +592,7 @@ void Engine::processDestroys() {
             if (!covered) roots.push_back(g);
         }
         for (GameObject* g : roots) destroyNow(g);
+        roots.clear();
         objects.clear();
     }
 }

@@ -259,6 +259,14 @@ private:
     std::vector<Component*> m_startRunning;
     std::vector<GameObject*> m_destroyObjects;
     std::vector<Component*> m_destroyComponents;
+    // processDestroys' working lists, swapped with the two above: their room goes round, not away.
+    struct DestroyLists {
+        std::vector<GameObject*> objects, roots;
+        std::vector<Component*> components;
+    };
+    void processDestroysWith(DestroyLists& lists);
+    DestroyLists m_destroyLists;
+    bool m_inDestroys = false;
     Stats m_stats;
     int m_screenW, m_screenH;
     std::string m_dataPath;

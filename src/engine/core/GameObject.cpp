@@ -16,7 +16,6 @@ GameObject::~GameObject() {
 }
 
 bool GameObject::isGone(const Component* c) { return c->destroyed(); }
-bool GameObject::isLiveA(const Component* c, const Kind& k) { return !c->destroyed() && c->kind().isA(k); }
 
 Component* GameObject::addComponent(const Kind& kind) {
     if (!kind.create || !kind.isComponent) return nullptr;

@@ -140,7 +140,9 @@ private:
     friend class Engine;
     friend class Component;
     static bool isGone(const Component* c);
-    static bool isLiveA(const Component* c, const Kind& k); // of kind k (or a subclass), not destroyed
+    // Of kind k (or a subclass), not destroyed. Inline, defined in Component.h (where Component is
+    // complete), which every user of the component lookups includes.
+    static inline bool isLiveA(const Component* c, const Kind& k);
     void propagateActive(bool parentActive);
     void setSceneRecursive(Scene* s);
     void activeChanged();

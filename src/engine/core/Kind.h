@@ -29,9 +29,19 @@ struct Kind {
     const std::type_info* type = nullptr; // the C++ class this kind was defined for
     std::map<std::string, Method, std::less<>> methods;
 
+    // Ancestors by depth (chain[0] the root), filled when the kind is defined (makeKind), so that
+    // isA, asked on every hot path, is one comparison. Kinds deeper than the chain, or made by
+    // hand, walk their bases instead.
+    static constexpr unsigned kChain = 10;
+    unsigned depth = 0;
+    bool chained = false;
+    const Kind* chain[kChain] = {};
+
     // True when this kind is `other` or derives from it.
     bool isA(const Kind& other) const {
-        for (const Kind* k = this; k; k = k->base)
+        if (this == &other) return true;
+        if (chained && other.chained) return other.depth < depth && chain[other.depth] == &other;
+        for (const Kind* k = base; k; k = k->base)
             if (k == &other) return true;
         return false;
     }

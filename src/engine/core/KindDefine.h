@@ -37,6 +37,15 @@ Kind makeKind(const char* name, const Kind* base) {
     k.isAsset = std::is_base_of_v<Asset, T>;
     k.steps = componentSteps<T>();
     k.type = &typeid(T);
+    // The chain of ancestors: the base's, then the base itself (a kind never lists itself, so the
+    // copy made here may move).
+    const bool baseChained = base && (base->chained || !base->base);
+    if (base && baseChained && base->depth + 1 < Kind::kChain) {
+        for (unsigned i = 0; i < base->depth; ++i) k.chain[i] = base->chain[i];
+        k.chain[base->depth] = base;
+        k.depth = base->depth + 1;
+        k.chained = true;
+    }
     return k;
 }
 

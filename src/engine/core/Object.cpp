@@ -7,9 +7,10 @@ namespace {
 std::uint64_t g_nextId = 1;
 }
 
-std::vector<ObjectTable::Slot>& ObjectTable::slots() {
+std::vector<ObjectTable::Slot>& ObjectTable::makeTable() {
     // Slot 0 is never handed out so that a default Ref (slot 0, generation 0) never matches.
     static std::vector<Slot> s(1, Slot{nullptr, 0xffffffffu});
+    s_table = &s;
     return s;
 }
 std::vector<std::uint32_t>& ObjectTable::freeSlots() {
@@ -27,6 +28,9 @@ Object::Object() : m_id(g_nextId++) {
     } else {
         m_slot = static_cast<std::uint32_t>(t.size());
         t.push_back({});
+        // The free list never holds more than the table: room for all, so that destroying objects
+        // in play allocates nothing.
+        if (f.capacity() < t.capacity()) f.reserve(t.capacity());
     }
     t[m_slot].object = this;
     m_generation = t[m_slot].generation;
@@ -49,6 +53,7 @@ const Kind& Object::staticKind() {
     static Kind k = [] {
         Kind r;
         r.name = "Object";
+        r.chained = true; // the root: depth 0, no ancestors
         return r;
     }();
     return k;

@@ -63,7 +63,11 @@ private:
         Object* object = nullptr;
         std::uint32_t generation = 1;
     };
-    static std::vector<Slot>& slots();
+    // Read by every Ref each time it is followed: inline, through a pointer set when the table is
+    // first made (a plain pointer is set before any code runs, whatever the order of start-up).
+    static std::vector<Slot>& slots() { return s_table ? *s_table : makeTable(); }
+    static std::vector<Slot>& makeTable();
+    static inline std::vector<Slot>* s_table = nullptr;
     static std::vector<std::uint32_t>& freeSlots();
 };
 

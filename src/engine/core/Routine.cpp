@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <map>
 #include <string>
@@ -15,36 +16,30 @@ RoutineScheduler* g_current = nullptr;
 RoutineScheduler* RoutineScheduler::current() { return g_current; }
 
 namespace {
-// Free lists of frame blocks in 64-byte size classes up to 4 KiB; a freed block stores the link
-// to the next free one. Larger frames use the heap directly. Main thread only.
-constexpr std::size_t kClass = 64;
-constexpr std::size_t kClasses = 64;
-struct FreeBlock {
-    FreeBlock* next;
-};
-FreeBlock* g_free[kClasses] = {};
+// Frame blocks in 64-byte size classes up to 4 KiB, recycled; larger frames use the heap directly.
+// Main thread only. Never destroyed: routines may go at static destruction.
+RecycledBlocks& frames() {
+    static auto* blocks = new RecycledBlocks(64, 64, 64);
+    return *blocks;
+}
+std::size_t g_lastFrameBytes = 0;
 } // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
-    const std::size_t c = (size + kClass - 1) / kClass;
-    if (c == 0 || c > kClasses) return ::operator new(size);
-    if (FreeBlock* b = g_free[c - 1]) {
-        g_free[c - 1] = b->next;
-        return b;
-    }
-    return ::operator new(c * kClass);
+    g_lastFrameBytes = size;
+    return frames().allocate(size);
 }
 
-void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
-    if (!p) return;
-    const std::size_t c = (size + kClass - 1) / kClass;
-    if (c == 0 || c > kClasses) {
-        ::operator delete(p);
-        return;
-    }
-    auto* b = static_cast<FreeBlock*>(p);
-    b->next = g_free[c - 1];
-    g_free[c - 1] = b;
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept { frames().release(p, size); }
+
+std::size_t Routine::promise_type::lastFrameBytes() { return g_lastFrameBytes; }
+
+void Routine::reserve(Routine sample, std::size_t count) {
+    if (!sample.m_handle) return;
+    const std::size_t bytes = sample.m_handle.promise().frameBytes;
+    sample.m_handle.destroy();
+    sample.m_handle = {};
+    frames().reserve(bytes, frames().freeBlocks(bytes) + count);
 }
 
 void detail::WaitAwaiter::await_suspend(Routine::Handle h) {

@@ -44,11 +44,13 @@ public:
         std::uint64_t child = 0; // routine id a Child wait follows
         bool done = false;
         std::exception_ptr error;
+        std::size_t frameBytes = lastFrameBytes(); // the size its frame was allocated with
 
         // Routine frames come from recycled blocks, so that starting a routine in play (a message,
         // a blink) allocates nothing once the game has warmed up.
         static void* operator new(std::size_t size);
         static void operator delete(void* p, std::size_t size) noexcept;
+        static std::size_t lastFrameBytes();
 
         Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }
@@ -75,6 +77,10 @@ public:
         if (m_handle) m_handle.destroy();
     }
     Handle release() { return std::exchange(m_handle, {}); }
+    // Keeps `count` more frame blocks ready for routines of `sample`'s frame size, so that starting
+    // them in play allocates nothing. `sample` is a routine made for this and never run: it is
+    // dropped here (its body does not run; only its parameters are destroyed).
+    static void reserve(Routine sample, std::size_t count);
     explicit operator bool() const { return static_cast<bool>(m_handle); }
 
 private:

@@ -90,6 +90,7 @@ bool PhysicsWorld::Impl::belongsTo(Collider& c, Rigidbody& r) {
 }
 
 void PhysicsWorld::Impl::addObject(PhysicsBody& b) {
+    if (stepIndex == 0) topUpBulletBlocks();
     int group = kGroupStatic;
     switch (b.type) {
     case PhysicsBody::Dynamic: group = kGroupDynamic; break;

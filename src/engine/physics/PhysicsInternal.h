@@ -48,6 +48,10 @@ inline constexpr unsigned kMaxObjects = 16384;
 
 inline constexpr int kAllGroups = kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupBodyTrigger | kGroupStaticTrigger;
 
+// Fills Bullet's recycled small blocks up to their stock (PhysicsWorld.cpp); called as bodies join
+// before a world's first step.
+void topUpBulletBlocks();
+
 // Which pairs the broadphase considers: kinematic and static solids never meet each other, and a
 // static trigger only meets something that has a body.
 inline int maskOf(int group) {

@@ -1,12 +1,48 @@
 #include "engine/physics/PhysicsInternal.h"
 
+#include "engine/core/RecycledBlocks.h"
+
+#include <mutex>
+
 namespace booster {
 
 namespace {
 
-// Bullet's allocations go through operator new so that the allocation counter sees them.
-void* bulletAlloc(size_t n) { return ::operator new(n); }
-void bulletFree(void* p) { ::operator delete(p); }
+// Bullet's allocations go through operator new, so that the allocation counter sees them, by way
+// of recycled blocks: the pairs, manifolds and arrays made and dropped as bodies meet and part
+// reuse each other's storage, and a world fills the lists ahead of play (reserveBulletBlocks,
+// topUpBulletBlocks), so a flight allocates nothing in its steps. Each block carries its size in a
+// header in front of what Bullet sees (Bullet aligns within what it is given). Locked: worlds may
+// step on other threads.
+constexpr std::size_t kBulletHeader = 16;
+// Both outlive every world (never destroyed): a world may go at static destruction.
+std::mutex& bulletLock() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+RecycledBlocks& bulletBlocks() {
+    // Doublings from 64 bytes to 1 MiB: an array that doubles finds its next size already waiting.
+    static auto* blocks = new RecycledBlocks(64, 15, 256, RecycledBlocks::Spacing::Doublings);
+    return *blocks;
+}
+void* bulletAlloc(size_t n) {
+    std::lock_guard<std::mutex> lock(bulletLock());
+    auto* p = static_cast<unsigned char*>(bulletBlocks().allocate(n + kBulletHeader));
+    *reinterpret_cast<std::size_t*>(p) = n + kBulletHeader;
+    return p + kBulletHeader;
+}
+void bulletFree(void* q) {
+    if (!q) return;
+    std::lock_guard<std::mutex> lock(bulletLock());
+    unsigned char* p = static_cast<unsigned char*>(q) - kBulletHeader;
+    bulletBlocks().release(p, *reinterpret_cast<std::size_t*>(p));
+}
+// Room set aside when a world starts: a block or two of each size from 8 to 256 KiB, for the
+// solver's arrays when a later contact outnumbers all before it.
+void reserveBulletBlocks() {
+    std::lock_guard<std::mutex> lock(bulletLock());
+    for (std::size_t bytes = 8 * 1024; bytes <= 256 * 1024; bytes *= 2) bulletBlocks().reserve(bytes, bytes <= 64 * 1024 ? 2 : 1);
+}
 
 // Two touching colliders bounce and rub with the mean of their values.
 btScalar meanRestitution(const btCollisionObject* a, const btCollisionObject* b) {
@@ -17,6 +53,14 @@ btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
 }
 
 } // namespace
+
+// As bodies join before the first step (a level's load adds hundreds, each holding small blocks
+// for good), the small sizes are topped up to a stock, for the pairs and manifolds of the contacts
+// to come. Bodies joining in play take from the stock like everything else.
+void physics::topUpBulletBlocks() {
+    std::lock_guard<std::mutex> lock(bulletLock());
+    for (std::size_t bytes = 64; bytes <= 4096; bytes *= 2) bulletBlocks().reserve(bytes, bytes <= 1024 ? 32 : 8);
+}
 
 PhysicsWorld::Impl::Impl() {
     sim = std::make_unique<Sim>(&stepIndex);
@@ -54,6 +98,7 @@ PhysicsWorld& PhysicsWorld::of(Engine& engine) {
         return true;
     }();
     (void)once;
+    reserveBulletBlocks();
     // The engine owns its world; its shutdown disables every component before the world goes.
     PhysicsWorld& w = engine.addSystem(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(engine)));
     engine.setService<PhysicsWorld>(&w);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace booster {
 
@@ -16,32 +17,44 @@ void MeshRenderer::visitFields(FieldVisitor& v) {
     field(v, "color", color);
 }
 
-const MeshData* MeshRenderer::meshData() const {
-    if (m_custom) return m_custom;
-    // An inline comparison: names are a few characters, and this runs for every renderer each frame.
-    bool same = mesh.size() == m_resolvedName.size() && (m_resolved || !m_resolvedName.empty());
-    for (std::size_t i = 0; same && i < mesh.size(); ++i) same = mesh[i] == m_resolvedName[i];
-    if (!same) {
-        m_resolvedName = mesh;
-        m_resolved = builtinMesh(mesh);
-    }
+const MeshData* MeshRenderer::resolveMesh() const {
+    if (!m_packed && mesh == m_resolvedName && (m_resolved || !m_resolvedName.empty())) return m_resolved;
+    m_resolvedName = mesh;
+    m_resolved = builtinMesh(mesh);
+    m_packed = packName(mesh, m_packedName);
     return m_resolved;
 }
 
-void MeshRenderer::worldBounds(const MeshData& m, Vec3& centre, float& radius) const {
-    const std::uint32_t change = transform().changeCount();
-    if (m_boundsMesh != &m || m_boundsChange != change) {
-        const Mat4& world = transform().localToWorld();
-        const Vec3 localCentre = (m.boundsMin + m.boundsMax) * 0.5f;
-        m_boundsCentre = Vec3(world * Vec4(localCentre, 1));
-        const float s2 = std::max({glm::dot(Vec3(world[0]), Vec3(world[0])), glm::dot(Vec3(world[1]), Vec3(world[1])),
-                                   glm::dot(Vec3(world[2]), Vec3(world[2]))});
-        m_boundsRadius = glm::length(m.boundsMax - m.boundsMin) * 0.5f * std::sqrt(s2);
-        m_boundsMesh = &m;
-        m_boundsChange = change;
-    }
-    centre = m_boundsCentre;
-    radius = m_boundsRadius;
+void MeshRenderer::updateBounds(const MeshData& m) const {
+    const Mat4& world = transform().localToWorld();
+    const Vec3 localCentre = (m.boundsMin + m.boundsMax) * 0.5f;
+    m_boundsCentre = Vec3(world * Vec4(localCentre, 1));
+    const float s2 = std::max({glm::dot(Vec3(world[0]), Vec3(world[0])), glm::dot(Vec3(world[1]), Vec3(world[1])),
+                               glm::dot(Vec3(world[2]), Vec3(world[2]))});
+    m_boundsRadius = glm::length(m.boundsMax - m.boundsMin) * 0.5f * std::sqrt(s2);
+    m_boundsMesh = &m;
+    m_boundsChange = transform().changeCount();
+}
+
+void MeshRenderer::updateBox(const MeshData& m) const {
+    const Mat4& world = transform().localToWorld();
+    const Vec3 localCentre = (m.boundsMin + m.boundsMax) * 0.5f;
+    const Vec3 localHalf = (m.boundsMax - m.boundsMin) * 0.5f;
+    const Vec3 mid = Vec3(world * Vec4(localCentre, 1));
+    const Vec3 half = glm::abs(Vec3(world[0])) * localHalf.x + glm::abs(Vec3(world[1])) * localHalf.y +
+                      glm::abs(Vec3(world[2])) * localHalf.z;
+    m_boxLo = mid - half;
+    m_boxHi = mid + half;
+    m_boxMesh = &m;
+    m_boxChange = transform().changeCount();
+}
+
+void MeshRenderer::updateInverse() const {
+    const Mat4& world = transform().localToWorld();
+    m_determinant = glm::determinant(glm::mat3(world));
+    if (std::fabs(m_determinant) >= 1e-9f) m_inverse = glm::inverse(world);
+    m_inverseKept = true;
+    m_inverseChange = transform().changeCount();
 }
 
 } // namespace booster

@@ -4,6 +4,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshData.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace booster {
 
 using Mesh = MeshData;
@@ -19,22 +22,84 @@ class MeshRenderer : public Component {
 
     void visitFields(FieldVisitor& v) override;
 
-    // The mesh drawn: the one set in code, else the built-in named by `mesh`, else none.
-    const MeshData* meshData() const;
+    // The mesh drawn: the one set in code, else the built-in named by `mesh`, else none. Asked for
+    // every renderer each frame: an unchanged short name is recognised inline, as two words.
+    const MeshData* meshData() const {
+        if (m_custom) return m_custom;
+        std::uint64_t w[2];
+        if (m_packed && mesh.size() == m_resolvedName.size() && packName(mesh, w) && w[0] == m_packedName[0] &&
+            w[1] == m_packedName[1])
+            return m_resolved;
+        return resolveMesh();
+    }
     void setMesh(const MeshData* m) { m_custom = m; }
     // The world bounding sphere of `mesh` at this renderer's transform (world units); worked out
     // again only when the transform or the mesh changed.
-    void worldBounds(const MeshData& mesh, Vec3& centre, float& radius) const;
+    void worldBounds(const MeshData& mesh, Vec3& centre, float& radius) const {
+        if (m_boundsMesh != &mesh || m_boundsChange != transform().changeCount()) updateBounds(mesh);
+        centre = m_boundsCentre;
+        radius = m_boundsRadius;
+    }
+    // The world axis-aligned box of `mesh`'s bounds at this renderer's transform (the local box's
+    // centre moved, its half-extents spread by the matrix); kept like worldBounds.
+    void worldBox(const MeshData& mesh, Vec3& lo, Vec3& hi) const {
+        if (m_boxMesh != &mesh || m_boxChange != transform().changeCount()) updateBox(mesh);
+        lo = m_boxLo;
+        hi = m_boxHi;
+    }
+    // The inverse of the world matrix and the determinant of its rotation-scale part (0 for a
+    // renderer squashed flat, whose inverse is then not to be used); kept like worldBounds.
+    const Mat4& worldToLocal(float& determinant) const {
+        if (!m_inverseKept || m_inverseChange != transform().changeCount()) updateInverse();
+        determinant = m_determinant;
+        return m_inverse;
+    }
+    // The render system's note of the batch this renderer went to last frame (it checks it).
+    std::uint32_t batchHint = ~std::uint32_t{0};
 
 private:
     const MeshData* m_custom = nullptr;
     // The built-in mesh `mesh` named when last asked: looked up again only when the name changes.
     mutable std::string m_resolvedName;
     mutable const MeshData* m_resolved = nullptr;
+    mutable bool m_packed = false; // m_packedName holds m_resolvedName (short enough to pack)
+    mutable std::uint64_t m_packedName[2] = {0, 0};
+    const MeshData* resolveMesh() const;
+    void updateBounds(const MeshData& mesh) const;
+    void updateBox(const MeshData& mesh) const;
+    void updateInverse() const;
+    // A name of up to 15 characters as two words, zero past its end (false for longer names).
+    // Sixteen bytes can always be read from such a string's data: its own buffer holds 16, and a
+    // heap buffer it kept holds more.
+    static bool packName(const std::string& s, std::uint64_t (&w)[2]) {
+        const std::size_t n = s.size();
+        if (n > 15) return false;
+        std::uint64_t bytes[2];
+        std::memcpy(bytes, s.data(), 16);
+        // Masks keeping the first n bytes in memory order (n = 0..15, so no shift reaches 64 bits).
+        const std::uint64_t all = ~std::uint64_t{0};
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        const std::uint64_t m0 = n >= 8 ? all : n == 0 ? 0 : all << (8 * (8 - n));
+        const std::uint64_t m1 = n <= 8 ? 0 : all << (8 * (16 - n));
+#else
+        const std::uint64_t m0 = n >= 8 ? all : (std::uint64_t{1} << (8 * n)) - 1;
+        const std::uint64_t m1 = n <= 8 ? 0 : (std::uint64_t{1} << (8 * (n - 8))) - 1;
+#endif
+        w[0] = bytes[0] & m0;
+        w[1] = bytes[1] & m1;
+        return true;
+    }
     mutable const MeshData* m_boundsMesh = nullptr;
     mutable std::uint32_t m_boundsChange = 0;
     mutable Vec3 m_boundsCentre{0, 0, 0};
     mutable float m_boundsRadius = 0;
+    mutable const MeshData* m_boxMesh = nullptr;
+    mutable std::uint32_t m_boxChange = 0;
+    mutable Vec3 m_boxLo{0, 0, 0}, m_boxHi{0, 0, 0};
+    mutable bool m_inverseKept = false;
+    mutable std::uint32_t m_inverseChange = 0;
+    mutable float m_determinant = 0;
+    mutable Mat4 m_inverse{1.0f};
 };
 
 } // namespace booster

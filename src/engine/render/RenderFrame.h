@@ -180,6 +180,27 @@ void resizeKeeping(std::vector<T>& v, std::size_t n, std::vector<T>& spare) {
     }
 }
 
+// Texts of up to this many characters fit in a frame's text storage once it is warm: a slot's string
+// gets this room when the slot is first used, so a longer text showing up later allocates nothing.
+constexpr std::size_t kTextRoom = 128;
+inline void roomForText(std::string& s) {
+    if (s.capacity() < kTextRoom) s.reserve(kTextRoom);
+}
+
+// Room made once, before play, so that a frame gaining a batch or a text allocates nothing: `spare`
+// gets `batches` empty batches, each with room for `instances` instances.
+inline void stockBatches(std::vector<MeshBatch>& spare, std::size_t batches, std::size_t instances) {
+    spare.reserve(spare.size() + batches);
+    for (std::size_t i = 0; i < batches; ++i) spare.emplace_back().instances.reserve(instances);
+}
+
+// The same for texts and UI elements: `count` spare ones whose strings have kTextRoom.
+template <class T>
+void stockTexts(std::vector<T>& spare, std::size_t count) {
+    spare.reserve(spare.size() + count);
+    for (std::size_t i = 0; i < count; ++i) roomForText(spare.emplace_back().text);
+}
+
 struct RenderFrame {
     int screenWidth = 0;
     int screenHeight = 0;
@@ -197,6 +218,15 @@ struct RenderFrame {
     std::vector<WorldText> worldTexts;
     std::vector<UiElement> uiElements;
     float lensDistortion = 0; // -1..1, 0 for none; negative bends inward (barrel)
+
+    // Room for a flight's particles and lines up front (particle counts peak in bursts).
+    static constexpr std::size_t kParticleRoom = 4096, kLineRoom = 1024;
+    void reserveForFlight() {
+        particles.reserve(kParticleRoom);
+        particleBatches.reserve(64);
+        linePoints.reserve(kLineRoom);
+        lines.reserve(64);
+    }
 
     // Empties every list, keeping capacity.
     void clear();

@@ -36,6 +36,7 @@ void resetElement(UiElement& el) {
     el = UiElement{};
     el.text = std::move(text);
     el.text.clear();
+    roomForText(el.text);
     el.materialFloats = std::move(floats);
 }
 // A best-fit text: the font size that keeps its widest line inside its rectangle.
@@ -81,10 +82,13 @@ void RenderSystem::View::set(const RenderFrame& f) {
 // mesh or, when the mesh has a coarser level and the shape is small on screen, that one.
 const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centre, float radius) const {
     if (!enabled) return mesh;
-    if (!std::isfinite(radius) || !std::isfinite(centre.x + centre.y + centre.z)) return mesh;
+    const float cx = centre.x, cy = centre.y, cz = centre.z;
+    if (!std::isfinite(radius) || !std::isfinite(cx + cy + cz)) return mesh;
+    // In plain floats, in glm::dot's and glm::length's order: this runs for every renderer each frame.
     for (const Vec4& p : planes)
-        if (glm::dot(Vec3(p), centre) + p.w < -radius) return nullptr;
-    const float distance = glm::length(centre - eye);
+        if ((p.x * cx + p.y * cy) + p.z * cz + p.w < -radius) return nullptr;
+    const float dx = cx - eye.x, dy = cy - eye.y, dz = cz - eye.z;
+    const float distance = std::sqrt((dx * dx + dy * dy) + dz * dz);
     // Wholly fogged shapes below the eye stand against fogged ground, of the same colour; above
     // it they would show as pale shapes against the bluer sky, so those stay.
     if (fogEnd > 0 && distance - radius > fogEnd && centre.y + radius < eye.y) return nullptr;
@@ -98,7 +102,13 @@ const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centr
 // Each mesh, material and fade keeps its batch (instances and material values) between frames: the
 // frame borrows it by swapping, so a batch's storage never moves to another pair when the set of
 // visible batches changes, and a steady flight allocates nothing.
-MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded) {
+MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded,
+                                   std::uint32_t& hint) {
+    // The pair this renderer went to last time, when it is still this one: no table look-up.
+    if (hint < m_keys.size()) {
+        const BatchKey& k = m_keys[hint];
+        if (k.mesh == mesh && k.material == mat && k.faded == faded) return lend(hint);
+    }
     if ((m_keys.size() + 1) * 2 > m_batchTable.size()) {
         m_batchTable.assign(std::max<std::size_t>(64, m_batchTable.size() * 2), kNoKey);
         for (std::size_t k = 0; k < m_keys.size(); ++k)
@@ -111,15 +121,28 @@ MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const 
         m_keys.back().mesh = mesh;
         m_keys.back().material = mat;
         m_keys.back().faded = faded;
-        m_keys.back().batch.instances.reserve(256); // a park row's worth, so a batch seldom grows in play
+        // A park row's worth of room, so a batch seldom grows in play; from the stock while it lasts.
+        if (!m_stock.empty()) {
+            std::swap(m_keys.back().batch, m_stock.back());
+            m_stock.pop_back();
+        } else {
+            m_keys.back().batch.instances.reserve(kStockInstances);
+        }
     }
+    hint = slot;
+    (void)out;
+    return lend(slot);
+}
+
+// The pair's batch, added to this frame's batches on its first instance of the frame.
+MeshBatch& RenderSystem::lend(std::uint32_t slot) {
     BatchKey& key = m_keys[slot];
     if (key.stamp != m_stamp) {
         key.stamp = m_stamp;
         MeshBatch& b = key.batch;
-        b.mesh = mesh;
+        b.mesh = key.mesh;
         b.instances.clear();
-        if (mat) {
+        if (const Material* mat = key.material) {
             mat->fill(b.material);
         } else {
             auto floats = std::move(b.material.floats);
@@ -127,10 +150,9 @@ MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const 
             b.material.floats = std::move(floats);
             b.material.floats.clear();
         }
-        if (faded) b.material.transparent = true;
+        if (key.faded) b.material.transparent = true;
         m_frameKeys.push_back(slot);
     }
-    (void)out;
     return key.batch;
 }
 
@@ -162,11 +184,11 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     // strings keep their capacity); whatever is left over is cut off at the end.
     std::vector<MeshBatch> batches = std::move(out.meshBatches);
     std::vector<UiElement> ui = std::move(out.uiElements);
-    std::vector<WorldText> texts = std::move(out.worldTexts);
+    std::vector<WorldText> labels = std::move(out.worldTexts);
     out.clear();
     out.meshBatches = std::move(batches);
     out.uiElements = std::move(ui);
-    out.worldTexts = std::move(texts);
+    out.worldTexts = std::move(labels);
     // The batches lent to this frame last time go back to their pairs.
     if (&out == m_lentTo && out.meshBatches.size() == m_frameKeys.size())
         for (std::size_t i = 0; i < m_frameKeys.size(); ++i) std::swap(out.meshBatches[i], m_keys[m_frameKeys[i]].batch);
@@ -176,6 +198,19 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         m_stamp = 1;
     }
 
+    if (m_keys.capacity() == 0) {
+        // Room for a flight's pairs and their batches up front, so that pairs first seen in play
+        // (a new material, a faded variant) allocate nothing.
+        m_keys.reserve(kStockBatches * 4);
+        m_frameKeys.reserve(kStockBatches * 4);
+        m_batchTable.assign(kStockBatches * 8, kNoKey);
+        stockBatches(m_stock, kStockBatches, kStockInstances);
+        out.meshBatches.reserve(kStockBatches * 4);
+        out.worldTexts.reserve(kStockTexts);
+        stockTexts(m_spareTexts, kStockTexts);
+        stockTexts(m_spareUi, kStockUi);
+        out.reserveForFlight();
+    }
     out.screenWidth = e.screenWidth();
     out.screenHeight = e.screenHeight();
     out.frameCount = e.time().frameCount;
@@ -221,7 +256,6 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         auto* mr = static_cast<MeshRenderer*>(c);
         const MeshData* mesh = mr->meshData();
         if (!mesh) continue;
-        const Mat4& world = mr->transform().localToWorld();
         if (m_view.enabled) {
             Vec3 centre;
             float radius;
@@ -232,7 +266,8 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         const Material* mat = mr->material.get();
         // A tint with alpha below 1 draws an opaque material see-through, in a batch of its own.
         const bool faded = mr->color.a < 1 && !(mat && mat->transparent);
-        batchFor(out, mesh, mat, faded).instances.push_back({world, mr->color});
+        const Mat4& world = mr->transform().localToWorld(); // only for what is drawn
+        batchFor(out, mesh, mat, faded, mr->batchHint).instances.push_back({world, mr->color});
     }
     m_uiParticles.clear();
     for (std::size_t i = 0, n = m_particleSystems->size(); i < n; ++i) {
@@ -245,14 +280,17 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     }
     for (std::size_t i = 0, n = m_lineRenderers->size(); i < n; ++i)
         if (Component* c = (*m_lineRenderers)[i]; live(c)) static_cast<LineRenderer*>(c)->fill(out);
-    std::size_t labels = 0;
+    // World texts fill the frame's slots in place, so their strings keep their storage.
+    std::size_t texts = 0;
     for (std::size_t i = 0, n = m_textLabels->size(); i < n; ++i) {
         Component* c = (*m_textLabels)[i];
         if (!live(c)) continue;
-        if (labels == out.worldTexts.size()) resizeKeeping(out.worldTexts, labels + 1, m_spareTexts);
-        if (static_cast<TextLabel*>(c)->fill(out.worldTexts[labels])) ++labels;
+        if (texts == out.worldTexts.size()) resizeKeeping(out.worldTexts, texts + 1, m_spareTexts);
+        WorldText& t = out.worldTexts[texts];
+        roomForText(t.text);
+        if (static_cast<TextLabel*>(c)->fill(t)) ++texts;
     }
-    resizeKeeping(out.worldTexts, labels, m_spareTexts);
+    resizeKeeping(out.worldTexts, texts, m_spareTexts);
 
     // Transparent batches after opaque ones, each group in the order its first renderer was
     // enabled. (Stable without std::stable_partition's temporary buffer: bubble each transparent
@@ -275,7 +313,9 @@ void RenderSystem::buildUi(RenderFrame& out) {
         const RectTransform* rt = g->rectTransform();
         if (!rt) continue;
         Vec3 c[4];
-        rt->getWorldCorners(c);
+        // Laid out just now, in the walk that collected it, unless the item says otherwise.
+        if (item.hasRect) rt->getWorldCorners(item.rect, c);
+        else rt->getWorldCorners(c);
         if (used == out.uiElements.size()) resizeKeeping(out.uiElements, used + 1, m_spareUi);
         UiElement& el = out.uiElements[used++];
         resetElement(el);

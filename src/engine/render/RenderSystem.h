@@ -52,9 +52,13 @@ private:
         MeshBatch batch;         // in the frame while lent to it
     };
     static constexpr std::uint32_t kNoKey = ~std::uint32_t{0};
+    static constexpr std::size_t kStockBatches = 64, kStockInstances = 256, kStockTexts = 32, kStockUi = 256;
     void attach(Engine& e);
     void buildUi(RenderFrame& out);
-    MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded);
+    // The batch of the pair; `hint` is the caller's note of the pair it went to last (checked, then
+    // updated).
+    MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded, std::uint32_t& hint);
+    MeshBatch& lend(std::uint32_t slot);
     std::uint32_t& probe(const MeshData* mesh, const Material* mat, bool faded);
 
     RenderFrame m_frame;
@@ -72,6 +76,7 @@ private:
     std::vector<BatchKey> m_keys;
     std::vector<std::uint32_t> m_batchTable;
     std::vector<std::uint32_t> m_frameKeys; // the pairs of this frame's batches, in frame order
+    std::vector<MeshBatch> m_stock;         // batches with room, for pairs still to come
     const RenderFrame* m_lentTo = nullptr;
     std::uint32_t m_stamp = 0;
     // Scratch lists kept between frames so a steady scene builds its frames without allocating.

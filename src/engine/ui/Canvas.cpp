@@ -82,46 +82,121 @@ void layoutTree(GameObject& g) {
         if (!c->destroyed()) layoutTree(*c);
 }
 
-void collectTree(GameObject& g, std::vector<UiDrawItem>& out, UiDrawItem clip) {
-    if (!g.activeInHierarchy()) return;
+// What lies below a scroll view shows only inside its viewport (within the clip it is already in).
+void clipTo(const ScrollRect& s, const RectTransform* own, UiDrawItem& clip) {
+    const RectTransform* view = s.viewport.get() ? s.viewport.get() : own;
+    if (!view) return;
+    Vec2 mn, mx;
+    view->screenRect(mn, mx);
+    if (clip.clipped) {
+        mn = glm::max(mn, clip.clipMin);
+        mx = glm::max(glm::min(mx, clip.clipMax), mn);
+    }
+    clip.clipped = true;
+    clip.clipMin = mn;
+    clip.clipMax = mx;
+}
+
+// Graphics of g (active) as items, then the clip its scroll view sets for what lies below.
+void collectNode(GameObject& g, std::vector<UiDrawItem>& out, UiDrawItem& clip, const RectTransform* rt,
+                 const UiRect* rect) {
     const Kind& graphic = Graphic::staticKind();
     for (const auto& c : g.components())
         if (c->kind().isA(graphic) && c->isActiveAndEnabled()) {
             auto* gr = static_cast<Graphic*>(c.get());
             UiDrawItem item = clip;
             item.graphic = gr;
+            item.hasRect = rect != nullptr;
+            if (rect) item.rect = *rect;
             out.push_back(item);
         }
-    if (const ScrollRect* s = g.getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) {
-        const RectTransform* view = s->viewport.get() ? s->viewport.get() : g.getComponent<RectTransform>();
-        if (view) {
-            Vec2 mn, mx;
-            view->screenRect(mn, mx);
-            if (clip.clipped) {
-                mn = glm::max(mn, clip.clipMin);
-                mx = glm::max(glm::min(mx, clip.clipMax), mn);
-            }
-            clip.clipped = true;
-            clip.clipMin = mn;
-            clip.clipMax = mx;
-        }
-    }
+    if (const ScrollRect* s = g.getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) clipTo(*s, rt, clip);
+}
+
+void collectTree(GameObject& g, std::vector<UiDrawItem>& out, UiDrawItem clip) {
+    if (!g.activeInHierarchy()) return;
+    collectNode(g, out, clip, g.getComponent<RectTransform>(), nullptr);
     for (const auto& c : g.children())
         if (!c->destroyed()) collectTree(*c, out, clip);
 }
 } // namespace
 
-void Canvas::layout() {
-    if (isRootCanvas()) {
-        const Vec2 s = screen();
-        const float f = scaleFactor();
-        Transform& t = transform();
-        const Vec3 pos(s.x * 0.5f, s.y * 0.5f, 0);
-        const Vec3 scale(f, f, 1);
-        if (t.position() != pos) t.setPosition(pos);
-        if (t.localScale() != scale) t.setLocalScale(scale);
-        if (t.localRotation() != math::identity()) t.setLocalRotation(math::identity());
+namespace {
+// One node of layoutAndCollect, below a root canvas (so never one itself): `size` and `pivot` are
+// the parent rectangle's (what parentSize() and the parent's pivot say), so nothing is asked
+// upwards. The node's components are looked at once: the first live RectTransform, Canvas and
+// ScrollRect (what getComponent finds) and the graphics in order.
+void layoutAndCollectTree(GameObject& g, Vec2 size, Vec2 pivot, bool collecting, UiDrawItem clip,
+                          std::vector<UiDrawItem>& out) {
+    const Kind& rectKind = RectTransform::staticKind();
+    const Kind& canvasKind = Canvas::staticKind();
+    const Kind& scrollKind = ScrollRect::staticKind();
+    const Kind& graphicKind = Graphic::staticKind();
+    collecting = collecting && g.activeInHierarchy();
+    const RectTransform* rt = nullptr;
+    const Canvas* canvas = nullptr;
+    const ScrollRect* scroll = nullptr;
+    const std::size_t first = out.size();
+    for (const auto& c : g.components()) {
+        if (c->destroyed()) continue;
+        const Kind& k = c->kind();
+        if (!rt && k.isA(rectKind)) rt = static_cast<const RectTransform*>(c.get());
+        else if (!canvas && k.isA(canvasKind)) canvas = static_cast<const Canvas*>(c.get());
+        else if (!scroll && k.isA(scrollKind)) scroll = static_cast<const ScrollRect*>(c.get());
+        else if (collecting && k.isA(graphicKind) && c->isActiveAndEnabled()) {
+            UiDrawItem item = clip;
+            item.graphic = static_cast<Graphic*>(c.get());
+            out.push_back(item);
+        }
     }
+    UiRect own;
+    if (rt) {
+        rt->placeInParent(size, pivot);
+        own = rt->rectInParent(size);
+        for (std::size_t i = first; i < out.size(); ++i) out[i].hasRect = true, out[i].rect = own;
+    }
+    if (collecting && scroll && scroll->isActiveAndEnabled()) clipTo(*scroll, rt, clip);
+    Vec2 childSize(0, 0), childPivot(0, 0);
+    if (canvas) childSize = canvas->size(), childPivot = Vec2(0.5f, 0.5f);
+    else if (rt) childSize = own.size(), childPivot = rt->pivot();
+    for (const auto& c : g.children())
+        if (!c->destroyed()) layoutAndCollectTree(*c, childSize, childPivot, collecting, clip, out);
+}
+} // namespace
+
+void Canvas::layoutAndCollect(std::vector<UiDrawItem>& out) {
+    if (!isRootCanvas()) {
+        layout();
+        collect(out);
+        return;
+    }
+    placeOnScreen();
+    UiDrawItem clip;
+    GameObject& g = gameObject();
+    const bool collecting = g.activeInHierarchy();
+    const RectTransform* rt = getComponent<RectTransform>();
+    if (collecting) {
+        const UiRect own = rt ? rt->rect() : UiRect{};
+        collectNode(g, out, clip, rt, rt ? &own : nullptr);
+    }
+    const Vec2 s = size();
+    for (const auto& c : g.children())
+        if (!c->destroyed()) layoutAndCollectTree(*c, s, Vec2(0.5f, 0.5f), collecting, clip, out);
+}
+
+void Canvas::placeOnScreen() {
+    const Vec2 s = screen();
+    const float f = scaleFactor();
+    Transform& t = transform();
+    const Vec3 pos(s.x * 0.5f, s.y * 0.5f, 0);
+    const Vec3 scale(f, f, 1);
+    if (t.position() != pos) t.setPosition(pos);
+    if (t.localScale() != scale) t.setLocalScale(scale);
+    if (t.localRotation() != math::identity()) t.setLocalRotation(math::identity());
+}
+
+void Canvas::layout() {
+    if (isRootCanvas()) placeOnScreen();
     for (const auto& c : gameObject().children())
         if (!c->destroyed()) layoutTree(*c);
 }
@@ -213,10 +288,7 @@ void Canvas::collectAll(std::vector<UiDrawItem>& out) {
     out.clear();
     static std::vector<Canvas*> canvases; // scratch, main thread only
     rootCanvases(canvases);
-    for (Canvas* c : canvases) {
-        c->layout();
-        c->collect(out);
-    }
+    for (Canvas* c : canvases) c->layoutAndCollect(out);
 }
 
 } // namespace booster

@@ -8,6 +8,7 @@
 // position is in screen pixels.
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/ui/RectTransform.h"
 
 #include <vector>
 
@@ -17,6 +18,10 @@ class Graphic;
 
 struct UiDrawItem {
     Graphic* graphic = nullptr;
+    // The graphic's rectangle as the layout that collected it worked it out (relative to its pivot,
+    // UI units); hasRect false when the collector did not (ask its RectTransform then).
+    bool hasRect = false;
+    UiRect rect;
     bool clipped = false; // inside a scroll view: only [clipMin, clipMax] (pixels) shows
     Vec2 clipMin{0, 0};
     Vec2 clipMax{0, 0};
@@ -45,6 +50,9 @@ class Canvas : public Component {
     void layout();
     // The canvas's visible graphics in draw order (parents before children, siblings in order).
     void collect(std::vector<UiDrawItem>& out);
+    // layout() and collect() in one walk down the tree, each rectangle worked out once from its
+    // parent's (the items carry them).
+    void layoutAndCollect(std::vector<UiDrawItem>& out);
 
     // The root canvases of the active scene and the survivors, back to front by sortingOrder.
     static void rootCanvases(std::vector<Canvas*>& out);
@@ -54,6 +62,7 @@ class Canvas : public Component {
     bool isRootCanvas() const;
 
 private:
+    void placeOnScreen(); // a root canvas: at the screen centre, scaled by the scale factor
     mutable Vec2 m_scaleScreen{-1, -1};
     mutable Vec2 m_scaleReference{0, 0};
     mutable float m_scaleMatch = -1;

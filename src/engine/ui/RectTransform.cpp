@@ -31,14 +31,18 @@ Vec2 RectTransform::parentSize() const {
     return {0, 0};
 }
 
-Vec2 RectTransform::referenceOffset() const {
+Vec2 RectTransform::parentPivot() const {
     GameObject* p = gameObject().parent();
-    Vec2 parentPivot(0, 0);
     if (p) {
-        if (p->getComponent<Canvas>()) parentPivot = Vec2(0.5f, 0.5f);
-        else if (const RectTransform* r = p->getComponent<RectTransform>()) parentPivot = r->pivot();
+        if (p->getComponent<Canvas>()) return Vec2(0.5f, 0.5f);
+        if (const RectTransform* r = p->getComponent<RectTransform>()) return r->pivot();
     }
-    const Vec2 ps = parentSize();
+    return Vec2(0, 0);
+}
+
+Vec2 RectTransform::referenceOffset() const { return referenceOffset(parentSize(), parentPivot()); }
+
+Vec2 RectTransform::referenceOffset(Vec2 ps, Vec2 parentPivot) const {
     const Vec2 ref = m_anchorMin + (m_anchorMax - m_anchorMin) * m_pivot;
     return (ref - parentPivot) * ps;
 }
@@ -55,12 +59,28 @@ void RectTransform::pull() const {
 
 void RectTransform::applyToTransform() const {
     if (const Canvas* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) return; // placed by itself
+    applyToTransform(parentSize(), parentPivot());
+}
+
+void RectTransform::applyToTransform(Vec2 parentSize, Vec2 parentPivot) const {
+    if (const Canvas* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) return; // placed by itself
+    placeInParent(parentSize, parentPivot);
+}
+
+void RectTransform::placeInParent(Vec2 parentSize, Vec2 parentPivot) const {
+    const Vec2 offset = referenceOffset(parentSize, parentPivot);
     if (!m_hasPushed) {
         const Vec3 lp = transform().localPosition();
-        if (lp.x != m_loadedLocal.x || lp.y != m_loadedLocal.y) m_anchoredPosition = Vec2(lp.x, lp.y) - referenceOffset();
+        if (lp.x != m_loadedLocal.x || lp.y != m_loadedLocal.y) m_anchoredPosition = Vec2(lp.x, lp.y) - offset;
     }
-    pull();
-    const Vec2 xy = referenceOffset() + m_anchoredPosition;
+    if (m_hasPushed) { // pull(), with the offset at hand
+        const Vec3 lp = transform().localPosition();
+        if (lp.x != m_pushed.x || lp.y != m_pushed.y) {
+            m_anchoredPosition = Vec2(lp.x, lp.y) - offset;
+            m_pushed = lp;
+        }
+    }
+    const Vec2 xy = offset + m_anchoredPosition;
     Vec3 lp = transform().localPosition();
     if (lp.x != xy.x || lp.y != xy.y) {
         lp.x = xy.x;
@@ -128,18 +148,32 @@ void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
 }
 
 UiRect RectTransform::rect() const {
-    Vec2 size;
     if (const Canvas* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) {
-        size = c->size();
+        const Vec2 size = c->size();
         return {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
     }
-    size = (m_anchorMax - m_anchorMin) * parentSize() + m_sizeDelta;
+    return rect(parentSize());
+}
+
+UiRect RectTransform::rect(Vec2 parentSize) const {
+    if (const Canvas* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) {
+        const Vec2 size = c->size();
+        return {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
+    }
+    return rectInParent(parentSize);
+}
+
+UiRect RectTransform::rectInParent(Vec2 parentSize) const {
+    const Vec2 size = (m_anchorMax - m_anchorMin) * parentSize + m_sizeDelta;
     return {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
 }
 
 void RectTransform::getWorldCorners(Vec3 out[4]) const {
     applyToTransform();
-    const UiRect r = rect();
+    getWorldCorners(rect(), out);
+}
+
+void RectTransform::getWorldCorners(const UiRect& r, Vec3 out[4]) const {
     const Mat4& m = transform().localToWorld();
     const Vec2 c[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
     for (int i = 0; i < 4; ++i) out[i] = Vec3(m * Vec4(c[i], 0, 1));

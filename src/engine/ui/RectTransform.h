@@ -60,6 +60,8 @@ class RectTransform : public Component {
     // Corners in world space: lower-left, upper-left, upper-right, lower-right. On a screen canvas,
     // world x and y are screen pixels.
     void getWorldCorners(Vec3 out[4]) const;
+    // The corners of `r` (this element's rectangle, already laid out) at its Transform as it stands.
+    void getWorldCorners(const UiRect& r, Vec3 out[4]) const;
     // Screen rectangle (axis-aligned bounds of the world corners).
     void screenRect(Vec2& min, Vec2& max) const;
     // Whether a screen point lies inside the rectangle (exact for rotated and scaled elements).
@@ -68,10 +70,21 @@ class RectTransform : public Component {
     // Moves the Transform to where the rectangle puts it. The canvas does this each frame top-down,
     // so a parent's resize reaches its children.
     void applyToTransform() const;
+    // The same, given the parent rectangle's size and pivot (what parentSize() and the parent's
+    // pivot would say): the canvas's top-down layout passes them down instead of asking upwards.
+    void applyToTransform(Vec2 parentSize, Vec2 parentPivot) const;
+    // rect() given the parent rectangle's size.
+    UiRect rect(Vec2 parentSize) const;
+    // The two above for an element known not to be a root canvas (one below a canvas).
+    void placeInParent(Vec2 parentSize, Vec2 parentPivot) const;
+    UiRect rectInParent(Vec2 parentSize) const;
+    // The pivot children measure from: the parent's pivot, (0.5, 0.5) on a canvas, 0 outside the UI.
+    Vec2 parentPivot() const;
 
 private:
     void pull() const;
     Vec2 referenceOffset() const; // pivot position for a zero anchored position, in parent-pivot space
+    Vec2 referenceOffset(Vec2 parentSize, Vec2 parentPivot) const;
 
     Vec2 m_anchorMin{0.5f, 0.5f};
     Vec2 m_anchorMax{0.5f, 0.5f};

@@ -4,6 +4,7 @@
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/render/TextLabel.h"
 #include "game/feedback/MessageBase.h"
 #include "game/feedback/PoolManager.h"
@@ -17,6 +18,14 @@ void LiveMessage::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "Message", Message);
     field(v, "MessageScriptable", MessageScriptable);
+}
+
+// Each message object brings the frame of one showing, so that the first showings in play allocate
+// no more than the later ones,
+// and its label room for a message's text.
+void LiveMessage::awake() {
+    Routine::reserve(Executor(), 1);
+    if (TextLabel* l = label(); l && l->text.capacity() < kTextRoom) l->text.reserve(kTextRoom);
 }
 
 TextLabel* LiveMessage::label() {

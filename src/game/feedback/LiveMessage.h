@@ -48,6 +48,7 @@ class LiveMessage : public Component, public PoolObject {
     int steps() const { return m_steps; }
 
     void visitFields(FieldVisitor& v) override;
+    void awake() override;
 
     // Makes a message object of `kind` from its template in the active scene; none when the
     // template is missing or carries no LiveMessage.

@@ -9,6 +9,7 @@ namespace booster {
 BOOSTER_DEFINE_KIND(ParticlesManager)
 
 Ref<ParticlesManager> ParticlesManager::Instance;
+std::vector<Ref<ParticleSystem>> ParticlesManager::Waiting;
 
 void ParticlesManager::start() {
     const bool duplicate = Instance && Instance.get() != this;
@@ -17,6 +18,15 @@ void ParticlesManager::start() {
     cachedParticles.clear();
     CachedUIParticles.clear();
     if (!duplicate) Engine::get().dontDestroyOnLoad(&gameObject());
+    std::vector<Ref<ParticleSystem>> waiting;
+    waiting.swap(Waiting);
+    for (const Ref<ParticleSystem>& p : waiting) prewarm(p.get());
+}
+
+void ParticlesManager::prewarm(ParticleSystem* particle) {
+    if (!particle) return;
+    if (Instance) GetParticleInstance(particle);
+    else Waiting.emplace_back(particle);
 }
 
 ParticlesManager* ParticlesManager::getInstance() { return Instance.get(); }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace booster {
 
@@ -22,6 +23,12 @@ class ParticlesManager : public Component {
     // The cached instance for the template `particle`; none without a serving manager or template.
     static ParticleSystem* GetParticleInstance(ParticleSystem* particle);
     static ParticleSystem* registerParticleSystem(ParticleSystem* particle);
+    // Makes the cached instance for `particle` now, at level load, rather than at its first use in
+    // play; the table stays a cache (an instance destroyed later is made again on request). Asked
+    // before any manager serves (the level loads before the manager's first frame), it waits for
+    // the manager's start-up. Templates with playOnAwake would start at once: effects prewarmed
+    // are those their users play or emit themselves.
+    static void prewarm(ParticleSystem* particle);
     // The same for whole-object UI effects.
     static GameObject* GetUIParticleInstance(GameObject* particle);
     static GameObject* registerUIParticleSystem(GameObject* particle);
@@ -31,6 +38,7 @@ class ParticlesManager : public Component {
 
 private:
     static Ref<ParticlesManager> Instance;
+    static std::vector<Ref<ParticleSystem>> Waiting; // prewarm requests made before a manager served
     std::map<std::string, Ref<ParticleSystem>, std::less<>> cachedParticles;
     std::map<std::string, Ref<GameObject>, std::less<>> CachedUIParticles;
 };

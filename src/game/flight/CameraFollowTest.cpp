@@ -49,6 +49,8 @@ void CameraFollowTest::start() {
     temp = Vec3(0, 0, 0);
     startRoutine(SpeedShakin());
     positionNormal = transform().position();
+    // Frames for shakes that overlap (hits in quick succession), ready before the first hit.
+    Routine::reserve(shakeit(0, 0), 4);
 }
 
 void CameraFollowTest::fixedUpdate() {

@@ -56,6 +56,7 @@ void PlayerControlsTest::awake() {
     eventDataCurrentPosition = PointerEventData(EventSystem::current());
     RaycastResultList.clear();
     RaycastResultList.reserve(32); // the UI test reuses it without growing in flight
+    m_stats.impactRatios.reserve(1024); // a long flight's hits, noted without allocating
 }
 
 void PlayerControlsTest::start() {

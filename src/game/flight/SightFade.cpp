@@ -24,6 +24,12 @@ void SightFade::visitFields(FieldVisitor& v) {
     field(v, "groundTop", groundTop);
 }
 
+void SightFade::awake() {
+    // Room for what a flight fades at once, so that fading allocates nothing in play.
+    m_faded.reserve(64);
+    m_hitNow.reserve(64);
+}
+
 GameObject* SightFade::booster() {
     if (GameObject* b = m_booster.get()) return b;
     Master* m = findMaster();
@@ -36,10 +42,10 @@ GameObject* SightFade::booster() {
 bool SightFade::crosses(const MeshRenderer& r, const Vec3& from, const Vec3& to) {
     const MeshData* mesh = r.meshData();
     if (!mesh) return false;
-    const Mat4& toWorld = r.transform().localToWorld();
     // A renderer squashed flat (a crate shrunk away when picked up) covers nothing.
-    if (std::fabs(glm::determinant(glm::mat3(toWorld))) < 1e-9f) return false;
-    const Mat4 toLocal = glm::inverse(toWorld);
+    float determinant = 0;
+    const Mat4& toLocal = r.worldToLocal(determinant); // kept by the renderer while it stands still
+    if (std::fabs(determinant) < 1e-9f) return false;
     const Vec3 a = Vec3(toLocal * Vec4(from, 1));
     const Vec3 d = Vec3(toLocal * Vec4(to, 1)) - a;
     // Slab test of the segment a + t d, t in [0, 1], against the local box.
@@ -77,14 +83,9 @@ void SightFade::lateUpdate() {
         if (mat && (mat->transparent || mat->color.a < 1)) continue;
         const MeshData* mesh = r->meshData();
         if (!mesh) continue;
-        // The renderer's world box: its local box's centre moved, its half-extents spread by the matrix.
-        const Mat4& m = r->transform().localToWorld();
-        const Vec3 localCentre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
-        const Vec3 localHalf = (mesh->boundsMax - mesh->boundsMin) * 0.5f;
-        const Vec3 mid = Vec3(m * Vec4(localCentre, 1));
-        const Vec3 half = glm::abs(Vec3(m[0])) * localHalf.x + glm::abs(Vec3(m[1])) * localHalf.y +
-                          glm::abs(Vec3(m[2])) * localHalf.z;
-        const Vec3 lo = mid - half, hi = mid + half;
+        // The renderer's world box, kept by the renderer until its transform or mesh changes.
+        Vec3 lo, hi;
+        r->worldBox(*mesh, lo, hi);
         if (hi.z < nearZ || lo.z > farZ) continue;
         if (r->transform().isChildOf(target->transform()) || &r->gameObject() == target) continue;
         // Crossing the line of sight, or standing up out of the ground in the rocket's lane nearer than it.

@@ -33,6 +33,7 @@ class SightFade : public Component {
     long hiddenFrames() const { return m_hidden; }
     long fadedFrames() const { return m_fadedFrames; }
 
+    void awake() override;
     void lateUpdate() override;
     void visitFields(FieldVisitor& v) override;
 

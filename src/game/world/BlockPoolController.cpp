@@ -1,5 +1,6 @@
 #include "game/world/BlockPoolController.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/physics/Collision.h"
@@ -41,7 +42,15 @@ PoolObject* BlockPoolController::createClone() {
     return holder->createObject(nullptr, Vec3(0, 0, 0))->getComponent<BlockPoolController>();
 }
 
-void BlockPoolController::setParkTheme(PropBase* park) { Park = dynamic_cast<ParkTheme*>(park); }
+// A block with a theme reacts to hits (impactReaction): what that needs is made now, with the pool,
+// rather than at its first hit in play: the theme's impact burst and the source its sound plays on.
+void BlockPoolController::setParkTheme(PropBase* park) {
+    Park = dynamic_cast<ParkTheme*>(park);
+    ParkTheme* theme = parkTheme();
+    if (!theme) return;
+    if (GameObject* templ = theme->impactParticles.get()) ParticlesManager::prewarm(templ->getComponent<ParticleSystem>());
+    if (theme->impactSound.get() && !getComponent<AudioSource>()) gameObject().addComponent<AudioSource>();
+}
 
 ParkTheme* BlockPoolController::parkTheme() const { return dynamic_cast<ParkTheme*>(Park.get()); }
 

@@ -19,9 +19,18 @@ void FinishLineTrigger::visitFields(FieldVisitor& v) {
     field(v, "win", win);
 }
 
+namespace {
+// Made at start-up: a text this long built at the fire would allocate.
+const std::string kMessageKind = "FlickerMessage", kMessage = "OBJECTIVE COMPLETE";
+} // namespace
+
+void FinishLineTrigger::awake() {
+    if (GameObject* templ = CelebratePrefab.get()) ParticlesManager::prewarm(templ->getComponent<ParticleSystem>());
+}
+
 void FinishLineTrigger::fire() {
     Engine& e = Engine::get();
-    MessageManager::show("FlickerMessage", "OBJECTIVE COMPLETE");
+    MessageManager::show(kMessageKind, kMessage);
     ParticleSystem* fx = nullptr;
     if (GameObject* templ = CelebratePrefab.get())
         fx = ParticlesManager::GetParticleInstance(templ->getComponent<ParticleSystem>());

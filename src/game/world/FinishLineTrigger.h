@@ -18,6 +18,8 @@ class FinishLineTrigger : public Component {
     void fire();
 
     void visitFields(FieldVisitor& v) override;
+    // The celebration's cached instance is made with the line, at level load, not when it fires.
+    void awake() override;
 };
 
 } // namespace booster

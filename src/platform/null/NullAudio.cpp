@@ -5,22 +5,25 @@
 
 namespace booster {
 
+NullAudio::NullAudio() { m_voices.reserve(kVoiceRoom); }
+
+// Ids only grow, so appending keeps the list sorted by id.
 VoiceId NullAudio::createVoice() {
     const VoiceId id = m_next++;
-    m_voices[id] = Voice{};
+    m_voices.push_back({id, Voice{}});
     return id;
 }
 
-void NullAudio::destroyVoice(VoiceId v) { m_voices.erase(v); }
-
-NullAudio::Voice* NullAudio::find(VoiceId v) {
-    auto it = m_voices.find(v);
-    return it == m_voices.end() ? nullptr : &it->second;
+void NullAudio::destroyVoice(VoiceId v) {
+    auto it = std::lower_bound(m_voices.begin(), m_voices.end(), v, [](const Slot& s, VoiceId id) { return s.id < id; });
+    if (it != m_voices.end() && it->id == v) m_voices.erase(it);
 }
 
+NullAudio::Voice* NullAudio::find(VoiceId v) { return const_cast<Voice*>(voice(v)); }
+
 const NullAudio::Voice* NullAudio::voice(VoiceId v) const {
-    auto it = m_voices.find(v);
-    return it == m_voices.end() ? nullptr : &it->second;
+    auto it = std::lower_bound(m_voices.begin(), m_voices.end(), v, [](const Slot& s, VoiceId id) { return s.id < id; });
+    return it != m_voices.end() && it->id == v ? &it->voice : nullptr;
 }
 
 void NullAudio::setClip(VoiceId v, const PcmData* clip) {
@@ -79,7 +82,8 @@ bool NullAudio::isPlaying(VoiceId v) const {
 
 void NullAudio::update(float dt) {
     if (!(dt > 0)) return;
-    for (auto& [id, x] : m_voices) {
+    for (Slot& slot : m_voices) {
+        Voice& x = slot.voice;
         if (!x.playing || !x.clip) continue;
         const double len = x.clip->length();
         x.position += static_cast<double>(dt) * std::max(0.0f, x.pitch);
@@ -95,7 +99,7 @@ void NullAudio::update(float dt) {
 
 int NullAudio::playingCount() const {
     int n = 0;
-    for (const auto& [id, x] : m_voices) n += x.playing ? 1 : 0;
+    for (const Slot& s : m_voices) n += s.voice.playing ? 1 : 0;
     return n;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 #include "engine/audio/AudioBackend.h"
 
-#include <unordered_map>
+#include <vector>
 
 namespace booster {
 
 // Plays nothing but keeps time: each playing voice advances by the unscaled frame time × pitch;
 // a non-looping voice stops at its clip's length (its position stays there), a looping one wraps.
+// A voice's address holds only until the next voice is made or destroyed.
 class NullAudio : public AudioBackend {
 public:
     struct Voice {
@@ -19,6 +20,7 @@ public:
         int plays = 0; // times play() started it, for tests
     };
 
+    NullAudio();
     VoiceId createVoice() override;
     void destroyVoice(VoiceId v) override;
     void setClip(VoiceId v, const PcmData* clip) override;
@@ -39,7 +41,13 @@ public:
 
 private:
     Voice* find(VoiceId v);
-    std::unordered_map<VoiceId, Voice> m_voices;
+    struct Slot {
+        VoiceId id;
+        Voice voice;
+    };
+    // By id; room for a park's sources made up front, so that a source made in play allocates nothing.
+    static constexpr std::size_t kVoiceRoom = 512;
+    std::vector<Slot> m_voices;
     VoiceId m_next = 1;
 };
 

@@ -35,6 +35,17 @@ void copyList(std::vector<T>& dst, const std::vector<T>& src) {
 // The copy keeps its storage: batches dropped from the end wait in a spare list and come back in
 // the same places, so each place's instance list only ever grows to the largest it has held.
 void NullRenderer::copyFrame(const RenderFrame& f) {
+    if (m_frames == 0) {
+        // Room for a flight's batches and texts up front (see RenderSystem::build).
+        m_frame.meshBatches.reserve(kStockBatches);
+        m_spareBatches.reserve(kStockBatches);
+        stockBatches(m_spareBatches, kStockBatches, kStockInstances);
+        m_frame.worldTexts.reserve(kStockTexts);
+        stockTexts(m_spareTexts, kStockTexts);
+        m_frame.uiElements.reserve(kStockUi);
+        stockTexts(m_spareUi, kStockUi);
+        m_frame.reserveForFlight();
+    }
     m_frame.screenWidth = f.screenWidth;
     m_frame.screenHeight = f.screenHeight;
     m_frame.frameCount = f.frameCount;
@@ -55,9 +66,15 @@ void NullRenderer::copyFrame(const RenderFrame& f) {
     copyList(m_frame.linePoints, f.linePoints);
     copyList(m_frame.lines, f.lines);
     resizeKeeping(m_frame.worldTexts, f.worldTexts.size(), m_spareTexts);
-    for (std::size_t i = 0; i < f.worldTexts.size(); ++i) m_frame.worldTexts[i] = f.worldTexts[i];
+    for (std::size_t i = 0; i < f.worldTexts.size(); ++i) {
+        roomForText(m_frame.worldTexts[i].text);
+        m_frame.worldTexts[i] = f.worldTexts[i];
+    }
     resizeKeeping(m_frame.uiElements, f.uiElements.size(), m_spareUi);
-    for (std::size_t i = 0; i < f.uiElements.size(); ++i) m_frame.uiElements[i] = f.uiElements[i];
+    for (std::size_t i = 0; i < f.uiElements.size(); ++i) {
+        roomForText(m_frame.uiElements[i].text);
+        m_frame.uiElements[i] = f.uiElements[i];
+    }
 }
 
 } // namespace booster

@@ -25,6 +25,7 @@ public:
 
 private:
     void copyFrame(const RenderFrame& f);
+    static constexpr std::size_t kStockBatches = 64, kStockInstances = 256, kStockTexts = 32, kStockUi = 256;
     Counts m_last;
     RenderFrame m_frame;
     std::vector<MeshBatch> m_spareBatches;

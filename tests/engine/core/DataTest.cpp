@@ -290,3 +290,33 @@ TEST(Data, ATemplateCycleIsNamedAsACycle) {
     EXPECT_TRUE(log.contains("template \"A\" contains itself: the cycle A -> B -> A")) << log.lines()[0].text;
     EXPECT_FALSE(log.contains("unknown template"));
 }
+
+// Defined kinds answer isA from their chain of ancestors; kinds made by hand (no chain) walk their
+// bases; the answers agree either way.
+TEST(Kinds, SubclassTestsAgreeForDefinedAndHandMadeKinds) {
+    Kind handMade;
+    handMade.name = "HandMade";
+    handMade.base = &DerivedAsset::staticKind();
+    Kind handMadeChild;
+    handMadeChild.name = "HandMadeChild";
+    handMadeChild.base = &handMade;
+    const Kind& object = Object::staticKind();
+    const struct {
+        const Kind* kind;
+        const Kind* of;
+        bool expected;
+    } cases[] = {
+        {&DerivedAsset::staticKind(), &TestAsset::staticKind(), true},
+        {&DerivedAsset::staticKind(), &object, true},
+        {&TestAsset::staticKind(), &DerivedAsset::staticKind(), false},
+        {&object, &TestAsset::staticKind(), false},
+        {&object, &object, true},
+        {&handMade, &DerivedAsset::staticKind(), true},
+        {&handMadeChild, &TestAsset::staticKind(), true},
+        {&handMadeChild, &object, true},
+        {&handMadeChild, &handMade, true},
+        {&DerivedAsset::staticKind(), &handMade, false},
+        {&handMade, &handMadeChild, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.kind->isA(*c.of), c.expected) << c.kind->name << " isA " << c.of->name;
+}

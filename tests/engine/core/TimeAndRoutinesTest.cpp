@@ -175,3 +175,35 @@ TEST(Routines, AStoppedRoutinesFrameGoesOnceAndItsLocalsReachTheOwnerOnlyWhileIt
         EXPECT_EQ(e.routines().count(), 0u);
     }
 }
+
+namespace booster::test {
+// A routine whose frame is of a size no other test's routine has, so the free blocks it finds
+// are the ones reserved here.
+class BigFrame : public Component {
+    BOOSTER_KIND(BigFrame, Component)
+    int runs = 0;
+    Routine hold() {
+        volatile char room[2900] = {};
+        room[0] = 1;
+        ++runs;
+        co_await nextFrame();
+        runs += room[0];
+    }
+};
+BOOSTER_DEFINE_KIND(BigFrame)
+} // namespace booster::test
+
+namespace {
+TEST(Routines, ReservedFramesLetTheFirstStartsInPlayAllocateNothing) {
+    Engine e;
+    auto* b = e.createGameObject("g")->addComponent<BigFrame>();
+    Routine::reserve(b->hold(), 3);
+    EXPECT_EQ(b->runs, 0) << "the sample never ran";
+    alloc::Scope s;
+    for (int i = 0; i < 3; ++i) b->startRoutine(b->hold()); // three at once: three frames
+    EXPECT_EQ(s.allocations(), 0u);
+    e.frame(kDt);
+    e.frame(kDt);
+    EXPECT_EQ(b->runs, 6);
+}
+} // namespace

@@ -1,4 +1,6 @@
+#include "engine/core/Engine.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderFrame.h"
 
 #include <gtest/gtest.h>
@@ -72,4 +74,37 @@ TEST(RenderCamera, NonsenseSettingsStillGiveAFiniteProjection) {
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(p[i][j])) << ortho << " " << i << j;
     }
+}
+
+// A renderer keeps the mesh its name resolved to and recognises an unchanged name quickly; every
+// change of the name must still reach the new mesh: one of the same length, a name past the short
+// form (16+ characters), back again, an unknown one, and an edit in place.
+TEST(MeshData, ARenamedRendererDrawsTheMeshItsNewNameSays) {
+    Engine e;
+    auto* r = e.createGameObject("r")->addComponent<MeshRenderer>();
+    const struct {
+        std::string name;
+        const MeshData* expected;
+    } steps[] = {
+        {"Cube", &builtinMesh(BuiltinMesh::Box)},
+        {"Quad", &builtinMesh(BuiltinMesh::Quad)},   // same length
+        {"Cone", &builtinMesh(BuiltinMesh::Cone)},   // same length, same first letters
+        {"Capsule", &builtinMesh(BuiltinMesh::Capsule)},
+        {"NoSuchMeshWithALongName", nullptr},         // past the short form
+        {"NoSuchMeshWithALongNamf", nullptr},         // long, same length
+        {"Sphere", &builtinMesh(BuiltinMesh::Sphere)}, // short again, in a string that kept its heap buffer
+        {"", nullptr},
+        {"Plane", &builtinMesh(BuiltinMesh::Plane)},
+    };
+    for (const auto& s : steps) {
+        r->mesh = s.name;
+        EXPECT_EQ(r->meshData(), s.expected) << '"' << s.name << '"';
+        EXPECT_EQ(r->meshData(), s.expected) << '"' << s.name << "\" asked again";
+    }
+    r->mesh = "Cube";
+    ASSERT_EQ(r->meshData(), &builtinMesh(BuiltinMesh::Box));
+    r->mesh[1] = 'o';
+    r->mesh[2] = 'n';
+    r->mesh[3] = 'e';
+    EXPECT_EQ(r->meshData(), &builtinMesh(BuiltinMesh::Cone)) << "\"Cube\" edited in place into \"Cone\"";
 }

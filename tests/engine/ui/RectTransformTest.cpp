@@ -208,3 +208,53 @@ TEST_F(RectTransformTest, ACloneKeepsItsAnchorsOrTheWorldPositionItWasGiven) {
     canvas->layout();
     EXPECT_NEAR(b->transform().position().x, 100, 1e-3f);
 }
+
+// The frame's walk hands each rectangle down from its parent; it must place every element and
+// measure every rectangle exactly as an element asking its parents does, for every set-up nested
+// in every other, a nested canvas, an element moved by code, and a hidden branch (laid out, not
+// drawn).
+TEST_F(RectTransformTest, TheFramesWalkPlacesAndMeasuresAsEachElementAskingUpwards) {
+    std::vector<RectTransform*> chain;
+    Transform* at = &parent->transform();
+    for (const AnchorSetup& s : kSetups) {
+        RectTransform* r = element(s.name, at, s.anchorMin, s.anchorMax, s.pivot, {7, -3}, {-20, 30});
+        r->gameObject().addComponent<Image>();
+        chain.push_back(r);
+        at = &r->transform();
+    }
+    GameObject* nested = e.createGameObject("Nested canvas", &chain[2]->transform());
+    nested->addComponent<RectTransform>()->setSizeDelta({300, 200});
+    nested->addComponent<Canvas>();
+    RectTransform* inNested = element("In nested", &nested->transform(), {0, 0}, {1, 1}, {0.25f, 0.75f}, {5, 5}, {-10, -10});
+    inNested->gameObject().addComponent<Image>();
+    RectTransform* hidden = element("Hidden", &chain[4]->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {1, 2}, {3, 4});
+    hidden->gameObject().setActive(false);
+    chain[5]->transform().setLocalPosition({123, 45, 0}); // moved by code: its anchored position follows
+    parent->setSizeDelta({640, 480});                      // every stretched descendant resizes
+
+    std::vector<UiDrawItem> walked, collected;
+    canvas->layoutAndCollect(walked);
+    canvas->collect(collected);
+    ASSERT_EQ(walked.size(), collected.size());
+    ASSERT_EQ(walked.size(), chain.size() + 1) << "every image but the hidden branch's";
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        ASSERT_EQ(walked[i].graphic, collected[i].graphic) << "draw order";
+        ASSERT_TRUE(walked[i].hasRect);
+        const RectTransform* r = walked[i].graphic->rectTransform();
+        const std::string name = r->gameObject().name();
+        Vec3 fromWalk[4], upwards[4];
+        r->getWorldCorners(walked[i].rect, fromWalk);
+        r->getWorldCorners(upwards); // lays itself out again from its parents: nothing may move
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(fromWalk[k].x, upwards[k].x) << name << " corner " << k;
+            EXPECT_EQ(fromWalk[k].y, upwards[k].y) << name << " corner " << k;
+        }
+    }
+    expectNear(Vec2(chain[5]->transform().localPosition()), {123, 45}, "a Transform moved by code stays");
+    parent->setSizeDelta({500, 400}); // the hidden branch's place moves with it
+    walked.clear();
+    canvas->layoutAndCollect(walked);
+    const Vec3 walkedTo = hidden->transform().position();
+    hidden->applyToTransform();
+    EXPECT_EQ(hidden->transform().position(), walkedTo) << "the hidden branch is laid out by the walk too";
+}

@@ -1,3 +1,4 @@
+#include "engine/core/AllocCounter.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/feedback/FeedbackFixture.h"
 #include "game/feedback/FireParticle.h"
@@ -119,6 +120,34 @@ TEST_F(FireParticleEvent, PlayerFoundAgainWhenTheMainObjectChanges) {
     frames(1);
     fire->executeAction(Vec3(0), nullptr, 1);
     EXPECT_EQ(ParticlesManager::GetParticleInstance(spark)->transform().parent(), &next->transform());
+}
+
+TEST_F(ParticleCache, APrewarmedEffectsFirstUseClonesNothing) {
+    ParticlesManager::prewarm(spark);
+    ASSERT_EQ(manager->cached().size(), 1u);
+    ParticleSystem* made = manager->cached().begin()->second.get();
+    ASSERT_NE(made, nullptr);
+    alloc::Scope s;
+    EXPECT_EQ(ParticlesManager::GetParticleInstance(spark), made);
+    EXPECT_EQ(s.allocations(), 0u);
+    ParticlesManager::prewarm(spark); // already there: the same one stays
+    EXPECT_EQ(manager->cached().begin()->second.get(), made);
+}
+
+// The level loads before the manager's first frame: a prewarm asked then is served at its start-up.
+class ParticleCacheBeforeTheManager : public test::FeedbackGame {};
+
+TEST_F(ParticleCacheBeforeTheManager, APrewarmWaitsForTheManagersStart) {
+    GameObject* t = e.assets().addTemplate("Burst", {{"name", "Burst"}, {"components", {{{"kind", "ParticleSystem"}}}}}, "test");
+    ASSERT_EQ(ParticlesManager::getInstance(), nullptr);
+    ParticlesManager::prewarm(t->getComponent<ParticleSystem>());
+    auto* manager = e.createGameObject("Particles")->addComponent<ParticlesManager>();
+    EXPECT_TRUE(manager->cached().empty());
+    frames(1);
+    ASSERT_EQ(manager->cached().size(), 1u);
+    EXPECT_EQ(manager->cached().begin()->first, "Burst");
+    EXPECT_EQ(ParticlesManager::GetParticleInstance(t->getComponent<ParticleSystem>()),
+              manager->cached().begin()->second.get());
 }
 
 } // namespace
