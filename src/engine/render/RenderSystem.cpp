@@ -67,7 +67,12 @@ void RenderSystem::View::set(const RenderFrame& f) {
     enabled = f.camera.enabled && f.screenWidth > 0 && f.screenHeight > 0;
     if (!enabled) return;
     const float aspect = static_cast<float>(f.screenWidth) / static_cast<float>(f.screenHeight);
+    Vec4 planes[6];
     frustumPlanes(f.camera.projection(aspect) * f.camera.view(), planes);
+    for (int k = 0; k < 8; ++k) {
+        const Vec4& p = planes[k < 6 ? k : 0];
+        px[k / 4][k % 4] = p.x, py[k / 4][k % 4] = p.y, pz[k / 4][k % 4] = p.z, pw[k / 4][k % 4] = p.w;
+    }
     eye = f.camera.position;
     fogEnd = f.fog.enabled && f.fog.end > f.fog.start ? f.fog.end : -1;
     orthographic = f.camera.orthographic;
@@ -84,9 +89,11 @@ const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centr
     if (!enabled) return mesh;
     const float cx = centre.x, cy = centre.y, cz = centre.z;
     if (!std::isfinite(radius) || !std::isfinite(cx + cy + cz)) return mesh;
-    // In plain floats, in glm::dot's and glm::length's order: this runs for every renderer each frame.
-    for (const Vec4& p : planes)
-        if ((p.x * cx + p.y * cy) + p.z * cz + p.w < -radius) return nullptr;
+    // Each plane in glm::dot's order of operations, four planes a step: this runs for every
+    // renderer each frame.
+    const Lanes r = {-radius, -radius, -radius, -radius};
+    const Mask anyOut = ((px[0] * cx + py[0] * cy) + pz[0] * cz + pw[0] < r) | ((px[1] * cx + py[1] * cy) + pz[1] * cz + pw[1] < r);
+    if ((anyOut[0] | anyOut[1]) | (anyOut[2] | anyOut[3])) return nullptr;
     const float dx = cx - eye.x, dy = cy - eye.y, dz = cz - eye.z;
     const float distance = std::sqrt((dx * dx + dy * dy) + dz * dz);
     // Wholly fogged shapes below the eye stand against fogged ground, of the same colour; above

@@ -35,7 +35,11 @@ private:
     // The camera's view for culling and the choice of detail.
     struct View {
         bool enabled = false;
-        Vec4 planes[6];
+        // The six planes as four lanes of x, y, z and w each, twice (the last two lanes repeat the
+        // first plane), so that all six are tested at once without a branch per plane.
+        typedef float Lanes __attribute__((vector_size(16)));
+        typedef std::int32_t Mask __attribute__((vector_size(16)));
+        Lanes px[2], py[2], pz[2], pw[2];
         Vec3 eye{0, 0, 0};
         float fogEnd = -1; // world units; negative: no fog
         bool orthographic = false;
