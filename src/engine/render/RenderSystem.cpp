@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace booster {
 
@@ -93,7 +94,9 @@ const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centr
     // renderer each frame.
     const Lanes r = {-radius, -radius, -radius, -radius};
     const Mask anyOut = ((px[0] * cx + py[0] * cy) + pz[0] * cz + pw[0] < r) | ((px[1] * cx + py[1] * cy) + pz[1] * cz + pw[1] < r);
-    if ((anyOut[0] | anyOut[1]) | (anyOut[2] | anyOut[3])) return nullptr;
+    std::uint64_t halves[2];
+    std::memcpy(halves, &anyOut, sizeof halves);
+    if (halves[0] | halves[1]) return nullptr;
     const float dx = cx - eye.x, dy = cy - eye.y, dz = cz - eye.z;
     const float distance = std::sqrt((dx * dx + dy * dy) + dz * dz);
     // Wholly fogged shapes below the eye stand against fogged ground, of the same colour; above
