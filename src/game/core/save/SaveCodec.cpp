@@ -291,7 +291,7 @@ private:
         return true;
     }
 
-    bool stringMember(const ClassObject& c, int position, const char* member, std::string& out) {
+    bool stringMember(const ClassObject& c, int position, const char* member, SaveText& out) {
         const Value* v = required(c, position, member);
         if (!v) return false;
         if (v->isNull()) {
@@ -373,15 +373,17 @@ class ClassTable {
 public:
     // `shape` tells apart records that share a class name but not their members, so a
     // mislabelled entry still yields a consistent stream.
-    void begin(Writer& w, std::int32_t id, const std::string& cls, char shape, std::initializer_list<Member> members) {
-        auto it = firstIdOfClass_.find(cls + shape);
+    void begin(Writer& w, std::int32_t id, std::string_view cls, char shape, std::initializer_list<Member> members) {
+        std::string key(cls);
+        key += shape;
+        auto it = firstIdOfClass_.find(key);
         if (it != firstIdOfClass_.end()) {
             w.record(nrbf::RecordType::ClassWithId);
             w.i32(id);
             w.i32(it->second);
             return;
         }
-        firstIdOfClass_.emplace(cls + shape, id);
+        firstIdOfClass_.emplace(std::move(key), id);
         w.record(nrbf::RecordType::ClassWithMembersAndTypes);
         w.i32(id);
         w.str(cls);
@@ -402,8 +404,8 @@ std::string listTypeName(SaveList which) {
            "]]";
 }
 
-const std::string& classNameOf(const SaveAsset& a) {
-    return std::visit([](const auto& e) -> const std::string& { return e.className; }, a);
+std::string_view classNameOf(const SaveAsset& a) {
+    return std::visit([](const auto& e) { return e.className.view(); }, a);
 }
 
 } // namespace
@@ -568,7 +570,7 @@ std::vector<std::uint8_t> encodeSave(const SaveDocument& doc) {
     for (std::size_t a : assetOrder) {
         const SaveAsset& asset = doc.assets[a];
         const std::int32_t id = idOfAsset[a];
-        const std::string& cls = classNameOf(asset);
+        const std::string_view cls = classNameOf(asset);
         if (const auto* v = std::get_if<VariableEntry>(&asset)) {
             classes.begin(w, id, cls, 'v',
                           {{"Value", BinaryType::Primitive, PrimitiveType::Single},
