@@ -3,8 +3,8 @@
 // camera takes the same path over the same park in every run. Each iteration is one whole frame:
 // events, the engine's frame (scene, frame build, drawing) and the swap.
 // Run: xvfb-run -a -s "-screen 0 1280x1024x24" build/booster_bench --benchmark_filter=GameSceneFlight
-// Counters: medianMs and p99Ms of a frame; triangles, instances and draws per frame (means, and the
-// largest draw count as maxDraws).
+// Counters: medianMs and p99Ms of a frame; triangles, instances, draws and the UI's share of them
+// (uiDraws) per frame (means, and the largest draw count as maxDraws).
 #include "engine/core/Engine.h"
 #include "game/feedback/GameServices.h"
 #include "platform/PlatformFactory.h"
@@ -73,7 +73,7 @@ static void GameSceneFlight(benchmark::State& state) {
             platform->present();
         }
         std::vector<double> ms;
-        double triangles = 0, instances = 0, draws = 0;
+        double triangles = 0, instances = 0, draws = 0, uiDraws = 0;
         int maxDraws = 0;
         for (auto _ : state) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -85,6 +85,7 @@ static void GameSceneFlight(benchmark::State& state) {
             triangles += static_cast<double>(s.triangles);
             instances += s.instances;
             draws += s.drawCalls;
+            uiDraws += s.uiDraws;
             maxDraws = std::max(maxDraws, s.drawCalls);
         }
         const double n = static_cast<double>(std::max<std::size_t>(ms.size(), 1));
@@ -93,6 +94,7 @@ static void GameSceneFlight(benchmark::State& state) {
         state.counters["triangles"] = triangles / n;
         state.counters["instances"] = instances / n;
         state.counters["draws"] = draws / n;
+        state.counters["uiDraws"] = uiDraws / n;
         state.counters["maxDraws"] = maxDraws;
         state.SetLabel(platform->glDescription());
         e.shutdown();

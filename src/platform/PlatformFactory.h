@@ -55,6 +55,7 @@ struct PlatformOptions {
 // Statistics of the last rendered frame, for the overlay, tests and benchmarks.
 struct PlatformFrameStats {
     int drawCalls = 0;
+    int uiDraws = 0; // the UI's share of drawCalls
     int instances = 0;
     long triangles = 0; // of the mesh draws
     int drawableWidth = 0;

@@ -243,6 +243,34 @@ TEST(GlRenderer, DrawCallsStayFlatAsBoxesMultiply) {
     EXPECT_EQ(draws[0], draws[1]);
 }
 
+TEST(GlRenderer, AlikeEmittersInARowShareADrawAndLookTheSame) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    RenderFrame one = testScene();
+    ASSERT_EQ(one.particleBatches.size(), 1u);
+    gl.renderer->render(one);
+    const gl::Picture whole = gl.renderer->lastFrame();
+    EXPECT_EQ(gl.renderer->stats().particleDraws, 1);
+
+    // The burst as three emitters, an empty one between the halves.
+    RenderFrame split = testScene();
+    ParticleBatch first = split.particleBatches[0], empty = first, second = first;
+    first.count = 15;
+    empty.first = 15, empty.count = 0;
+    second.first = 15, second.count = 25;
+    split.particleBatches = {first, empty, second};
+    gl.renderer->render(split);
+    EXPECT_EQ(gl.renderer->stats().particleDraws, 1);
+    EXPECT_EQ(gl.renderer->stats().particles, 40);
+    EXPECT_TRUE(gl.renderer->lastFrame().rgba == whole.rgba) << "the same picture as one emitter";
+
+    // Blended otherwise, the second half is a draw of its own.
+    split.particleBatches[2].additive = true;
+    gl.renderer->render(split);
+    EXPECT_EQ(gl.renderer->stats().particleDraws, 2);
+    EXPECT_EQ(gl.renderer->stats().particles, 40);
+}
+
 TEST(GlRenderer, MeshIndicesOutsideTheVerticesAreDropped) {
     OffscreenGl gl(64, 64);
     BOOSTER_REQUIRE_GL(gl);
@@ -312,6 +340,57 @@ TEST(GlRenderer, PicturesKeepTheirTopRowUpAndClippingHidesOverflow) {
     EXPECT_EQ(meanColor(p, 10, 60, 40, 90), Color(0, 0, 1, 1));
     EXPECT_EQ(meanColor(p, 55, 10, 70, 90), Color(1, 1, 1, 1)) << "inside the clip";
     EXPECT_EQ(meanColor(p, 80, 10, 95, 90), Color(0, 0, 0, 1)) << "outside the clip";
+}
+
+TEST(GlRenderer, UiTextsImagesAndRectanglesShareADrawInTheirOrder) {
+    OffscreenGl gl(100, 100);
+    BOOSTER_REQUIRE_GL(gl);
+    auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b, bool linear) {
+        TextureData t;
+        t.id = TextureData::nextId();
+        t.width = t.height = 4;
+        t.linearFilter = linear;
+        for (int i = 0; i < 16; ++i) t.rgba.insert(t.rgba.end(), {r, g, b, 255});
+        return t;
+    };
+    const TextureData red = solid(255, 0, 0, true), blue = solid(0, 0, 255, true), green = solid(0, 255, 0, false);
+    RenderFrame f;
+    f.screenWidth = f.screenHeight = 100;
+    f.camera.background = Color(0, 0, 0, 1);
+    auto image = [&f](Vec2 min, Vec2 max, const TextureData* t) {
+        UiElement e;
+        e.min = min, e.max = max, e.texture = t;
+        f.uiElements.push_back(e);
+    };
+    // UI y runs up: the picture's rows 0..49 are the upper half.
+    image({0, 0}, {60, 100}, &red);
+    image({40, 0}, {100, 50}, nullptr); // plain white, over the red's lower right
+    UiElement label;
+    label.type = UiElementType::Text;
+    label.text = "HI";
+    label.fontSize = 30;
+    label.min = {0, 60};
+    label.max = {40, 100};
+    label.color = Color(1, 1, 0, 1);
+    f.uiElements.push_back(label);
+    image({70, 60}, {100, 100}, &blue);
+    gl.renderer->render(f);
+    EXPECT_EQ(gl.renderer->stats().uiDraws, 1);
+    gl::Picture p = gl.renderer->lastFrame();
+    EXPECT_EQ(meanColor(p, 5, 55, 35, 95), Color(1, 0, 0, 1));
+    EXPECT_EQ(meanColor(p, 45, 55, 55, 95), Color(1, 1, 1, 1)) << "the later rectangle on top";
+    EXPECT_EQ(meanColor(p, 75, 5, 95, 35), Color(0, 0, 1, 1));
+    auto yellow = [](const std::uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] < 80; };
+    EXPECT_GT(countPixels(p, 0, 0, 40, 40, yellow), 30) << "the text";
+
+    // An unfiltered picture keeps its own texture: the run breaks around it, the order holds.
+    image({0, 0}, {20, 20}, &green);
+    image({10, 0}, {20, 20}, nullptr);
+    gl.renderer->render(f);
+    EXPECT_EQ(gl.renderer->stats().uiDraws, 3);
+    p = gl.renderer->lastFrame();
+    EXPECT_EQ(meanColor(p, 2, 82, 8, 98), Color(0, 1, 0, 1));
+    EXPECT_EQ(meanColor(p, 12, 82, 18, 98), Color(1, 1, 1, 1));
 }
 
 TEST(GlRenderer, AGlowMaterialAddsItsEmissionInsideTheImageOnly) {

@@ -158,13 +158,15 @@ void RenderSystem::attach(Engine& e) {
 }
 
 void RenderSystem::build(Engine& e, RenderFrame& out) {
-    // Batches and UI elements of the last frame are reused in place (their lists and strings keep
-    // their capacity); whatever is left over is cut off at the end.
+    // Batches, UI elements and world texts of the last frame are reused in place (their lists and
+    // strings keep their capacity); whatever is left over is cut off at the end.
     std::vector<MeshBatch> batches = std::move(out.meshBatches);
     std::vector<UiElement> ui = std::move(out.uiElements);
+    std::vector<WorldText> texts = std::move(out.worldTexts);
     out.clear();
     out.meshBatches = std::move(batches);
     out.uiElements = std::move(ui);
+    out.worldTexts = std::move(texts);
     // The batches lent to this frame last time go back to their pairs.
     if (&out == m_lentTo && out.meshBatches.size() == m_frameKeys.size())
         for (std::size_t i = 0; i < m_frameKeys.size(); ++i) std::swap(out.meshBatches[i], m_keys[m_frameKeys[i]].batch);
@@ -243,8 +245,14 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     }
     for (std::size_t i = 0, n = m_lineRenderers->size(); i < n; ++i)
         if (Component* c = (*m_lineRenderers)[i]; live(c)) static_cast<LineRenderer*>(c)->fill(out);
-    for (std::size_t i = 0, n = m_textLabels->size(); i < n; ++i)
-        if (Component* c = (*m_textLabels)[i]; live(c)) static_cast<TextLabel*>(c)->fill(out);
+    std::size_t labels = 0;
+    for (std::size_t i = 0, n = m_textLabels->size(); i < n; ++i) {
+        Component* c = (*m_textLabels)[i];
+        if (!live(c)) continue;
+        if (labels == out.worldTexts.size()) resizeKeeping(out.worldTexts, labels + 1, m_spareTexts);
+        if (static_cast<TextLabel*>(c)->fill(out.worldTexts[labels])) ++labels;
+    }
+    resizeKeeping(out.worldTexts, labels, m_spareTexts);
 
     // Transparent batches after opaque ones, each group in the order its first renderer was
     // enabled. (Stable without std::stable_partition's temporary buffer: bubble each transparent

@@ -78,6 +78,7 @@ private:
     std::vector<UiDrawItem> m_ui;
     std::vector<class ParticleSystem*> m_uiParticles;
     std::vector<UiElement> m_spareUi; // elements the frame did not need, kept with their strings
+    std::vector<WorldText> m_spareTexts; // likewise world texts
     RenderFrame m_scratch;
 };
 

@@ -28,10 +28,9 @@ float TextLabel::fittedSize(float size, float scale) const {
     return width > room ? size * room / width : size;
 }
 
-void TextLabel::fill(RenderFrame& out) const {
-    if (text.empty() || color.a <= 0) return;
-    WorldText t;
-    t.text = text;
+bool TextLabel::fill(WorldText& t) const {
+    if (text.empty() || color.a <= 0) return false;
+    t.text.assign(text);
     t.position = transform().position();
     t.rotation = transform().rotation();
     const float scale = transform().lossyScale().y;
@@ -40,7 +39,7 @@ void TextLabel::fill(RenderFrame& out) const {
     t.alignment = alignment;
     t.shadow = shadowColor;
     t.shadow.a *= color.a;
-    out.worldTexts.push_back(std::move(t));
+    return true;
 }
 
 } // namespace booster

@@ -22,7 +22,9 @@ class TextLabel : public Component {
     float fittedSize(float size, float scale) const;
 
     void visitFields(FieldVisitor& v) override;
-    void fill(RenderFrame& out) const;
+    // Writes the label into `t` (reused: its string keeps its storage); false when there is
+    // nothing to draw.
+    bool fill(WorldText& t) const;
 };
 
 } // namespace booster

@@ -293,6 +293,9 @@ void TextLayoutCache::layout(const FontAtlas& font, const std::string& text, flo
         m_font = &font;
         m_fontVersion = font.version();
         m_vertices.clear();
+        // A slot's text changes as the frame's texts come and go: room for a line of 32 glyphs
+        // at once, not a growth step each time a longer one lands here.
+        if (m_vertices.capacity() < 32 * 6) m_vertices.reserve(32 * 6);
         font.layout(text, fontSize, alignment, Vec2(0, 0), size, color, m_vertices);
         m_valid = true;
     }

@@ -36,6 +36,23 @@ void spriteLayout() {
     api.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SpriteVertex, r)));
 }
 
+// Room for `n` elements, grown by half again at least: counts that creep up frame by frame (the
+// instances in view, the particles alive) then stop reallocating soon.
+template <class T>
+void roomFor(std::vector<T>& v, std::size_t n) {
+    if (v.capacity() < n) v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
+}
+
+// The picture's rows in GL's order: row 0 of the data is the picture's top, GL's first row is
+// the bottom (v = 0).
+void flipRows(const TextureData& t, std::vector<std::uint8_t>& out) {
+    const std::size_t row = static_cast<std::size_t>(t.width) * 4;
+    out.resize(row * static_cast<std::size_t>(t.height));
+    for (int y = 0; y < t.height; ++y)
+        std::copy_n(t.rgba.data() + static_cast<std::size_t>(t.height - 1 - y) * row, row,
+                    out.data() + static_cast<std::size_t>(y) * row);
+}
+
 void blendAlpha() {
     api.Enable(GL_BLEND);
     api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -59,8 +76,8 @@ GlRenderer::~GlRenderer() {
     api.DeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
     const GLuint vaos[] = {m_emptyVao, m_particleVao, m_colouredVao, m_spriteVao};
     api.DeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
-    const GLuint textures[] = {m_white, m_fontTexture};
-    api.DeleteTextures(2, textures);
+    const GLuint textures[] = {m_white, m_fontTexture, m_uiAtlasTexture};
+    api.DeleteTextures(static_cast<GLsizei>(std::size(textures)), textures);
 }
 
 bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
@@ -130,13 +147,14 @@ bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
 
     const std::string fontPath = FontAtlas::defaultFontPath();
     std::string fontError;
+    std::vector<std::uint8_t> rgba;
     if (fontPath.empty()) {
         Log::warning("No DejaVu Sans font found on this system: texts are not drawn");
     } else if (!m_font.load(fontPath, fontError)) {
         Log::warning(fontError + ": texts are not drawn");
     } else {
         // White texels whose alpha is the coverage: the sprite shader then draws text and images alike.
-        std::vector<std::uint8_t> rgba(m_font.alpha().size() * 4, 255);
+        rgba.assign(m_font.alpha().size() * 4, 255);
         for (std::size_t i = 0; i < m_font.alpha().size(); ++i) rgba[i * 4 + 3] = m_font.alpha()[i];
         api.GenTextures(1, &m_fontTexture);
         api.BindTexture(GL_TEXTURE_2D, m_fontTexture);
@@ -147,7 +165,77 @@ bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
         api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    makeUiAtlas(rgba);
+    // Room up front for what a screen full of UI uses, so a frame that first shows a longer text
+    // or another picture does not have to grow them.
+    m_sprites.reserve(16384);
+    m_uiTextCache.reserve(256);
+    m_worldTextCache.reserve(64);
+    m_atlasEntries.reserve(1024);
     return true;
+}
+
+void GlRenderer::makeUiAtlas(const std::vector<std::uint8_t>& fontRgba) {
+    // 2048 texels a side is what every GL ES 3 (and almost every ES 2) device samples; the font
+    // takes a 1024 square of it, which leaves room for a few hundred 64-texel sprites.
+    GLint maxSize = 0;
+    api.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const int size = std::min(2048, std::max(static_cast<int>(maxSize), 64));
+    m_uiAtlas = UiAtlas(size, size);
+    api.GenTextures(1, &m_uiAtlasTexture);
+    api.BindTexture(GL_TEXTURE_2D, m_uiAtlasTexture);
+    // Left unset: only pictures and their borders are ever sampled.
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    const UiAtlas::Region w = m_uiAtlas.place(1, 1);
+    uploadToAtlas(w, white, 1, 1);
+    m_uiWhite = {m_uiAtlasTexture, m_uiAtlas.pointAt(w)};
+    m_uiFont = {m_fontTexture, {}};
+    if (!fontRgba.empty()) {
+        const UiAtlas::Region f = m_uiAtlas.place(m_font.width(), m_font.height());
+        if (f.valid()) {
+            uploadToAtlas(f, fontRgba.data(), m_font.width(), m_font.height());
+            m_uiFont = {m_uiAtlasTexture, m_uiAtlas.mapping(f)};
+        }
+    }
+}
+
+// `rgba` rows in upload order (the first row goes to v = 0).
+void GlRenderer::uploadToAtlas(const UiAtlas::Region& r, const std::uint8_t* rgba, int w, int h) {
+    UiAtlas::padded(rgba, w, h, m_uploadScratch);
+    api.BindTexture(GL_TEXTURE_2D, m_uiAtlasTexture);
+    api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    api.TexSubImage2D(GL_TEXTURE_2D, 0, r.x - UiAtlas::kPadding, r.y - UiAtlas::kPadding, w + 2 * UiAtlas::kPadding,
+                      h + 2 * UiAtlas::kPadding, GL_RGBA, GL_UNSIGNED_BYTE, m_uploadScratch.data());
+}
+
+GlRenderer::UiTexture GlRenderer::uiTexture(const TextureData* t) {
+    if (!t || t->width <= 0 || t->height <= 0 ||
+        t->rgba.size() < static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height) * 4)
+        return m_uiAtlasTexture ? m_uiWhite : UiTexture{m_white, {}};
+    // Large pictures would crowd out the rest; unfiltered ones must not be sampled linearly.
+    constexpr int kLargest = 512;
+    if (!m_uiAtlasTexture || !t->linearFilter || t->width > kLargest || t->height > kLargest)
+        return {texture(t), {}};
+    if (t->id >= m_atlasEntries.size()) m_atlasEntries.resize(t->id + 1 + t->id / 2);
+    AtlasEntry& a = m_atlasEntries[t->id];
+    if (a.version != t->version) {
+        a.version = t->version;
+        // A redrawn picture of the same size keeps its place; another size takes a new one.
+        if (!a.region.valid() || a.region.width != t->width || a.region.height != t->height)
+            a.region = m_uiAtlas.place(t->width, t->height);
+        a.own = !a.region.valid();
+        if (!a.own) {
+            flipRows(*t, m_flipScratch);
+            uploadToAtlas(a.region, m_flipScratch.data(), t->width, t->height);
+        }
+    }
+    if (a.own) return {texture(t), {}};
+    return {m_uiAtlasTexture, m_uiAtlas.mapping(a.region)};
 }
 
 void GlRenderer::setDrawableSize(int w, int h) { m_drawableW = w, m_drawableH = h; }
@@ -249,15 +337,10 @@ GLuint GlRenderer::texture(const TextureData* t) {
     if (g.id && g.version == t->version) return g.id;
     if (!g.id) api.GenTextures(1, &g.id);
     g.version = t->version;
-    // Row 0 of the data is the picture's top; GL's first row is the bottom (v = 0).
-    const std::size_t row = static_cast<std::size_t>(t->width) * 4;
-    std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(t->height));
-    for (int y = 0; y < t->height; ++y)
-        std::copy_n(t->rgba.data() + static_cast<std::size_t>(t->height - 1 - y) * row, row,
-                    flipped.data() + static_cast<std::size_t>(y) * row);
+    flipRows(*t, m_flipScratch);
     api.BindTexture(GL_TEXTURE_2D, g.id);
     api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_flipScratch.data());
     const GLint filter = t->linearFilter ? GL_LINEAR : GL_NEAREST;
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -343,6 +426,7 @@ void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj) {
     for (const MeshBatch& b : f.meshBatches)
         if (b.mesh) total += b.instances.size();
     if (total == 0) return;
+    roomFor(m_scratch, total * kInstanceFloats);
     m_scratch.resize(total * kInstanceFloats);
     float* out = m_scratch.data();
     for (const MeshBatch& b : f.meshBatches) {
@@ -465,6 +549,7 @@ void GlRenderer::drawLines(const RenderFrame& f, const Mat4& viewProj) {
 
 void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat4& proj) {
     if (f.particles.empty() || f.particleBatches.empty()) return;
+    roomFor(m_scratch, f.particles.size() * kParticleFloats);
     m_scratch.resize(f.particles.size() * kParticleFloats);
     float* out = m_scratch.data();
     for (const RenderParticle& p : f.particles) {
@@ -487,8 +572,27 @@ void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat
     api.BindVertexArray(m_particleVao);
     api.BindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
     const GLsizei stride = kParticleFloats * sizeof(float);
-    for (const ParticleBatch& b : f.particleBatches) {
+    // Emitters that follow one another in the list and look alike (texture, region, blending)
+    // share a draw: their particles lie one after another in the buffer, and instances are
+    // drawn in order, so the blend comes out the same.
+    auto alike = [](const ParticleBatch& a, const ParticleBatch& b) {
+        return a.texture == b.texture && a.uvRect == b.uvRect && a.additive == b.additive;
+    };
+    const std::size_t n = f.particleBatches.size();
+    for (std::size_t i = 0; i < n;) {
+        const ParticleBatch& b = f.particleBatches[i++];
         if (b.count == 0 || b.first + b.count > f.particles.size()) continue;
+        std::size_t count = b.count;
+        while (i < n) {
+            const ParticleBatch& next = f.particleBatches[i];
+            if (next.count == 0) { // nothing of its own to draw: it neither joins nor breaks the run
+                ++i;
+                continue;
+            }
+            if (!alike(b, next) || next.first != b.first + count || next.first + next.count > f.particles.size()) break;
+            count += next.count;
+            ++i;
+        }
         if (b.additive) api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         api.Uniform1i(uTextured, b.texture ? 1 : 0);
@@ -498,9 +602,10 @@ void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat
         api.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, offset(base));
         api.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(base + 4 * sizeof(float)));
         api.VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, offset(base + 8 * sizeof(float)));
-        api.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
+        api.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
         ++m_stats.drawCalls;
-        m_stats.particles += static_cast<int>(b.count);
+        ++m_stats.particleDraws;
+        m_stats.particles += static_cast<int>(count);
     }
     api.BindVertexArray(0);
     api.DepthMask(GL_TRUE);
@@ -576,7 +681,9 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
     api.UniformMatrix4fv(m_sprite.uniform("mvp"), 1, GL_FALSE, glm::value_ptr(ortho));
     api.Uniform1i(m_sprite.uniform("tex"), 0);
     blendAlpha();
-    // Consecutive elements with the same texture and clip share a draw.
+    // Consecutive elements with the same texture and clip share a draw, their triangles in the
+    // elements' order: texts, images and plain rectangles all sample the UI atlas, so a canvas
+    // without scroll views or glows is one draw.
     m_sprites.clear();
     std::size_t runStart = 0;
     GLuint runTex = 0;
@@ -596,27 +703,30 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
         if (m_sprites.size() > runStart) {
             scissor(runClipped, runClipMin, runClipMax);
             drawSprites(m_sprites, runStart, m_sprites.size() - runStart, runTex);
+            ++m_stats.uiDraws;
         }
         runStart = m_sprites.size();
     };
     std::size_t text = 0;
     for (const UiElement& e : f.uiElements) {
-        GLuint tex;
+        UiTexture tex;
         if (e.type == UiElementType::Text) {
             if (!m_font.loaded() || e.text.empty()) continue;
-            tex = m_fontTexture;
+            tex = m_uiFont;
         } else {
-            tex = texture(e.texture);
+            tex = uiTexture(e.texture);
         }
         if (m_uiGlowReady && UiGlow::wants(e)) {
             // A glowing image is a draw of its own with the glow program.
             flush();
             const std::size_t first = m_sprites.size();
             imageTriangles(e, m_sprites);
+            UiAtlas::remap(m_sprites, first, tex.map);
             scissor(e.clipped, e.clipMin, e.clipMax);
-            m_uiGlow.draw(e, f.unscaledTime, m_spriteVbo, m_spriteVao, m_sprites, first, m_sprites.size() - first, tex,
+            m_uiGlow.draw(e, f.unscaledTime, m_spriteVbo, m_spriteVao, m_sprites, first, m_sprites.size() - first, tex.id,
                           glm::value_ptr(ortho));
             ++m_stats.drawCalls;
+            ++m_stats.uiDraws;
             ++m_stats.uiElements;
             m_sprite.use();
             api.UniformMatrix4fv(m_sprite.uniform("mvp"), 1, GL_FALSE, glm::value_ptr(ortho));
@@ -625,10 +735,10 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
             runTex = 0;
             continue;
         }
-        if (tex != runTex || e.clipped != runClipped ||
+        if (tex.id != runTex || e.clipped != runClipped ||
             (e.clipped && (e.clipMin != runClipMin || e.clipMax != runClipMax))) {
             flush();
-            runTex = tex, runClipped = e.clipped, runClipMin = e.clipMin, runClipMax = e.clipMax;
+            runTex = tex.id, runClipped = e.clipped, runClipMin = e.clipMin, runClipMax = e.clipMax;
         }
         const std::size_t first = m_sprites.size();
         if (e.type == UiElementType::Text) {
@@ -637,6 +747,7 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
         } else {
             imageTriangles(e, m_sprites);
         }
+        UiAtlas::remap(m_sprites, first, tex.map);
         ++m_stats.uiElements;
     }
     flush();

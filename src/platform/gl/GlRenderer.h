@@ -10,6 +10,7 @@
 #include "platform/gl/GlApi.h"
 #include "platform/gl/GlShaders.h"
 #include "platform/gl/Screenshot.h"
+#include "platform/gl/UiAtlas.h"
 #include "platform/gl/UiGlow.h"
 
 #include <memory>
@@ -25,7 +26,9 @@ struct RenderStats {
     int meshBatches = 0;
     long meshTriangles = 0; // triangles of the instanced mesh draws (each instance counted)
     int particles = 0;
+    int particleDraws = 0;
     int uiElements = 0;
+    int uiDraws = 0; // the UI's share of drawCalls
 };
 
 class GlRenderer final : public RenderBackend {
@@ -61,6 +64,16 @@ private:
         GLuint id = 0;
         std::uint32_t version = 0;
     };
+    // What a UI element samples: a texture, and where the element's picture lies in it.
+    struct UiTexture {
+        GLuint id = 0;
+        UiAtlas::Mapping map;
+    };
+    struct AtlasEntry {
+        std::uint32_t version = 0;
+        UiAtlas::Region region;
+        bool own = false; // did not fit: drawn from a texture of its own
+    };
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0;
@@ -71,6 +84,9 @@ private:
     void freeTarget(Target& t);
     GpuMesh& mesh(const MeshData& m);
     GLuint texture(const TextureData* t);
+    void makeUiAtlas(const std::vector<std::uint8_t>& fontRgba);
+    UiTexture uiTexture(const TextureData* t);
+    void uploadToAtlas(const UiAtlas::Region& r, const std::uint8_t* rgba, int w, int h);
     void drawSky(const RenderFrame& f, const Mat4& viewProj);
     void drawMeshes(const RenderFrame& f, const Mat4& viewProj);
     void drawLines(const RenderFrame& f, const Mat4& viewProj);
@@ -94,6 +110,12 @@ private:
     GLuint m_white = 0, m_fontTexture = 0;
     std::unordered_map<std::uint32_t, GpuMesh> m_meshes;
     std::unordered_map<std::uint32_t, GpuTexture> m_textures;
+    // The UI's shared texture: the font, a white texel and the sprite pictures the UI has shown.
+    GLuint m_uiAtlasTexture = 0;
+    UiAtlas m_uiAtlas{0, 0};
+    UiTexture m_uiWhite, m_uiFont;
+    std::vector<AtlasEntry> m_atlasEntries; // by TextureData::id (ids are handed out in turn)
+    std::vector<std::uint8_t> m_uploadScratch, m_flipScratch;
     Target m_scene, m_final; // the world; the world through the lens
     const Target* m_composed = &m_scene; // where the last frame's finished picture is
     int m_drawableW = 0, m_drawableH = 0;

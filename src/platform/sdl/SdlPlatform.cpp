@@ -151,7 +151,12 @@ bool SdlPlatform::open(std::string& error) {
     gl::GlRenderer* r = m_renderer.get();
     m_reportHandle = ReportSections::of(m_engine).add("renderer", [r] {
         const gl::RenderStats& s = r->stats();
-        return nlohmann::json{{"draws", s.drawCalls}, {"instances", s.meshInstances}, {"uiElements", s.uiElements}};
+        return nlohmann::json{{"draws", s.drawCalls},
+                              {"meshDraws", s.meshBatches},
+                              {"particleDraws", s.particleDraws},
+                              {"uiDraws", s.uiDraws},
+                              {"instances", s.meshInstances},
+                              {"uiElements", s.uiElements}};
     });
 
     if (m_options.audio) {
@@ -361,6 +366,7 @@ PlatformFrameStats SdlPlatform::frameStats() const {
     PlatformFrameStats s;
     if (m_renderer) {
         s.drawCalls = m_renderer->stats().drawCalls;
+        s.uiDraws = m_renderer->stats().uiDraws;
         s.instances = m_renderer->stats().meshInstances;
         s.triangles = m_renderer->stats().meshTriangles;
     }

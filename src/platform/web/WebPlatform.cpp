@@ -192,7 +192,12 @@ bool WebPlatform::open(std::string& error) {
     gl::GlRenderer* renderer = m_renderer.get();
     m_reportHandle = ReportSections::of(m_engine).add("renderer", [renderer] {
         const gl::RenderStats& s = renderer->stats();
-        return nlohmann::json{{"draws", s.drawCalls}, {"instances", s.meshInstances}, {"uiElements", s.uiElements}};
+        return nlohmann::json{{"draws", s.drawCalls},
+                              {"meshDraws", s.meshBatches},
+                              {"particleDraws", s.particleDraws},
+                              {"uiDraws", s.uiDraws},
+                              {"instances", s.meshInstances},
+                              {"uiElements", s.uiElements}};
     });
 
     if (m_options.audio) {
@@ -365,6 +370,7 @@ PlatformFrameStats WebPlatform::frameStats() const {
     PlatformFrameStats s;
     if (m_renderer) {
         s.drawCalls = m_renderer->stats().drawCalls;
+        s.uiDraws = m_renderer->stats().uiDraws;
         s.instances = m_renderer->stats().meshInstances;
     }
     s.drawableWidth = m_drawableW;

@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/TextLabel.h"
 #include "engine/render/Volume.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -402,8 +404,9 @@ TEST(RenderSystem, BatchesStayTrueAsTheVisibleSetChanges) {
 }
 
 // A message that blinks (its element in the frame one frame, gone the next) must keep drawing its
-// own text in its own place and, once warm, allocate nothing, long text included.
-TEST(RenderSystem, ABlinkingUiTextKeepsItsStorage) {
+// own text in its own place and, once warm, allocate nothing, long text included; on screen and
+// in the world alike.
+TEST(RenderSystem, ABlinkingTextKeepsItsStorage) {
     Engine e;
     installNullBackends(e);
     GameObject* ui = e.createGameObject("Ui");
@@ -415,19 +418,37 @@ TEST(RenderSystem, ABlinkingUiTextKeepsItsStorage) {
         t->text = words;
         return g;
     };
+    auto addLabel = [&](const char* name, const char* words) {
+        GameObject* g = e.createGameObject(name);
+        g->addComponent<TextLabel>()->text = words;
+        return g;
+    };
     addText("Distance", "DISTANCE 1234 M");
     GameObject* blink = addText("Objective", "OBJECTIVE COMPLETE, WELL FLOWN");
     addText("Speed", "A SPEED LABEL LONGER THAN A SHORT STRING");
+    addLabel("Sign", "+10");
+    GameObject* blinkLabel = addLabel("Target", "TARGET: THE FAR END OF THE PARK");
+    addLabel("Record", "THE BEST FLIGHT SO FAR ENDED HERE");
     std::uint64_t steady = 0;
     for (int frame = 0; frame < 12; ++frame) {
         blink->setActive(frame % 2 == 0);
-        const alloc::Scope scope;
-        e.frame(1.0 / 60);
-        if (frame >= 4) steady += scope.allocations();
+        blinkLabel->setActive(frame % 2 == 0);
+        {
+            const alloc::Scope scope;
+            e.frame(1.0 / 60);
+            if (frame >= 4) steady += scope.allocations();
+        }
         const auto& els = nullRenderer(e)->lastFrame().uiElements;
         ASSERT_EQ(els.size(), frame % 2 == 0 ? 3u : 2u);
         EXPECT_EQ(els.back().text, "A SPEED LABEL LONGER THAN A SHORT STRING");
         if (frame % 2 == 0) EXPECT_EQ(els[1].text, "OBJECTIVE COMPLETE, WELL FLOWN");
+        // World labels come in the order they were enabled: compare them as a set.
+        std::vector<std::string> labels;
+        for (const WorldText& t : nullRenderer(e)->lastFrame().worldTexts) labels.push_back(t.text);
+        std::sort(labels.begin(), labels.end());
+        std::vector<std::string> expected{"+10", "THE BEST FLIGHT SO FAR ENDED HERE"};
+        if (frame % 2 == 0) expected.insert(expected.begin() + 1, "TARGET: THE FAR END OF THE PARK");
+        EXPECT_EQ(labels, expected);
     }
     EXPECT_EQ(steady, 0u);
 }

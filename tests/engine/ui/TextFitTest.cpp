@@ -53,11 +53,11 @@ TEST_F(TextFit, AWorldLabelKeepsWithinItsWidthAtItsScale) {
         l->maxWidth = c.maxWidth;
         l->shadowColor = Color(0, 0, 0, 0.8f);
         l->color = Color(1, 1, 0, 0.5f);
-        RenderFrame f;
-        l->fill(f);
-        ASSERT_EQ(f.worldTexts.size(), 1u);
-        EXPECT_NEAR(f.worldTexts[0].size, c.expectedSize, 1e-4) << c.maxWidth << " at scale " << c.scale;
-        EXPECT_FLOAT_EQ(f.worldTexts[0].shadow.a, 0.4f) << "the shadow fades with the text";
+        WorldText t;
+        ASSERT_TRUE(l->fill(t));
+        EXPECT_EQ(t.text, "OBJECTIVE COMPLETE");
+        EXPECT_NEAR(t.size, c.expectedSize, 1e-4) << c.maxWidth << " at scale " << c.scale;
+        EXPECT_FLOAT_EQ(t.shadow.a, 0.4f) << "the shadow fades with the text";
         g->setActive(false);
     }
 }
