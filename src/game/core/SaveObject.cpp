@@ -78,8 +78,8 @@ std::vector<Ref<T>> copyOf(const std::vector<Ref<T>>& list) {
     return std::vector<Ref<T>>(list.begin(), list.end());
 }
 
-void skipped(const char* what, const std::string& name, SaveObject::LoadReport& report) {
-    Log::warning(std::string("Save file: no ") + what + " \"" + name + "\" in the player; its stored entry is skipped");
+void skipped(const char* what, std::string_view name, SaveObject::LoadReport& report) {
+    Log::warning(std::string("Save file: no ") + what + " \"" + std::string(name) + "\" in the player; its stored entry is skipped");
     ++report.skipped;
 }
 
@@ -91,7 +91,7 @@ std::string numberText(double v) {
 }
 
 // The lasting variables the game's code reads: none of them can be below 0.
-bool neverNegative(const std::string& name) {
+bool neverNegative(std::string_view name) {
     return name == "Idle_TotalPoints" || name == "Idle_LastReachedDistance" || name == "Idle_NextTargetDistance" ||
            name == "Idle_MaxVelocity";
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <tuple>
 #include <type_traits>
 
 namespace booster::save::nrbf {
@@ -287,8 +288,9 @@ private:
     }
 
     // Ids are checked for uniqueness once the whole stream is read (see run()).
-    std::uint32_t store(std::int32_t id, Object&& o) {
-        graph_.objects.emplace_back(id, std::move(o));
+    template <typename T> std::uint32_t store(std::int32_t id, T&& o) {
+        graph_.objects.emplace_back(std::piecewise_construct, std::forward_as_tuple(id),
+                                    std::forward_as_tuple(std::in_place_type<std::decay_t<T>>, std::forward<T>(o)));
         return static_cast<std::uint32_t>(graph_.objects.size() - 1);
     }
 
@@ -349,7 +351,10 @@ private:
     // A record standing where a value is expected: a member of a class or an element of an
     // array. Library records may precede it. `nullRun`, when given, accepts runs of nulls and
     // receives their length (0 when the record was something else).
-    bool valueRecord(Value& out, int depth, std::uint32_t* nullRun) {
+    //
+    // The value is written where `slot()` points, after any record nested in it is read (that
+    // may move the scratch stacks): read straight into its place, it is not copied on the way.
+    template <typename Slot> bool valueRecord(Slot slot, int depth, std::uint32_t* nullRun) {
         if (nullRun) *nullRun = 0;
         for (;;) {
             std::uint8_t rt = 0;
@@ -359,7 +364,7 @@ private:
                 if (!library()) return false;
                 continue;
             case RecordType::ObjectNull:
-                out = Value{};
+                slot() = Value{};
                 if (nullRun) *nullRun = 1;
                 return true;
             case RecordType::ObjectNullMultiple256:
@@ -375,19 +380,21 @@ private:
                     if (!count(c, "null count")) return false;
                     n = static_cast<std::uint32_t>(c);
                 }
-                out = Value{};
+                slot() = Value{};
                 *nullRun = n;
                 return true;
             }
-            case RecordType::MemberReference:
+            case RecordType::MemberReference: {
+                Value& out = slot();
                 out = Value{};
                 out.kind = Value::Kind::Reference;
                 if (!i32(out.ref)) return false;
                 references_.push_back(out.ref);
                 return true;
+            }
             case RecordType::MemberPrimitiveTyped: {
                 PrimitiveType t{};
-                return primitiveType(t) && primitive(t, out);
+                return primitiveType(t) && primitive(t, slot());
             }
             case RecordType::MessageEnd:
             case RecordType::SerializedStreamHeader:
@@ -395,6 +402,7 @@ private:
             default: {
                 std::int32_t id = 0;
                 if (!objectRecord(rt, depth, id)) return false;
+                Value& out = slot();
                 out = Value{};
                 out.kind = Value::Kind::Reference;
                 out.ref = id;
@@ -462,15 +470,15 @@ private:
             // Members of a class that came through ClassWithId are not bounded by the names just
             // read, so each is checked against the value cap before it is stored.
             if (!countValue()) return false;
-            Value v;
+            const std::size_t at = valueStack_.size();
+            valueStack_.emplace_back();
             if (spans.typed && store_.types[spans.firstType + k].binaryType == BinaryType::Primitive) {
-                if (!primitive(store_.types[spans.firstType + k].primitive, v)) return false;
+                if (!primitive(store_.types[spans.firstType + k].primitive, valueStack_[at])) return false;
             } else if (auto t = untypedPrimitive(meta, spans, k)) {
-                if (!primitive(*t, v)) return false;
-            } else if (!valueRecord(v, depth + 1, nullptr)) {
+                if (!primitive(*t, valueStack_[at])) return false;
+            } else if (!valueRecord([this, at]() -> Value& { return valueStack_[at]; }, depth + 1, nullptr)) {
                 return false;
             }
-            valueStack_.push_back(v);
         }
         ObjectSpan span;
         span.metadata = meta;
@@ -534,16 +542,18 @@ private:
         } else {
             std::uint32_t k = 0;
             while (k < arr.length) {
-                Value v;
                 std::uint32_t nulls = 0;
-                if (!valueRecord(v, depth + 1, &nulls)) return false;
+                const std::size_t at = elementStack_.size();
+                elementStack_.emplace_back(k, Value{});
+                if (!valueRecord([this, at]() -> Value& { return elementStack_[at].second; }, depth + 1, &nulls))
+                    return false;
                 if (nulls > 0) {
+                    elementStack_.pop_back();
                     if (nulls > arr.length - k) return fail("run of nulls overflows the array");
                     k += nulls;
                     continue;
                 }
                 if (!countValue()) return false;
-                elementStack_.emplace_back(k, v);
                 ++k;
             }
         }

@@ -291,7 +291,7 @@ private:
         return true;
     }
 
-    bool stringMember(const ClassObject& c, int position, const char* member, std::string& out) {
+    bool stringMember(const ClassObject& c, int position, const char* member, SaveText& out) {
         const Value* v = required(c, position, member);
         if (!v) return false;
         if (v->isNull()) {
@@ -373,15 +373,15 @@ class ClassTable {
 public:
     // `shape` tells apart records that share a class name but not their members, so a
     // mislabelled entry still yields a consistent stream.
-    void begin(Writer& w, std::int32_t id, const std::string& cls, char shape, std::initializer_list<Member> members) {
-        auto it = firstIdOfClass_.find(cls + shape);
-        if (it != firstIdOfClass_.end()) {
-            w.record(nrbf::RecordType::ClassWithId);
-            w.i32(id);
-            w.i32(it->second);
-            return;
-        }
-        firstIdOfClass_.emplace(cls + shape, id);
+    void begin(Writer& w, std::int32_t id, std::string_view cls, char shape, std::initializer_list<Member> members) {
+        for (const Seen& c : seen_)
+            if (c.shape == shape && c.cls == cls) {
+                w.record(nrbf::RecordType::ClassWithId);
+                w.i32(id);
+                w.i32(c.firstId);
+                return;
+            }
+        seen_.push_back({cls, shape, id});
         w.record(nrbf::RecordType::ClassWithMembersAndTypes);
         w.i32(id);
         w.str(cls);
@@ -394,7 +394,14 @@ public:
     }
 
 private:
-    std::map<std::string, std::int32_t> firstIdOfClass_;
+    // The classes written so far. A document names a handful (the game's twelve at most), and
+    // the names are views into it, which outlives the writer.
+    struct Seen {
+        std::string_view cls;
+        char shape;
+        std::int32_t firstId;
+    };
+    std::vector<Seen> seen_;
 };
 
 std::string listTypeName(SaveList which) {
@@ -402,8 +409,8 @@ std::string listTypeName(SaveList which) {
            "]]";
 }
 
-const std::string& classNameOf(const SaveAsset& a) {
-    return std::visit([](const auto& e) -> const std::string& { return e.className; }, a);
+std::string_view classNameOf(const SaveAsset& a) {
+    return std::visit([](const auto& e) { return e.className.view(); }, a);
 }
 
 } // namespace
@@ -447,7 +454,7 @@ std::vector<std::uint8_t> encodeSave(const SaveDocument& doc) {
     using nrbf::PrimitiveType;
     using nrbf::RecordType;
     Writer w;
-    w.out.reserve(256 + doc.assets.size() * 48);
+    w.out.reserve(1024 + doc.assets.size() * 80); // the default player: 4.1 kB for 45 assets
 
     // Object ids are handed out breadth-first: the root, then (after the library's id, which no
     // object shares, as in the runtime's own streams) its lists and sound options, the lists'
@@ -568,7 +575,7 @@ std::vector<std::uint8_t> encodeSave(const SaveDocument& doc) {
     for (std::size_t a : assetOrder) {
         const SaveAsset& asset = doc.assets[a];
         const std::int32_t id = idOfAsset[a];
-        const std::string& cls = classNameOf(asset);
+        const std::string_view cls = classNameOf(asset);
         if (const auto* v = std::get_if<VariableEntry>(&asset)) {
             classes.begin(w, id, cls, 'v',
                           {{"Value", BinaryType::Primitive, PrimitiveType::Single},

@@ -352,7 +352,15 @@ SaveFileResult loadSaveFile(const fs::path& file, const SaveLog& log, bool readO
     std::error_code ec;
 #if defined(BOOSTER_SAVE_POSIX)
     {
-        std::vector<std::uint8_t> bytes;
+        // The bytes are read into room kept between loads (the decoded document copies what it
+        // keeps), and the room goes back after an unusually large file.
+        thread_local std::vector<std::uint8_t> bytes;
+        struct Trim {
+            std::vector<std::uint8_t>& bytes;
+            ~Trim() {
+                if (bytes.capacity() > (256u << 10)) std::vector<std::uint8_t>().swap(bytes);
+            }
+        } trim{bytes};
         if (readRegularFile(file, bytes)) {
             if (decodeInto(result, bytes, file, log)) return result;
             return rejected(std::move(result), file, log, readOnly);

@@ -194,6 +194,36 @@ TEST(SaveCodec, MissingSoundOptionsAndNullSlotsRoundTrip) {
     EXPECT_FALSE(back->sOptions);
 }
 
+// Names are held inline up to a length and on the heap past it: both sides of that limit, and a
+// text moved from one side to the other, read back as written.
+TEST(SaveCodec, NamesOfEveryLengthRoundTrip) {
+    const std::size_t limit = SaveText::inlineCapacity;
+    SaveDocument doc;
+    std::vector<std::string> names;
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, limit - 1, limit, limit + 1, std::size_t{300}}) {
+        names.push_back(std::string(n, 'a'));
+        if (n) names.back().back() = 'z';
+        doc._Data_Idle.push_back(doc.add(VariableEntry{"FloatVariable", 1.5f, names.back()}));
+    }
+    auto bytes = encodeSave(doc);
+    std::string err;
+    auto back = decodeSave(bytes.data(), bytes.size(), err);
+    ASSERT_TRUE(back) << err;
+    ASSERT_EQ(back->_Data_Idle.size(), names.size());
+    for (std::size_t k = 0; k < names.size(); ++k)
+        EXPECT_EQ(std::get<VariableEntry>(back->assets[back->_Data_Idle[k]]).name, names[k]) << "length " << names[k].size();
+
+    SaveText t(names[5]); // long, then short, then long again, through copies
+    SaveText copy = t;
+    t = names[2];
+    EXPECT_EQ(copy, names[5]);
+    EXPECT_EQ(t, names[2]);
+    t = copy;
+    EXPECT_EQ(t, names[5]);
+    t = names[0];
+    EXPECT_TRUE(t.empty());
+}
+
 // Variations of the default player's stream that a decoder must reject or skip.
 struct Edit {
     const char* what;
