@@ -144,26 +144,23 @@ MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const 
     return lend(slot);
 }
 
-// The pair's batch, added to this frame's batches on its first instance of the frame.
-MeshBatch& RenderSystem::lend(std::uint32_t slot) {
-    BatchKey& key = m_keys[slot];
-    if (key.stamp != m_stamp) {
-        key.stamp = m_stamp;
-        MeshBatch& b = key.batch;
-        b.mesh = key.mesh;
-        b.instances.clear();
-        if (const Material* mat = key.material) {
-            mat->fill(b.material);
-        } else {
-            auto floats = std::move(b.material.floats);
-            b.material = RenderMaterial{};
-            b.material.floats = std::move(floats);
-            b.material.floats.clear();
-        }
-        if (key.faded) b.material.transparent = true;
-        m_frameKeys.push_back(slot);
+// The pair's first instance of the frame: its batch is emptied and joins the frame's batches.
+MeshBatch& RenderSystem::startBatch(BatchKey& key, std::uint32_t slot) {
+    key.stamp = m_stamp;
+    MeshBatch& b = key.batch;
+    b.mesh = key.mesh;
+    b.instances.clear();
+    if (const Material* mat = key.material) {
+        mat->fill(b.material);
+    } else {
+        auto floats = std::move(b.material.floats);
+        b.material = RenderMaterial{};
+        b.material.floats = std::move(floats);
+        b.material.floats.clear();
     }
-    return key.batch;
+    if (key.faded) b.material.transparent = true;
+    m_frameKeys.push_back(slot);
+    return b;
 }
 
 std::uint32_t& RenderSystem::probe(const MeshData* mesh, const Material* mat, bool faded) {

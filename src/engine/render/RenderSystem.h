@@ -62,7 +62,12 @@ private:
     // The batch of the pair; `hint` is the caller's note of the pair it went to last (checked, then
     // updated).
     MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded, std::uint32_t& hint);
-    MeshBatch& lend(std::uint32_t slot);
+    // The pair's batch, added to this frame's batches on its first instance of the frame.
+    MeshBatch& lend(std::uint32_t slot) {
+        BatchKey& key = m_keys[slot];
+        return key.stamp == m_stamp ? key.batch : startBatch(key, slot);
+    }
+    MeshBatch& startBatch(BatchKey& key, std::uint32_t slot);
     std::uint32_t& probe(const MeshData* mesh, const Material* mat, bool faded);
 
     RenderFrame m_frame;
