@@ -45,7 +45,8 @@ private:
         bool orthographic = false;
         float pixelsPerUnit = 1;
         void set(const RenderFrame& f);
-        const MeshData* pick(const MeshData* mesh, const Vec3& centre, float radius) const;
+        // Inlined into the renderer loop: it runs for every renderer each frame.
+        [[gnu::always_inline]] inline const MeshData* pick(const MeshData* mesh, const Vec3& centre, float radius) const;
     };
     // A mesh, material and fade (see-through by its tint) and their batch, kept for the run.
     struct BatchKey {
