@@ -26,20 +26,17 @@ void Transform::setLocalScale(const Vec3& s) {
     invalidate();
 }
 
-const Mat4& Transform::localToWorld() const {
-    if (m_dirty) {
-        Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                     glm::scale(Mat4(1.0f), m_localScale);
-        if (Transform* p = parent()) {
-            m_world = p->localToWorld() * local;
-            m_worldRotation = p->rotation() * m_localRotation;
-        } else {
-            m_world = local;
-            m_worldRotation = m_localRotation;
-        }
-        m_dirty = false;
+void Transform::updateWorld() const {
+    Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                 glm::scale(Mat4(1.0f), m_localScale);
+    if (Transform* p = parent()) {
+        m_world = p->localToWorld() * local;
+        m_worldRotation = p->rotation() * m_localRotation;
+    } else {
+        m_world = local;
+        m_worldRotation = m_localRotation;
     }
-    return m_world;
+    m_dirty = false;
 }
 
 Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }

@@ -37,7 +37,11 @@ public:
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
 
-    const Mat4& localToWorld() const;
+    // Inline while the cached matrix is fresh (it is asked for by every renderer each frame).
+    const Mat4& localToWorld() const {
+        if (m_dirty) updateWorld();
+        return m_world;
+    }
     Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
     Vec3 transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
     Vec3 inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
@@ -69,6 +73,7 @@ private:
     friend class GameObject;
     friend struct TreeAccess;
     void invalidate();
+    void updateWorld() const;
     GameObject& m_owner;
     Vec3 m_localPosition{0, 0, 0};
     Quat m_localRotation{1, 0, 0, 0};

@@ -18,10 +18,17 @@ void MeshRenderer::visitFields(FieldVisitor& v) {
 }
 
 const MeshData* MeshRenderer::resolveMesh() const {
-    if (!m_packed && mesh == m_resolvedName && (m_resolved || !m_resolvedName.empty())) return m_resolved;
-    m_resolvedName = mesh;
-    m_resolved = builtinMesh(mesh);
-    m_packed = packName(mesh, m_packedName);
+    if (!m_resolvedOnce || mesh != m_resolvedName) {
+        m_resolvedName = mesh;
+        m_resolved = builtinMesh(mesh);
+        m_resolvedOnce = true;
+    }
+    if (mesh.size() <= 15) {
+        m_rawSize = mesh.size();
+        std::memcpy(m_rawName, mesh.data(), 16);
+    } else {
+        m_rawSize = ~std::size_t{0};
+    }
     return m_resolved;
 }
 

@@ -23,13 +23,15 @@ class MeshRenderer : public Component {
     void visitFields(FieldVisitor& v) override;
 
     // The mesh drawn: the one set in code, else the built-in named by `mesh`, else none. Asked for
-    // every renderer each frame: an unchanged short name is recognised inline, as two words.
+    // every renderer each frame: an unchanged short name is recognised inline by its size and the
+    // sixteen bytes of its storage (bytes past its end only ever send it the slow way).
     const MeshData* meshData() const {
         if (m_custom) return m_custom;
-        std::uint64_t w[2];
-        if (m_packed && mesh.size() == m_resolvedName.size() && packName(mesh, w) && w[0] == m_packedName[0] &&
-            w[1] == m_packedName[1])
-            return m_resolved;
+        if (mesh.size() == m_rawSize) {
+            std::uint64_t w[2];
+            std::memcpy(w, mesh.data(), 16);
+            if (((w[0] ^ m_rawName[0]) | (w[1] ^ m_rawName[1])) == 0) return m_resolved;
+        }
         return resolveMesh();
     }
     void setMesh(const MeshData* m) { m_custom = m; }
@@ -62,33 +64,16 @@ private:
     // The built-in mesh `mesh` named when last asked: looked up again only when the name changes.
     mutable std::string m_resolvedName;
     mutable const MeshData* m_resolved = nullptr;
-    mutable bool m_packed = false; // m_packedName holds m_resolvedName (short enough to pack)
-    mutable std::uint64_t m_packedName[2] = {0, 0};
+    mutable bool m_resolvedOnce = false;
+    // The size and storage bytes of a short `mesh` (up to 15 characters) when last resolved; a size
+    // no string has otherwise. Sixteen bytes can always be read from such a string's data: its own
+    // buffer holds 16, and a heap buffer it kept holds more.
+    mutable std::size_t m_rawSize = ~std::size_t{0};
+    mutable std::uint64_t m_rawName[2] = {0, 0};
     const MeshData* resolveMesh() const;
     void updateBounds(const MeshData& mesh) const;
     void updateBox(const MeshData& mesh) const;
     void updateInverse() const;
-    // A name of up to 15 characters as two words, zero past its end (false for longer names).
-    // Sixteen bytes can always be read from such a string's data: its own buffer holds 16, and a
-    // heap buffer it kept holds more.
-    static bool packName(const std::string& s, std::uint64_t (&w)[2]) {
-        const std::size_t n = s.size();
-        if (n > 15) return false;
-        std::uint64_t bytes[2];
-        std::memcpy(bytes, s.data(), 16);
-        // Masks keeping the first n bytes in memory order (n = 0..15, so no shift reaches 64 bits).
-        const std::uint64_t all = ~std::uint64_t{0};
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        const std::uint64_t m0 = n >= 8 ? all : n == 0 ? 0 : all << (8 * (8 - n));
-        const std::uint64_t m1 = n <= 8 ? 0 : all << (8 * (16 - n));
-#else
-        const std::uint64_t m0 = n >= 8 ? all : (std::uint64_t{1} << (8 * n)) - 1;
-        const std::uint64_t m1 = n <= 8 ? 0 : (std::uint64_t{1} << (8 * (n - 8))) - 1;
-#endif
-        w[0] = bytes[0] & m0;
-        w[1] = bytes[1] & m1;
-        return true;
-    }
     mutable const MeshData* m_boundsMesh = nullptr;
     mutable std::uint32_t m_boundsChange = 0;
     mutable Vec3 m_boundsCentre{0, 0, 0};

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace booster {
 
@@ -67,7 +68,12 @@ void RenderSystem::View::set(const RenderFrame& f) {
     enabled = f.camera.enabled && f.screenWidth > 0 && f.screenHeight > 0;
     if (!enabled) return;
     const float aspect = static_cast<float>(f.screenWidth) / static_cast<float>(f.screenHeight);
+    Vec4 planes[6];
     frustumPlanes(f.camera.projection(aspect) * f.camera.view(), planes);
+    for (int k = 0; k < 8; ++k) {
+        const Vec4& p = planes[k < 6 ? k : 0];
+        px[k / 4][k % 4] = p.x, py[k / 4][k % 4] = p.y, pz[k / 4][k % 4] = p.z, pw[k / 4][k % 4] = p.w;
+    }
     eye = f.camera.position;
     fogEnd = f.fog.enabled && f.fog.end > f.fog.start ? f.fog.end : -1;
     orthographic = f.camera.orthographic;
@@ -84,9 +90,13 @@ const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centr
     if (!enabled) return mesh;
     const float cx = centre.x, cy = centre.y, cz = centre.z;
     if (!std::isfinite(radius) || !std::isfinite(cx + cy + cz)) return mesh;
-    // In plain floats, in glm::dot's and glm::length's order: this runs for every renderer each frame.
-    for (const Vec4& p : planes)
-        if ((p.x * cx + p.y * cy) + p.z * cz + p.w < -radius) return nullptr;
+    // Each plane in glm::dot's order of operations, four planes a step: this runs for every
+    // renderer each frame.
+    const Lanes r = {-radius, -radius, -radius, -radius};
+    const Mask anyOut = ((px[0] * cx + py[0] * cy) + pz[0] * cz + pw[0] < r) | ((px[1] * cx + py[1] * cy) + pz[1] * cz + pw[1] < r);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &anyOut, sizeof halves);
+    if (halves[0] | halves[1]) return nullptr;
     const float dx = cx - eye.x, dy = cy - eye.y, dz = cz - eye.z;
     const float distance = std::sqrt((dx * dx + dy * dy) + dz * dz);
     // Wholly fogged shapes below the eye stand against fogged ground, of the same colour; above
@@ -134,26 +144,23 @@ MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const 
     return lend(slot);
 }
 
-// The pair's batch, added to this frame's batches on its first instance of the frame.
-MeshBatch& RenderSystem::lend(std::uint32_t slot) {
-    BatchKey& key = m_keys[slot];
-    if (key.stamp != m_stamp) {
-        key.stamp = m_stamp;
-        MeshBatch& b = key.batch;
-        b.mesh = key.mesh;
-        b.instances.clear();
-        if (const Material* mat = key.material) {
-            mat->fill(b.material);
-        } else {
-            auto floats = std::move(b.material.floats);
-            b.material = RenderMaterial{};
-            b.material.floats = std::move(floats);
-            b.material.floats.clear();
-        }
-        if (key.faded) b.material.transparent = true;
-        m_frameKeys.push_back(slot);
+// The pair's first instance of the frame: its batch is emptied and joins the frame's batches.
+MeshBatch& RenderSystem::startBatch(BatchKey& key, std::uint32_t slot) {
+    key.stamp = m_stamp;
+    MeshBatch& b = key.batch;
+    b.mesh = key.mesh;
+    b.instances.clear();
+    if (const Material* mat = key.material) {
+        mat->fill(b.material);
+    } else {
+        auto floats = std::move(b.material.floats);
+        b.material = RenderMaterial{};
+        b.material.floats = std::move(floats);
+        b.material.floats.clear();
     }
-    return key.batch;
+    if (key.faded) b.material.transparent = true;
+    m_frameKeys.push_back(slot);
+    return b;
 }
 
 std::uint32_t& RenderSystem::probe(const MeshData* mesh, const Material* mat, bool faded) {

@@ -35,13 +35,18 @@ private:
     // The camera's view for culling and the choice of detail.
     struct View {
         bool enabled = false;
-        Vec4 planes[6];
+        // The six planes as four lanes of x, y, z and w each, twice (the last two lanes repeat the
+        // first plane), so that all six are tested at once without a branch per plane.
+        typedef float Lanes __attribute__((vector_size(16)));
+        typedef std::int32_t Mask __attribute__((vector_size(16)));
+        Lanes px[2], py[2], pz[2], pw[2];
         Vec3 eye{0, 0, 0};
         float fogEnd = -1; // world units; negative: no fog
         bool orthographic = false;
         float pixelsPerUnit = 1;
         void set(const RenderFrame& f);
-        const MeshData* pick(const MeshData* mesh, const Vec3& centre, float radius) const;
+        // Inlined into the renderer loop: it runs for every renderer each frame.
+        [[gnu::always_inline]] inline const MeshData* pick(const MeshData* mesh, const Vec3& centre, float radius) const;
     };
     // A mesh, material and fade (see-through by its tint) and their batch, kept for the run.
     struct BatchKey {
@@ -58,7 +63,12 @@ private:
     // The batch of the pair; `hint` is the caller's note of the pair it went to last (checked, then
     // updated).
     MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded, std::uint32_t& hint);
-    MeshBatch& lend(std::uint32_t slot);
+    // The pair's batch, added to this frame's batches on its first instance of the frame.
+    MeshBatch& lend(std::uint32_t slot) {
+        BatchKey& key = m_keys[slot];
+        return key.stamp == m_stamp ? key.batch : startBatch(key, slot);
+    }
+    MeshBatch& startBatch(BatchKey& key, std::uint32_t slot);
     std::uint32_t& probe(const MeshData* mesh, const Material* mat, bool faded);
 
     RenderFrame m_frame;

@@ -79,14 +79,15 @@ void SightFade::lateUpdate() {
     for (std::size_t i = 0, n = renderers.size(); i < n; ++i) {
         auto* r = static_cast<MeshRenderer*>(renderers[i]);
         if (!r || r->destroyed()) continue;
-        const Material* mat = r->material.get();
-        if (mat && (mat->transparent || mat->color.a < 1)) continue;
         const MeshData* mesh = r->meshData();
         if (!mesh) continue;
-        // The renderer's world box, kept by the renderer until its transform or mesh changes.
+        // The renderer's world box, kept by the renderer until its transform or mesh changes. Most
+        // renderers lie outside the slab between camera and rocket: that test comes first.
         Vec3 lo, hi;
         r->worldBox(*mesh, lo, hi);
         if (hi.z < nearZ || lo.z > farZ) continue;
+        const Material* mat = r->material.get();
+        if (mat && (mat->transparent || mat->color.a < 1)) continue;
         if (r->transform().isChildOf(target->transform()) || &r->gameObject() == target) continue;
         // Crossing the line of sight, or standing up out of the ground in the rocket's lane nearer than it.
         const bool inLane = laneHalfWidth > 0 && hi.z < centre.z - kLaneGap && lo.x < centre.x + laneHalfWidth &&

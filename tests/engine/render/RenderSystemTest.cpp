@@ -333,6 +333,12 @@ TEST(RenderSystem, CullsOutOfViewAndFoggedBelowTheEyeAndCoarsensSmallRoundShapes
         {"a cube has no coarser level", "Cube", {-3, 0, 80}, 1, cube},
         {"behind the camera", "Cube", {0, 0, -10}, 1, nullptr},
         {"far off to the side", "Cube", {200, 0, 50}, 1, nullptr},
+        // One case outside each of the other planes alone (inside the fog end, or above the eye).
+        {"off to the left", "Cube", {-60, 0, 20}, 1, nullptr},
+        {"over the view", "Cube", {0, 40, 20}, 1, nullptr},
+        {"under the view", "Cube", {0, -40, 20}, 1, nullptr},
+        {"past the far plane, above the eye", "Cube", {0, 30, 1200}, 1, nullptr},
+        {"just inside the left edge", "Cube", {-6, 0, 20}, 1, cube},
         {"straddling the view's edge", "Cube", {0, 0, 12}, 20, cube},
         {"past the fog end, below the eye", "Cube", {0, -30, 150}, 1, nullptr},
         {"past the fog end, above the eye: shows against the sky", "Sphere", {0, 30, 150}, 1, low},
