@@ -447,7 +447,9 @@ TEST(RenderSystem, ABlinkingTextKeepsItsStorage) {
         const auto& els = nullRenderer(e)->lastFrame().uiElements;
         ASSERT_EQ(els.size(), frame % 2 == 0 ? 3u : 2u);
         EXPECT_EQ(els.back().text, "A SPEED LABEL LONGER THAN A SHORT STRING");
-        if (frame % 2 == 0) EXPECT_EQ(els[1].text, "OBJECTIVE COMPLETE, WELL FLOWN");
+        if (frame % 2 == 0) {
+            EXPECT_EQ(els[1].text, "OBJECTIVE COMPLETE, WELL FLOWN");
+        }
         // World labels come in the order they were enabled: compare them as a set.
         std::vector<std::string> labels;
         for (const WorldText& t : nullRenderer(e)->lastFrame().worldTexts) labels.push_back(t.text);
