@@ -26,8 +26,9 @@ TEST(TestDataFolder, AnEngineWithoutAFolderUsesThisTestsTemporaryFolder) {
     ASSERT_FALSE(test::testDataHome().empty());
     EXPECT_EQ(folder.parent_path(), test::testDataHome());
     EXPECT_EQ(folder.parent_path().parent_path(), fs::temp_directory_path()) << folder;
-    if (const char* home = std::getenv("HOME"))
+    if (const char* home = std::getenv("HOME")) {
         EXPECT_NE(folder, fs::path(home) / ".local/share/booster");
+    }
     g_earlierFolder = folder;
 }
 

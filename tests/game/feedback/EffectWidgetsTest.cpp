@@ -152,7 +152,9 @@ TEST_F(Widgets, TweenGrowsInAndCompletesOutInTheFirstFrameAfterItsTime) {
     while (!t->outComplete) {
         const float before = Time::time();
         frames(1);
-        if (t->outComplete) EXPECT_LE(before - outAt, 0.5f); // the previous frame was not yet past
+        if (t->outComplete) { // the previous frame was not yet past
+            EXPECT_LE(before - outAt, 0.5f);
+        }
     }
     EXPECT_GT(Time::time() - outAt, 0.5f);
     EXPECT_FLOAT_EQ(g->transform().localScale().x, 0);

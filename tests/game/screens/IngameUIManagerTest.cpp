@@ -82,8 +82,12 @@ TEST_F(HudGame, TankGaugeFadesByLoadAndOnlyARefillPlaysItsEffect) {
         }
         EXPECT_FLOAT_EQ(gauge.fillAmount(), c.fraction);
         // The shadow trails a drained gauge down and stays below a refilled one.
-        if (c.fraction == 0.2f) EXPECT_GT(hud->TankLoadShadowImage->fillAmount(), gauge.fillAmount());
-        if (c.fraction == 0.6f) EXPECT_LT(hud->TankLoadShadowImage->fillAmount(), 0.21f);
+        if (c.fraction == 0.2f) {
+            EXPECT_GT(hud->TankLoadShadowImage->fillAmount(), gauge.fillAmount());
+        }
+        if (c.fraction == 0.6f) {
+            EXPECT_LT(hud->TankLoadShadowImage->fillAmount(), 0.21f);
+        }
     }
     AnimatedImage& fx = *hud->TankExplosionSprite;
     runUntil([&] { return !fx.isPlaying; });
@@ -366,7 +370,9 @@ TEST_F(HudGame, OnlyControlsTakeTapsAndTheScreenMiddleIsFreeToLaunch) {
     std::vector<Graphic*> graphics;
     e.findObjectsOfType<Graphic>(graphics, true);
     for (Graphic* g : graphics)
-        if (g->raycastTarget) EXPECT_NE(g->getComponent<Selectable>(), nullptr) << g->gameObject().name();
+        if (g->raycastTarget) {
+            EXPECT_NE(g->getComponent<Selectable>(), nullptr) << g->gameObject().name();
+        }
     EventSystem* es = EventSystem::current();
     ASSERT_NE(es, nullptr);
     std::vector<RaycastResult> hits;
