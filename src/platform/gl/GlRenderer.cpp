@@ -4,6 +4,7 @@
 #include "platform/gl/UiGeometry.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstddef>
@@ -59,6 +60,12 @@ void blendAlpha() {
 }
 
 } // namespace
+
+nlohmann::json reportJson(const RenderStats& s) {
+    return nlohmann::json{{"draws", s.drawCalls},         {"meshDraws", s.meshBatches},
+                          {"particleDraws", s.particleDraws}, {"uiDraws", s.uiDraws},
+                          {"instances", s.meshInstances},   {"uiElements", s.uiElements}};
+}
 
 GlRenderer::GlRenderer() = default;
 

@@ -13,6 +13,8 @@
 #include "platform/gl/UiAtlas.h"
 #include "platform/gl/UiGlow.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +32,8 @@ struct RenderStats {
     int uiElements = 0;
     int uiDraws = 0; // the UI's share of drawCalls
 };
+// The report's `renderer` section of a windowed run.
+nlohmann::json reportJson(const RenderStats& s);
 
 class GlRenderer final : public RenderBackend {
 public:

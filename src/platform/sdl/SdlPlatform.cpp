@@ -149,15 +149,7 @@ bool SdlPlatform::open(std::string& error) {
     m_engine.setService<RenderBackend>(m_renderer.get());
     installComponentSystems(m_engine);
     gl::GlRenderer* r = m_renderer.get();
-    m_reportHandle = ReportSections::of(m_engine).add("renderer", [r] {
-        const gl::RenderStats& s = r->stats();
-        return nlohmann::json{{"draws", s.drawCalls},
-                              {"meshDraws", s.meshBatches},
-                              {"particleDraws", s.particleDraws},
-                              {"uiDraws", s.uiDraws},
-                              {"instances", s.meshInstances},
-                              {"uiElements", s.uiElements}};
-    });
+    m_reportHandle = ReportSections::of(m_engine).add("renderer", [r] { return gl::reportJson(r->stats()); });
 
     if (m_options.audio) {
         m_audio = AlAudio::openDefault(m_options.mute);

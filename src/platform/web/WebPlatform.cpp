@@ -190,15 +190,7 @@ bool WebPlatform::open(std::string& error) {
     m_engine.setService<RenderBackend>(m_renderer.get());
     installComponentSystems(m_engine);
     gl::GlRenderer* renderer = m_renderer.get();
-    m_reportHandle = ReportSections::of(m_engine).add("renderer", [renderer] {
-        const gl::RenderStats& s = renderer->stats();
-        return nlohmann::json{{"draws", s.drawCalls},
-                              {"meshDraws", s.meshBatches},
-                              {"particleDraws", s.particleDraws},
-                              {"uiDraws", s.uiDraws},
-                              {"instances", s.meshInstances},
-                              {"uiElements", s.uiElements}};
-    });
+    m_reportHandle = ReportSections::of(m_engine).add("renderer", [renderer] { return gl::reportJson(renderer->stats()); });
 
     if (m_options.audio) {
         m_audio = AlAudio::openDefault(m_options.mute);
