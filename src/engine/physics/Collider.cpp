@@ -101,7 +101,7 @@ Component::DataError Collider::authoredDataError() const {
 
 Collider::~Collider() {
     if (m_kept) {
-        --g_keptShapes;
+        --*m_kept->keptIn;
         PhysicsWorld::Impl::discard(m_kept);
     }
 }

@@ -98,7 +98,7 @@ void PhysicsWorld::Impl::addObject(PhysicsBody& b) {
     case PhysicsBody::Static: group = kGroupStatic; break;
     case PhysicsBody::Trigger: group = b.rigidbody ? kGroupBodyTrigger : kGroupStaticTrigger; break;
     }
-    if (simUsed && sim->world.getNumCollisionObjects() == 0 && g_keptShapes == 0) {
+    if (simUsed && sim->world.getNumCollisionObjects() == 0 && *keptShapes == 0) {
         sim = std::make_unique<Sim>(&stepIndex);
         simUsed = false;
     }
@@ -196,7 +196,8 @@ void PhysicsWorld::Impl::keepShape(PhysicsShape& s) {
     }
     unlinkShape(&s);
     PhysicsAccess::kept(*s.collider) = &s;
-    ++g_keptShapes;
+    s.keptIn = keptShapes;
+    ++*keptShapes;
 }
 
 // A kept collider turned on again: unchanged, it goes back with what it kept; otherwise it is
@@ -216,7 +217,8 @@ void PhysicsWorld::Impl::reviveShape(PhysicsShape& s) {
     }
     place(s);
     dropKept(s); // it went into a body's compound instead
-    --g_keptShapes;
+    --*s.keptIn;
+    s.keptIn.reset();
 }
 
 void PhysicsWorld::Impl::buildShape(PhysicsShape& s) {

@@ -84,10 +84,6 @@ inline float dragOf(float d) { return std::max(finiteOr(d, 0.0f), 0.0f); }
 
 inline Vec3 absVec(const Vec3& v) { return Vec3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 
-// Colliders turned off whose shapes wait, out of the world, to come back: while there are any, an
-// empty world is only between two toggles, not emptied.
-inline std::size_t g_keptShapes = 0;
-
 } // namespace physics
 
 // The physics files speak in these helpers unqualified.
@@ -110,6 +106,7 @@ struct PhysicsShape {
     // the body a trigger belonged to (0: none). Reused only if it comes back as the same kind.
     PhysicsBody* kept = nullptr;
     std::uint64_t keptOwner = 0;
+    std::shared_ptr<std::size_t> keptIn; // while kept: the count of kept shapes of its world
 };
 
 // One collision object in the world.
@@ -311,6 +308,10 @@ struct PhysicsWorld::Impl {
     };
     std::unique_ptr<Sim> sim;
     bool simUsed = false; // an object has been in sim
+    // Colliders turned off whose shapes wait, out of the world, to come back: while there are any,
+    // an empty world is only between two toggles, not emptied. Shared with the shapes it counts,
+    // which may outlive the world.
+    std::shared_ptr<std::size_t> keptShapes = std::make_shared<std::size_t>(0);
 
     std::vector<PhysicsBody*> bodies; // owned
     std::vector<PhysicsBody*> dynamics; // the Dynamic ones among them, in creation order

@@ -50,6 +50,23 @@ TEST(FreshWorld, AnEmptiedWorldFliesTheNextObjectsAsANewWorldWould) {
     const std::vector<float> after = flyTheRun(s);
     ASSERT_EQ(after.size(), fresh.size());
     EXPECT_EQ(std::memcmp(after.data(), fresh.data(), fresh.size() * sizeof(float)), 0);
+
+    // The same again beside another engine holding a collider turned off: what one world keeps
+    // does not stop the other from starting again.
+    PhysicsScene other;
+    BoxCollider* kept = other.box({0, 0, 0}, {1, 1, 1});
+    other.step(1);
+    kept->setEnabled(false);
+    other.step(1);
+    PhysicsScene third;
+    std::vector<GameObject*> earlier;
+    for (int i = 0; i < 20; ++i) earlier.push_back(&third.box({static_cast<float>(i % 5), 0, static_cast<float>(i)}, {1, 1, 1})->gameObject());
+    third.step(10);
+    for (GameObject* g : earlier) third.engine.destroyImmediate(g);
+    third.step(2);
+    const std::vector<float> beside = flyTheRun(third);
+    ASSERT_EQ(beside.size(), fresh.size());
+    EXPECT_EQ(std::memcmp(beside.data(), fresh.data(), fresh.size() * sizeof(float)), 0);
 }
 
 } // namespace
