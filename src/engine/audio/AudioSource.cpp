@@ -19,7 +19,37 @@ std::vector<AudioSource*>& registry() {
     }();
     return r;
 }
+// Voices made ahead for sources to come, kept per engine (with the backend they belong to), so that
+// an id never outlives its engine or reaches another backend.
+struct SpareVoices {
+    AudioBackend* backend = nullptr;
+    std::vector<VoiceId> ids;
+
+    // The spares for `b`: those of another backend mean nothing to it and are forgotten.
+    std::vector<VoiceId>& of(AudioBackend* b) {
+        if (b != backend) {
+            backend = b;
+            ids.clear();
+        }
+        return ids;
+    }
+};
 } // namespace
+
+void AudioSource::reserveInstances(std::size_t count) {
+    Engine* e = Engine::instance();
+    AudioBackend* b = e ? e->service<AudioBackend>() : nullptr;
+    if (!b) return;
+    std::vector<VoiceId>& ids = e->runState<SpareVoices>().of(b);
+    while (ids.size() < count) ids.push_back(b->createVoice());
+}
+
+std::size_t AudioSource::spareVoices() {
+    Engine* e = Engine::instance();
+    AudioBackend* b = e ? e->service<AudioBackend>() : nullptr;
+    SpareVoices* spare = b ? e->findRunState<SpareVoices>() : nullptr;
+    return spare ? spare->of(b).size() : 0;
+}
 
 AudioSource::AudioSource() { registry().push_back(this); }
 
@@ -78,7 +108,16 @@ AudioBackend* AudioSource::backend() {
 VoiceId AudioSource::voice() {
     AudioBackend* b = backend();
     if (!b) return 0;
-    if (!m_voice) m_voice = b->createVoice();
+    if (!m_voice) {
+        SpareVoices* spare = Engine::instance()->findRunState<SpareVoices>();
+        std::vector<VoiceId>* ids = spare ? &spare->of(b) : nullptr;
+        if (ids && !ids->empty()) {
+            m_voice = ids->back();
+            ids->pop_back();
+        } else {
+            m_voice = b->createVoice();
+        }
+    }
     return m_voice;
 }
 
