@@ -56,7 +56,7 @@ void GameObject::reserveComponents(const Kind& kind, std::size_t count) {
         if (held < count) m_held.reserve(m_held.size() + (count - held));
         for (; held < count; ++held) m_held.push_back({&kind, Component::takeStorage(kind)});
     }
-    if (kind.reserveInstances) kind.reserveInstances(count);
+    if (kind.reserveInstances) kind.reserveInstances(*this, count);
 }
 
 std::size_t GameObject::heldStorage(const Kind& kind) const {

@@ -12,6 +12,7 @@
 
 namespace booster {
 
+class GameObject;
 class Object;
 
 // The static argument a method called by name may take (set in data next to the method name).
@@ -34,8 +35,9 @@ struct Kind {
     const std::type_info* type = nullptr; // the C++ class this kind was defined for
     std::size_t size = 0;                 // sizeof that class (components: what its storage holds)
     // Components whose instances hold more than their own storage (an audio source's voice) get
-    // that much ready for `count` instances to come, so that adding them in play allocates nothing.
-    void (*reserveInstances)(std::size_t count) = nullptr;
+    // that much ready for `count` instances to be added to an object, so that adding them in play
+    // allocates nothing.
+    void (*reserveInstances)(GameObject& on, std::size_t count) = nullptr;
     std::map<std::string, Method, std::less<>> methods;
 
     // Ancestors by depth (chain[0] the root), filled when the kind is defined (makeKind), so that

@@ -41,7 +41,8 @@ Kind makeKind(const char* name, const Kind* base) {
     k.steps = componentSteps<T>();
     k.type = &typeid(T);
     k.size = sizeof(T);
-    if constexpr (requires(std::size_t n) { T::reserveInstances(n); }) k.reserveInstances = &T::reserveInstances;
+    if constexpr (requires(GameObject& g, std::size_t n) { T::reserveInstances(g, n); })
+        k.reserveInstances = &T::reserveInstances;
     // The chain of ancestors: the base's, then the base itself (a kind never lists itself, so the
     // copy made here may move).
     const bool baseChained = base && (base->chained || !base->base);

@@ -98,7 +98,10 @@ struct SourceStorage : ComponentStorage {
 TEST_F(SourceStorage, ReservedSourcesTakeVoicesMadeAhead) {
     warmUp(AudioSource::staticKind(), 8);
     effect->reserveComponents(AudioSource::staticKind(), 2);
-    EXPECT_EQ(AudioSource::spareVoices(), 2u);
+    EXPECT_EQ(AudioSource::spareVoices(*effect), 2u);
+    // A source added elsewhere meanwhile makes a voice of its own.
+    e.createGameObject("other")->addComponent<AudioSource>();
+    EXPECT_EQ(AudioSource::spareVoices(*effect), 2u);
     const int voices = audio().voiceCount();
 
     alloc::Scope s;
@@ -106,7 +109,7 @@ TEST_F(SourceStorage, ReservedSourcesTakeVoicesMadeAhead) {
     auto* b = effect->addComponent<AudioSource>();
     EXPECT_EQ(s.allocations(), 0u);
     EXPECT_EQ(audio().voiceCount(), voices);
-    EXPECT_EQ(AudioSource::spareVoices(), 0u);
+    EXPECT_EQ(AudioSource::spareVoices(*effect), 0u);
 
     // Each has a voice of its own.
     AudioClip* clip = e.assets().create<AudioClip>("Beep");
@@ -122,14 +125,17 @@ TEST(SpareVoices, BelongToTheirEngine) {
     {
         Engine first;
         installNullBackends(first);
-        first.createGameObject("g")->reserveComponents(AudioSource::staticKind(), 3);
-        EXPECT_EQ(AudioSource::spareVoices(), 3u);
+        GameObject* g = first.createGameObject("g");
+        g->reserveComponents(AudioSource::staticKind(), 3);
+        EXPECT_EQ(AudioSource::spareVoices(*g), 3u);
     }
-    // A later engine (its backend perhaps at the same address) never gets the first one's ids.
+    // A later engine (its backend, and the object, perhaps at the same addresses) never gets the
+    // first one's ids.
     Engine second;
     installNullBackends(second);
-    EXPECT_EQ(AudioSource::spareVoices(), 0u);
-    second.createGameObject("g")->addComponent<AudioSource>();
+    GameObject* g = second.createGameObject("g");
+    EXPECT_EQ(AudioSource::spareVoices(*g), 0u);
+    g->addComponent<AudioSource>();
     EXPECT_EQ(nullAudio(second)->voiceCount(), 1); // a voice made by this backend, not a stale id
 }
 
