@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RendererBounds.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
 #include "game/core/PlayerMaster.h"
@@ -74,18 +75,14 @@ void SightFade::lateUpdate() {
 
     std::fill(m_hitNow.begin(), m_hitNow.end(), 0);
     bool hidden = false;
-    // The engine's list of enabled renderers, kept as they come and go (no walk of the scene).
-    const ComponentList& renderers = Engine::get().componentList(MeshRenderer::staticKind());
-    for (std::size_t i = 0, n = renderers.size(); i < n; ++i) {
-        auto* r = static_cast<MeshRenderer*>(renderers[i]);
-        if (!r || r->destroyed()) continue;
-        const MeshData* mesh = r->meshData();
-        if (!mesh) continue;
-        // The renderer's world box, kept by the renderer until its transform or mesh changes. Most
-        // renderers lie outside the slab between camera and rocket: that test comes first.
-        Vec3 lo, hi;
-        r->worldBox(*mesh, lo, hi);
+    // The world boxes of the enabled renderers, kept as they come, go and move (no walk of the
+    // scene). Most renderers lie outside the slab between camera and rocket: that test comes first.
+    for (const RendererBounds::Entry& en : RendererBounds::of(engine()).refresh(engine())) {
+        if (!en.mesh) continue;
+        MeshRenderer* r = en.renderer;
+        const Vec3 lo = en.lo, hi = en.hi;
         if (hi.z < nearZ || lo.z > farZ) continue;
+        if (r->destroyed()) continue;
         const Material* mat = r->material.get();
         if (mat && (mat->transparent || mat->color.a < 1)) continue;
         if (r->transform().isChildOf(target->transform()) || &r->gameObject() == target) continue;
