@@ -12,6 +12,8 @@ class GameObject;
 namespace detail {
 // The change counts of watched transforms (see Transform::watch), slot 0 unused.
 extern std::vector<std::uint32_t>& g_watchedChanges;
+// Moves on whenever any watched transform changes.
+extern std::uint64_t g_watchedMoves;
 } // namespace detail
 
 // Position, rotation and scale of a game object relative to its parent. World values are cached
@@ -87,6 +89,8 @@ public:
     }
     // The change count of the transform watched in `slot` (equal to its changeCount()).
     static std::uint32_t watchedChange(std::uint32_t slot) { return detail::g_watchedChanges[slot]; }
+    // Moves on whenever any watched transform changes: unchanged, none of them moved.
+    static std::uint64_t watchedMoves() { return detail::g_watchedMoves; }
 
 private:
     friend class GameObject;
