@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "platform/null/NullAudio.h"
 #include "platform/null/NullBackends.h"
+#include "platform/openal/AlAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,22 @@ TEST_F(SourceStorage, ReservedSourcesTakeVoicesMadeAhead) {
     e.frame(1.0 / 60);
     EXPECT_TRUE(a->isPlaying());
     EXPECT_FALSE(b->isPlaying());
+}
+
+// The OpenAL backend keeps its voices in a table that grows with each new voice.
+TEST_F(ComponentStorage, ReservedSourcesAddWithoutAllocatingOnTheOpenAlBackend) {
+    std::unique_ptr<AlAudio> al = AlAudio::silent();
+    e.setService<AudioBackend>(al.get());
+    warmUp(AudioSource::staticKind(), 8);
+    effect->reserveComponents(AudioSource::staticKind(), 1);
+    const int voices = al->voiceCount();
+    alloc::Scope s;
+    effect->addComponent<AudioSource>();
+    EXPECT_EQ(s.allocations(), 0u);
+    EXPECT_EQ(al->voiceCount(), voices);
+    e.destroy(effect);
+    e.frame(1.0 / 60);
+    e.setService<AudioBackend>(nullptr);
 }
 
 TEST(SpareVoices, BelongToTheirEngine) {
