@@ -2,9 +2,10 @@
 
 #include <new>
 
-// Under AddressSanitizer a free block is poisoned, so that a use of storage after its release is
-// reported as it would be for storage given back to the heap. Only the list's own reads and writes
-// of a block's link unpoison it, for that moment.
+// Under AddressSanitizer a free block is poisoned past its link to the next free block, so that a
+// use of storage after its release is reported as it would be for storage given back to the heap.
+// The link itself stays readable: the leak checker follows pointers only through readable memory,
+// and would otherwise call every free block after the first of its list a leak.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define BOOSTER_ASAN 1
@@ -25,18 +26,12 @@
 namespace booster {
 
 namespace {
-// The link of a free block, read and written with the block unpoisoned only meanwhile.
+// A free block's link to the next, and the poison on the rest of the block.
 struct Link {
-    static void* next(void* block) {
-        BOOSTER_UNPOISON(block, sizeof(void*));
-        void* n = *static_cast<void**>(block);
-        BOOSTER_POISON(block, sizeof(void*));
-        return n;
-    }
+    static void* next(void* block) { return *static_cast<void**>(block); }
     static void set(void* block, std::size_t bytes, void* next) {
-        BOOSTER_UNPOISON(block, sizeof(void*));
         *static_cast<void**>(block) = next;
-        BOOSTER_POISON(block, bytes);
+        BOOSTER_POISON(static_cast<char*>(block) + sizeof(void*), bytes - sizeof(void*));
     }
 };
 } // namespace
