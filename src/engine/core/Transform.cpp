@@ -10,6 +10,10 @@ namespace booster {
 void Transform::invalidate() {
     m_dirty = true;
     ++m_changeCount;
+    if (TransformListener* l = m_listener) {
+        m_listener = nullptr;
+        l->transformChanged(*this);
+    }
     for (const auto& c : m_owner.m_children) c->m_transform.invalidate();
 }
 

@@ -7,6 +7,19 @@
 namespace booster {
 
 class GameObject;
+class Transform;
+
+// Told that a transform's world pose may have changed (its own values or an ancestor's), so that a
+// system mirroring transforms elsewhere (the physics world) follows what moved instead of asking
+// every transform. Told once: the call clears the transform's listener, and the system sets it
+// again when it has caught up.
+class TransformListener {
+public:
+    virtual void transformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformListener() = default;
+};
 
 // Position, rotation and scale of a game object relative to its parent. World values are cached
 // and recomputed lazily; any change invalidates the object's subtree.
@@ -68,6 +81,9 @@ public:
     // Moves on whenever this transform's world pose may have changed (its own or an ancestor's).
     // Physics compares it with the value it last synchronised.
     std::uint32_t changeCount() const { return m_changeCount; }
+    // At most one listener (the physics world of this object's engine); see TransformListener.
+    TransformListener* listener() const { return m_listener; }
+    void setListener(TransformListener* l) { m_listener = l; }
 
 private:
     friend class GameObject;
@@ -82,6 +98,7 @@ private:
     mutable Quat m_worldRotation{1, 0, 0, 0};
     mutable bool m_dirty = true;
     std::uint32_t m_changeCount = 0;
+    TransformListener* m_listener = nullptr;
 };
 
 } // namespace booster

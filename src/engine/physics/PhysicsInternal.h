@@ -11,6 +11,12 @@
 //   a body follows the body's transform.
 // Dynamic bodies and triggers are kept active; kinematic and static objects sleep so that Bullet
 // never recomputes their bounds: the step's sync does it when code moves them.
+//
+// The world listens to the transforms of the objects it simulates (TransformListener): a moved
+// transform puts its object on the world's list, and the step's sync reads poses and scales only
+// for the shapes and bodies on the listed objects. The public fields of colliders and bodies have
+// no setter to tell anyone, so the sync compares them with what it applied, kind by kind, without
+// reading a transform.
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -96,6 +102,11 @@ struct PhysicsShape {
     PhysicsBody* owner = nullptr; // the compound body it is part of, or its own object
     int child = -1;               // index in the owner's compound, -1 when it has its own object
     ColliderShape applied;
+    // The collider's class when it is one of the built-in ones, whose fields the sync compares
+    // directly; Other asks shape().
+    enum Form : unsigned char { Box, Sphere, Capsule, Other };
+    Form form = Other;
+    bool moved = false; // its object's transform changed since the last sync
     Vec3 appliedScale{1, 1, 1};
     bool appliedTrigger = false;
     float appliedBounciness = 0, appliedFriction = 0;
@@ -122,6 +133,7 @@ struct PhysicsBody {
     std::vector<PhysicsShape*> triggers; // Dynamic and Kinematic: its trigger colliders
     std::uint32_t syncedChange = 0;
     bool shapeDirty = false;
+    bool moved = false; // its object's transform changed since the last sync
     bool direct = false; // Dynamic and Kinematic: one collider used directly instead of the compound
     btTransform offset = btTransform::getIdentity(); // the collider's pose in the body when direct
     // Applied settings of the Rigidbody.
@@ -278,7 +290,7 @@ public:
 
 } // namespace physics
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformListener {
     Engine* engine = nullptr;
     Vec3 gravity{0, -9.81f, 0};
     Stats stats;
@@ -326,6 +338,9 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Component>> recipients;
     std::vector<Collider*> gather;
     std::vector<PhysicsShape*> moving;
+    // Objects whose transforms changed since the last sync (weak: one may be destroyed meanwhile;
+    // listed more than once if listened to again before the sync).
+    std::vector<Ref<GameObject>> touched;
     struct Jump {
         btCollisionObject* object;
         btVector3 from, delta;
@@ -419,6 +434,14 @@ struct PhysicsWorld::Impl {
     void applyConstraints(PhysicsBody& b);
     void addBody(Rigidbody& r);
     void removeBody(Rigidbody& r);
+
+    // --- following transforms --------------------------------------------------------------------
+
+    void transformChanged(Transform& t) override { touched.emplace_back(&t.gameObject()); }
+    void listen(Transform& t) { t.setListener(this); }
+    void stopListening(GameObject& g);
+    void takeMoves();
+    static bool sameShape(const PhysicsShape& s);
 
     // --- the step -------------------------------------------------------------------------------
 

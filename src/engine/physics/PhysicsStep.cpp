@@ -33,16 +33,69 @@ struct SolidSweep final : btCollisionWorld::ConvexResultCallback {
 
 } // namespace
 
-// Carries code changes (fields, transforms) over to Bullet before the step.
+// The shapes and bodies on the objects whose transforms changed are marked for the sync, and the
+// objects listened to again.
+void PhysicsWorld::Impl::takeMoves() {
+    for (const Ref<GameObject>& ref : touched) {
+        GameObject* g = ref.get();
+        if (!g) continue;
+        bool simulated = false;
+        for (const auto& comp : g->components()) {
+            Component* p = comp.get();
+            if (p->kind().isA(Collider::staticKind())) {
+                if (PhysicsShape* s = PhysicsAccess::shape(*static_cast<Collider*>(p))) {
+                    s->moved = true;
+                    if (s->child < 0 && s->owner) s->owner->moved = true; // its own object
+                    simulated = true;
+                }
+            } else if (p->kind().isA(Rigidbody::staticKind())) {
+                if (PhysicsBody* b = PhysicsAccess::body(*static_cast<Rigidbody*>(p))) {
+                    b->moved = true;
+                    simulated = true;
+                }
+            }
+        }
+        if (simulated) listen(g->transform());
+    }
+    touched.clear();
+}
+
+// Whether the collider still describes the shape built for it.
+bool PhysicsWorld::Impl::sameShape(const PhysicsShape& s) {
+    const ColliderShape& a = s.applied;
+    auto same = [](const Vec3& x, const Vec3& y) { return x.x == y.x && x.y == y.y && x.z == y.z; };
+    switch (s.form) {
+    case PhysicsShape::Box: {
+        const auto& c = static_cast<const BoxCollider&>(*s.collider);
+        return same(c.center, a.center) && same(c.size, a.size);
+    }
+    case PhysicsShape::Sphere: {
+        const auto& c = static_cast<const SphereCollider&>(*s.collider);
+        return same(c.center, a.center) && c.radius == a.radius;
+    }
+    case PhysicsShape::Capsule: {
+        const auto& c = static_cast<const CapsuleCollider&>(*s.collider);
+        return same(c.center, a.center) && c.radius == a.radius && c.height == a.height && c.direction == a.direction;
+    }
+    case PhysicsShape::Other: break;
+    }
+    return s.collider->shape() == a;
+}
+
+// Carries code changes (fields, transforms) over to Bullet before the step, in the order of the
+// world's lists whatever the order of the changes: that order reaches Bullet's broadphase.
 void PhysicsWorld::Impl::syncIn() {
+    takeMoves();
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         PhysicsShape& s = *shapes[i];
         Collider& c = *s.collider;
-        const std::uint32_t change = c.transform().changeCount();
-        bool rebuild = c.isTrigger != s.appliedTrigger;
-        Vec3 scale = s.appliedScale;
-        if (change != s.syncedChange) scale = c.transform().lossyScale();
-        if (!rebuild && (scale != s.appliedScale || !(c.shape() == s.applied))) rebuild = true;
+        std::uint32_t change = s.syncedChange;
+        bool rebuild = c.isTrigger != s.appliedTrigger || !sameShape(s);
+        if (s.moved) {
+            s.moved = false;
+            change = c.transform().changeCount();
+            if (!rebuild && change != s.syncedChange && c.transform().lossyScale() != s.appliedScale) rebuild = true;
+        }
         if (rebuild) {
             detachShape(s);
             buildShape(s);
@@ -86,6 +139,8 @@ void PhysicsWorld::Impl::syncIn() {
                 if (r.useGravity != b.appliedGravity) applyGravity(b);
                 if (r.constraints != b.appliedConstraints) applyConstraints(b);
             }
+            if (!b.moved && !b.shapeDirty) continue;
+            b.moved = false;
             const std::uint32_t change = r.transform().changeCount();
             if (change != b.syncedChange || b.shapeDirty) {
                 if (b.shapeDirty && b.type == PhysicsBody::Dynamic) updateMass(b);
@@ -94,7 +149,8 @@ void PhysicsWorld::Impl::syncIn() {
                 b.movedAt = stepIndex;
                 moveTo(o, poseOf(r.transform()) * b.offset);
             }
-        } else {
+        } else if (b.moved) {
+            b.moved = false;
             const Collider& c = *b.single->collider;
             const std::uint32_t change = c.transform().changeCount();
             if (change != b.syncedChange) {
