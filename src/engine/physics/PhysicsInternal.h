@@ -269,6 +269,18 @@ struct SweepBounds {
     bool touches(const btBroadphaseProxy* p) const { return TestAabbAgainstAabb2(min, max, p->m_aabbMin, p->m_aabbMax); }
 };
 
+// The sweep-and-prune broadphase, which also finds the objects near a sweep from its sorted ends.
+// Bullet's own sweeps (convexSweepTest) visit every object in the world; near() reads the
+// proxies from the shortest run of sorted ends that can hold the bounds, so a sweep costs what is
+// near it, and lists them in the order Bullet's sweep would visit them (by their upper end on the
+// first axis), so that ties between equal hits resolve as they would.
+class Broadphase final : public bt32BitAxisSweep3 {
+public:
+    using bt32BitAxisSweep3::bt32BitAxisSweep3;
+    // Every proxy whose bounds may touch [min, max] (quantized, so a few more than touch).
+    void near(const btVector3& min, const btVector3& max, std::vector<std::pair<unsigned, btBroadphaseProxy*>>& out) const;
+};
+
 // Which pairs reach the narrow phase. Bullet would skip every pair of two resting objects, which
 // would lose a kinematic body entering a static trigger. Here a pair without a dynamic body is
 // tested in the steps in which code moved one of the two; otherwise its contact (or its absence)
@@ -307,7 +319,7 @@ struct PhysicsWorld::Impl final : TransformListener {
         // Sweep and prune: objects moved by code cost only the neighbours they pass, and it keeps
         // no per-move allocations (the tree broadphase reallocates nodes whenever a resting object
         // moves).
-        bt32BitAxisSweep3 broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
+        Broadphase broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
                                      btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr, true};
         btSequentialImpulseConstraintSolver solver;
         btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -341,6 +353,7 @@ struct PhysicsWorld::Impl final : TransformListener {
     // Objects whose transforms changed since the last sync (weak: one may be destroyed meanwhile;
     // listed more than once if listened to again before the sync).
     std::vector<Ref<GameObject>> touched;
+    std::vector<std::pair<unsigned, btBroadphaseProxy*>> nearby; // near() of the current sweep
     struct Jump {
         btCollisionObject* object;
         btVector3 from, delta;
@@ -446,6 +459,10 @@ struct PhysicsWorld::Impl final : TransformListener {
     // --- the step -------------------------------------------------------------------------------
 
     void syncIn();
+    // Bullet's convexSweepTest over the objects near the bounds only, which the callback's
+    // needsCollision must require.
+    void sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const SweepBounds& bounds,
+               btCollisionWorld::ConvexResultCallback& cb);
     void moveTo(btCollisionObject& o, const btTransform& t);
 
     static std::uint64_t idOf(const btCollisionObject& o) { return static_cast<const PhysicsBody*>(o.getUserPointer())->id; }

@@ -191,6 +191,57 @@ void PhysicsWorld::Impl::finishJumps() {
     jumpSum.setZero();
 }
 
+void Broadphase::near(const btVector3& min, const btVector3& max, std::vector<std::pair<unsigned, btBroadphaseProxy*>>& out) const {
+    out.clear();
+    unsigned lo[3], hi[3];
+    quantize(lo, min, 0);
+    quantize(hi, max, 1);
+    // Real ends are 1..n; 0 and n + 1 are sentinels.
+    const unsigned n = m_numHandles * 2u;
+    auto byPos = [](const Edge& e, unsigned v) { return e.m_pos < v; };
+    auto abovePos = [](unsigned v, const Edge& e) { return v < e.m_pos; };
+    int axis = 0;
+    bool upward = true;
+    unsigned first = 1, last = n + 1, best = n + 1;
+    for (int a = 0; a < 3; ++a) {
+        const Edge* e = m_pEdges[a];
+        // From the first end at or above the low bound up: the upper ends there are the proxies
+        // that reach the bounds from below or inside.
+        const auto from = static_cast<unsigned>(std::lower_bound(e + 1, e + n + 1, lo[a], byPos) - e);
+        // Below the first end above the high bound: the lower ends there start below the top.
+        const auto to = static_cast<unsigned>(std::upper_bound(e + 1, e + n + 1, hi[a], abovePos) - e);
+        if (n + 1 - from < best) axis = a, upward = true, first = from, last = n + 1, best = n + 1 - from;
+        if (to - 1 < best) axis = a, upward = false, first = 1, last = to, best = to - 1;
+    }
+    const Edge* e = m_pEdges[axis];
+    for (unsigned i = first; i < last; ++i) {
+        if (e[i].IsMax() != upward) continue;
+        Handle* h = getHandle(e[i].m_handle);
+        bool touches = true;
+        for (int a = 0; a < 3 && touches; ++a)
+            touches = m_pEdges[a][h->m_minEdges[a]].m_pos <= hi[a] && m_pEdges[a][h->m_maxEdges[a]].m_pos >= lo[a];
+        if (touches) out.emplace_back(h->m_maxEdges[0], h);
+    }
+    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+}
+
+void PhysicsWorld::Impl::sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const SweepBounds& bounds,
+                               btCollisionWorld::ConvexResultCallback& cb) {
+    if (!finite(toVec(bounds.min)) || !finite(toVec(bounds.max))) {
+        sim->world.convexSweepTest(&shape, from, to, cb);
+        return;
+    }
+    sim->broadphase.near(bounds.min, bounds.max, nearby);
+    for (const auto& [end, proxy] : nearby) {
+        (void)end;
+        // As Bullet's sweep: no further tests once a hit at the very start is found.
+        if (cb.m_closestHitFraction == btScalar(0)) break;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0);
+    }
+}
+
 // Drag, queued forces and the pre-step state of every dynamic body.
 void PhysicsWorld::Impl::prepareBodies(float dt) {
     for (PhysicsBody* pb : dynamics) {
@@ -233,7 +284,7 @@ void PhysicsWorld::Impl::clampFastMotion() {
         for (PhysicsShape* s : pb->children) {
             const btTransform a = pb->before * s->local, b = to * s->local;
             cb.bounds.cover(*s->shape, a, b);
-            sim->world.convexSweepTest(s->shape.get(), a, b, cb);
+            sweep(*s->shape, a, b, cb.bounds, cb);
         }
         if (cb.m_closestHitFraction >= 1) continue;
         // Touching from the start of the step and turning: the contact solver has already had

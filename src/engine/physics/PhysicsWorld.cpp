@@ -71,6 +71,7 @@ PhysicsWorld::Impl::Impl() {
     gather.reserve(64);
     moving.reserve(64);
     touched.reserve(1024);
+    nearby.reserve(2048);
     jumps.reserve(1024);
 }
 
