@@ -231,8 +231,6 @@ void PhysicsWorld::Impl::reviveShape(PhysicsShape& s) {
 void PhysicsWorld::Impl::buildShape(PhysicsShape& s) {
     Collider& c = *s.collider;
     s.applied = c.shape();
-    const ColliderShape& a = s.applied;
-    s.appliedNumbers = !std::isnan(a.center.x + a.center.y + a.center.z + a.size.x + a.size.y + a.size.z + a.radius + a.height);
     s.appliedScale = c.transform().lossyScale();
     s.appliedTrigger = c.isTrigger;
     s.appliedBounciness = c.bounciness;

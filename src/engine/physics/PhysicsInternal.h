@@ -106,7 +106,6 @@ struct PhysicsShape {
     // directly; Other asks shape().
     enum Form : unsigned char { Box, Sphere, Capsule, Other };
     Form form = Other;
-    bool appliedNumbers = true; // no NaN in `applied`: equal bits then mean equal values
     bool moved = false; // its object's transform changed since the last sync
     Vec3 appliedScale{1, 1, 1};
     bool appliedTrigger = false;

@@ -2,8 +2,6 @@
 // cut-back and the poses written back; then the contact reports.
 #include "engine/physics/PhysicsInternal.h"
 
-#include <cstring>
-
 namespace booster {
 
 namespace {
@@ -62,24 +60,9 @@ void PhysicsWorld::Impl::takeMoves() {
     touched.clear();
 }
 
-namespace {
-// Three floats with the same bits (the common case, checked first without a branch per value).
-static_assert(sizeof(Vec3) == 3 * sizeof(std::uint32_t));
-inline bool sameBits(const Vec3& x, const Vec3& y) {
-    std::uint32_t a[3], b[3];
-    std::memcpy(a, &x, sizeof a);
-    std::memcpy(b, &y, sizeof b);
-    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) == 0;
-}
-} // namespace
-
 // Whether the collider still describes the shape built for it.
 bool PhysicsWorld::Impl::sameShape(const PhysicsShape& s) {
     const ColliderShape& a = s.applied;
-    if (s.form == PhysicsShape::Box && s.appliedNumbers) {
-        const auto& c = static_cast<const BoxCollider&>(*s.collider);
-        if (sameBits(c.center, a.center) && sameBits(c.size, a.size)) return true;
-    }
     auto same = [](const Vec3& x, const Vec3& y) { return x.x == y.x && x.y == y.y && x.z == y.z; };
     switch (s.form) {
     case PhysicsShape::Box: {
