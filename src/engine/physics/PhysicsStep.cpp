@@ -60,6 +60,17 @@ void PhysicsWorld::Impl::takeMoves() {
     touched.clear();
 }
 
+namespace {
+// Asks for the cache lines the sync compares: the collider's fields (its own and its subclass's,
+// which follow them) and what was applied.
+inline void ahead(const PhysicsShape& s) {
+    const char* c = reinterpret_cast<const char*>(&s.collider->center);
+    __builtin_prefetch(c);
+    __builtin_prefetch(c + 48);
+    __builtin_prefetch(&s.applied);
+}
+} // namespace
+
 // Whether the collider still describes the shape built for it.
 bool PhysicsWorld::Impl::sameShape(const PhysicsShape& s) {
     const ColliderShape& a = s.applied;
@@ -86,7 +97,12 @@ bool PhysicsWorld::Impl::sameShape(const PhysicsShape& s) {
 // world's lists whatever the order of the changes: that order reaches Bullet's broadphase.
 void PhysicsWorld::Impl::syncIn() {
     takeMoves();
+    // The colliders are read a few ahead: each lives on its own in the heap, and the walk would
+    // otherwise wait for every one of them.
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < std::min(kAhead, shapes.size()); ++i) ahead(*shapes[i]);
     for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (i + kAhead < shapes.size()) ahead(*shapes[i + kAhead]);
         PhysicsShape& s = *shapes[i];
         Collider& c = *s.collider;
         std::uint32_t change = s.syncedChange;
