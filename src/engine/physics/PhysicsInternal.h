@@ -450,7 +450,11 @@ struct PhysicsWorld::Impl final : TransformListener {
 
     // --- following transforms --------------------------------------------------------------------
 
-    void transformChanged(Transform& t) override { touched.emplace_back(&t.gameObject()); }
+    void transformChanged(Transform& t) override {
+        if (touched.size() == touched.capacity()) compactTouched();
+        touched.emplace_back(&t.gameObject());
+    }
+    void compactTouched();
     void listen(Transform& t) { t.setListener(this); }
     void stopListening(GameObject& g);
     void takeMoves();

@@ -2,6 +2,8 @@
 // cut-back and the poses written back; then the contact reports.
 #include "engine/physics/PhysicsInternal.h"
 
+#include <functional>
+
 namespace booster {
 
 namespace {
@@ -70,6 +72,17 @@ inline void ahead(const PhysicsShape& s) {
     __builtin_prefetch(&s.applied);
 }
 } // namespace
+
+// Without steps (a paused world) the list would only grow as objects come, move and go: before it
+// outgrows its room, the objects gone and those listed twice leave it. Their order is of no
+// consequence (the sync follows the world's lists).
+void PhysicsWorld::Impl::compactTouched() {
+    auto gone = [](const Ref<GameObject>& r) { return r.get() == nullptr; };
+    touched.erase(std::remove_if(touched.begin(), touched.end(), gone), touched.end());
+    auto byObject = [](const Ref<GameObject>& a, const Ref<GameObject>& b) { return std::less<GameObject*>()(a.get(), b.get()); };
+    std::sort(touched.begin(), touched.end(), byObject);
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+}
 
 // Whether the collider still describes the shape built for it.
 bool PhysicsWorld::Impl::sameShape(const PhysicsShape& s) {

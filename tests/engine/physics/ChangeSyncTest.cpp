@@ -127,6 +127,26 @@ TEST(ChangeSync, ObjectsGoneBeforeTheStepLeaveNothingBehind) {
     EXPECT_EQ(p->collisions.size(), 1u);
 }
 
+// Between two steps, thousands of objects come, move and go (as while the game is paused): the
+// world forgets them, and still sees the move made before them.
+TEST(ChangeSync, ManyObjectsComingAndGoingBetweenStepsKeepEarlierMoves) {
+    PhysicsScene s;
+    BoxCollider* block = s.box({5, 0, 0}, {1, 1, 1});
+    Rigidbody* ball = s.ball({0, 0, 0});
+    auto* p = ball->gameObject().addComponent<PhysicsTestProbe>();
+    s.step();
+    block->transform().setPosition({0.5f, 0, 0});
+    for (int i = 0; i < 5000; ++i) {
+        BoxCollider* passing = s.box({0, 50, float(i)}, {1, 1, 1});
+        passing->transform().setPosition({0, 60, float(i)});
+        if (i % 2 == 0) passing->transform().setPosition({0, 70, float(i)});
+        s.engine.destroyImmediate(&passing->gameObject());
+    }
+    s.step();
+    EXPECT_EQ(p->collisions.size(), 1u);
+    EXPECT_EQ(s.world().stats().staticColliders, 1);
+}
+
 // Two engines each follow their own objects.
 TEST(ChangeSync, EnginesSideBySideFollowTheirOwnMoves) {
     PhysicsScene one, two;
