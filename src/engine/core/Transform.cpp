@@ -43,6 +43,10 @@ Transform::~Transform() {
 void Transform::invalidate() {
     m_dirty = true;
     ++m_changeCount;
+    if (TransformListener* l = m_listener) {
+        m_listener = nullptr;
+        l->transformChanged(*this);
+    }
     if (m_watchSlot) {
         detail::g_watchedChanges[m_watchSlot] = m_changeCount;
         ++detail::g_watchedMoves;
