@@ -9,8 +9,8 @@ namespace booster {
 namespace {
 // Blocks of 8 bytes to 1 KiB in steps of 8 (each block its own heap allocation, so aligned as
 // operator new aligns): every component class of the engine and the game fits, and few classes
-// share a size. A class keeps at most 256 free blocks; beyond that a destroyed component's block goes back
-// to the heap.
+// share a size. A class keeps at most 256 free blocks; beyond that a destroyed component's block
+// goes back to the heap.
 RecycledBlocks& componentBlocks() {
     static RecycledBlocks* blocks = new RecycledBlocks(8, 128, 256); // lives past every component
     return *blocks;
