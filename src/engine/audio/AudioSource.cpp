@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace booster {
 
@@ -19,7 +20,48 @@ std::vector<AudioSource*>& registry() {
     }();
     return r;
 }
+// Voices made ahead for the sources to be added to an object (GameObject::reserveComponents), kept
+// per engine with the backend they belong to, so that an id never outlives its engine or reaches
+// another backend. Each waits for a source on its object: a source added elsewhere meanwhile does
+// not take it.
+struct SpareVoices {
+    struct Spare {
+        const GameObject* object; // compared, never followed: the object may be gone
+        VoiceId voice;
+    };
+    AudioBackend* backend = nullptr;
+    std::vector<Spare> spares;
+
+    // The spares for `b`: those of another backend mean nothing to it and are forgotten.
+    std::vector<Spare>& of(AudioBackend* b) {
+        if (b != backend) {
+            backend = b;
+            spares.clear();
+        }
+        return spares;
+    }
+    static std::size_t countFor(const std::vector<Spare>& v, const GameObject& g) {
+        std::size_t n = 0;
+        for (const Spare& s : v) n += s.object == &g;
+        return n;
+    }
+};
 } // namespace
+
+void AudioSource::reserveInstances(GameObject& on, std::size_t count) {
+    Engine* e = Engine::instance();
+    AudioBackend* b = e ? e->service<AudioBackend>() : nullptr;
+    if (!b) return;
+    std::vector<SpareVoices::Spare>& spares = e->runState<SpareVoices>().of(b);
+    for (std::size_t n = SpareVoices::countFor(spares, on); n < count; ++n) spares.push_back({&on, b->createVoice()});
+}
+
+std::size_t AudioSource::spareVoices(const GameObject& on) {
+    Engine* e = Engine::instance();
+    AudioBackend* b = e ? e->service<AudioBackend>() : nullptr;
+    SpareVoices* spare = b ? e->findRunState<SpareVoices>() : nullptr;
+    return spare ? SpareVoices::countFor(spare->of(b), on) : 0;
+}
 
 AudioSource::AudioSource() { registry().push_back(this); }
 
@@ -78,7 +120,18 @@ AudioBackend* AudioSource::backend() {
 VoiceId AudioSource::voice() {
     AudioBackend* b = backend();
     if (!b) return 0;
-    if (!m_voice) m_voice = b->createVoice();
+    if (!m_voice) {
+        if (SpareVoices* spare = Engine::instance()->findRunState<SpareVoices>()) {
+            std::vector<SpareVoices::Spare>& spares = spare->of(b);
+            for (std::size_t i = 0; i < spares.size(); ++i)
+                if (spares[i].object == &gameObject()) {
+                    m_voice = spares[i].voice;
+                    spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(i));
+                    break;
+                }
+        }
+        if (!m_voice) m_voice = b->createVoice();
+    }
     return m_voice;
 }
 

@@ -52,6 +52,13 @@ class AudioSource : public Component {
     // Every source that exists (for the audio system).
     static const std::vector<AudioSource*>& all();
 
+    // Makes sure `count` voices of the current engine's backend are made and waiting for the next
+    // `count` sources added to `on`, so that those take one instead of asking the backend for a new
+    // voice (which may allocate: a voice table grows). GameObject::reserveComponents calls it.
+    static void reserveInstances(GameObject& on, std::size_t count);
+    // Voices waiting for sources to be added to `on`, in the current engine.
+    static std::size_t spareVoices(const GameObject& on);
+
 private:
     AudioBackend* backend();
     VoiceId voice();

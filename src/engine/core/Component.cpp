@@ -2,8 +2,30 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
+#include "engine/core/RecycledBlocks.h"
 
 namespace booster {
+
+namespace {
+// Blocks of 8 bytes to 1 KiB in steps of 8 (each block its own heap allocation, so aligned as
+// operator new aligns): every component class of the engine and the game fits, and few classes
+// share a size. A class keeps at most 256 free blocks; beyond that a destroyed component's block
+// goes back to the heap.
+RecycledBlocks& componentBlocks() {
+    static RecycledBlocks* blocks = new RecycledBlocks(8, 128, 256); // lives past every component
+    return *blocks;
+}
+} // namespace
+
+void* Component::operator new(std::size_t size) { return componentBlocks().allocate(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { componentBlocks().release(p, size); }
+
+void* Component::takeStorage(const Kind& kind) { return componentBlocks().allocate(kind.size); }
+void Component::giveBackStorage(const Kind& kind, void* block) noexcept { componentBlocks().release(block, kind.size); }
+
+std::size_t Component::spareStorage(const Kind& kind) {
+    return kind.isComponent && kind.size ? componentBlocks().freeBlocks(kind.size) : 0;
+}
 
 BOOSTER_DEFINE_KIND(Component)
 

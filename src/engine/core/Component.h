@@ -4,6 +4,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
+#include <cstddef>
+#include <new>
 #include <string_view>
 
 namespace booster {
@@ -69,7 +71,21 @@ class Component : public Object {
     // Calls a method registered by name (BOOSTER_METHOD); false when the class has none of that name.
     bool call(std::string_view method, const CallArg& arg = {});
 
+    // Component storage: every component lives in a block of a per-size free list, so that one
+    // destroyed in play leaves its block for the next component of that size instead of giving it
+    // back to the heap. Components larger than the largest block (and over-aligned ones) use the
+    // heap directly.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
+    // Blocks waiting in the free list of the size of `kind`'s components.
+    static std::size_t spareStorage(const Kind& kind);
+
 private:
+    // A block for a component of `kind` (from its free list, else the heap), and its return.
+    static void* takeStorage(const Kind& kind);
+    static void giveBackStorage(const Kind& kind, void* block) noexcept;
     friend class GameObject;
     friend struct TreeAccess;
     friend class Scene;

@@ -195,6 +195,14 @@ public:
         m_runState.emplace_back(type, std::make_shared<T>());
         return *static_cast<T*>(m_runState.back().second.get());
     }
+    // The run's T if something made it already (never makes one).
+    template <class T>
+    T* findRunState() const {
+        const std::type_index type(typeid(T));
+        for (const auto& [t, p] : m_runState)
+            if (t == type) return static_cast<T*>(p.get());
+        return nullptr;
+    }
 
     // Per-step visit counts, for tests and benchmarks.
     struct Stats {

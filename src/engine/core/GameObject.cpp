@@ -13,15 +13,29 @@ GameObject::GameObject(std::string name) : m_transform(*this) { setName(std::mov
 GameObject::~GameObject() {
     m_children.clear();
     m_components.clear();
+    for (const HeldStorage& h : m_held) Component::giveBackStorage(*h.kind, h.block);
 }
 
 bool GameObject::isGone(const Component* c) { return c->destroyed(); }
 
 Component* GameObject::addComponent(const Kind& kind) {
     if (!kind.create || !kind.isComponent) return nullptr;
-    std::unique_ptr<Component> c(static_cast<Component*>(kind.create()));
+    Object* made = nullptr;
+    for (std::size_t i = 0; i < m_held.size() && kind.createAt; ++i)
+        if (m_held[i].kind == &kind) {
+            void* block = m_held[i].block;
+            m_held.erase(m_held.begin() + static_cast<std::ptrdiff_t>(i));
+            try {
+                made = kind.createAt(block);
+            } catch (...) {
+                Component::giveBackStorage(kind, block);
+                throw;
+            }
+            break;
+        }
+    std::unique_ptr<Component> c(static_cast<Component*>(made ? made : kind.create()));
     c->m_gameObject = this;
-    c->setName(name());
+    c->nameAfter(*this);
     Component* raw = c.get();
     m_components.push_back(std::move(c));
     // A live object gets the new component's awake and enable at once; objects still being built
@@ -32,6 +46,23 @@ Component* GameObject::addComponent(const Kind& kind) {
             if (raw->m_enabled && !raw->destroyed()) e->componentActivated(*raw);
         }
     return raw;
+}
+
+void GameObject::reserveComponents(const Kind& kind, std::size_t count) {
+    if (!kind.create || !kind.isComponent || count == 0) return;
+    m_components.reserve(m_components.size() + count);
+    if (kind.createAt) {
+        std::size_t held = heldStorage(kind);
+        if (held < count) m_held.reserve(m_held.size() + (count - held));
+        for (; held < count; ++held) m_held.push_back({&kind, Component::takeStorage(kind)});
+    }
+    if (kind.reserveInstances) kind.reserveInstances(*this, count);
+}
+
+std::size_t GameObject::heldStorage(const Kind& kind) const {
+    std::size_t n = 0;
+    for (const HeldStorage& h : m_held) n += h.kind == &kind;
+    return n;
 }
 
 Component* GameObject::getComponent(const Kind& kind) const {

@@ -40,7 +40,17 @@ class GameObject final : public Object {
     // The engine of the scene the object is in; none for templates and objects not yet in one.
     Engine* engine() const;
 
+    // A new component of `kind`, named after this object. On a live object it is awoken and enabled
+    // at once.
     Component* addComponent(const Kind& kind);
+    // Room for `count` more components of `kind` to be added to this object in play without
+    // touching the heap: the slots in its list, storage for each held by the object until such a
+    // component is added, and what the kind's instances hold besides (an audio source's voice,
+    // see Kind::reserveInstances). Made now, so call it at load; reserving again before those adds
+    // happened does not add to the room.
+    void reserveComponents(const Kind& kind, std::size_t count);
+    // Storage this object holds for components of `kind` still to be added.
+    std::size_t heldStorage(const Kind& kind) const;
     template <class T>
     T* addComponent() {
         return static_cast<T*>(addComponent(T::staticKind()));
@@ -149,6 +159,11 @@ private:
 
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
+    struct HeldStorage {
+        const Kind* kind;
+        void* block;
+    };
+    std::vector<HeldStorage> m_held; // reserveComponents' storage, taken by addComponent
     std::vector<std::unique_ptr<GameObject>> m_children;
     GameObject* m_parent = nullptr;
     Scene* m_scene = nullptr;

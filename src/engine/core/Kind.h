@@ -1,6 +1,7 @@
 #pragma once
 // Runtime descriptors of asset and component classes: name, base, factory, methods callable by
 // name (UI callbacks wired in data). They answer "the object's own class" and the subclass test.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 
 namespace booster {
 
+class GameObject;
 class Object;
 
 // The static argument a method called by name may take (set in data next to the method name).
@@ -23,10 +25,19 @@ struct Kind {
     std::string name;
     const Kind* base = nullptr;
     Factory create = nullptr;   // none for abstract classes
+    // Components: makes one in storage taken from Component's blocks for this kind (see
+    // GameObject::reserveComponents).
+    using Builder = Object* (*)(void* storage);
+    Builder createAt = nullptr;
     bool isComponent = false;
     bool isAsset = false;
     unsigned steps = 0;         // Component::Step bits a component class implements
     const std::type_info* type = nullptr; // the C++ class this kind was defined for
+    std::size_t size = 0;                 // sizeof that class (components: what its storage holds)
+    // Components whose instances hold more than their own storage (an audio source's voice) get
+    // that much ready for `count` instances to be added to an object, so that adding them in play
+    // allocates nothing.
+    void (*reserveInstances)(GameObject& on, std::size_t count) = nullptr;
     std::map<std::string, Method, std::less<>> methods;
 
     // Ancestors by depth (chain[0] the root), filled when the kind is defined (makeKind), so that

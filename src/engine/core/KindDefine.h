@@ -33,10 +33,16 @@ Kind makeKind(const char* name, const Kind* base) {
     k.base = base;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         k.create = []() -> Object* { return new T(); };
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> && std::is_base_of_v<Component, T> &&
+                  alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        k.createAt = [](void* storage) -> Object* { return ::new (storage) T(); };
     k.isComponent = std::is_base_of_v<Component, T>;
     k.isAsset = std::is_base_of_v<Asset, T>;
     k.steps = componentSteps<T>();
     k.type = &typeid(T);
+    k.size = sizeof(T);
+    if constexpr (requires(GameObject& g, std::size_t n) { T::reserveInstances(g, n); })
+        k.reserveInstances = &T::reserveInstances;
     // The chain of ancestors: the base's, then the base itself (a kind never lists itself, so the
     // copy made here may move).
     const bool baseChained = base && (base->chained || !base->base);

@@ -19,8 +19,12 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    const std::string& name() const { return m_name; }
-    void setName(std::string n) { m_name = std::move(n); }
+    const std::string& name() const { return *m_nameAt; }
+    // Gives the object a name of its own (a component named after its object stops following it).
+    void setName(std::string n) {
+        m_name = std::move(n);
+        m_nameAt = &m_name;
+    }
     std::uint64_t id() const { return m_id; }
 
     // Marked for destruction (end of frame) or being torn down.
@@ -36,11 +40,15 @@ public:
 
 protected:
     bool m_destroyed = false;
+    // From now on this object's name is `owner`'s, renames included, without a copy. The owner
+    // must outlive this object (a component and the game object that owns it).
+    void nameAfter(const Object& owner) { m_nameAt = owner.m_nameAt; }
 
 private:
     friend class ObjectTable;
     friend class Engine;
     std::string m_name;
+    const std::string* m_nameAt = &m_name; // m_name, or the name of the object this one is named after
     std::uint64_t m_id;
     std::uint32_t m_slot;
     std::uint32_t m_generation;

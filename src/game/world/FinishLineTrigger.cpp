@@ -28,6 +28,14 @@ void FinishLineTrigger::awake() {
     if (GameObject* templ = CelebratePrefab.get()) ParticlesManager::prewarm(templ->getComponent<ParticleSystem>());
 }
 
+void FinishLineTrigger::start() {
+    // Room on the cached celebration for the source the fire adds, so that the fire itself
+    // allocates nothing (the particles manager has made its instance by now).
+    if (GameObject* templ = CelebratePrefab.get())
+        if (ParticleSystem* fx = ParticlesManager::GetParticleInstance(templ->getComponent<ParticleSystem>()))
+            fx->gameObject().reserveComponents(AudioSource::staticKind(), 1);
+}
+
 void FinishLineTrigger::fire() {
     Engine& e = Engine::get();
     MessageManager::show(kMessageKind, kMessage);

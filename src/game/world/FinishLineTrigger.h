@@ -20,6 +20,8 @@ class FinishLineTrigger : public Component {
     void visitFields(FieldVisitor& v) override;
     // The celebration's cached instance is made with the line, at level load, not when it fires.
     void awake() override;
+    // Room for the audio source the fire adds.
+    void start() override;
 };
 
 } // namespace booster

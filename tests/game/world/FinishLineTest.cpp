@@ -1,6 +1,7 @@
 #include "WorldTestKit.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/AllocCounter.h"
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextLabel.h"
@@ -103,6 +104,33 @@ TEST_F(FinishFixture, EachFireAddsASourceAndKeepsAnExistingParent) {
     EXPECT_EQ(sources.size(), 2u);
     EXPECT_EQ(fx->transform().parent(), &holder->transform());
     EXPECT_EQ(fx->transform().localPosition(), Vec3(7, 7, 7));
+}
+
+TEST_F(FinishFixture, LinesPlacedOneAfterAnotherFireWithoutTouchingTheHeap) {
+    ParticleSystem* fx = celebration();
+    // A warm-up fire: the first message of its kind, the celebration's first play.
+    GameObject* first = e.instantiate(*e.findTemplate("FinishLine"));
+    e.frame(1.0 / 60);
+    first->getComponent<FinishLineTrigger>()->fire();
+    // Each fire comes after the last one's message has gone back to its pool.
+    auto afterTheMessage = [&] {
+        for (int f = 0; f < 120; ++f) e.frame(1.0 / 60);
+    };
+    afterTheMessage();
+
+    constexpr int kLines = 6;
+    for (int i = 0; i < kLines; ++i) {
+        GameObject* line = e.instantiate(*e.findTemplate("FinishLine"));
+        e.frame(1.0 / 60); // the line starts: its room is made now, at placing, not at the fire
+        alloc::Scope s;
+        line->getComponent<FinishLineTrigger>()->fire();
+        EXPECT_EQ(s.allocations(), 0u) << "fire " << i;
+        std::vector<AudioSource*> sources;
+        fx->gameObject().getComponents(sources);
+        ASSERT_EQ(sources.size(), static_cast<std::size_t>(i + 2)); // still a new source per fire
+        EXPECT_EQ(win->source.get(), sources.back());
+        afterTheMessage();
+    }
 }
 
 } // namespace
