@@ -368,7 +368,8 @@ double GlRenderer::warmUp() {
     // Ids from the top of the range: no asset gets them, and nothing here is kept past the end.
     constexpr std::uint32_t kFirstId = 0xFFFFFF00u;
     // Filtered and unfiltered, power-of-two sized and not: a driver may build a variant for each.
-    // The large ones are what the UI draws from a texture of its own rather than its atlas.
+    // Meshes and particles sample any texture of a kind alike, so the small ones stand for every
+    // size; the UI draws small filtered pictures from its atlas and only large ones from their own.
     struct Kind {
         int w, h;
         bool linear;
@@ -382,7 +383,7 @@ double GlRenderer::warmUp() {
         t.linearFilter = kinds[i].linear;
         t.rgba.assign(static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4, 255);
     }
-    const std::size_t worldTextures = 4; // the small ones; meshes and particles use nothing larger
+    const std::size_t worldTextures = 4; // the small ones
     std::vector<const TextureData*> worldKinds{nullptr};
     for (std::size_t i = 0; i < worldTextures; ++i) worldKinds.push_back(&textures[i]);
 
