@@ -22,8 +22,8 @@ public:
     std::size_t size() const { return m_items.size(); }
     // Null for a slot whose component left this frame.
     Component* operator[](std::size_t i) const { return m_items[i]; }
-    // Moves on whenever a component joins or leaves: a system that orders the list (the canvases
-    // by sorting order) redoes its order only then.
+    // Moves on whenever a component joins or leaves, or the list closes up its gaps: a system that
+    // orders the list (the canvases by sorting order) redoes its order only then.
     std::uint64_t version() const { return m_version; }
     // When the component in slot i joined: a number no other joining has (in any list), so that a
     // system keeping something per slot knows whether the slot still holds the same joining, even

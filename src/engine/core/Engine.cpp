@@ -218,6 +218,7 @@ void Engine::compactLists() {
         v.resize(w);
         joins.resize(w);
         l->m_dirty = false;
+        l->m_version = ++g_listVersion; // the slots moved
     }
 }
 

@@ -11,6 +11,7 @@ namespace booster {
 // its slot into them after every static destructor has run.
 namespace detail {
 std::vector<std::uint32_t>& g_watchedChanges = *new std::vector<std::uint32_t>();
+std::uint64_t g_watchedMoves = 0;
 } // namespace detail
 
 namespace {
@@ -42,7 +43,14 @@ Transform::~Transform() {
 void Transform::invalidate() {
     m_dirty = true;
     ++m_changeCount;
-    if (m_watchSlot) detail::g_watchedChanges[m_watchSlot] = m_changeCount;
+    if (TransformListener* l = m_listener) {
+        m_listener = nullptr;
+        l->transformChanged(*this);
+    }
+    if (m_watchSlot) {
+        detail::g_watchedChanges[m_watchSlot] = m_changeCount;
+        ++detail::g_watchedMoves;
+    }
     for (const auto& c : m_owner.m_children) c->m_transform.invalidate();
 }
 

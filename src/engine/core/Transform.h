@@ -8,10 +8,25 @@
 namespace booster {
 
 class GameObject;
+class Transform;
+
+// Told that a transform's world pose may have changed (its own values or an ancestor's), so that a
+// system mirroring transforms elsewhere (the physics world) follows what moved instead of asking
+// every transform. Told once: the call clears the transform's listener, and the system sets it
+// again when it has caught up.
+class TransformListener {
+public:
+    virtual void transformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformListener() = default;
+};
 
 namespace detail {
 // The change counts of watched transforms (see Transform::watch), slot 0 unused.
 extern std::vector<std::uint32_t>& g_watchedChanges;
+// Moves on whenever any watched transform changes.
+extern std::uint64_t g_watchedMoves;
 } // namespace detail
 
 // Position, rotation and scale of a game object relative to its parent. World values are cached
@@ -77,6 +92,9 @@ public:
     // Moves on whenever this transform's world pose may have changed (its own or an ancestor's).
     // Physics compares it with the value it last synchronised.
     std::uint32_t changeCount() const { return m_changeCount; }
+    // At most one listener (the physics world of this object's engine); see TransformListener.
+    TransformListener* listener() const { return m_listener; }
+    void setListener(TransformListener* l) { m_listener = l; }
     // From the first call on, this transform copies its change count into a slot of one shared
     // array on every change, and this is the slot (the same for every caller, freed with the
     // transform). A system that checks hundreds of transforms for a move each frame reads their
@@ -87,6 +105,8 @@ public:
     }
     // The change count of the transform watched in `slot` (equal to its changeCount()).
     static std::uint32_t watchedChange(std::uint32_t slot) { return detail::g_watchedChanges[slot]; }
+    // Moves on whenever any watched transform changes: unchanged, none of them moved.
+    static std::uint64_t watchedMoves() { return detail::g_watchedMoves; }
 
 private:
     friend class GameObject;
@@ -102,6 +122,7 @@ private:
     mutable Quat m_worldRotation{1, 0, 0, 0};
     mutable bool m_dirty = true;
     std::uint32_t m_changeCount = 0;
+    TransformListener* m_listener = nullptr;
     mutable std::uint32_t m_watchSlot = 0; // 0: not watched
 };
 

@@ -157,6 +157,11 @@ void PhysicsWorld::Impl::deleteBody(PhysicsBody* b) {
 PhysicsShape* PhysicsWorld::Impl::newShape(Collider& c) {
     auto* s = new PhysicsShape();
     s->collider = &c;
+    const Kind& k = c.kind();
+    s->form = &k == &BoxCollider::staticKind()       ? PhysicsShape::Box
+              : &k == &SphereCollider::staticKind()  ? PhysicsShape::Sphere
+              : &k == &CapsuleCollider::staticKind() ? PhysicsShape::Capsule
+                                                     : PhysicsShape::Other;
     linkShape(*s);
     return s;
 }
@@ -165,6 +170,7 @@ void PhysicsWorld::Impl::linkShape(PhysicsShape& s) {
     s.index = shapes.size();
     shapes.push_back(&s);
     PhysicsAccess::shape(*s.collider) = &s;
+    listen(s.collider->transform());
 }
 
 void PhysicsWorld::Impl::unlinkShape(PhysicsShape* s) {
@@ -195,6 +201,7 @@ void PhysicsWorld::Impl::keepShape(PhysicsShape& s) {
         detachShape(s);
     }
     unlinkShape(&s);
+    stopListening(s.collider->gameObject());
     PhysicsAccess::kept(*s.collider) = &s;
     s.keptIn = keptShapes;
     ++*keptShapes;
@@ -394,6 +401,7 @@ void PhysicsWorld::Impl::addBody(Rigidbody& r) {
     b->object->setInterpolationWorldTransform(b->object->getWorldTransform());
     b->syncedChange = r.transform().changeCount();
     PhysicsAccess::body(r) = b;
+    listen(r.transform());
     addObject(*b);
     if (!kinematic) {
         // Gravity is set after joining the world, which overwrites it.
@@ -445,6 +453,21 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
         if (s->collider->isActiveAndEnabled()) place(*s);
         else keepShape(*s);
     }
+    stopListening(r.gameObject());
+}
+
+// Once nothing on the object is in this world, its moves are none of the world's business.
+void PhysicsWorld::Impl::stopListening(GameObject& g) {
+    if (g.transform().listener() != this) return;
+    for (const auto& comp : g.components()) {
+        Component* p = comp.get();
+        if (p->kind().isA(Collider::staticKind())) {
+            if (PhysicsAccess::shape(*static_cast<Collider*>(p))) return;
+        } else if (p->kind().isA(Rigidbody::staticKind())) {
+            if (PhysicsAccess::body(*static_cast<Rigidbody*>(p))) return;
+        }
+    }
+    g.transform().setListener(nullptr);
 }
 
 } // namespace booster

@@ -84,7 +84,7 @@ void PhysicsWorld::Impl::collectContacts() {
             for (PhysicsShape* s : pb->children) {
                 const btTransform a = pb->before * s->local, b = after * s->local;
                 cb.bounds.cover(*s->shape, a, b);
-                sim->world.convexSweepTest(s->shape.get(), a, b, cb);
+                sweep(*s->shape, a, b, cb.bounds, cb);
             }
             for (PhysicsBody* t : sweepHits) {
                 const btVector3 at = t->object->getWorldTransform().getOrigin();

@@ -11,6 +11,12 @@
 //   a body follows the body's transform.
 // Dynamic bodies and triggers are kept active; kinematic and static objects sleep so that Bullet
 // never recomputes their bounds: the step's sync does it when code moves them.
+//
+// The world listens to the transforms of the objects it simulates (TransformListener): a moved
+// transform puts its object on the world's list, and the step's sync reads poses and scales only
+// for the shapes and bodies on the listed objects. The public fields of colliders and bodies have
+// no setter to tell anyone, so the sync compares them with what it applied, kind by kind, without
+// reading a transform.
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -96,6 +102,11 @@ struct PhysicsShape {
     PhysicsBody* owner = nullptr; // the compound body it is part of, or its own object
     int child = -1;               // index in the owner's compound, -1 when it has its own object
     ColliderShape applied;
+    // The collider's class when it is one of the built-in ones, whose fields the sync compares
+    // directly; Other asks shape().
+    enum Form : unsigned char { Box, Sphere, Capsule, Other };
+    Form form = Other;
+    bool moved = false; // its object's transform changed since the last sync
     Vec3 appliedScale{1, 1, 1};
     bool appliedTrigger = false;
     float appliedBounciness = 0, appliedFriction = 0;
@@ -122,6 +133,7 @@ struct PhysicsBody {
     std::vector<PhysicsShape*> triggers; // Dynamic and Kinematic: its trigger colliders
     std::uint32_t syncedChange = 0;
     bool shapeDirty = false;
+    bool moved = false; // its object's transform changed since the last sync
     bool direct = false; // Dynamic and Kinematic: one collider used directly instead of the compound
     btTransform offset = btTransform::getIdentity(); // the collider's pose in the body when direct
     // Applied settings of the Rigidbody.
@@ -257,6 +269,18 @@ struct SweepBounds {
     bool touches(const btBroadphaseProxy* p) const { return TestAabbAgainstAabb2(min, max, p->m_aabbMin, p->m_aabbMax); }
 };
 
+// The sweep-and-prune broadphase, which also finds the objects near a sweep from its sorted ends.
+// Bullet's own sweeps (convexSweepTest) visit every object in the world; near() reads the
+// proxies from the shortest run of sorted ends that can hold the bounds, so a sweep costs what is
+// near it, and lists them in the order Bullet's sweep would visit them (by their upper end on the
+// first axis), so that ties between equal hits resolve as they would.
+class Broadphase final : public bt32BitAxisSweep3 {
+public:
+    using bt32BitAxisSweep3::bt32BitAxisSweep3;
+    // Every proxy whose bounds may touch [min, max] (quantized, so a few more than touch).
+    void near(const btVector3& min, const btVector3& max, std::vector<std::pair<unsigned, btBroadphaseProxy*>>& out) const;
+};
+
 // Which pairs reach the narrow phase. Bullet would skip every pair of two resting objects, which
 // would lose a kinematic body entering a static trigger. Here a pair without a dynamic body is
 // tested in the steps in which code moved one of the two; otherwise its contact (or its absence)
@@ -278,7 +302,7 @@ public:
 
 } // namespace physics
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformListener {
     Engine* engine = nullptr;
     Vec3 gravity{0, -9.81f, 0};
     Stats stats;
@@ -295,7 +319,7 @@ struct PhysicsWorld::Impl {
         // Sweep and prune: objects moved by code cost only the neighbours they pass, and it keeps
         // no per-move allocations (the tree broadphase reallocates nodes whenever a resting object
         // moves).
-        bt32BitAxisSweep3 broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
+        Broadphase broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
                                      btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr, true};
         btSequentialImpulseConstraintSolver solver;
         btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -326,6 +350,10 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Component>> recipients;
     std::vector<Collider*> gather;
     std::vector<PhysicsShape*> moving;
+    // Objects whose transforms changed since the last sync (weak: one may be destroyed meanwhile;
+    // listed more than once if listened to again before the sync).
+    std::vector<Ref<GameObject>> touched;
+    std::vector<std::pair<unsigned, btBroadphaseProxy*>> nearby; // near() of the current sweep
     struct Jump {
         btCollisionObject* object;
         btVector3 from, delta;
@@ -420,9 +448,25 @@ struct PhysicsWorld::Impl {
     void addBody(Rigidbody& r);
     void removeBody(Rigidbody& r);
 
+    // --- following transforms --------------------------------------------------------------------
+
+    void transformChanged(Transform& t) override {
+        if (touched.size() == touched.capacity()) compactTouched();
+        touched.emplace_back(&t.gameObject());
+    }
+    void compactTouched();
+    void listen(Transform& t) { t.setListener(this); }
+    void stopListening(GameObject& g);
+    void takeMoves();
+    static bool sameShape(const PhysicsShape& s);
+
     // --- the step -------------------------------------------------------------------------------
 
     void syncIn();
+    // Bullet's convexSweepTest over the objects near the bounds only, which the callback's
+    // needsCollision must require.
+    void sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const SweepBounds& bounds,
+               btCollisionWorld::ConvexResultCallback& cb);
     void moveTo(btCollisionObject& o, const btTransform& t);
 
     static std::uint64_t idOf(const btCollisionObject& o) { return static_cast<const PhysicsBody*>(o.getUserPointer())->id; }

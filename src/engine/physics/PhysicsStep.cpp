@@ -2,6 +2,8 @@
 // cut-back and the poses written back; then the contact reports.
 #include "engine/physics/PhysicsInternal.h"
 
+#include <functional>
+
 namespace booster {
 
 namespace {
@@ -33,16 +35,96 @@ struct SolidSweep final : btCollisionWorld::ConvexResultCallback {
 
 } // namespace
 
-// Carries code changes (fields, transforms) over to Bullet before the step.
+// The shapes and bodies on the objects whose transforms changed are marked for the sync, and the
+// objects listened to again.
+void PhysicsWorld::Impl::takeMoves() {
+    for (const Ref<GameObject>& ref : touched) {
+        GameObject* g = ref.get();
+        if (!g) continue;
+        bool simulated = false;
+        for (const auto& comp : g->components()) {
+            Component* p = comp.get();
+            if (p->kind().isA(Collider::staticKind())) {
+                if (PhysicsShape* s = PhysicsAccess::shape(*static_cast<Collider*>(p))) {
+                    s->moved = true;
+                    if (s->child < 0 && s->owner) s->owner->moved = true; // its own object
+                    simulated = true;
+                }
+            } else if (p->kind().isA(Rigidbody::staticKind())) {
+                if (PhysicsBody* b = PhysicsAccess::body(*static_cast<Rigidbody*>(p))) {
+                    b->moved = true;
+                    simulated = true;
+                }
+            }
+        }
+        if (simulated) listen(g->transform());
+    }
+    touched.clear();
+}
+
+namespace {
+// Asks for the cache lines the sync compares: the collider's fields (its own and its subclass's,
+// which follow them) and what was applied.
+inline void ahead(const PhysicsShape& s) {
+    const char* c = reinterpret_cast<const char*>(&s.collider->center);
+    __builtin_prefetch(c);
+    __builtin_prefetch(c + 48);
+    __builtin_prefetch(&s.applied);
+}
+} // namespace
+
+// Without steps (a paused world) the list would only grow as objects come, move and go: before it
+// outgrows its room, the objects gone and those listed twice leave it. Their order is of no
+// consequence (the sync follows the world's lists).
+void PhysicsWorld::Impl::compactTouched() {
+    auto gone = [](const Ref<GameObject>& r) { return r.get() == nullptr; };
+    touched.erase(std::remove_if(touched.begin(), touched.end(), gone), touched.end());
+    auto byObject = [](const Ref<GameObject>& a, const Ref<GameObject>& b) { return std::less<GameObject*>()(a.get(), b.get()); };
+    std::sort(touched.begin(), touched.end(), byObject);
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+}
+
+// Whether the collider still describes the shape built for it.
+bool PhysicsWorld::Impl::sameShape(const PhysicsShape& s) {
+    const ColliderShape& a = s.applied;
+    auto same = [](const Vec3& x, const Vec3& y) { return x.x == y.x && x.y == y.y && x.z == y.z; };
+    switch (s.form) {
+    case PhysicsShape::Box: {
+        const auto& c = static_cast<const BoxCollider&>(*s.collider);
+        return same(c.center, a.center) && same(c.size, a.size);
+    }
+    case PhysicsShape::Sphere: {
+        const auto& c = static_cast<const SphereCollider&>(*s.collider);
+        return same(c.center, a.center) && c.radius == a.radius;
+    }
+    case PhysicsShape::Capsule: {
+        const auto& c = static_cast<const CapsuleCollider&>(*s.collider);
+        return same(c.center, a.center) && c.radius == a.radius && c.height == a.height && c.direction == a.direction;
+    }
+    case PhysicsShape::Other: break;
+    }
+    return s.collider->shape() == a;
+}
+
+// Carries code changes (fields, transforms) over to Bullet before the step, in the order of the
+// world's lists whatever the order of the changes: that order reaches Bullet's broadphase.
 void PhysicsWorld::Impl::syncIn() {
+    takeMoves();
+    // The colliders are read a few ahead: each lives on its own in the heap, and the walk would
+    // otherwise wait for every one of them.
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < std::min(kAhead, shapes.size()); ++i) ahead(*shapes[i]);
     for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (i + kAhead < shapes.size()) ahead(*shapes[i + kAhead]);
         PhysicsShape& s = *shapes[i];
         Collider& c = *s.collider;
-        const std::uint32_t change = c.transform().changeCount();
-        bool rebuild = c.isTrigger != s.appliedTrigger;
-        Vec3 scale = s.appliedScale;
-        if (change != s.syncedChange) scale = c.transform().lossyScale();
-        if (!rebuild && (scale != s.appliedScale || !(c.shape() == s.applied))) rebuild = true;
+        std::uint32_t change = s.syncedChange;
+        bool rebuild = c.isTrigger != s.appliedTrigger || !sameShape(s);
+        if (s.moved) {
+            s.moved = false;
+            change = c.transform().changeCount();
+            if (!rebuild && change != s.syncedChange && c.transform().lossyScale() != s.appliedScale) rebuild = true;
+        }
         if (rebuild) {
             detachShape(s);
             buildShape(s);
@@ -86,6 +168,8 @@ void PhysicsWorld::Impl::syncIn() {
                 if (r.useGravity != b.appliedGravity) applyGravity(b);
                 if (r.constraints != b.appliedConstraints) applyConstraints(b);
             }
+            if (!b.moved && !b.shapeDirty) continue;
+            b.moved = false;
             const std::uint32_t change = r.transform().changeCount();
             if (change != b.syncedChange || b.shapeDirty) {
                 if (b.shapeDirty && b.type == PhysicsBody::Dynamic) updateMass(b);
@@ -94,7 +178,8 @@ void PhysicsWorld::Impl::syncIn() {
                 b.movedAt = stepIndex;
                 moveTo(o, poseOf(r.transform()) * b.offset);
             }
-        } else {
+        } else if (b.moved) {
+            b.moved = false;
             const Collider& c = *b.single->collider;
             const std::uint32_t change = c.transform().changeCount();
             if (change != b.syncedChange) {
@@ -133,6 +218,57 @@ void PhysicsWorld::Impl::finishJumps() {
     for (const Jump& j : jumps) refreshBounds(*j.object);
     jumps.clear();
     jumpSum.setZero();
+}
+
+void Broadphase::near(const btVector3& min, const btVector3& max, std::vector<std::pair<unsigned, btBroadphaseProxy*>>& out) const {
+    out.clear();
+    unsigned lo[3], hi[3];
+    quantize(lo, min, 0);
+    quantize(hi, max, 1);
+    // Real ends are 1..n; 0 and n + 1 are sentinels.
+    const unsigned n = m_numHandles * 2u;
+    auto byPos = [](const Edge& e, unsigned v) { return e.m_pos < v; };
+    auto abovePos = [](unsigned v, const Edge& e) { return v < e.m_pos; };
+    int axis = 0;
+    bool upward = true;
+    unsigned first = 1, last = n + 1, best = n + 1;
+    for (int a = 0; a < 3; ++a) {
+        const Edge* e = m_pEdges[a];
+        // From the first end at or above the low bound up: the upper ends there are the proxies
+        // that reach the bounds from below or inside.
+        const auto from = static_cast<unsigned>(std::lower_bound(e + 1, e + n + 1, lo[a], byPos) - e);
+        // Below the first end above the high bound: the lower ends there start below the top.
+        const auto to = static_cast<unsigned>(std::upper_bound(e + 1, e + n + 1, hi[a], abovePos) - e);
+        if (n + 1 - from < best) axis = a, upward = true, first = from, last = n + 1, best = n + 1 - from;
+        if (to - 1 < best) axis = a, upward = false, first = 1, last = to, best = to - 1;
+    }
+    const Edge* e = m_pEdges[axis];
+    for (unsigned i = first; i < last; ++i) {
+        if (e[i].IsMax() != upward) continue;
+        Handle* h = getHandle(e[i].m_handle);
+        bool touches = true;
+        for (int a = 0; a < 3 && touches; ++a)
+            touches = m_pEdges[a][h->m_minEdges[a]].m_pos <= hi[a] && m_pEdges[a][h->m_maxEdges[a]].m_pos >= lo[a];
+        if (touches) out.emplace_back(h->m_maxEdges[0], h);
+    }
+    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+}
+
+void PhysicsWorld::Impl::sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const SweepBounds& bounds,
+                               btCollisionWorld::ConvexResultCallback& cb) {
+    if (!finite(toVec(bounds.min)) || !finite(toVec(bounds.max))) {
+        sim->world.convexSweepTest(&shape, from, to, cb);
+        return;
+    }
+    sim->broadphase.near(bounds.min, bounds.max, nearby);
+    for (const auto& [end, proxy] : nearby) {
+        (void)end;
+        // As Bullet's sweep: no further tests once a hit at the very start is found.
+        if (cb.m_closestHitFraction == btScalar(0)) break;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0);
+    }
 }
 
 // Drag, queued forces and the pre-step state of every dynamic body.
@@ -177,7 +313,7 @@ void PhysicsWorld::Impl::clampFastMotion() {
         for (PhysicsShape* s : pb->children) {
             const btTransform a = pb->before * s->local, b = to * s->local;
             cb.bounds.cover(*s->shape, a, b);
-            sim->world.convexSweepTest(s->shape.get(), a, b, cb);
+            sweep(*s->shape, a, b, cb.bounds, cb);
         }
         if (cb.m_closestHitFraction >= 1) continue;
         // Touching from the start of the step and turning: the contact solver has already had

@@ -70,12 +70,21 @@ PhysicsWorld::Impl::Impl() {
     recipients.reserve(64);
     gather.reserve(64);
     moving.reserve(64);
+    touched.reserve(1024);
+    nearby.reserve(2048);
     jumps.reserve(1024);
 }
 
 PhysicsWorld::Impl::~Impl() {
+    // No transform may call a world that is gone.
+    auto forget = [this](Transform& t) {
+        if (t.listener() == this) t.setListener(nullptr);
+    };
+    for (PhysicsBody* b : bodies)
+        if (b->rigidbody && b->type != PhysicsBody::Trigger) forget(b->rigidbody->transform());
     while (!shapes.empty()) {
         PhysicsShape* s = shapes.back();
+        if (s->collider) forget(s->collider->transform());
         if (s->collider) PhysicsAccess::shape(*s->collider) = nullptr;
         shapes.pop_back();
         discard(s);

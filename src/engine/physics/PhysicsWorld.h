@@ -7,9 +7,11 @@
 // EngineSystem the engine owns, so an engine with no physics pays nothing; it goes at the end of
 // the engine's shutdown, after every collider and body has left it.
 //
-// Cost: a step visits every collider to notice code changes; Bullet then only sees what moved.
-// Fast dynamic bodies are swept along their path (against solids: cut back to the first touch;
-// against triggers: every trigger crossed is entered). A step allocates nothing once the world has
+// Cost: the world listens to the transforms of what it simulates, so a step reads poses only of
+// what moved; it still compares every collider's and body's public fields (they have no setters)
+// with what it applied. Bullet then only sees what moved. Fast dynamic bodies are swept along
+// their path (against solids: cut back to the first touch; against triggers: every trigger crossed
+// is entered), each sweep testing only the objects near its path. A step allocates nothing once the world has
 // seen its largest number of touching pairs.
 // A collider turned off keeps what was built for it until it is destroyed: turned on again with
 // the same shape, scale, trigger flag and kind of owner (static, or the same body), it allocates

@@ -31,6 +31,12 @@ RendererBounds& RendererBounds::of(Engine& e) { return e.runState<RendererBounds
 
 const std::vector<RendererBounds::Entry>& RendererBounds::refresh(Engine& e) {
     const ComponentList& list = e.componentList(MeshRenderer::staticKind());
+    // Nothing joined, left, moved or changed its mesh since the last call: the entries stand.
+    if (list.version() == m_listVersion && MeshRenderer::meshChanges() == m_meshChanges &&
+        Transform::watchedMoves() == m_moves)
+        return m_entries;
+    m_listVersion = list.version();
+    m_moves = Transform::watchedMoves();
     const std::size_t n = list.size(), kept = m_entries.size();
     // Room for a park's worth up front, so that renderers coming and going allocate nothing.
     if (m_entries.capacity() == 0) m_entries.reserve(2048);

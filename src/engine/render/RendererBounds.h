@@ -41,7 +41,11 @@ public:
 
 private:
     std::vector<Entry> m_entries;
-    std::uint64_t m_meshChanges = 0; // MeshRenderer::meshChanges() when last refreshed
+    // What was seen when last refreshed: the list's version, MeshRenderer::meshChanges() and
+    // Transform::watchedMoves().
+    std::uint64_t m_listVersion = ~std::uint64_t{0};
+    std::uint64_t m_meshChanges = 0;
+    std::uint64_t m_moves = 0;
 };
 
 } // namespace booster
