@@ -50,6 +50,9 @@ struct PlatformOptions {
     std::string title = "booster";
     // Tries OpenGL ES 3.0 before 3.3 core (the phone's API, for checking the shaders on a desktop).
     bool preferGles = false;
+    // Draws every pipeline state once while opening (GlRenderer::warmUp), so that none is built
+    // by the driver for the first time in play.
+    bool warmUp = true;
 };
 
 // Statistics of the last rendered frame, for the overlay, tests and benchmarks.

@@ -1,6 +1,7 @@
 // The GL renderer drawn offscreen and checked by regions of the picture.
 #include "GlTestSupport.h"
 
+#include "engine/core/AllocCounter.h"
 #include "engine/render/MeshData.h"
 
 #include <cmath>
@@ -420,4 +421,69 @@ TEST(GlRenderer, AGlowMaterialAddsItsEmissionInsideTheImageOnly) {
     EXPECT_GT(b.r, a.r + 0.05f) << "the flames add red";
     EXPECT_NEAR(b.g, a.g, 0.01f) << "only the emission's colour";
     EXPECT_EQ(meanColor(p, 92, 22, 99, 78), Color(0, 0, 0, 1)) << "nothing outside the image";
+}
+
+// --- the warm-up while opening ---------------------------------------------------------------------
+
+namespace {
+
+// testScene with a label over the park, its burst split in two emitters with the blends given.
+RenderFrame withBurst(bool firstAdditive, bool secondAdditive) {
+    RenderFrame f = testScene();
+    ParticleBatch a = f.particleBatches[0], b = a;
+    a.count = 20, a.additive = firstAdditive;
+    b.first = 20, b.count = 20, b.additive = secondAdditive;
+    f.particleBatches = {a, b};
+    WorldText label;
+    label.text = "+10";
+    label.position = {0, 3, 0};
+    label.shadow = Color(0, 0, 0, 0.6f);
+    f.worldTexts.push_back(label);
+    return f;
+}
+
+} // namespace
+
+TEST(GlRendererWarmUp, TheFirstFrameAfterItLooksAsWithoutIt) {
+    gl::Picture cold;
+    {
+        PlatformOptions o = OffscreenGl::options(kW, kH);
+        o.warmUp = false;
+        OffscreenGl gl(o);
+        BOOSTER_REQUIRE_GL(gl);
+        gl.renderer->render(withBurst(true, false));
+        cold = gl.renderer->lastFrame();
+    }
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    EXPECT_TRUE(gl.renderer->lastFrame().rgba.empty()) << "no frame before the first render";
+    EXPECT_EQ(gl.renderer->stats().drawCalls, 0);
+    gl.renderer->render(withBurst(true, false));
+    EXPECT_TRUE(gl.renderer->lastFrame().rgba == cold.rgba);
+}
+
+// The flight's first seconds show one additive flame at the start of the particle buffer; the
+// finish line then brings an alpha-blended burst and the flame further into the buffer. A driver
+// that builds a shader variant for each (the software rasterizer does, with LLVM) must have built
+// them during the warm-up, not in this frame.
+TEST(GlRendererWarmUp, StatesFirstDrawnInPlayAllocateNothing) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    RenderFrame early = withBurst(true, true);
+    // Its texture uploaded on an opaque box, to come back on a see-through one.
+    TextureData cloud;
+    cloud.id = TextureData::nextId();
+    cloud.width = cloud.height = 8;
+    cloud.rgba.assign(8 * 8 * 4, 200);
+    early.meshBatches[0].material.texture = &cloud;
+    for (int i = 0; i < 3; ++i) gl.renderer->render(early); // every upload done
+
+    RenderFrame later = withBurst(false, true);
+    later.meshBatches[0].material.texture = &cloud;
+    later.meshBatches[0].material.transparent = true;
+    later.lensDistortion = 0.2f;
+    const alloc::Scope scope;
+    gl.renderer->render(later);
+    EXPECT_EQ(scope.allocations(), 0u);
+    EXPECT_EQ(gl.renderer->stats().particleDraws, 2);
 }

@@ -229,3 +229,20 @@ TEST_F(FontLayout, SteadyTextLaysOutWithoutAllocating) {
     }
     EXPECT_EQ(scope.allocations(), 0u);
 }
+
+TEST_F(FontLayout, AReservedSlotTakesNewTextsWithoutAllocating) {
+    // What a renderer's slot meets in play: a label, then a tip of three lines in the same slot.
+    TextLayoutCache cache;
+    cache.reserve(kTextRoom);
+    std::vector<SpriteVertex> out;
+    out.reserve(kTextRoom * 6);
+    const std::string texts[] = {"+10", "TAP TO LAUNCH THE ROCKET.\nHOLD TO SLOW TIME AND AIM,\nRELEASE TO BOOST.",
+                                 "<color=#FFD700>OBJECTIVE COMPLETE</color>"};
+    alloc::Scope scope;
+    for (const std::string& t : texts) {
+        out.clear();
+        cache.layout(font, t, 20, TextAlignment::MiddleCenter, {0, 0}, {300, 90}, Color::white(), out);
+        EXPECT_FALSE(out.empty()) << t;
+    }
+    EXPECT_EQ(scope.allocations(), 0u);
+}

@@ -105,6 +105,9 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
                     m_codepoints.push_back(cp);
                     m_glyphs.push_back(g);
                 }
+            // Layout scratch for the longest texts the game shows, so that laying one out for the
+            // first time does not grow it in the middle of play.
+            m_rich.reserve(1024);
             return true;
         }
     }
@@ -280,6 +283,11 @@ void FontAtlas::layout(const std::string& text, float fontSize, TextAlignment al
     }
 }
 
+void TextLayoutCache::reserve(std::size_t glyphs) {
+    roomForText(m_text);
+    if (m_vertices.capacity() < glyphs * 6) m_vertices.reserve(glyphs * 6);
+}
+
 void TextLayoutCache::layout(const FontAtlas& font, const std::string& text, float fontSize, TextAlignment alignment,
                              Vec2 min, Vec2 max, const Color& color, std::vector<SpriteVertex>& out) {
     const Vec2 size = max - min;
@@ -293,9 +301,7 @@ void TextLayoutCache::layout(const FontAtlas& font, const std::string& text, flo
         m_font = &font;
         m_fontVersion = font.version();
         m_vertices.clear();
-        // A slot's text changes as the frame's texts come and go: room for a line of 32 glyphs
-        // at once, not a growth step each time a longer one lands here.
-        if (m_vertices.capacity() < 32 * 6) m_vertices.reserve(32 * 6);
+        reserve();
         font.layout(text, fontSize, alignment, Vec2(0, 0), size, color, m_vertices);
         m_valid = true;
     }

@@ -26,6 +26,15 @@ struct RichText {
     std::vector<std::uint32_t> lineEnds;
     std::u32string decoded;        // scratch: the UTF-8 decoded
     std::vector<Color> colorStack; // scratch: open <color> tags
+
+    // Room for texts of up to `chars` characters.
+    void reserve(std::size_t chars) {
+        this->chars.reserve(chars);
+        colors.reserve(chars);
+        decoded.reserve(chars);
+        lineEnds.reserve(32);
+        colorStack.reserve(8);
+    }
 };
 
 class FontAtlas {
@@ -85,6 +94,13 @@ private:
 // keeps one per text it draws each frame.
 class TextLayoutCache {
 public:
+    // Room for a text of kTextRoom characters drawn with up to `glyphs` glyphs: a slot's text
+    // changes as the frame's texts come and go, and one that fits takes no allocation. A slot
+    // not given room gets kGlyphRoom at its first layout; a renderer gives its slots room before
+    // play.
+    void reserve(std::size_t glyphs = kGlyphRoom);
+
+    static constexpr std::size_t kGlyphRoom = 32;
     void layout(const FontAtlas& font, const std::string& text, float fontSize, TextAlignment alignment, Vec2 min,
                 Vec2 max, const Color& color, std::vector<SpriteVertex>& out);
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 
 namespace booster::gl {
@@ -176,8 +177,12 @@ bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
     // Room up front for what a screen full of UI uses, so a frame that first shows a longer text
     // or another picture does not have to grow them.
     m_sprites.reserve(16384);
-    m_uiTextCache.reserve(256);
-    m_worldTextCache.reserve(64);
+    // The text slots a busy screen uses, made and given room now rather than when their texts
+    // first show: UI texts run to a few lines (a tip, a panel), world texts are short labels.
+    m_uiTextCache.resize(64);
+    m_worldTextCache.resize(16);
+    for (TextLayoutCache& c : m_uiTextCache) c.reserve(kTextRoom);
+    for (TextLayoutCache& c : m_worldTextCache) c.reserve();
     m_atlasEntries.reserve(1024);
     return true;
 }
@@ -354,6 +359,129 @@ GLuint GlRenderer::texture(const TextureData* t) {
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return g.id;
+}
+
+// --- warm-up --------------------------------------------------------------------------------------
+
+double GlRenderer::warmUp() {
+    const auto start = std::chrono::steady_clock::now();
+    // Ids from the top of the range: no asset gets them, and nothing here is kept past the end.
+    constexpr std::uint32_t kFirstId = 0xFFFFFF00u;
+    // Filtered and unfiltered, power-of-two sized and not: a driver may build a variant for each.
+    // Meshes and particles sample any texture of a kind alike, so the small ones stand for every
+    // size; the UI draws small filtered pictures from its atlas and only large ones from their own.
+    struct Kind {
+        int w, h;
+        bool linear;
+    };
+    const Kind kinds[] = {{2, 2, true}, {2, 2, false}, {3, 3, true}, {3, 3, false}, {1024, 1, true}, {520, 2, true}};
+    std::vector<TextureData> textures(std::size(kinds));
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        TextureData& t = textures[i];
+        t.id = kFirstId + static_cast<std::uint32_t>(i);
+        t.width = kinds[i].w, t.height = kinds[i].h;
+        t.linearFilter = kinds[i].linear;
+        t.rgba.assign(static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4, 255);
+    }
+    const std::size_t worldTextures = 4; // the small ones
+    std::vector<const TextureData*> worldKinds{nullptr};
+    for (std::size_t i = 0; i < worldTextures; ++i) worldKinds.push_back(&textures[i]);
+
+    MeshData tri;
+    tri.id = kFirstId;
+    tri.positions = {{-1, -1, 0}, {0, 1, 0}, {1, -1, 0}};
+    tri.normals.assign(3, Vec3(0, 0, -1));
+    tri.uvs = {{0, 0}, {0.5f, 1}, {1, 0}};
+    tri.indices = {0, 1, 2};
+
+    // Two frames: the second lists everything in the opposite order (so what came first, at the
+    // start of a buffer, now comes later) and goes through the lens.
+    for (int pass = 0; pass < 2; ++pass) {
+        RenderFrame f;
+        f.camera.enabled = true;
+        f.sky.enabled = true;
+        f.fog.enabled = true;
+        f.lensDistortion = pass == 1 ? 0.1f : 0.0f;
+        std::vector<MeshBatch> batches;
+        for (int transparent = 0; transparent < 2; ++transparent) {
+            for (const TextureData* t : worldKinds) {
+                MeshBatch& b = batches.emplace_back();
+                b.mesh = &tri;
+                b.material.transparent = transparent == 1;
+                b.material.texture = t;
+                b.instances.emplace_back().world = glm::translate(Mat4(1.0f), Vec3(0, 0, 3));
+            }
+        }
+        std::vector<ParticleBatch> particleBatches;
+        for (int additive = 1; additive >= 0; --additive) {
+            for (const TextureData* t : worldKinds) {
+                ParticleBatch& b = particleBatches.emplace_back();
+                b.texture = t;
+                b.additive = additive == 1;
+                b.count = 8; // more than a few: the next batch starts well into the buffer
+            }
+        }
+        if (pass == 1) {
+            std::reverse(batches.begin(), batches.end());
+            std::reverse(particleBatches.begin(), particleBatches.end());
+        }
+        f.meshBatches = std::move(batches);
+        std::uint32_t first = 0;
+        for (ParticleBatch& b : particleBatches) {
+            b.first = first;
+            first += b.count;
+        }
+        f.particleBatches = std::move(particleBatches);
+        f.particles.resize(first);
+        for (RenderParticle& p : f.particles) p.position = Vec3(0, 0, 3);
+        f.linePoints = {{Vec3(-1, 0, 3), 0.1f, Color::white()}, {Vec3(1, 0, 3), 0.1f, Color::white()}};
+        f.lines.push_back({0, 2, false});
+        WorldText& shadowed = f.worldTexts.emplace_back();
+        shadowed.text = "0";
+        shadowed.position = Vec3(0, 0, 3);
+        shadowed.shadow = Color(0, 0, 0, 0.5f);
+        f.worldTexts.push_back(shadowed);
+        f.worldTexts.back().shadow = Color(0, 0, 0, 0);
+
+        auto image = [&f](const TextureData* t) -> UiElement& {
+            UiElement& e = f.uiElements.emplace_back();
+            e.min = {0, 0}, e.max = {4, 4};
+            e.texture = t;
+            return e;
+        };
+        UiElement& text = f.uiElements.emplace_back();
+        text.type = UiElementType::Text;
+        text.text = "0";
+        text.max = {16, 16};
+        image(nullptr);
+        for (std::size_t i = 0; i < textures.size(); ++i)
+            if (!textures[i].linearFilter || textures[i].width > 512) image(&textures[i]);
+        UiElement& clipped = image(nullptr);
+        clipped.clipped = true;
+        clipped.clipMax = {2, 2};
+        UiElement& glow = image(nullptr);
+        glow.materialId = 1;
+        glow.materialFloats.emplace_back(UiGlow::kSeedName, 0.0f);
+        render(f);
+    }
+
+    // Nothing of it stays: its uploads go, and the next frame is the first one.
+    if (auto it = m_meshes.find(tri.id); it != m_meshes.end()) {
+        api.DeleteVertexArrays(1, &it->second.vao);
+        api.DeleteBuffers(1, &it->second.vbo);
+        api.DeleteBuffers(1, &it->second.ibo);
+        m_meshes.erase(it);
+    }
+    for (const TextureData& t : textures) {
+        if (auto it = m_textures.find(t.id); it != m_textures.end()) {
+            api.DeleteTextures(1, &it->second.id);
+            m_textures.erase(it);
+        }
+    }
+    api.Finish();
+    m_hasFrame = false;
+    m_stats = RenderStats{};
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // --- the frame ------------------------------------------------------------------------------------

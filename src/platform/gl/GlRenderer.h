@@ -45,6 +45,14 @@ public:
     bool init(ShaderDialect dialect, std::string& error);
     // The window's size in pixels: where the composed picture is copied to.
     void setDrawableSize(int width, int height);
+    // Draws, once and out of sight, frames that use every pipeline state the renderer sets: each
+    // program with each blend and depth setup it meets, textures of each sampling kind, instance
+    // and particle data at the start of their buffers and further in, the lens pass and the UI
+    // with and without it. A driver that builds shader variants on first use (the software
+    // rasterizer compiles one with LLVM, allocating as it goes) builds them here, while loading,
+    // not in the middle of play. Leaves nothing behind: lastFrame() is empty until the next
+    // render(). Call it after setDrawableSize(); returns the milliseconds it took.
+    double warmUp();
 
     void render(const RenderFrame& frame) override;
     bool saveScreenshot(const std::string& path) override;

@@ -145,6 +145,12 @@ bool SdlPlatform::open(std::string& error) {
     if (!createContext(error)) return false;
     SDL_GL_SetSwapInterval(m_options.vsync ? 1 : 0);
     updateDrawableSize(m_engine);
+    // Every pipeline state drawn once now, so that the first frame to use one (a celebration's
+    // burst, a text over the park) does not wait for the driver to build it.
+    if (m_options.warmUp) {
+        const double warmMs = m_renderer->warmUp();
+        Log::info("Renderer warmed up in " + std::to_string(static_cast<int>(warmMs + 0.5)) + " ms");
+    }
     m_pointer = {static_cast<float>(m_drawableW) * 0.5f, static_cast<float>(m_drawableH) * 0.5f};
     m_engine.setService<RenderBackend>(m_renderer.get());
     installComponentSystems(m_engine);

@@ -186,6 +186,7 @@ bool WebPlatform::open(std::string& error) {
     m_glDescription = std::string("WebGL 2 (") + (r ? r : "?") + ")";
 
     updateCanvasSize();
+    if (m_options.warmUp) m_renderer->warmUp(); // every pipeline state drawn once now, not first in play
     m_pointer = {static_cast<float>(m_drawableW) * 0.5f, static_cast<float>(m_drawableH) * 0.5f};
     m_engine.setService<RenderBackend>(m_renderer.get());
     installComponentSystems(m_engine);
