@@ -5,6 +5,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,11 +102,14 @@ void clipTo(const ScrollRect& s, const RectTransform* own, UiDrawItem& clip) {
 void collectNode(GameObject& g, std::vector<UiDrawItem>& out, UiDrawItem& clip, const RectTransform* rt,
                  const UiRect* rect) {
     const Kind& graphic = Graphic::staticKind();
+    const Selectable* selectable = g.getComponent<Selectable>();
     for (const auto& c : g.components())
         if (c->kind().isA(graphic) && c->isActiveAndEnabled()) {
             auto* gr = static_cast<Graphic*>(c.get());
             UiDrawItem item = clip;
             item.graphic = gr;
+            item.rectTransform = rt;
+            item.selectable = selectable;
             item.hasRect = rect != nullptr;
             if (rect) item.rect = *rect;
             out.push_back(item);
@@ -126,16 +130,25 @@ namespace {
 // the parent rectangle's (what parentSize() and the parent's pivot say), so nothing is asked
 // upwards. The node's components are looked at once: the first live RectTransform, Canvas and
 // ScrollRect (what getComponent finds) and the graphics in order.
-void layoutAndCollectTree(GameObject& g, Vec2 size, Vec2 pivot, bool collecting, UiDrawItem clip,
-                          std::vector<UiDrawItem>& out) {
-    const Kind& rectKind = RectTransform::staticKind();
-    const Kind& canvasKind = Canvas::staticKind();
-    const Kind& scrollKind = ScrollRect::staticKind();
-    const Kind& graphicKind = Graphic::staticKind();
+struct UiKinds {
+    const Kind& rect = RectTransform::staticKind();
+    const Kind& canvas = Canvas::staticKind();
+    const Kind& scroll = ScrollRect::staticKind();
+    const Kind& graphic = Graphic::staticKind();
+    const Kind& selectable = Selectable::staticKind();
+};
+
+void layoutAndCollectTree(const UiKinds& kinds, GameObject& g, Vec2 size, Vec2 pivot, bool collecting,
+                          UiDrawItem clip, std::vector<UiDrawItem>& out) {
+    const Kind& rectKind = kinds.rect;
+    const Kind& canvasKind = kinds.canvas;
+    const Kind& scrollKind = kinds.scroll;
+    const Kind& graphicKind = kinds.graphic;
     collecting = collecting && g.activeInHierarchy();
     const RectTransform* rt = nullptr;
     const Canvas* canvas = nullptr;
     const ScrollRect* scroll = nullptr;
+    const Selectable* selectable = nullptr;
     const std::size_t first = out.size();
     for (const auto& c : g.components()) {
         if (c->destroyed()) continue;
@@ -147,20 +160,23 @@ void layoutAndCollectTree(GameObject& g, Vec2 size, Vec2 pivot, bool collecting,
             UiDrawItem item = clip;
             item.graphic = static_cast<Graphic*>(c.get());
             out.push_back(item);
+        } else if (!selectable && k.isA(kinds.selectable)) {
+            selectable = static_cast<const Selectable*>(c.get());
         }
     }
+    for (std::size_t i = first; i < out.size(); ++i) out[i].selectable = selectable;
     UiRect own;
     if (rt) {
         rt->placeInParent(size, pivot);
         own = rt->rectInParent(size);
-        for (std::size_t i = first; i < out.size(); ++i) out[i].hasRect = true, out[i].rect = own;
+        for (std::size_t i = first; i < out.size(); ++i) out[i].rectTransform = rt, out[i].hasRect = true, out[i].rect = own;
     }
     if (collecting && scroll && scroll->isActiveAndEnabled()) clipTo(*scroll, rt, clip);
     Vec2 childSize(0, 0), childPivot(0, 0);
     if (canvas) childSize = canvas->size(), childPivot = Vec2(0.5f, 0.5f);
     else if (rt) childSize = own.size(), childPivot = rt->pivot();
     for (const auto& c : g.children())
-        if (!c->destroyed()) layoutAndCollectTree(*c, childSize, childPivot, collecting, clip, out);
+        if (!c->destroyed()) layoutAndCollectTree(kinds, *c, childSize, childPivot, collecting, clip, out);
 }
 } // namespace
 
@@ -180,8 +196,9 @@ void Canvas::layoutAndCollect(std::vector<UiDrawItem>& out) {
         collectNode(g, out, clip, rt, rt ? &own : nullptr);
     }
     const Vec2 s = size();
+    const UiKinds kinds;
     for (const auto& c : g.children())
-        if (!c->destroyed()) layoutAndCollectTree(*c, s, Vec2(0.5f, 0.5f), collecting, clip, out);
+        if (!c->destroyed()) layoutAndCollectTree(kinds, *c, s, Vec2(0.5f, 0.5f), collecting, clip, out);
 }
 
 void Canvas::placeOnScreen() {

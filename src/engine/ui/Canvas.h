@@ -15,9 +15,14 @@
 namespace booster {
 
 class Graphic;
+class Selectable;
 
 struct UiDrawItem {
     Graphic* graphic = nullptr;
+    // The graphic's RectTransform and Selectable (what getComponent finds on its object), as the
+    // walk that collected it saw them.
+    const RectTransform* rectTransform = nullptr;
+    const Selectable* selectable = nullptr;
     // The graphic's rectangle as the layout that collected it worked it out (relative to its pivot,
     // UI units); hasRect false when the collector did not (ask its RectTransform then).
     bool hasRect = false;
