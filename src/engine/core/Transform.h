@@ -68,6 +68,12 @@ public:
     // Moves on whenever this transform's world pose may have changed (its own or an ancestor's).
     // Physics compares it with the value it last synchronised.
     std::uint32_t changeCount() const { return m_changeCount; }
+    // Moves on whenever any object anywhere changes parent or place among its siblings: the UI
+    // keeps a canvas's walk while its tree stands as it was.
+    // (Also when an object or a component is taken out for good, so that what kept a pointer to it
+    // by this version looks again.)
+    static std::uint64_t hierarchyVersion() { return s_hierarchyVersion; }
+    static void noteHierarchyChange() { ++s_hierarchyVersion; }
 
 private:
     friend class GameObject;
@@ -82,6 +88,7 @@ private:
     mutable Quat m_worldRotation{1, 0, 0, 0};
     mutable bool m_dirty = true;
     std::uint32_t m_changeCount = 0;
+    static inline std::uint64_t s_hierarchyVersion = 0; // main thread only
 };
 
 } // namespace booster

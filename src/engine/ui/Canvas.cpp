@@ -139,7 +139,7 @@ struct UiKinds {
 };
 
 void layoutAndCollectTree(const UiKinds& kinds, GameObject& g, Vec2 size, Vec2 pivot, bool collecting,
-                          UiDrawItem clip, std::vector<UiDrawItem>& out) {
+                          UiDrawItem clip, std::vector<UiDrawItem>& out, bool& sawScroll) {
     const Kind& rectKind = kinds.rect;
     const Kind& canvasKind = kinds.canvas;
     const Kind& scrollKind = kinds.scroll;
@@ -171,12 +171,12 @@ void layoutAndCollectTree(const UiKinds& kinds, GameObject& g, Vec2 size, Vec2 p
         own = rt->rectInParent(size);
         for (std::size_t i = first; i < out.size(); ++i) out[i].rectTransform = rt, out[i].hasRect = true, out[i].rect = own;
     }
-    if (collecting && scroll && scroll->isActiveAndEnabled()) clipTo(*scroll, rt, clip);
+    if (collecting && scroll && scroll->isActiveAndEnabled()) clipTo(*scroll, rt, clip), sawScroll = true;
     Vec2 childSize(0, 0), childPivot(0, 0);
     if (canvas) childSize = canvas->size(), childPivot = Vec2(0.5f, 0.5f);
     else if (rt) childSize = own.size(), childPivot = rt->pivot();
     for (const auto& c : g.children())
-        if (!c->destroyed()) layoutAndCollectTree(kinds, *c, childSize, childPivot, collecting, clip, out);
+        if (!c->destroyed()) layoutAndCollectTree(kinds, *c, childSize, childPivot, collecting, clip, out, sawScroll);
 }
 } // namespace
 
@@ -197,8 +197,35 @@ void Canvas::layoutAndCollect(std::vector<UiDrawItem>& out) {
     }
     const Vec2 s = size();
     const UiKinds kinds;
+    bool sawScroll = false;
     for (const auto& c : g.children())
-        if (!c->destroyed()) layoutAndCollectTree(kinds, *c, s, Vec2(0.5f, 0.5f), collecting, clip, out);
+        if (!c->destroyed()) layoutAndCollectTree(kinds, *c, s, Vec2(0.5f, 0.5f), collecting, clip, out, sawScroll);
+    m_sawScroll = sawScroll || (collecting && rt && clip.clipped);
+}
+
+void Canvas::layoutAndCollect(std::vector<UiDrawItem>& out, const TreeStamp& stamp) {
+    if (!isRootCanvas()) {
+        layoutAndCollect(out);
+        return;
+    }
+    const Vec2 s = size();
+    bool keep = m_keptValid && stamp == m_keptStamp && s == m_keptSize;
+    for (std::size_t i = 0; keep && i < m_kept.size(); ++i) {
+        const UiDrawItem& item = m_kept[i];
+        keep = !item.graphic->destroyed() && !(item.rectTransform && item.rectTransform->destroyed()) &&
+               !(item.selectable && item.selectable->destroyed());
+    }
+    if (keep) {
+        placeOnScreen();
+        out.insert(out.end(), m_kept.begin(), m_kept.end());
+        return;
+    }
+    const std::size_t first = out.size();
+    layoutAndCollect(out);
+    m_kept.assign(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    m_keptStamp = stamp;
+    m_keptSize = s;
+    m_keptValid = !m_sawScroll;
 }
 
 void Canvas::placeOnScreen() {
@@ -305,7 +332,15 @@ void Canvas::collectAll(std::vector<UiDrawItem>& out) {
     out.clear();
     static std::vector<Canvas*> canvases; // scratch, main thread only
     rootCanvases(canvases);
-    for (Canvas* c : canvases) c->layoutAndCollect(out);
+    if (canvases.empty()) return;
+    Engine& e = Engine::get();
+    const Kind* kinds[] = {&Canvas::staticKind(), &RectTransform::staticKind(), &Graphic::staticKind(),
+                           &ScrollRect::staticKind(), &Selectable::staticKind()};
+    TreeStamp stamp;
+    for (std::size_t i = 0; i < std::size(kinds); ++i) stamp.versions[i] = e.componentList(*kinds[i]).version();
+    stamp.versions[5] = Transform::hierarchyVersion();
+    stamp.versions[6] = RectTransform::layoutVersion();
+    for (Canvas* c : canvases) c->layoutAndCollect(out, stamp);
 }
 
 } // namespace booster
