@@ -22,15 +22,20 @@ public:
     std::size_t size() const { return m_items.size(); }
     // Null for a slot whose component left this frame.
     Component* operator[](std::size_t i) const { return m_items[i]; }
-    // Moves on whenever a component joins or leaves: a system that orders the list (the canvases
-    // by sorting order) redoes its order only then.
+    // Moves on whenever a component joins or leaves, or the list closes up its gaps: a system that
+    // orders the list (the canvases by sorting order) redoes its order only then.
     std::uint64_t version() const { return m_version; }
+    // When the component in slot i joined: a number no other joining has (in any list), so that a
+    // system keeping something per slot knows whether the slot still holds the same joining, even
+    // after the list closed up its gaps or an address was reused.
+    std::uint64_t joinedAt(std::size_t i) const { return m_joins[i]; }
 
 private:
     friend class Engine;
     const Kind* m_kind = nullptr;
     int m_id = 0;
     std::vector<Component*> m_items;
+    std::vector<std::uint64_t> m_joins; // parallel to m_items
     bool m_dirty = false;
     std::uint64_t m_version = 0;
 };

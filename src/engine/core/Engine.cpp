@@ -156,6 +156,7 @@ ComponentList& Engine::componentList(const Kind& kind) {
     list->m_kind = &kind;
     list->m_id = static_cast<int>(m_lists.size());
     list->m_items.reserve(256);
+    list->m_joins.reserve(256);
     list->m_version = ++g_listVersion;
     m_lists.push_back(std::move(list));
     ComponentList& l = *m_lists.back();
@@ -177,6 +178,7 @@ void Engine::joinList(ComponentList& list, Component& c) {
             slot.index = static_cast<int>(list.m_items.size());
             list.m_items.push_back(&c);
             list.m_version = ++g_listVersion;
+            list.m_joins.push_back(list.m_version);
             return;
         }
     assert(!"a component kind sits in more component lists than Component::kMaxLists");
@@ -203,16 +205,20 @@ void Engine::compactLists() {
     for (const auto& l : m_lists) {
         if (!l->m_dirty) continue;
         auto& v = l->m_items;
+        auto& joins = l->m_joins;
         std::size_t w = 0;
         for (std::size_t i = 0; i < v.size(); ++i) {
             Component* c = v[i];
             if (!c) continue;
             for (auto& slot : c->m_lists)
                 if (slot.list == l->m_id) slot.index = static_cast<int>(w);
+            joins[w] = joins[i];
             v[w++] = c;
         }
         v.resize(w);
+        joins.resize(w);
         l->m_dirty = false;
+        l->m_version = ++g_listVersion; // the slots moved
     }
 }
 

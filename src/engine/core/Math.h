@@ -2,6 +2,8 @@
 // Vector and rotation types of the engine. World axes: x across, y up, z forward.
 // Rotations compose as the game's data is authored: Euler angles in degrees, applied z, then x, then y.
 #define GLM_FORCE_XYZW_ONLY
+// glm's small operators inlined on the hot paths (culling, UI corners, particles, the sight line).
+#define GLM_FORCE_INLINE
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -7,9 +7,46 @@
 
 namespace booster {
 
+// Both tables live as long as the process: a transform of an object still alive at exit frees
+// its slot into them after every static destructor has run.
+namespace detail {
+std::vector<std::uint32_t>& g_watchedChanges = *new std::vector<std::uint32_t>();
+std::uint64_t g_watchedMoves = 0;
+} // namespace detail
+
+namespace {
+std::vector<std::uint32_t>& g_freeWatchSlots = *new std::vector<std::uint32_t>();
+} // namespace
+
+void Transform::takeWatchSlot() const {
+    auto& counts = detail::g_watchedChanges;
+    if (counts.empty()) {
+        // Room for a park's worth of watched transforms, so that watching allocates nothing in play.
+        counts.reserve(4096);
+        g_freeWatchSlots.reserve(4096);
+        counts.push_back(0);
+    }
+    if (!g_freeWatchSlots.empty()) {
+        m_watchSlot = g_freeWatchSlots.back();
+        g_freeWatchSlots.pop_back();
+        counts[m_watchSlot] = m_changeCount;
+    } else {
+        m_watchSlot = static_cast<std::uint32_t>(counts.size());
+        counts.push_back(m_changeCount);
+    }
+}
+
+Transform::~Transform() {
+    if (m_watchSlot) g_freeWatchSlots.push_back(m_watchSlot);
+}
+
 void Transform::invalidate() {
     m_dirty = true;
     ++m_changeCount;
+    if (m_watchSlot) {
+        detail::g_watchedChanges[m_watchSlot] = m_changeCount;
+        ++detail::g_watchedMoves;
+    }
     for (const auto& c : m_owner.m_children) c->m_transform.invalidate();
 }
 

@@ -3,16 +3,27 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace booster {
 
 class GameObject;
+
+namespace detail {
+// The change counts of watched transforms (see Transform::watch), slot 0 unused.
+extern std::vector<std::uint32_t>& g_watchedChanges;
+// Moves on whenever any watched transform changes.
+extern std::uint64_t g_watchedMoves;
+} // namespace detail
 
 // Position, rotation and scale of a game object relative to its parent. World values are cached
 // and recomputed lazily; any change invalidates the object's subtree.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : m_owner(owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject& gameObject() const { return m_owner; }
 
@@ -74,12 +85,25 @@ public:
     // by this version looks again.)
     static std::uint64_t hierarchyVersion() { return s_hierarchyVersion; }
     static void noteHierarchyChange() { ++s_hierarchyVersion; }
+    // From the first call on, this transform copies its change count into a slot of one shared
+    // array on every change, and this is the slot (the same for every caller, freed with the
+    // transform). A system that checks hundreds of transforms for a move each frame reads their
+    // counts there, one small array, instead of from each transform.
+    std::uint32_t watch() const {
+        if (!m_watchSlot) takeWatchSlot();
+        return m_watchSlot;
+    }
+    // The change count of the transform watched in `slot` (equal to its changeCount()).
+    static std::uint32_t watchedChange(std::uint32_t slot) { return detail::g_watchedChanges[slot]; }
+    // Moves on whenever any watched transform changes: unchanged, none of them moved.
+    static std::uint64_t watchedMoves() { return detail::g_watchedMoves; }
 
 private:
     friend class GameObject;
     friend struct TreeAccess;
     void invalidate();
     void updateWorld() const;
+    void takeWatchSlot() const;
     GameObject& m_owner;
     Vec3 m_localPosition{0, 0, 0};
     Quat m_localRotation{1, 0, 0, 0};
@@ -89,6 +113,7 @@ private:
     mutable bool m_dirty = true;
     std::uint32_t m_changeCount = 0;
     static inline std::uint64_t s_hierarchyVersion = 0; // main thread only
+    mutable std::uint32_t m_watchSlot = 0; // 0: not watched
 };
 
 } // namespace booster

@@ -6,6 +6,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RendererBounds.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/Volume.h"
 #include "engine/ui/Canvas.h"
@@ -177,7 +178,6 @@ std::uint32_t& RenderSystem::probe(const MeshData* mesh, const Material* mat, bo
 
 void RenderSystem::attach(Engine& e) {
     // A handful of lists, found by kind each frame: no pointer outlives its engine.
-    m_meshRenderers = &e.componentList(MeshRenderer::staticKind());
     m_particleSystems = &e.componentList(ParticleSystem::staticKind());
     m_lineRenderers = &e.componentList(LineRenderer::staticKind());
     m_textLabels = &e.componentList(TextLabel::staticKind());
@@ -258,19 +258,16 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         }
     m_view.set(out);
 
-    for (std::size_t i = 0, n = m_meshRenderers->size(); i < n; ++i) {
-        Component* c = (*m_meshRenderers)[i];
-        if (!live(c)) continue;
-        auto* mr = static_cast<MeshRenderer*>(c);
-        const MeshData* mesh = mr->meshData();
-        if (!mesh) continue;
+    // Culled by the kept bounds, in list order; a renderer itself is looked at only when drawn.
+    for (const RendererBounds::Entry& en : RendererBounds::of(e).refresh(e)) {
+        if (!en.mesh) continue;
+        MeshRenderer* mr = en.renderer;
+        const MeshData* mesh = en.mesh;
         if (m_view.enabled) {
-            Vec3 centre;
-            float radius;
-            mr->worldBounds(*mesh, centre, radius);
-            mesh = m_view.pick(mesh, centre, radius);
+            mesh = m_view.pick(mesh, en.centre, en.radius);
             if (!mesh) continue;
         }
+        if (mr->destroyed()) continue;
         const Material* mat = mr->material.get();
         // A tint with alpha below 1 draws an opaque material see-through, in a batch of its own.
         const bool faded = mr->color.a < 1 && !(mat && mat->transparent);

@@ -73,7 +73,6 @@ private:
     std::uint32_t& probe(const MeshData* mesh, const Material* mat, bool faded);
 
     RenderFrame m_frame;
-    const ComponentList* m_meshRenderers = nullptr;
     const ComponentList* m_particleSystems = nullptr;
     const ComponentList* m_lineRenderers = nullptr;
     const ComponentList* m_textLabels = nullptr;

@@ -29,8 +29,8 @@ void copyMeshes(const GameObject& from, GameObject& to, Material* material, Engi
         copy->transform().setLocalScale(child->transform().localScale());
         if (const auto* mr = child->getComponent<MeshRenderer>(); mr && mr->enabled()) {
             auto* m = copy->addComponent<MeshRenderer>();
-            m->mesh = mr->mesh;
-            if (const MeshData* custom = mr->meshData(); custom && mr->mesh.empty()) m->setMesh(custom);
+            m->setMeshName(mr->meshName());
+            if (const MeshData* custom = mr->meshData(); custom && mr->meshName().empty()) m->setMesh(custom);
             m->material = material;
         }
         copyMeshes(*child, *copy, material, e);

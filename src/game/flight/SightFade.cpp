@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RendererBounds.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
 #include "game/core/PlayerMaster.h"
@@ -71,28 +72,30 @@ void SightFade::lateUpdate() {
     const Vec3 eye = transform().position();
     const Vec3 centre = target->transform().position();
     const float nearZ = std::min(eye.z, centre.z), farZ = std::max(eye.z, centre.z);
+    // The sight line's own box, a little wider than rounding could ever make a crossing box reach.
+    const Vec3 sightLo = glm::min(eye, centre) - Vec3(kSightMargin), sightHi = glm::max(eye, centre) + Vec3(kSightMargin);
 
     std::fill(m_hitNow.begin(), m_hitNow.end(), 0);
     bool hidden = false;
-    // The engine's list of enabled renderers, kept as they come and go (no walk of the scene).
-    const ComponentList& renderers = Engine::get().componentList(MeshRenderer::staticKind());
-    for (std::size_t i = 0, n = renderers.size(); i < n; ++i) {
-        auto* r = static_cast<MeshRenderer*>(renderers[i]);
-        if (!r || r->destroyed()) continue;
-        const MeshData* mesh = r->meshData();
-        if (!mesh) continue;
-        // The renderer's world box, kept by the renderer until its transform or mesh changes. Most
-        // renderers lie outside the slab between camera and rocket: that test comes first.
-        Vec3 lo, hi;
-        r->worldBox(*mesh, lo, hi);
+    // The world boxes of the enabled renderers, kept as they come, go and move (no walk of the
+    // scene). Most renderers lie outside the slab between camera and rocket: that test comes first.
+    for (const RendererBounds::Entry& en : RendererBounds::of(engine()).refresh(engine())) {
+        if (!en.mesh) continue;
+        MeshRenderer* r = en.renderer;
+        const Vec3 lo = en.lo, hi = en.hi;
         if (hi.z < nearZ || lo.z > farZ) continue;
+        // Crossing the line of sight, or standing up out of the ground in the rocket's lane nearer
+        // than it. Only a box that meets the sight line's box can cross it: the exact test, which
+        // reads the renderer, is left for those.
+        const bool inLane = laneHalfWidth > 0 && hi.z < centre.z - kLaneGap && lo.x < centre.x + laneHalfWidth &&
+                            hi.x > centre.x - laneHalfWidth && hi.y > groundTop;
+        const bool nearSight = lo.x <= sightHi.x && hi.x >= sightLo.x && lo.y <= sightHi.y && hi.y >= sightLo.y;
+        if (!inLane && !nearSight) continue;
+        if (r->destroyed()) continue;
         const Material* mat = r->material.get();
         if (mat && (mat->transparent || mat->color.a < 1)) continue;
         if (r->transform().isChildOf(target->transform()) || &r->gameObject() == target) continue;
-        // Crossing the line of sight, or standing up out of the ground in the rocket's lane nearer than it.
-        const bool inLane = laneHalfWidth > 0 && hi.z < centre.z - kLaneGap && lo.x < centre.x + laneHalfWidth &&
-                            hi.x > centre.x - laneHalfWidth && hi.y > groundTop;
-        const bool inSight = crosses(*r, eye, centre);
+        const bool inSight = nearSight && crosses(*r, eye, centre);
         if (!inLane && !inSight) continue;
         // Around the camera itself a see-through box would still veil the whole screen: it goes.
         const Vec3 gap = glm::max(glm::max(lo - eye, eye - hi), Vec3(0));

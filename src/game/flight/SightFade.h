@@ -25,6 +25,7 @@ class SightFade : public Component {
     float groundTop = 0.5f;
     static constexpr float kLaneGap = 1;
     static constexpr float kCameraClearance = 2; // closer to the camera than this, faded ones vanish
+    static constexpr float kSightMargin = 0.01f; // world units around the sight line's box
 
     // Whether the segment from `from` to `to` crosses the renderer's mesh bounds (in its own frame,
     // so a turned box is tested as turned).

@@ -97,14 +97,14 @@ TEST(MeshData, ARenamedRendererDrawsTheMeshItsNewNameSays) {
         {"Plane", &builtinMesh(BuiltinMesh::Plane)},
     };
     for (const auto& s : steps) {
-        r->mesh = s.name;
+        r->setMeshName(s.name);
         EXPECT_EQ(r->meshData(), s.expected) << '"' << s.name << '"';
         EXPECT_EQ(r->meshData(), s.expected) << '"' << s.name << "\" asked again";
     }
-    r->mesh = "Cube";
+    r->setMeshName("Cube");
     ASSERT_EQ(r->meshData(), &builtinMesh(BuiltinMesh::Box));
-    r->mesh[1] = 'o';
-    r->mesh[2] = 'n';
-    r->mesh[3] = 'e';
-    EXPECT_EQ(r->meshData(), &builtinMesh(BuiltinMesh::Cone)) << "\"Cube\" edited in place into \"Cone\"";
+    std::string edited = r->meshName();
+    edited[1] = 'o', edited[2] = 'n', edited[3] = 'e';
+    r->setMeshName(edited);
+    EXPECT_EQ(r->meshData(), &builtinMesh(BuiltinMesh::Cone)) << "\"Cube\" edited into \"Cone\"";
 }

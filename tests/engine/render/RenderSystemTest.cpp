@@ -34,7 +34,7 @@ TEST(RenderSystem, BatchesByMeshAndMaterialAndSkipsWhatIsOff) {
     glass->color = Color(1, 1, 1, 0.5f);
     auto add = [&](const char* mesh, Material* m) {
         auto* r = e.createGameObject(mesh)->addComponent<MeshRenderer>();
-        r->mesh = mesh;
+        r->setMeshName(mesh);
         r->material = m;
         return r;
     };
@@ -300,7 +300,7 @@ struct CullScene {
         g->transform().setPosition(at);
         g->transform().setLocalScale(Vec3(scale));
         auto* r = g->addComponent<MeshRenderer>();
-        r->mesh = mesh;
+        r->setMeshName(mesh);
         return r;
     }
     // The mesh the renderer was drawn with, or none when it was not packed.
@@ -356,7 +356,7 @@ TEST(RenderSystem, WithoutACameraNothingIsCulled) {
     for (float z : {-100.0f, 0.0f, 5000.0f}) {
         GameObject* g = e.createGameObject("Ball");
         g->transform().setPosition({0, 0, z});
-        g->addComponent<MeshRenderer>()->mesh = "Sphere";
+        g->addComponent<MeshRenderer>()->setMeshName("Sphere");
     }
     e.frame(1.0 / 60);
     ASSERT_EQ(nullRenderer(e)->lastFrame().meshBatches.size(), 1u);

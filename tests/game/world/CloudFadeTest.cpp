@@ -20,7 +20,7 @@ TEST(CloudFade, EveryPuffFadesLinearlyBetweenFarAndNear) {
     MeshRenderer* puffs[2];
     for (auto*& p : puffs) {
         p = e.createGameObject("Puff", &cloud->transform())->addComponent<MeshRenderer>();
-        p->mesh = "Quad";
+        p->setMeshName("Quad");
         p->color = Color(0.9f, 0.9f, 0.9f, 1);
     }
     auto* fade = cloud->addComponent<CloudFade>();
