@@ -2,9 +2,8 @@
 // Whatever a game does between two frames, the frame must show what a frame built from nothing
 // shows: every case below changes one thing after the UI has settled and compares the frame with
 // one built afresh (a render system of its own, after the tree's version was moved on).
-#include "engine/core/Transform.h"
+#include "FreshUiFrame.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -16,38 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace booster::test {
 namespace {
-
-std::string describe(const UiElement& el) {
-    std::string s = el.type == UiElementType::Text ? "text '" + el.text + "'" : "image";
-    char buf[240];
-    std::snprintf(buf, sizeof buf, " [%g %g]-[%g %g] rot %g col %g %g %g %g size %g fill %d %g %s mat %u%s", el.min.x,
-                  el.min.y, el.max.x, el.max.y, el.rotation, el.color.r, el.color.g, el.color.b, el.color.a,
-                  el.fontSize, static_cast<int>(el.fillMethod), el.fillAmount, el.texture ? "pictured" : "plain",
-                  el.materialId, el.materialFloats.empty() ? "" : " with values");
-    return s + buf;
-}
-
-bool same(const UiElement& a, const UiElement& b) {
-    return a.type == b.type && a.min == b.min && a.max == b.max && a.rotation == b.rotation && a.color == b.color &&
-           a.texture == b.texture && a.uvRect == b.uvRect && a.materialId == b.materialId &&
-           a.emission == b.emission && a.materialFloats == b.materialFloats && a.filled == b.filled &&
-           a.fillMethod == b.fillMethod && a.fillAmount == b.fillAmount && a.fillOrigin == b.fillOrigin &&
-           a.fillClockwise == b.fillClockwise && a.text == b.text && a.fontSize == b.fontSize &&
-           a.alignment == b.alignment && a.clipped == b.clipped && a.clipMin == b.clipMin && a.clipMax == b.clipMax;
-}
-
-std::vector<std::string> shown(const std::vector<UiElement>& els) {
-    std::vector<std::string> out;
-    for (const UiElement& el : els) out.push_back(describe(el));
-    return out;
-}
 
 // A HUD-like screen canvas at scale 1: a panel with a gauge, a label that stretches over it and a
 // button, and a free-standing counter.
@@ -94,17 +67,7 @@ struct Hud {
     }
     const std::vector<UiElement>& frame() const { return nullRenderer(const_cast<Engine&>(e))->lastFrame().uiElements; }
 
-    // The frame as the game showed it, then the frame built from nothing for the same scene.
-    void compareWithFresh(const char* what) {
-        const std::vector<UiElement> kept = frame();
-        Transform::noteHierarchyChange();
-        RenderSystem fresh;
-        RenderFrame f;
-        fresh.build(e, f);
-        EXPECT_EQ(shown(kept), shown(f.uiElements)) << what;
-        ASSERT_EQ(kept.size(), f.uiElements.size()) << what;
-        for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(same(kept[i], f.uiElements[i])) << what << " #" << i;
-    }
+    void compareWithFresh(const char* what) { expectSameAsFresh(e, what); }
 
     Engine e;
     GameObject* canvasObject;
