@@ -362,11 +362,14 @@ bool RenderSystem::UiKey::shows(const UiElement& el, const Graphic& g, const UiD
 
 void RenderSystem::buildUi(RenderFrame& out) {
     Canvas::collectAll(m_ui);
-    // The elements kept from the last frame are this frame's own: another frame starts afresh.
-    if (m_uiKeysFor != &out) {
+    // The elements kept from the last frame are this frame's own: another frame starts afresh, and
+    // so does another backend (best-fit texts are sized by its font).
+    const RenderBackend* backend = Engine::get().service<RenderBackend>();
+    if (m_uiKeysFor != &out || m_uiKeysBackend != backend) {
         m_uiKeys.clear();
         m_uiKeys.reserve(kStockUi);
         m_uiKeysFor = &out;
+        m_uiKeysBackend = backend;
     }
     std::size_t used = 0;
     for (const UiDrawItem& item : m_ui) {

@@ -105,6 +105,7 @@ private:
     };
     std::vector<UiKey> m_uiKeys;
     const RenderFrame* m_uiKeysFor = nullptr;
+    const RenderBackend* m_uiKeysBackend = nullptr;
     std::vector<class ParticleSystem*> m_uiParticles;
     std::vector<UiElement> m_spareUi; // elements the frame did not need, kept with their strings
     std::vector<WorldText> m_spareTexts; // likewise world texts
