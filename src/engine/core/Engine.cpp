@@ -462,6 +462,7 @@ void Engine::notifyDestroy(GameObject& g) {
 
 void Engine::destroyNow(GameObject* g) {
     notifyDestroy(*g);
+    Transform::noteHierarchyChange();
     // Detach from the parent or the scene; that deletes the tree.
     auto removeFrom = [&](std::vector<std::unique_ptr<GameObject>>& v) {
         auto it = std::find_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == g; });
@@ -482,6 +483,7 @@ void Engine::destroyComponentNow(Component* c) {
     auto& v = c->m_gameObject->m_components;
     auto it = std::find_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == c; });
     if (it != v.end()) v.erase(it);
+    Transform::noteHierarchyChange();
 }
 
 void Engine::dontDestroyOnLoad(GameObject* g) {
@@ -639,6 +641,7 @@ bool Engine::loadSceneNow(const std::string& name) {
         }
         for (GameObject* r : roots) notifyDestroy(*r);
         m_activeScene->m_roots.clear();
+        Transform::noteHierarchyChange();
         m_destroyObjects.clear();
         m_destroyComponents.clear();
         for (int s = 0; s < 3; ++s) compact(s);

@@ -135,6 +135,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     else if (m_owner.m_scene) take(m_owner.m_scene->m_roots);
     if (!self) return;
 
+    ++s_hierarchyVersion;
     m_owner.m_parent = np;
     if (np) {
         m_owner.setSceneRecursive(np->m_scene);
@@ -196,6 +197,7 @@ void Transform::setSiblingIndex(int index) {
     const int cur = siblingIndex();
     if (cur < 0) return;
     index = std::clamp(index, 0, static_cast<int>(v.size()) - 1);
+    if (index != cur) ++s_hierarchyVersion;
     auto p = std::move(v[static_cast<std::size_t>(cur)]);
     v.erase(v.begin() + cur);
     v.insert(v.begin() + index, std::move(p));

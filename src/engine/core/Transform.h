@@ -95,6 +95,12 @@ public:
     // At most one listener (the physics world of this object's engine); see TransformListener.
     TransformListener* listener() const { return m_listener; }
     void setListener(TransformListener* l) { m_listener = l; }
+    // Moves on whenever any object anywhere changes parent or place among its siblings: the UI
+    // keeps a canvas's walk while its tree stands as it was.
+    // (Also when an object or a component is taken out for good, so that what kept a pointer to it
+    // by this version looks again.)
+    static std::uint64_t hierarchyVersion() { return s_hierarchyVersion; }
+    static void noteHierarchyChange() { ++s_hierarchyVersion; }
     // From the first call on, this transform copies its change count into a slot of one shared
     // array on every change, and this is the slot (the same for every caller, freed with the
     // transform). A system that checks hundreds of transforms for a move each frame reads their
@@ -123,6 +129,7 @@ private:
     mutable bool m_dirty = true;
     std::uint32_t m_changeCount = 0;
     TransformListener* m_listener = nullptr;
+    static inline std::uint64_t s_hierarchyVersion = 0; // main thread only
     mutable std::uint32_t m_watchSlot = 0; // 0: not watched
 };
 

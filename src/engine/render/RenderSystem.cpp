@@ -11,6 +11,7 @@
 #include "engine/render/Volume.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -309,19 +310,91 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     buildUi(out);
 }
 
+namespace {
+// The element's colour as its graphic, its selectable's tint and its material make it.
+Color uiColor(const Graphic& g, const Selectable* s, const Material* m) {
+    Color c = g.color;
+    if (s && s->target() == &g) c = mul(c, s->tint());
+    if (m) c = mul(c, m->color);
+    return c;
+}
+
+bool sameMaterial(const UiElement& el, const Material* m) {
+    if (!m) return el.materialId == 0 && el.materialFloats.empty();
+    if (el.materialId != static_cast<std::uint32_t>(m->id()) || !(el.emission == m->emission) ||
+        el.materialFloats.size() != m->floats.size())
+        return false;
+    for (std::size_t i = 0; i < m->floats.size(); ++i)
+        if (!(el.materialFloats[i].second == m->floats[i].value) || el.materialFloats[i].first != m->floats[i].name)
+            return false;
+    return true;
+}
+
+// What an image's kept aspect depends on besides its rectangle: the sprite's size, or none.
+Vec2 keptAspect(const Image& img) {
+    Sprite* s = img.sprite.get();
+    return img.preserveAspect && s ? s->pixelSize() : Vec2(-1, -1);
+}
+} // namespace
+
+// The element at `key`'s place, made from `g` last frame, shows it as it stands: everything that
+// fed it is as it was (the rectangle and the pose; the colours, material, text or picture).
+bool RenderSystem::UiKey::shows(const UiElement& el, const Graphic& g, const UiDrawItem& item, std::uint32_t pose) const {
+    if (graphic != &g || id != g.id() || !item.hasRect || this->pose != pose || rect.x != item.rect.x ||
+        rect.y != item.rect.y || rect.width != item.rect.width || rect.height != item.rect.height)
+        return false;
+    if (el.clipped != item.clipped || (item.clipped && (el.clipMin != item.clipMin || el.clipMax != item.clipMax)))
+        return false;
+    const Material* m = g.material.get();
+    if (!(el.color == uiColor(g, item.selectable, m)) || !sameMaterial(el, m)) return false;
+    if (el.type == UiElementType::Text) {
+        const auto& t = static_cast<const Text&>(g);
+        return fontSize == t.fontSize && bestFit == t.bestFit && el.alignment == t.alignment && el.text == t.text;
+    }
+    const auto& img = static_cast<const Image&>(g);
+    Sprite* s = img.sprite.get();
+    const bool filled = img.type == ImageType::Filled;
+    return aspect == keptAspect(img) && el.texture == (s ? s->texture() : nullptr) &&
+           el.uvRect == (s ? s->uvRect() : Vec4(0, 0, 1, 1)) && el.filled == filled &&
+           el.fillMethod == img.fillMethod && el.fillAmount == (filled ? img.fillAmount() : 1.0f) &&
+           el.fillOrigin == img.fillOrigin && el.fillClockwise == img.fillClockwise;
+}
+
 void RenderSystem::buildUi(RenderFrame& out) {
     Canvas::collectAll(m_ui);
+    // The elements kept from the last frame are this frame's own: another frame starts afresh, and
+    // so does another backend (best-fit texts are sized by its font).
+    const RenderBackend* backend = Engine::get().service<RenderBackend>();
+    if (m_uiKeysFor != &out || m_uiKeysBackend != backend) {
+        m_uiKeys.clear();
+        m_uiKeys.reserve(kStockUi);
+        m_uiKeysFor = &out;
+        m_uiKeysBackend = backend;
+    }
     std::size_t used = 0;
     for (const UiDrawItem& item : m_ui) {
         const Graphic* g = item.graphic;
-        const RectTransform* rt = g->rectTransform();
+        const RectTransform* rt = item.rectTransform;
         if (!rt) continue;
+        if (used == out.uiElements.size()) resizeKeeping(out.uiElements, used + 1, m_spareUi);
+        if (used == m_uiKeys.size()) m_uiKeys.emplace_back();
+        UiElement& el = out.uiElements[used];
+        UiKey& key = m_uiKeys[used];
+        ++used;
+        // Most of the UI stands still from one frame to the next: its elements stay as they are.
+        const std::uint32_t pose = rt->transform().changeCount();
+        if (key.shows(el, *g, item, pose)) continue;
+        key = UiKey{};
+        if (item.hasRect) {
+            key.graphic = g;
+            key.id = g->id();
+            key.pose = pose;
+            key.rect = item.rect;
+        }
         Vec3 c[4];
         // Laid out just now, in the walk that collected it, unless the item says otherwise.
         if (item.hasRect) rt->getWorldCorners(item.rect, c);
         else rt->getWorldCorners(c);
-        if (used == out.uiElements.size()) resizeKeeping(out.uiElements, used + 1, m_spareUi);
-        UiElement& el = out.uiElements[used++];
         resetElement(el);
         const Vec2 right = Vec2(c[3] - c[0]), up = Vec2(c[1] - c[0]);
         const float w = glm::length(right), h = glm::length(up);
@@ -329,13 +402,11 @@ void RenderSystem::buildUi(RenderFrame& out) {
         el.min = centre - Vec2(w, h) * 0.5f;
         el.max = centre + Vec2(w, h) * 0.5f;
         el.rotation = w > 0 ? std::atan2(right.y, right.x) * math::kRad2Deg : 0.0f;
-        el.color = g->color;
-        if (const Selectable* s = g->getComponent<Selectable>(); s && s->target() == g) el.color = mul(el.color, s->tint());
         const Material* m = g->material.get();
+        el.color = uiColor(*g, item.selectable, m);
         el.materialFloats.resize(m ? m->floats.size() : 0);
         if (m) {
             el.materialId = static_cast<std::uint32_t>(m->id());
-            el.color = mul(el.color, m->color);
             el.emission = m->emission;
             for (std::size_t i = 0; i < m->floats.size(); ++i) {
                 el.materialFloats[i].first = m->floats[i].name;
@@ -347,10 +418,17 @@ void RenderSystem::buildUi(RenderFrame& out) {
         el.clipMax = item.clipMax;
         g->fillElement(el);
         if (el.type == UiElementType::Text) {
+            const auto* t = static_cast<const Text*>(g);
+            key.fontSize = t->fontSize;
+            key.bestFit = t->bestFit;
             el.fontSize *= std::fabs(g->transform().lossyScale().y);
-            if (static_cast<const Text*>(g)->bestFit) fitWidth(el);
+            if (t->bestFit) fitWidth(el);
+        } else {
+            key.aspect = keptAspect(*static_cast<const Image*>(g));
         }
     }
+    // Particles are made again every frame: their places keep no element.
+    const std::size_t graphics = used;
     // UI particles on top of the canvases, one image per particle, sized in the canvas's units.
     for (ParticleSystem* ps : m_uiParticles) {
         m_scratch.particles.clear();
@@ -375,6 +453,7 @@ void RenderSystem::buildUi(RenderFrame& out) {
         }
     }
     resizeKeeping(out.uiElements, used, m_spareUi);
+    m_uiKeys.resize(graphics);
 }
 
 namespace {

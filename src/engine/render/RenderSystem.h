@@ -6,6 +6,7 @@
 #include <memory>
 
 namespace booster {
+class Graphic;
 class Material;
 }
 
@@ -90,6 +91,21 @@ private:
     std::uint32_t m_stamp = 0;
     // Scratch lists kept between frames so a steady scene builds its frames without allocating.
     std::vector<UiDrawItem> m_ui;
+    // What each of the frame's UI elements was made from, place by place, so that an element whose
+    // graphic, rectangle and pose are as they were is kept as it stands instead of made again.
+    struct UiKey {
+        const Graphic* graphic = nullptr; // none: the place is made afresh
+        std::uint64_t id = 0;
+        std::uint32_t pose = 0; // the transform's change count
+        UiRect rect;
+        int fontSize = 0;
+        bool bestFit = false;
+        Vec2 aspect{-1, -1};
+        bool shows(const UiElement& el, const Graphic& g, const UiDrawItem& item, std::uint32_t pose) const;
+    };
+    std::vector<UiKey> m_uiKeys;
+    const RenderFrame* m_uiKeysFor = nullptr;
+    const RenderBackend* m_uiKeysBackend = nullptr;
     std::vector<class ParticleSystem*> m_uiParticles;
     std::vector<UiElement> m_spareUi; // elements the frame did not need, kept with their strings
     std::vector<WorldText> m_spareTexts; // likewise world texts

@@ -5,6 +5,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,11 +102,14 @@ void clipTo(const ScrollRect& s, const RectTransform* own, UiDrawItem& clip) {
 void collectNode(GameObject& g, std::vector<UiDrawItem>& out, UiDrawItem& clip, const RectTransform* rt,
                  const UiRect* rect) {
     const Kind& graphic = Graphic::staticKind();
+    const Selectable* selectable = g.getComponent<Selectable>();
     for (const auto& c : g.components())
         if (c->kind().isA(graphic) && c->isActiveAndEnabled()) {
             auto* gr = static_cast<Graphic*>(c.get());
             UiDrawItem item = clip;
             item.graphic = gr;
+            item.rectTransform = rt;
+            item.selectable = selectable;
             item.hasRect = rect != nullptr;
             if (rect) item.rect = *rect;
             out.push_back(item);
@@ -126,16 +130,25 @@ namespace {
 // the parent rectangle's (what parentSize() and the parent's pivot say), so nothing is asked
 // upwards. The node's components are looked at once: the first live RectTransform, Canvas and
 // ScrollRect (what getComponent finds) and the graphics in order.
-void layoutAndCollectTree(GameObject& g, Vec2 size, Vec2 pivot, bool collecting, UiDrawItem clip,
-                          std::vector<UiDrawItem>& out) {
-    const Kind& rectKind = RectTransform::staticKind();
-    const Kind& canvasKind = Canvas::staticKind();
-    const Kind& scrollKind = ScrollRect::staticKind();
-    const Kind& graphicKind = Graphic::staticKind();
+struct UiKinds {
+    const Kind& rect = RectTransform::staticKind();
+    const Kind& canvas = Canvas::staticKind();
+    const Kind& scroll = ScrollRect::staticKind();
+    const Kind& graphic = Graphic::staticKind();
+    const Kind& selectable = Selectable::staticKind();
+};
+
+void layoutAndCollectTree(const UiKinds& kinds, GameObject& g, Vec2 size, Vec2 pivot, bool collecting,
+                          UiDrawItem clip, std::vector<UiDrawItem>& out, bool& sawScroll) {
+    const Kind& rectKind = kinds.rect;
+    const Kind& canvasKind = kinds.canvas;
+    const Kind& scrollKind = kinds.scroll;
+    const Kind& graphicKind = kinds.graphic;
     collecting = collecting && g.activeInHierarchy();
     const RectTransform* rt = nullptr;
     const Canvas* canvas = nullptr;
     const ScrollRect* scroll = nullptr;
+    const Selectable* selectable = nullptr;
     const std::size_t first = out.size();
     for (const auto& c : g.components()) {
         if (c->destroyed()) continue;
@@ -147,20 +160,23 @@ void layoutAndCollectTree(GameObject& g, Vec2 size, Vec2 pivot, bool collecting,
             UiDrawItem item = clip;
             item.graphic = static_cast<Graphic*>(c.get());
             out.push_back(item);
+        } else if (!selectable && k.isA(kinds.selectable)) {
+            selectable = static_cast<const Selectable*>(c.get());
         }
     }
+    for (std::size_t i = first; i < out.size(); ++i) out[i].selectable = selectable;
     UiRect own;
     if (rt) {
         rt->placeInParent(size, pivot);
         own = rt->rectInParent(size);
-        for (std::size_t i = first; i < out.size(); ++i) out[i].hasRect = true, out[i].rect = own;
+        for (std::size_t i = first; i < out.size(); ++i) out[i].rectTransform = rt, out[i].hasRect = true, out[i].rect = own;
     }
-    if (collecting && scroll && scroll->isActiveAndEnabled()) clipTo(*scroll, rt, clip);
+    if (collecting && scroll && scroll->isActiveAndEnabled()) clipTo(*scroll, rt, clip), sawScroll = true;
     Vec2 childSize(0, 0), childPivot(0, 0);
     if (canvas) childSize = canvas->size(), childPivot = Vec2(0.5f, 0.5f);
     else if (rt) childSize = own.size(), childPivot = rt->pivot();
     for (const auto& c : g.children())
-        if (!c->destroyed()) layoutAndCollectTree(*c, childSize, childPivot, collecting, clip, out);
+        if (!c->destroyed()) layoutAndCollectTree(kinds, *c, childSize, childPivot, collecting, clip, out, sawScroll);
 }
 } // namespace
 
@@ -180,8 +196,36 @@ void Canvas::layoutAndCollect(std::vector<UiDrawItem>& out) {
         collectNode(g, out, clip, rt, rt ? &own : nullptr);
     }
     const Vec2 s = size();
+    const UiKinds kinds;
+    bool sawScroll = false;
     for (const auto& c : g.children())
-        if (!c->destroyed()) layoutAndCollectTree(*c, s, Vec2(0.5f, 0.5f), collecting, clip, out);
+        if (!c->destroyed()) layoutAndCollectTree(kinds, *c, s, Vec2(0.5f, 0.5f), collecting, clip, out, sawScroll);
+    m_sawScroll = sawScroll || (collecting && rt && clip.clipped);
+}
+
+void Canvas::layoutAndCollect(std::vector<UiDrawItem>& out, const TreeStamp& stamp) {
+    if (!isRootCanvas()) {
+        layoutAndCollect(out);
+        return;
+    }
+    const Vec2 s = size();
+    bool keep = m_keptValid && stamp == m_keptStamp && s == m_keptSize;
+    for (std::size_t i = 0; keep && i < m_kept.size(); ++i) {
+        const UiDrawItem& item = m_kept[i];
+        keep = !item.graphic->destroyed() && !(item.rectTransform && item.rectTransform->destroyed()) &&
+               !(item.selectable && item.selectable->destroyed());
+    }
+    if (keep) {
+        placeOnScreen();
+        out.insert(out.end(), m_kept.begin(), m_kept.end());
+        return;
+    }
+    const std::size_t first = out.size();
+    layoutAndCollect(out);
+    m_kept.assign(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    m_keptStamp = stamp;
+    m_keptSize = s;
+    m_keptValid = !m_sawScroll;
 }
 
 void Canvas::placeOnScreen() {
@@ -288,7 +332,15 @@ void Canvas::collectAll(std::vector<UiDrawItem>& out) {
     out.clear();
     static std::vector<Canvas*> canvases; // scratch, main thread only
     rootCanvases(canvases);
-    for (Canvas* c : canvases) c->layoutAndCollect(out);
+    if (canvases.empty()) return;
+    Engine& e = Engine::get();
+    const Kind* kinds[] = {&Canvas::staticKind(), &RectTransform::staticKind(), &Graphic::staticKind(),
+                           &ScrollRect::staticKind(), &Selectable::staticKind()};
+    TreeStamp stamp;
+    for (std::size_t i = 0; i < std::size(kinds); ++i) stamp.versions[i] = e.componentList(*kinds[i]).version();
+    stamp.versions[5] = Transform::hierarchyVersion();
+    stamp.versions[6] = RectTransform::layoutVersion();
+    for (Canvas* c : canvases) c->layoutAndCollect(out, stamp);
 }
 
 } // namespace booster

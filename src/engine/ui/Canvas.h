@@ -15,9 +15,14 @@
 namespace booster {
 
 class Graphic;
+class Selectable;
 
 struct UiDrawItem {
     Graphic* graphic = nullptr;
+    // The graphic's RectTransform and Selectable (what getComponent finds on its object), as the
+    // walk that collected it saw them.
+    const RectTransform* rectTransform = nullptr;
+    const Selectable* selectable = nullptr;
     // The graphic's rectangle as the layout that collected it worked it out (relative to its pivot,
     // UI units); hasRect false when the collector did not (ask its RectTransform then).
     bool hasRect = false;
@@ -54,6 +59,20 @@ class Canvas : public Component {
     // parent's (the items carry them).
     void layoutAndCollect(std::vector<UiDrawItem>& out);
 
+    // What a root canvas's walk depends on besides its own size: the versions of the UI component
+    // lists (joins and leaves: enabling, disabling, activating, adding, destroying), of the objects'
+    // parents and sibling order, and of the RectTransforms' sizes.
+    struct TreeStamp {
+        std::uint64_t versions[7] = {};
+        friend bool operator==(const TreeStamp&, const TreeStamp&) = default;
+    };
+    // layoutAndCollect for a root canvas, which keeps the walk's items and hands them out again
+    // while `stamp` and its size stay as they were and none of the graphics, their RectTransforms or
+    // Selectables has been destroyed meanwhile (the engine lets them leave their lists only at the
+    // end of the frame). A canvas with an active scroll view walks every time: its clip follows the
+    // view's pose.
+    void layoutAndCollect(std::vector<UiDrawItem>& out, const TreeStamp& stamp);
+
     // The root canvases of the active scene and the survivors, back to front by sortingOrder.
     static void rootCanvases(std::vector<Canvas*>& out);
     // The UI of every root canvas in draw order (back to front), laid out first.
@@ -68,6 +87,12 @@ private:
     mutable float m_scaleMatch = -1;
     mutable CanvasScreenMatch m_scaleMode = CanvasScreenMatch::MatchWidthOrHeight;
     mutable float m_scale = 1;
+    // The last walk's items, while they hold (see layoutAndCollect with a stamp).
+    std::vector<UiDrawItem> m_kept;
+    TreeStamp m_keptStamp;
+    Vec2 m_keptSize{-1, -1};
+    bool m_keptValid = false;
+    bool m_sawScroll = false; // the last walk met an active scroll view
 };
 
 } // namespace booster

@@ -19,6 +19,7 @@ void RectTransform::visitFields(FieldVisitor& v) {
     // it was placed after loading (a clone put at a position).
     m_hasPushed = false;
     m_loadedLocal = transform().localPosition();
+    ++s_layoutVersion;
 }
 
 void RectTransform::awake() { applyToTransform(); }
@@ -101,16 +102,19 @@ Vec2 RectTransform::offsetMax() const { return anchoredPosition() + m_sizeDelta 
 
 void RectTransform::setAnchorMin(Vec2 v) {
     pull();
+    if (v != m_anchorMin) ++s_layoutVersion; // sizes below may change
     m_anchorMin = v;
     applyToTransform();
 }
 void RectTransform::setAnchorMax(Vec2 v) {
     pull();
+    if (v != m_anchorMax) ++s_layoutVersion; // sizes below may change
     m_anchorMax = v;
     applyToTransform();
 }
 void RectTransform::setPivot(Vec2 v) {
     pull();
+    if (v != m_pivot) ++s_layoutVersion; // sizes below may change
     m_pivot = v;
     applyToTransform();
 }
@@ -121,11 +125,13 @@ void RectTransform::setAnchoredPosition(Vec2 v) {
 }
 void RectTransform::setSizeDelta(Vec2 v) {
     pull();
+    if (v != m_sizeDelta) ++s_layoutVersion; // sizes below may change
     m_sizeDelta = v;
     applyToTransform();
 }
 
 void RectTransform::setOffsetMin(Vec2 v) {
+    ++s_layoutVersion;
     const Vec2 shift = v - offsetMin(); // the lower-left corner moves, the upper-right stays
     m_sizeDelta -= shift;
     m_anchoredPosition += shift * (Vec2(1, 1) - m_pivot);
@@ -133,6 +139,7 @@ void RectTransform::setOffsetMin(Vec2 v) {
 }
 
 void RectTransform::setOffsetMax(Vec2 v) {
+    ++s_layoutVersion;
     const Vec2 shift = v - offsetMax();
     m_sizeDelta += shift;
     m_anchoredPosition += shift * m_pivot;

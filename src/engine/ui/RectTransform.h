@@ -81,6 +81,9 @@ class RectTransform : public Component {
     // The pivot children measure from: the parent's pivot, (0.5, 0.5) on a canvas, 0 outside the UI.
     Vec2 parentPivot() const;
 
+    // Moves on whenever any RectTransform's anchors, pivot, position or size are set or loaded.
+    static std::uint64_t layoutVersion() { return s_layoutVersion; }
+
 private:
     void pull() const;
     Vec2 referenceOffset() const; // pivot position for a zero anchored position, in parent-pivot space
@@ -94,6 +97,7 @@ private:
     mutable Vec3 m_pushed{0, 0, 0};
     mutable bool m_hasPushed = false;
     Vec3 m_loadedLocal{0, 0, 0}; // the Transform's local position when the fields were last loaded
+    static inline std::uint64_t s_layoutVersion = 0; // main thread only
 };
 
 } // namespace booster

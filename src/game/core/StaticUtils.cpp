@@ -27,7 +27,32 @@ std::size_t StaticUtils::formatFixed(double value, int decimals, char* out, std:
     const bool finite = std::isfinite(value);
     if (finite) {
         const double scale = std::pow(10.0, decimals);
-        value = std::round(value * scale) / scale;
+        const double units = std::round(value * scale);
+        // The HUD writes its counters every frame: a rounded value of a sensible size gets its
+        // digits here rather than from the C library's general formatting, to the same characters
+        // (below 1e15 units of the last digit, units / scale prints back as exactly these digits).
+        if (decimals >= 0 && decimals <= 9 && std::fabs(units) < 1e15) {
+            char digits[24];
+            std::size_t count = 0;
+            auto u = static_cast<unsigned long long>(std::fabs(units));
+            do {
+                digits[count++] = static_cast<char>('0' + u % 10);
+                u /= 10;
+            } while (u != 0 || count <= static_cast<std::size_t>(decimals));
+            char text[32];
+            std::size_t n = 0;
+            if (units < 0) text[n++] = '-'; // never for -0
+            while (count > 0) {
+                if (count == static_cast<std::size_t>(decimals))
+                    text[n++] = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+                text[n++] = digits[--count];
+            }
+            n = std::min(n, size - 1);
+            std::memcpy(out, text, n);
+            out[n] = '\0';
+            return n;
+        }
+        value = units / scale;
         if (value == 0) value = 0; // no "-0" for small negatives
     }
     const int n = std::snprintf(out, size, "%.*f", decimals, value);

@@ -3,7 +3,7 @@
 
 namespace booster {
 
-// Draws nothing; counts what each frame would draw and keeps a copy of the last frame.
+// Draws nothing; counts what each frame would draw and remembers which frame it was shown last.
 // draws: the draw calls a GPU backend would make: one per mesh batch, particle batch, line,
 // world text and UI element. instances: mesh instances over all batches.
 class NullRenderer : public RenderBackend {
@@ -20,17 +20,17 @@ public:
     void render(const RenderFrame& frame) override;
 
     const Counts& last() const { return m_last; }
-    const RenderFrame& lastFrame() const { return m_frame; }
+    // The frame last handed to render(), read in place: it is the render system's own frame, which
+    // stays as it was drawn until the system builds the next one. Copying it each frame cost more
+    // than the rest of this backend; a test that wants to keep a frame copies it itself. An empty
+    // frame before the first render().
+    const RenderFrame& lastFrame() const { return m_shown ? *m_shown : m_empty; }
     long frames() const { return m_frames; }
 
 private:
-    void copyFrame(const RenderFrame& f);
-    static constexpr std::size_t kStockBatches = 64, kStockInstances = 256, kStockTexts = 32, kStockUi = 256;
     Counts m_last;
-    RenderFrame m_frame;
-    std::vector<MeshBatch> m_spareBatches;
-    std::vector<WorldText> m_spareTexts;
-    std::vector<UiElement> m_spareUi;
+    const RenderFrame* m_shown = nullptr;
+    RenderFrame m_empty;
     long m_frames = 0;
 };
 

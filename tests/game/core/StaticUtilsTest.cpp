@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <locale>
 #include <string>
 
@@ -71,6 +75,59 @@ TEST_F(NumberToShortSTR, NonFiniteValuesDoNotCrash) {
     EXPECT_EQ(StaticUtils::numberToShortSTR(std::numeric_limits<float>::infinity()), "infK");
     EXPECT_EQ(StaticUtils::numberToShortSTR(-std::numeric_limits<float>::infinity()), "-inf");
     EXPECT_FALSE(StaticUtils::numberToShortSTR(std::numeric_limits<float>::quiet_NaN()).empty());
+}
+
+
+// What formatFixed wrote before it had digits of its own: the C library's fixed format of the
+// value rounded away from zero, with the locale's mark. Its quick path must agree to the character.
+std::string viaPrintf(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    value = std::round(value * scale) / scale;
+    if (value == 0) value = 0;
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    std::string s = buf;
+    const char mark = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+    if (decimals > 0)
+        for (char& c : s)
+            if (c != '-' && (c < '0' || c > '9')) {
+                c = mark;
+                break;
+            }
+    return s;
+}
+
+std::string fixed(double value, int decimals, std::size_t size = 400) {
+    char buf[400];
+    const std::size_t n = StaticUtils::formatFixed(value, decimals, buf, size);
+    EXPECT_EQ(std::strlen(buf), n);
+    return std::string(buf, n);
+}
+
+TEST_F(NumberToShortSTR, FixedDigitsMatchThePrintfForm) {
+    const double edges[] = {0, -0.0, 0.5, -0.5, 1.5, 2.5, -2.5, 0.125, 2.675, 1.005, -0.004, -0.0049, 0.0001,
+                            9.995, 99.995, 999.5, 1e6 + 0.5, 123456789.125, 4.5e14, -9.99e14, 1e15, 3e17,
+                            std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()};
+    for (double v : edges)
+        for (int d = 0; d <= 9; ++d) EXPECT_EQ(fixed(v, d), viaPrintf(v, d)) << v << " to " << d;
+    // Counters as the HUD shows them: floats of every size, in both marks.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> exponent(-4, 16);
+    for (const std::locale& loc : {std::locale::classic(), std::locale(std::locale::classic(), new CommaPunct)}) {
+        std::locale::global(loc);
+        for (int i = 0; i < 20000; ++i) {
+            double v = static_cast<float>(std::pow(10.0, exponent(rng)));
+            if (i % 3 == 0) v = -v;
+            const int d = i % 4;
+            ASSERT_EQ(fixed(v, d), viaPrintf(v, d)) << v << " to " << d;
+        }
+    }
+}
+
+TEST_F(NumberToShortSTR, FixedDigitsAreCutToTheBuffer) {
+    EXPECT_EQ(fixed(12345.678, 2, 5), "1234");
+    EXPECT_EQ(fixed(-3.25, 1, 2), "-");
+    EXPECT_EQ(fixed(7, 0, 1), "");
 }
 
 } // namespace
