@@ -24,6 +24,13 @@ struct Touch {
 
 class Input {
 public:
+    // Room for a frame's events and a hand's touches, so that input in play allocates nothing.
+    Input() {
+        m_queue.reserve(64);
+        m_applied.reserve(64);
+        m_touchesChanged.reserve(16);
+        m_touches.reserve(16);
+    }
     void queue(const InputEvent& e) { m_queue.push_back(e); }
     // Applies the queued events: the frame's press/release flags and the pointer state. A frame
     // sees at most one press or release of the primary pointer, and at most one begin or end of

@@ -222,6 +222,9 @@ void Canvas::layoutAndCollect(std::vector<UiDrawItem>& out, const TreeStamp& sta
     }
     const std::size_t first = out.size();
     layoutAndCollect(out);
+    // Room for as many items as the render system keeps elements, so that a panel shown in play
+    // (a message, the settlement) does not grow the kept list.
+    if (m_kept.capacity() == 0) m_kept.reserve(256);
     m_kept.assign(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
     m_keptStamp = stamp;
     m_keptSize = s;

@@ -30,7 +30,8 @@ EventSystem* EventSystem::current() {
 
 void EventSystem::raycastAll(Vec2 screen, std::vector<RaycastResult>& out) {
     out.clear();
-    std::vector<UiDrawItem> items;
+    std::vector<UiDrawItem>& items = m_rayItems;
+    items.clear();
     Canvas::collectAll(items);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         Graphic* g = it->graphic;

@@ -4,6 +4,7 @@
 // Reads Input each frame in the update step.
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/ui/Canvas.h"
 
 #include <vector>
 
@@ -32,6 +33,12 @@ class EventSystem : public Component {
     BOOSTER_KIND(EventSystem, Component)
 
     float dragThreshold = 10; // pixels a press moves before it becomes a scroll drag
+
+    // Room for a screen's hits and UI items, so that a press in play allocates nothing.
+    EventSystem() {
+        m_hits.reserve(32);
+        m_rayItems.reserve(256);
+    }
 
     void visitFields(FieldVisitor& v) override;
     void update() override;
@@ -68,6 +75,7 @@ private:
     bool m_dragging = false;
     bool m_down = false;
     std::vector<RaycastResult> m_hits;
+    std::vector<UiDrawItem> m_rayItems; // raycastAll's scratch, kept between presses
 };
 
 } // namespace booster
