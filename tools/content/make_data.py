@@ -740,8 +740,10 @@ game = {"objects": [
     flight.APRON,
     sun,
     {"name": "ParticlesManager", "components": [{"kind": "ParticlesManager"}]},
+    # Room for every message that can be up at once, so that none is made in play: "OBJECTIVE
+    # COMPLETE" and a speed record can blink together, with one more to hand out.
     {"name": "MessageManager", "components": [{"kind": "MessageManager", "Messages": [
-        {"MessageScriptable": "@FlickerMessage", "poolAmount": 2},
+        {"MessageScriptable": "@FlickerMessage", "poolAmount": 3},
         {"MessageScriptable": "@FlyingMessage", "poolAmount": 8}]}]},
     music_box, sound_manager,
     {"name": "EventSystem", "components": [{"kind": "EventSystem"}]},
