@@ -11,6 +11,7 @@ namespace booster {
 
 void Vibration::installHook(Engine& engine) {
     FeedbackHooks::installVibratePattern(engine, [](int patern, int repeat) { Vibration::Vibrate(patern, repeat); });
+    VibrationPaters(); // the table is made now, not at the first buzz in play
 }
 
 const std::vector<std::vector<std::int64_t>>& Vibration::VibrationPaters() {

@@ -1,5 +1,6 @@
 #include "game/flight/PlayerControlsTest.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/KindDefine.h"
@@ -57,6 +58,9 @@ void PlayerControlsTest::awake() {
     RaycastResultList.clear();
     RaycastResultList.reserve(32); // the UI test reuses it without growing in flight
     m_stats.impactRatios.reserve(1024); // a long flight's hits, noted without allocating
+    // The booster skin's launch and boost events play their sounds on this object, adding it a
+    // source when it has none: room for that source now, so the first boost touches no heap.
+    if (!getComponent<AudioSource>()) gameObject().reserveComponents(AudioSource::staticKind(), 1);
 }
 
 void PlayerControlsTest::start() {
@@ -74,6 +78,13 @@ void PlayerControlsTest::start() {
         boosterLauncForce = p->getAttributByNames("BoosterLaunchPad");
     }
     lr = gameObject().getComponentInChildren<LineRenderer>(true);
+    // The aim line's flicker copies its colours into these: their room is made now.
+    if (const LineRenderer* line = lr.get()) m_flickerSaved = m_flickerOn = line->colorGradient;
+    // The rocket skin's friction sparks are made now, not at the first slide along the ground.
+    if (ZepBooster* p = player.get())
+        if (auto* skin = dynamic_cast<RocketSkin*>(p->getSelectedPropOfType(RocketSkin::staticKind())))
+            if (GameObject* templ = skin->FrictionParticleSystem.get())
+                ParticlesManager::prewarm(templ->getComponentInChildren<ParticleSystem>(true));
     if (FloatVariable* power = currentPower.get()) strength = power->value();
     if (currentDistance) m_lastDistance = currentDistance->value();
 
@@ -267,9 +278,16 @@ bool PlayerControlsTest::IsPointerOverUIObject() {
 
 Routine PlayerControlsTest::flickerLine() {
     LineRenderer* line = lr.get();
-    if (!line) co_return;
-    const Gradient saved = line->colorGradient;
-    Gradient newColor = saved;
+    // A flicker still running (pressed again before it saw the release) goes on for this press.
+    if (!line || m_flickering) co_return;
+    m_flickering = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_flickering};
+    // The line's colours and the flicker's, copied into storage kept from press to press.
+    const Gradient& saved = m_flickerSaved = line->colorGradient;
+    Gradient& newColor = m_flickerOn = saved;
     if (!newColor.colorKeys.empty()) newColor.colorKeys[0].color = Color(0, 1, 0, 1);
     int counter = 0;
     while (hold) {

@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "engine/render/Gradient.h"
 #include "engine/ui/EventSystem.h"
 
 #include <nlohmann/json.hpp>
@@ -95,6 +96,8 @@ class PlayerControlsTest : public Component {
     void visitFields(FieldVisitor& v) override;
 
 private:
+    Gradient m_flickerSaved, m_flickerOn; // flickerLine's two gradients
+    bool m_flickering = false;
     bool demo() const;
     nlohmann::json report() const;
     nlohmann::json medianImpactRatio() const;

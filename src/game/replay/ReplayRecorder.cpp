@@ -88,7 +88,12 @@ void ReplayRecorder::begin(Scene& scene) {
     m_run.time = m_engine.time();
     m_run.input = m_engine.input().snapshot();
     m_run.capturePlayer(*player);
-    m_run.frameTime.reserve(60 * 120);
+    // Room for ten minutes of a run at 60 frames a second, far more than a run takes, so that
+    // recording allocates nothing in play.
+    m_run.frameTime.reserve(60 * 600);
+    m_run.events.reserve(4096);
+    m_run.path.reserve(SamplesPerSecond * 600);
+    m_run.screenSizes.reserve(8);
     m_startTime = m_engine.time().time;
     m_startUnscaled = m_engine.time().unscaledTime;
     m_nextSample = 0;

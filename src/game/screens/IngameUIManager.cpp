@@ -112,6 +112,10 @@ void IngameUIManager::visitFields(FieldVisitor& v) {
 // ------------------------------------------------------------------------------- start-up
 
 void IngameUIManager::start() {
+    // The floating messages' texts are made now, not at the first record in flight.
+    speedRecordText(), distanceRecordText(), flickerMessageKind();
+    // So is the record celebration at the end of a run.
+    if (ParticleSystem* fx = Celebration.get()) ParticlesManager::prewarm(fx);
     TapToBegin = gameObject().getComponentInChildren<Flicker>();
     m_endGameDistance = std::make_unique<FloatAlarmingVariable>();
     m_endGameTotal = std::make_unique<FloatAlarmingVariable>();

@@ -38,8 +38,10 @@ void NewPropPanel::awake() {
     }
     player = p;
     if (getComponent<TweenInOut>()) {
+        // Kept for the end of the tween, so that switching them back on allocates nothing then.
         std::vector<Button*> buttons;
         gameObject().getComponentsInChildren<Button>(buttons, true);
+        m_buttons.assign(buttons.begin(), buttons.end());
         for (Button* b : buttons) b->interactable = false;
     } else {
         m_ready = true;
@@ -53,9 +55,8 @@ void NewPropPanel::update() {
     const TweenInOut* tween = getComponent<TweenInOut>();
     if (tween && !tween->inComplete) return;
     m_ready = true;
-    std::vector<Button*> buttons;
-    gameObject().getComponentsInChildren<Button>(buttons, true);
-    for (Button* b : buttons) b->interactable = true;
+    for (const Ref<Button>& b : m_buttons)
+        if (Button* button = b.get()) button->interactable = true;
 }
 
 void NewPropPanel::equip() {

@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/ui/Button.h"
+
+#include <vector>
 
 namespace booster {
 
@@ -32,6 +35,7 @@ class NewPropPanel : public Component {
 private:
     bool m_taken = false; // one prize per panel, however often its buttons are pressed
     bool m_ready = false;
+    std::vector<Ref<Button>> m_buttons; // held off while the panel grows
 };
 
 // The first-run tip box; its button removes it.

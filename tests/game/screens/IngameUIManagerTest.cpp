@@ -355,10 +355,11 @@ TEST_F(HudGame, ARecordRunEndsWithTheCelebrationInFrontOfTheCamera) {
         ParticlesManager* cache = ParticlesManager::getInstance();
         ASSERT_NE(cache, nullptr);
         const auto it = cache->cached().find(hud->Celebration->gameObject().name());
-        ASSERT_EQ(it != cache->cached().end() && it->second, record);
+        // The celebration is made ahead of play; only a record run plays it.
+        const bool played = it != cache->cached().end() && it->second && it->second->isPlaying();
+        ASSERT_EQ(played, record);
         if (!record) continue;
         ParticleSystem* fx = it->second.get();
-        EXPECT_TRUE(fx->isPlaying());
         EXPECT_EQ(fx->transform().parent(), &Camera::main()->transform());
         EXPECT_EQ(fx->transform().localPosition(), hud->Celebration->transform().position());
     }
