@@ -113,7 +113,9 @@ void IngameUIManager::visitFields(FieldVisitor& v) {
 
 void IngameUIManager::start() {
     // The floating messages' texts are made now, not at the first record in flight.
-    speedRecordText(), distanceRecordText(), flickerMessageKind();
+    speedRecordText();
+    distanceRecordText();
+    flickerMessageKind();
     // So is the record celebration at the end of a run.
     if (ParticleSystem* fx = Celebration.get()) ParticlesManager::prewarm(fx);
     TapToBegin = gameObject().getComponentInChildren<Flicker>();

@@ -11,9 +11,9 @@
 
 namespace booster::test {
 
-class UiFixture : public ::testing::Test {
-protected:
-    UiFixture() : e(config()) {
+// The engine and its canvas, with helpers that put elements on it.
+struct UiScreen {
+    UiScreen() : e(config()) {
         installNullBackends(e);
         canvasObject = e.createGameObject("Canvas");
         canvas = canvasObject->addComponent<Canvas>();
@@ -44,5 +44,7 @@ protected:
     GameObject* canvasObject;
     Canvas* canvas;
 };
+
+class UiFixture : public ::testing::Test, protected UiScreen {};
 
 } // namespace booster::test

@@ -3,6 +3,7 @@
 // shows: every case below changes one thing after the UI has settled and compares the frame with
 // one built afresh (a render system of its own, after the tree's version was moved on).
 #include "FreshUiFrame.h"
+#include "UiFixture.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -24,22 +25,20 @@ namespace {
 
 // A HUD-like screen canvas at scale 1: a panel with a gauge, a label that stretches over it and a
 // button, and a free-standing counter.
-struct Hud {
-    Hud() : e(config()) {
-        installNullBackends(e);
-        canvasObject = e.createGameObject("Canvas");
-        canvasObject->addComponent<Canvas>();
-        panel = element("Panel", nullptr, {0, 0}, {0, 0}, {300, 400}, {400, 200});
+struct Hud : UiScreen {
+    Hud() {
+        const Vec2 middle(0.5f, 0.5f);
+        panel = element("Panel", nullptr, {0, 0}, {0, 0}, middle, {300, 400}, {400, 200});
         panelImage = panel->gameObject().addComponent<Image>();
         gauge = image("Gauge", &panel->transform(), {0, 0}, {100, 20});
         gauge->type = ImageType::Filled;
         gauge->setFillAmount(0.5f);
-        label = element("Label", &panel->transform(), {0, 0}, {1, 1}, {0, 0}, {-20, -20})->gameObject().addComponent<Text>();
+        label = element("Label", &panel->transform(), {0, 0}, {1, 1}, middle, {0, 0}, {-20, -20})->gameObject().addComponent<Text>();
         label->text = "1234 M";
         label->fontSize = 40;
         button = image("Button", nullptr, {800, 200}, {200, 80});
         button->gameObject().addComponent<Button>();
-        counter = element("Counter", nullptr, {0, 0}, {0, 0}, {500, 1500}, {300, 60})->gameObject().addComponent<Text>();
+        counter = element("Counter", nullptr, {0, 0}, {0, 0}, middle, {500, 1500}, {300, 60})->gameObject().addComponent<Text>();
         counter->text = "0";
         sprite = e.assets().create<Sprite>("Dot");
         glow = e.assets().create<Material>("Glow");
@@ -47,30 +46,10 @@ struct Hud {
         // Settle: the second and later frames keep what the first made.
         for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
     }
-    static EngineConfig config() {
-        EngineConfig c;
-        c.screenWidth = 1080;
-        c.screenHeight = 1920;
-        return c;
-    }
-    RectTransform* element(const char* name, Transform* parent, Vec2 aMin, Vec2 aMax, Vec2 pos, Vec2 size) {
-        GameObject* g = e.createGameObject(name, parent ? parent : &canvasObject->transform());
-        auto* r = g->addComponent<RectTransform>();
-        r->setAnchorMin(aMin);
-        r->setAnchorMax(aMax);
-        r->setSizeDelta(size);
-        r->setAnchoredPosition(pos);
-        return r;
-    }
-    Image* image(const char* name, Transform* parent, Vec2 centre, Vec2 size) {
-        return element(name, parent, {0, 0}, {0, 0}, centre, size)->gameObject().addComponent<Image>();
-    }
     const std::vector<UiElement>& frame() const { return nullRenderer(const_cast<Engine&>(e))->lastFrame().uiElements; }
 
     void compareWithFresh(const char* what) { expectSameAsFresh(e, what); }
 
-    Engine e;
-    GameObject* canvasObject;
     RectTransform* panel;
     Image* panelImage;
     Image* gauge;
