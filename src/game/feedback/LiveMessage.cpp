@@ -107,6 +107,16 @@ void LiveMessage::go(const std::string& message, const Vec3& pos, const Color& c
     startShowing();
 }
 
+void LiveMessage::takeLine(int line) {
+    MessageBase* kind = MessageScriptable.get();
+    if (!kind || kind->parentType != MessageBase::Camera || !transform().parent()) return;
+    m_line = line;
+    // A line of the label's text and a third of one between lines, in the message's own scale.
+    const TextLabel* l = label();
+    const float step = (l ? l->fontSize : 1.0f) * 1.35f * transform().localScale().y;
+    transform().setLocalPosition(kind->position - Vec3(0, step * static_cast<float>(line), 0));
+}
+
 void LiveMessage::startShowing() {
     MessageBase* kind = MessageScriptable.get();
     Duration = kind ? kind->duration : 0;

@@ -46,6 +46,10 @@ class LiveMessage : public Component, public PoolObject {
     TextLabel* label();
     // Animation steps run by the current or last showing.
     int steps() const { return m_steps; }
+    // A message over the camera goes `line` lines below its kind's place (0: the place itself), so
+    // that messages showing at once do not print over each other. Others are left where they are.
+    void takeLine(int line);
+    int line() const { return m_line; }
 
     void visitFields(FieldVisitor& v) override;
     void awake() override;
@@ -57,6 +61,7 @@ class LiveMessage : public Component, public PoolObject {
 private:
     void startShowing();
     int m_steps = 0;
+    int m_line = 0;
 };
 
 } // namespace booster

@@ -72,9 +72,27 @@ void MessageManager::showWith(const std::string& Name, const std::string& textch
     auto* lm = dynamic_cast<LiveMessage*>(po);
     if (!lm) return;
     switch (o) {
-    case Overload::Text: lm->go(textchange); break;
+    case Overload::Text:
+        // At its kind's place, or below the messages of its kind still showing there.
+        lm->takeLine(freeLine(*pm, Name, *lm));
+        lm->go(textchange);
+        break;
     case Overload::Position: lm->go(textchange, pos); break;
     case Overload::Colour: lm->go(textchange, pos, color); break;
+    }
+}
+
+int MessageManager::freeLine(PoolManager& pm, const std::string& Name, const LiveMessage& lm) {
+    const PoolList* live = pm.getLivePool(Name);
+    if (!live) return 0;
+    // The lowest line none of the others showing takes (a handful at most).
+    for (int line = 0;; ++line) {
+        bool taken = false;
+        for (const PoolRef& r : *live) {
+            const auto* other = dynamic_cast<const LiveMessage*>(r.get());
+            if (other && other != &lm && other->line() == line) taken = true;
+        }
+        if (!taken) return line;
     }
 }
 

@@ -8,6 +8,7 @@
 
 namespace booster {
 
+class LiveMessage;
 class MessageBase;
 class PoolManager;
 
@@ -47,6 +48,9 @@ private:
     enum class Overload { Text, Position, Colour };
     static void showWith(const std::string& Name, const std::string& textchange, Overload o, const Vec3& pos,
                          const Color& color);
+    // The line a message shown over the camera takes: the lowest that no other message of its pool
+    // showing now holds.
+    static int freeLine(PoolManager& pm, const std::string& Name, const LiveMessage& lm);
     static Ref<MessageManager> Instance;
     Ref<PoolManager> poolManager;
 };

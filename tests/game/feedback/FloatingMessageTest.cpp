@@ -172,6 +172,29 @@ TEST_F(FloatingMessages, CameraKindsGoUnderTheMainCameraScaledAndPlaced) {
     EXPECT_EQ(lm->transform().localScale(), Vec3(2, 2, 2));
 }
 
+// Two texts blinking at one place would print over each other: a camera message shown while
+// another still shows takes the next line below, and the place is free again once they are gone.
+TEST_F(FloatingMessages, CameraMessagesShowingTogetherTakeLinesBelowEachOther) {
+    GameObject* camObj = e.createGameObject("Main Camera");
+    camObj->setTag("MainCamera");
+    camObj->addComponent<Camera>();
+    flicker->parentType = MessageBase::Camera;
+    flicker->size = 2;
+    flicker->position = Vec3(0, 1, 3);
+    startManager({{flicker, 3}});
+    MessageManager::show("FlickerMessage", "OBJECTIVE COMPLETE");
+    LiveMessage* first = lastShown("FlickerMessage");
+    MessageManager::show("FlickerMessage", "NEW SPEED RECORD!!");
+    LiveMessage* second = lastShown("FlickerMessage");
+    const float line = first->label()->fontSize * 1.35f * 2; // a line and a third, at size 2
+    EXPECT_EQ(first->transform().localPosition(), Vec3(0, 1, 3));
+    EXPECT_EQ(second->transform().localPosition(), Vec3(0, 1 - line, 3));
+    frames(90); // both shown out (a second each)
+    ASSERT_EQ(liveCount("FlickerMessage"), 0u);
+    MessageManager::show("FlickerMessage", "TANK EMPTY");
+    EXPECT_EQ(lastShown("FlickerMessage")->transform().localPosition(), Vec3(0, 1, 3)) << "alone again: its kind's place";
+}
+
 TEST_F(FloatingMessages, LaterManagerRemovesItselfButTheFirstKeepsServing) {
     MessageManager* first = startManager({{flicker, 1}});
     pm->clear();
