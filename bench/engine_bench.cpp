@@ -28,8 +28,10 @@ using namespace booster;
 static void FrameLoop(benchmark::State& state) {
     Engine e;
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) e.createGameObject("o" + std::to_string(i))->addComponent<bench::Spinner>();
-    for (int i = 0; i < 10; ++i) e.frame(1.0 / 60);
+    for (int i = 0; i < n; ++i)
+        e.createGameObject("o" + std::to_string(i))->addComponent<bench::Spinner>();
+    for (int i = 0; i < 10; ++i)
+        e.frame(1.0 / 60);
     std::uint64_t allocs = 0;
     long frames = 0;
     for (auto _ : state) {
@@ -40,7 +42,8 @@ static void FrameLoop(benchmark::State& state) {
     }
     state.counters["allocsPerFrame"] = static_cast<double>(allocs) / static_cast<double>(frames);
     state.counters["nsPerComponent"] =
-        benchmark::Counter(static_cast<double>(n) * static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(n) * static_cast<double>(frames),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(FrameLoop)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -69,7 +72,8 @@ void CloneTemplate(benchmark::State& state) {
                           : cloneThroughData(*t, writeTree(*t), &e.assets());
         benchmark::DoNotOptimize(g.get());
     }
-    state.counters["allocs"] = static_cast<double>(allocations.allocations()) / static_cast<double>(state.iterations());
+    state.counters["allocs"] =
+        static_cast<double>(allocations.allocations()) / static_cast<double>(state.iterations());
 }
 } // namespace
 BENCHMARK(CloneTemplate)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);

@@ -39,9 +39,9 @@ static void MessageShow(benchmark::State& state) {
     lm->poolManager = KindRef<Asset>(pm);
     pm->clear();
     e.createGameObject("Master")->addComponent<Master>()->gameMaster = gm;
-    e.assets().addTemplate("Msg",
-                           {{"name", "Msg"}, {"components", {{{"kind", "LiveMessage"}}, {{"kind", "TextLabel"}}}}},
-                           "bench");
+    e.assets().addTemplate(
+        "Msg", {{"name", "Msg"}, {"components", {{{"kind", "LiveMessage"}}, {{"kind", "TextLabel"}}}}},
+        "bench");
     auto* kind = e.assets().create<MessageCameraFly>("FlyingMessage");
     kind->MessagePrefab = e.findTemplate("Msg");
     kind->duration = 0.1f;
@@ -66,14 +66,15 @@ static void MessageShow(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["allocsPerShow"] = static_cast<double>(allocs) / static_cast<double>(shows);
-    state.counters["pooledObjects"] = static_cast<double>(pm->getPool("FlyingMessage")->size() +
-                                                          pm->getLivePool("FlyingMessage")->size());
+    state.counters["pooledObjects"] =
+        static_cast<double>(pm->getPool("FlyingMessage")->size() + pm->getLivePool("FlyingMessage")->size());
 }
 BENCHMARK(MessageShow);
 
 static void FireParticleEvent(benchmark::State& state) {
     Engine e;
-    GameObject* t = e.assets().addTemplate("Spark", {{"name", "Spark"}, {"components", {{{"kind", "ParticleSystem"}}}}}, "bench");
+    GameObject* t = e.assets().addTemplate(
+        "Spark", {{"name", "Spark"}, {"components", {{{"kind", "ParticleSystem"}}}}}, "bench");
     e.createGameObject("Particles")->addComponent<ParticlesManager>();
     e.frame(1.0 / 60);
     auto* fire = e.assets().create<FireParticle>("FireParticleEvent");

@@ -80,7 +80,8 @@ static void GameSceneFlight(benchmark::State& state) {
             platform->pumpEvents(e);
             e.frame(1.0 / 60);
             platform->present();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             const PlatformFrameStats s = platform->frameStats();
             triangles += static_cast<double>(s.triangles);
             instances += s.instances;
@@ -101,4 +102,9 @@ static void GameSceneFlight(benchmark::State& state) {
     }
     std::filesystem::remove_all(saveDir);
 }
-BENCHMARK(GameSceneFlight)->Args({540, 960})->Args({720, 1280})->Iterations(900)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GameSceneFlight)
+    ->Args({540, 960})
+    ->Args({720, 1280})
+    ->Iterations(900)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -42,8 +42,8 @@ namespace {
 struct Flight {
     static constexpr int kBlocks = 300;
     static constexpr int kCrates = 50;
-    static constexpr float kRow = 4.0f;                        // block rows every 4 units
-    static constexpr float kTrack = kRow * (kBlocks / 3);      // 400 units of track
+    static constexpr float kRow = 4.0f;                   // block rows every 4 units
+    static constexpr float kTrack = kRow * (kBlocks / 3); // 400 units of track
     static constexpr float kCrateGap = kTrack / kCrates;
 
     Engine engine;
@@ -120,8 +120,10 @@ struct Flight {
         const float z = rocket->position().z;
         for (int i = int(step % 3); i < kBlocks; i += 3) {
             Transform& t = *blocks[std::size_t(i)];
-            if (t.position().z < z - 20) shiftZ(t, kTrack);
-            else shiftZ(t, (step & 1) ? 1e-3f : -1e-3f);
+            if (t.position().z < z - 20)
+                shiftZ(t, kTrack);
+            else
+                shiftZ(t, (step & 1) ? 1e-3f : -1e-3f);
         }
         for (std::size_t i = 0; i < crates.size(); ++i)
             if (crates[i]->position().z < z - 20) {
@@ -129,8 +131,10 @@ struct Flight {
                 crateColliders[i]->setEnabled(true);
             }
         if (z > 1000) {
-            for (Transform* t : blocks) shiftZ(*t, -z);
-            for (Transform* t : crates) shiftZ(*t, -z);
+            for (Transform* t : blocks)
+                shiftZ(*t, -z);
+            for (Transform* t : crates)
+                shiftZ(*t, -z);
             shiftZ(rocket->transform(), -z);
         }
         // Keep the flight going straight and fast.
@@ -147,14 +151,16 @@ struct Flight {
 
 void runFlight(benchmark::State& state, bool collect) {
     Flight f(int(state.range(0)), collect);
-    for (int i = 0; i < 2000; ++i) f.run(); // past the first pull-back and every growth
+    for (int i = 0; i < 2000; ++i)
+        f.run(); // past the first pull-back and every growth
     std::vector<double> us, pullbacks;
     us.reserve(1 << 20);
     pullbacks.reserve(1 << 12);
     std::uint64_t allocations = 0;
     long steps = 0;
     long entriesBefore = 0;
-    for (BenchCrate* c : f.crateProbes) entriesBefore += c->entries;
+    for (BenchCrate* c : f.crateProbes)
+        entriesBefore += c->entries;
     for (auto _ : state) {
         const alloc::Scope scope;
         const bool pullback = f.rocket->position().z > 1000;
@@ -170,7 +176,8 @@ void runFlight(benchmark::State& state, bool collect) {
         ++steps;
     }
     long entries = -entriesBefore;
-    for (BenchCrate* c : f.crateProbes) entries += c->entries;
+    for (BenchCrate* c : f.crateProbes)
+        entries += c->entries;
     std::sort(us.begin(), us.end());
     state.counters["median_us"] = us.empty() ? 0 : us[us.size() / 2];
     std::sort(pullbacks.begin(), pullbacks.end());
@@ -181,8 +188,12 @@ void runFlight(benchmark::State& state, bool collect) {
     state.counters["static"] = f.world->stats().staticColliders;
     state.counters["triggers"] = f.world->stats().triggers;
 }
-void PhysicsStep(benchmark::State& state) { runFlight(state, false); }
-void PhysicsStepCollecting(benchmark::State& state) { runFlight(state, true); }
+void PhysicsStep(benchmark::State& state) {
+    runFlight(state, false);
+}
+void PhysicsStepCollecting(benchmark::State& state) {
+    runFlight(state, true);
+}
 // Argument: objects parked on the pools' parking spot besides the 350 in play.
 BENCHMARK(PhysicsStep)->Arg(0)->Arg(90)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PhysicsStepCollecting)->Arg(0)->Unit(benchmark::kMicrosecond);

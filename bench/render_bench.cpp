@@ -44,7 +44,8 @@ void buildBoxes(Engine& e, int n) {
     const int perRow = 40;
     for (int i = 0; i < n; ++i) {
         GameObject* g = e.createGameObject("Box" + std::to_string(i));
-        g->transform().setLocalPosition({static_cast<float>(i % perRow) * 1.2f - 24, 0.5f, static_cast<float>(i / perRow) * 1.5f});
+        g->transform().setLocalPosition(
+            {static_cast<float>(i % perRow) * 1.2f - 24, 0.5f, static_cast<float>(i / perRow) * 1.5f});
         g->addComponent<MeshRenderer>()->material = Ref<Material>(materials[i % 3]);
     }
 }
@@ -64,12 +65,14 @@ static void BoxesNullRenderer(benchmark::State& state) {
     Engine e(cfg);
     installNullBackends(e);
     buildBoxes(e, static_cast<int>(state.range(0)));
-    for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
+    for (int i = 0; i < 3; ++i)
+        e.frame(1.0 / 60);
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         e.frame(1.0 / 60);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["draws"] = static_cast<double>(nullRenderer(e)->last().draws);
     state.counters["instances"] = static_cast<double>(nullRenderer(e)->last().instances);
@@ -108,7 +111,8 @@ static void BoxesGlRenderer(benchmark::State& state) {
         platform->pumpEvents(e);
         e.frame(1.0 / 60);
         platform->present();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     const PlatformFrameStats s = platform->frameStats();
     state.counters["draws"] = s.drawCalls;

@@ -40,17 +40,21 @@ struct LivePlayer {
         engine = std::make_unique<Engine>(cfg);
         SaveManager::install(*engine);
         Log::setEcho(false);
-        std::ifstream in(fs::path(BOOSTER_SOURCE_DIR) / "tests/data/nrbf/default_player.dat", std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ifstream in(fs::path(BOOSTER_SOURCE_DIR) / "tests/data/nrbf/default_player.dat",
+                         std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
         std::string err;
         auto d = save::decodeSave(bytes.data(), bytes.size(), err);
         if (!d) throw std::runtime_error("default_player.dat: " + err);
 
         AssetDatabase& a = engine->assets();
-        GameObject* rocket = a.addTemplate("Rocket", {{"name", "Rocket"}, {"components", {{{"kind", "Rigidbody"}}}}}, "bench");
+        GameObject* rocket =
+            a.addTemplate("Rocket", {{"name", "Rocket"}, {"components", {{{"kind", "Rigidbody"}}}}}, "bench");
         GameObject* flame = a.addTemplate("Flame", {{"name", "Flame"}}, "bench");
         std::vector<Asset*> live;
-        for (const save::SaveAsset& s : d->assets) live.push_back(create(s, rocket, flame));
+        for (const save::SaveAsset& s : d->assets)
+            live.push_back(create(s, rocket, flame));
         player = a.create<ZepBooster>("PlayerZepBooster");
         fill(player->_Data_Base, d->_Data_Base, live);
         fill(player->_Data_Idle, d->_Data_Idle, live);
@@ -70,33 +74,43 @@ struct LivePlayer {
     Asset* create(const save::SaveAsset& s, GameObject* rocket, GameObject* flame) {
         AssetDatabase& a = engine->assets();
         if (const auto* v = std::get_if<save::VariableEntry>(&s)) {
-            FloatVariable* x = v->className == "FloatAlarmingVariable" ? a.create<FloatAlarmingVariable>(v->name)
-                                                                        : a.create<FloatVariable>(v->name);
+            FloatVariable* x = v->className == "FloatAlarmingVariable"
+                                   ? a.create<FloatAlarmingVariable>(v->name)
+                                   : a.create<FloatVariable>(v->name);
             x->setValue(v->value);
             return x;
         }
         if (const auto* at = std::get_if<save::AttributeEntry>(&s)) {
             Upgradableproperty* x = nullptr;
-            if (at->className == "BoosterPower") x = a.create<BoosterPower>(at->name);
-            else if (at->className == "BoosterTank") x = a.create<BoosterTank>(at->name);
-            else if (at->className == "LaunchPad") x = a.create<LaunchPad>(at->name);
-            else x = a.create<AirSupport>(at->name);
+            if (at->className == "BoosterPower")
+                x = a.create<BoosterPower>(at->name);
+            else if (at->className == "BoosterTank")
+                x = a.create<BoosterTank>(at->name);
+            else if (at->className == "LaunchPad")
+                x = a.create<LaunchPad>(at->name);
+            else
+                x = a.create<AirSupport>(at->name);
             x->currentValue = at->value;
             x->UpgradeStep = at->step;
             return x;
         }
         const auto& p = std::get<save::PropEntry>(s);
         PropBase* x = nullptr;
-        if (p.className == "RocketSkin") x = a.create<RocketSkin>(p.name), x->prefab = rocket;
-        else if (p.className == "BoosterSkin") x = a.create<BoosterSkin>(p.name), x->prefab = flame;
-        else if (p.className == "ParkTheme") x = a.create<ParkTheme>(p.name);
-        else x = a.create<LaunchpadTheme>(p.name);
+        if (p.className == "RocketSkin")
+            x = a.create<RocketSkin>(p.name), x->prefab = rocket;
+        else if (p.className == "BoosterSkin")
+            x = a.create<BoosterSkin>(p.name), x->prefab = flame;
+        else if (p.className == "ParkTheme")
+            x = a.create<ParkTheme>(p.name);
+        else
+            x = a.create<LaunchpadTheme>(p.name);
         return x;
     }
     template <class T>
     static void fill(std::vector<Ref<T>>& out, const std::vector<std::size_t>& slots,
                      const std::vector<Asset*>& live) {
-        for (std::size_t i : slots) out.emplace_back(i < live.size() ? dynamic_cast<T*>(live[i]) : nullptr);
+        for (std::size_t i : slots)
+            out.emplace_back(i < live.size() ? dynamic_cast<T*>(live[i]) : nullptr);
     }
 };
 
@@ -122,7 +136,8 @@ BENCHMARK(BM_SaveGameBuildAndEncode);
 // rename, fsync of the folder.
 void BM_SaveGameSaveData(benchmark::State& state) {
     LivePlayer& p = livePlayer();
-    for (auto _ : state) SaveManager::SaveData(SaveObject(*p.player), SaveHooks::SaveFile);
+    for (auto _ : state)
+        SaveManager::SaveData(SaveObject(*p.player), SaveHooks::SaveFile);
     state.counters["bytes"] = static_cast<double>(fs::file_size(SaveManager::pathOf(SaveHooks::SaveFile)));
 }
 BENCHMARK(BM_SaveGameSaveData)->Unit(benchmark::kMicrosecond);
@@ -134,8 +149,9 @@ BENCHMARK(BM_SaveGameSaveData)->Unit(benchmark::kMicrosecond);
 void BM_SaveGameLoadAndApply(benchmark::State& state) {
     LivePlayer& p = livePlayer();
     SaveManager::SaveData(SaveObject(*p.player), SaveHooks::SaveFile);
-    const SaveHooks::Hooks game = SaveHooks::install(*p.engine, {[](ZepBooster&, const std::string&) {},
-                                                      [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::NoFile; }});
+    const SaveHooks::Hooks game = SaveHooks::install(
+        *p.engine, {[](ZepBooster&, const std::string&) {},
+                    [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::NoFile; }});
     std::int64_t n = 0;
     for (auto _ : state) {
         auto stored = SaveManager::LoadData(SaveHooks::SaveFile);
@@ -159,8 +175,9 @@ BENCHMARK(BM_SaveGameLoadAndApply)->Unit(benchmark::kMicrosecond);
 void BM_SaveGameDecodeAndApply(benchmark::State& state) {
     LivePlayer& p = livePlayer();
     const auto bytes = save::encodeSave(SaveObject(*p.player).document());
-    const SaveHooks::Hooks game = SaveHooks::install(*p.engine, {[](ZepBooster&, const std::string&) {},
-                                                      [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::NoFile; }});
+    const SaveHooks::Hooks game = SaveHooks::install(
+        *p.engine, {[](ZepBooster&, const std::string&) {},
+                    [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::NoFile; }});
     std::int64_t n = 0;
     for (auto _ : state) {
         std::string err;
@@ -184,8 +201,9 @@ BENCHMARK(BM_SaveGameDecodeAndApply)->Unit(benchmark::kMicrosecond);
 void BM_SaveGameApply(benchmark::State& state) {
     LivePlayer& p = livePlayer();
     const SaveObject stored(SaveObject(*p.player).document());
-    const SaveHooks::Hooks game = SaveHooks::install(*p.engine, {[](ZepBooster&, const std::string&) {},
-                                                      [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::NoFile; }});
+    const SaveHooks::Hooks game = SaveHooks::install(
+        *p.engine, {[](ZepBooster&, const std::string&) {},
+                    [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::NoFile; }});
     std::int64_t n = 0;
     for (auto _ : state) {
         stored.Load(*p.player);

@@ -19,8 +19,10 @@ using namespace booster::save;
 // selected and earned lists sharing props with the catalogue, sound options.
 const SaveDocument& defaultPlayer() {
     static const SaveDocument doc = [] {
-        std::ifstream in(fs::path(BOOSTER_SOURCE_DIR) / "tests/data/nrbf/default_player.dat", std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ifstream in(fs::path(BOOSTER_SOURCE_DIR) / "tests/data/nrbf/default_player.dat",
+                         std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         std::string err;
         auto d = decodeSave(bytes.data(), bytes.size(), err);
         if (!d) throw std::runtime_error("default_player.dat: " + err);
@@ -63,7 +65,8 @@ BENCHMARK(BM_SaveDecode);
 // The runtime's stream of the same graph is larger (it repeats class metadata).
 void BM_SaveDecodeRuntimeStream(benchmark::State& state) {
     std::ifstream in(fs::path(BOOSTER_SOURCE_DIR) / "tests/data/nrbf/default_player.dat", std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     for (auto _ : state) {
         std::string err;
         auto doc = decodeSave(bytes.data(), bytes.size(), err);
@@ -96,4 +99,3 @@ void BM_SaveLoadAndDecode(benchmark::State& state) {
 BENCHMARK(BM_SaveLoadAndDecode)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-

@@ -39,12 +39,17 @@ static void HudUiFrame(benchmark::State& state) {
     Text* counter = nullptr;
     for (int i = 0; i < state.range(0); ++i) {
         const std::string n = std::to_string(i);
-        RectTransform* panel = element(e, "Panel" + n, &canvas->transform(), {0, 100.0f * static_cast<float>(i % 15)}, {400, 90});
+        RectTransform* panel = element(e, "Panel" + n, &canvas->transform(),
+                                       {0, 100.0f * static_cast<float>(i % 15)}, {400, 90});
         panel->gameObject().addComponent<Image>()->color = Color(0, 0, 0, 0.5f);
-        auto* gauge = element(e, "Gauge" + n, &panel->transform(), {0, -30}, {300, 10})->gameObject().addComponent<Image>();
+        auto* gauge = element(e, "Gauge" + n, &panel->transform(), {0, -30}, {300, 10})
+                          ->gameObject()
+                          .addComponent<Image>();
         gauge->type = ImageType::Filled;
         gauge->setFillAmount(0.5f);
-        Text* t = element(e, "Label" + n, &panel->transform(), {0, 10}, {380, 50})->gameObject().addComponent<Text>();
+        Text* t = element(e, "Label" + n, &panel->transform(), {0, 10}, {380, 50})
+                      ->gameObject()
+                      .addComponent<Text>();
         t->text = "LABEL " + n;
         t->fontSize = 40;
         if (!counter) counter = t;

@@ -57,7 +57,9 @@ static void ParkFlight(benchmark::State& state) {
         auto& a = e.assets();
         GameObject* cube = a.addTemplate("Cube", {{"name", "Cube"}}, "bench");
         GameObject* crateT = a.addTemplate(
-            "Crate", {{"name", "Crate"}, {"components", {{{"kind", "BoxCollider"}, {"isTrigger", true}}, {{"kind", "MeshRenderer"}}}}},
+            "Crate",
+            {{"name", "Crate"},
+             {"components", {{{"kind", "BoxCollider"}, {"isTrigger", true}}, {{"kind", "MeshRenderer"}}}}},
             "bench");
         auto holder = [&](const char* n) {
             auto* h = a.create<BarrierBlockHolder>(n);
@@ -120,7 +122,8 @@ static void ParkFlight(benchmark::State& state) {
                 z = rocket.position().z;
             }
             const std::uint64_t n = s.allocations();
-            costs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+            costs.push_back(
+                std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
             if (steady) {
                 steadyAllocs += n;
                 ++steadyChanges;
@@ -133,7 +136,8 @@ static void ParkFlight(benchmark::State& state) {
         state.counters["changes"] = static_cast<double>(costs.size());
         state.counters["medianNsPerChange"] = costs[costs.size() / 2];
         double sum = 0;
-        for (double c : costs) sum += c;
+        for (double c : costs)
+            sum += c;
         state.counters["meanNsPerChange"] = sum / static_cast<double>(costs.size());
         state.counters["steadyAllocsPerChange"] =
             steadyChanges ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyChanges) : -1;

@@ -1,7 +1,7 @@
 // libFuzzer target for the save-file decoder, seeded with the reference streams:
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBOOSTER_FUZZ=ON -DBOOSTER_TESTS=OFF -DBOOSTER_BENCH=OFF
-//   cmake --build build-fuzz --target save_reader_fuzz
-//   build-fuzz/save_reader_fuzz -max_total_time=300 CORPUS_DIR tests/data/nrbf
+//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBOOSTER_FUZZ=ON -DBOOSTER_TESTS=OFF
+//   -DBOOSTER_BENCH=OFF cmake --build build-fuzz --target save_reader_fuzz build-fuzz/save_reader_fuzz
+//   -max_total_time=300 CORPUS_DIR tests/data/nrbf
 // (BOOSTER_FUZZ instruments every library, so libFuzzer sees the codec's coverage.)
 // Whatever the decoder accepts is written again and must decode to the same bytes once more, in
 // a stream where no id names both a library and an object.

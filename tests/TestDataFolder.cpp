@@ -39,6 +39,8 @@ const bool g_registered = [] {
 
 } // namespace
 
-const std::filesystem::path& testDataHome() { return g_home; }
+const std::filesystem::path& testDataHome() {
+    return g_home;
+}
 
 } // namespace booster::test

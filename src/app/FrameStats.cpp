@@ -7,8 +7,9 @@ namespace booster::app {
 
 namespace {
 int bucketOf(double v) {
-    if (!(v >= QuantileHistogram::kLowest)) return 0;  // also NaN
-    const double i = std::floor(std::log(v / QuantileHistogram::kLowest) / std::log(QuantileHistogram::kRatio)) + 1;
+    if (!(v >= QuantileHistogram::kLowest)) return 0; // also NaN
+    const double i =
+        std::floor(std::log(v / QuantileHistogram::kLowest) / std::log(QuantileHistogram::kRatio)) + 1;
     return static_cast<int>(std::min<double>(i, QuantileHistogram::kBuckets - 1));
 }
 
@@ -44,7 +45,8 @@ void FrameStats::addFrame(double costUs, std::uint64_t allocations, double unsca
     m_cost.add(costUs);
     if (m_frames % m_stride == 0) {
         if (m_frames / m_stride == kMarks) {
-            for (std::size_t i = 0; i < kMarks / 2; ++i) m_marks[i] = m_marks[2 * i];
+            for (std::size_t i = 0; i < kMarks / 2; ++i)
+                m_marks[i] = m_marks[2 * i];
             m_markCount = kMarks / 2;
             m_stride *= 2;
         }
@@ -66,7 +68,8 @@ nlohmann::json FrameStats::frameTimeJson() const {
 double FrameStats::steadyAllocations() const {
     if (m_frames == 0) return 0;
     const std::uint64_t half = m_frames / 2;
-    const std::size_t mark = std::min<std::size_t>(static_cast<std::size_t>((half + m_stride - 1) / m_stride), m_markCount - 1);
+    const std::size_t mark =
+        std::min<std::size_t>(static_cast<std::size_t>((half + m_stride - 1) / m_stride), m_markCount - 1);
     const std::uint64_t from = mark * m_stride;
     return static_cast<double>(m_allocations - m_marks[mark]) / static_cast<double>(m_frames - from);
 }

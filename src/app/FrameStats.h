@@ -12,7 +12,7 @@ namespace booster::app {
 // the quantiles of a positive quantity. A quantile is read to within 1 % of the sampled value;
 // values below 0.1 share the first bucket, values above 1e8 the last.
 class QuantileHistogram {
-public:
+  public:
     void add(double value);
     // The value at rank round(q * (count - 1)) of the sorted samples, as a bucket's midpoint
     // clamped to the smallest and largest sample; 0 when nothing was added.
@@ -22,9 +22,9 @@ public:
 
     static constexpr double kLowest = 0.1;
     static constexpr double kRatio = 1.01;
-    static constexpr int kBuckets = 2084;  // ceil(log(1e8 / 0.1) / log(1.01)) + 1
+    static constexpr int kBuckets = 2084; // ceil(log(1e8 / 0.1) / log(1.01)) + 1
 
-private:
+  private:
     std::array<std::uint64_t, kBuckets> m_buckets{};
     std::uint64_t m_count = 0;
     double m_min = 0;
@@ -32,7 +32,7 @@ private:
 };
 
 class FrameStats {
-public:
+  public:
     // One frame: what engine.frame() cost (µs), the heap allocations it made, and the unscaled
     // time (s) at its start.
     void addFrame(double costUs, std::uint64_t allocations, double unscaledTimeAtStart);
@@ -52,7 +52,7 @@ public:
 
     static constexpr std::size_t kMarks = 1024;
 
-private:
+  private:
     QuantileHistogram m_cost;
     QuantileHistogram m_interval;
     // m_marks[i]: the allocations of all frames before frame i * m_stride. The stride doubles

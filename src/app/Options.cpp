@@ -135,35 +135,42 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             if (!flag(o.noGhost)) return false;
         } else if (a == "--frames") {
             if (!(v = need("a number of frames"))) return false;
-            if (!parseLong(v, n) || n < 0) return error = "--frames needs a whole number of frames, got '" + std::string(v) + "'; see --help", false;
+            if (!parseLong(v, n) || n < 0)
+                return error = "--frames needs a whole number of frames, got '" + std::string(v) +
+                               "'; see --help",
+                       false;
             o.frames = n;
         } else if (a == "--seconds") {
             if (!(v = need("a number of seconds"))) return false;
             if (!parseDouble(v, d) || d < 0)
-                return error = "--seconds needs a finite number of seconds, got '" + std::string(v) + "'; see --help",
+                return error = "--seconds needs a finite number of seconds, got '" + std::string(v) +
+                               "'; see --help",
                        false;
             o.seconds = d;
         } else if (a == "--seed") {
             if (!(v = need("a number"))) return false;
             if (!parseU64(v, o.seed))
-                return error = "--seed needs a whole number from 0 to 18446744073709551615, got '" + std::string(v) +
-                               "'; see --help",
+                return error = "--seed needs a whole number from 0 to 18446744073709551615, got '" +
+                               std::string(v) + "'; see --help",
                        false;
         } else if (a == "--fps-cap") {
             if (!(v = need("frames per second"))) return false;
-            if (!parseLong(v, n) || n < 0 || n > 1000) return error = "--fps-cap needs frames per second from 0 to 1000; see --help", false;
+            if (!parseLong(v, n) || n < 0 || n > 1000)
+                return error = "--fps-cap needs frames per second from 0 to 1000; see --help", false;
             o.fpsCap = static_cast<int>(n);
         } else if (a == "--geometry") {
             if (!(v = need("WxH"))) return false;
             int w = 0, h = 0;
             char x = 0, extra = 0;
-            if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
-                w > 16384 || h > 16384)
-                return error = "--geometry needs WIDTHxHEIGHT in pixels (64 to 16384), got '" + std::string(v) + "'; see --help", false;
+            if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+                h < 64 || w > 16384 || h > 16384)
+                return error = "--geometry needs WIDTHxHEIGHT in pixels (64 to 16384), got '" +
+                               std::string(v) + "'; see --help",
+                       false;
             o.width = w, o.height = h;
             o.geometrySet = true;
-        } else if (a == "--data-dir" || a == "--data-root" || a == "--scene" || a == "--script" || a == "--report" ||
-                   a == "--screenshot" || a == "--replay") {
+        } else if (a == "--data-dir" || a == "--data-root" || a == "--scene" || a == "--script" ||
+                   a == "--report" || a == "--screenshot" || a == "--replay") {
             if (!(v = need("a value"))) return false;
             if (!*v) return error = a + " needs a non-empty value; see --help", false;
             std::string& target = a == "--data-dir"    ? o.dataDir
@@ -180,7 +187,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         }
     }
     if (!o.replay.empty() && (o.demo || !o.script.empty() || !o.scene.empty()))
-        return error = "--replay plays the recorded run alone: no --demo, --script or --scene; see --help", false;
+        return error = "--replay plays the recorded run alone: no --demo, --script or --scene; see --help",
+               false;
     return true;
 }
 

@@ -14,8 +14,8 @@ struct Options {
     bool noGhost = false;
     int width = 720, height = 1280;
     bool geometrySet = false; // --geometry given: the window keeps that size, else it fits the display
-    long frames = -1;       // stop after this many frames (-1: no limit)
-    double seconds = -1;    // stop after this much game time (-1: no limit)
+    long frames = -1;         // stop after this many frames (-1: no limit)
+    double seconds = -1;      // stop after this much game time (-1: no limit)
     std::uint64_t seed = 1;
     int fpsCap = 0;
     std::string dataDir, dataRoot, scene, script, report, screenshot, replay;

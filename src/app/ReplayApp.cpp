@@ -26,8 +26,10 @@ int prepareReplay(const Options& opt, const std::string& version, EngineConfig& 
         installGameServices(check);
         check.loadData();
         check.enableAssets(check.buildScenes().empty() ? std::string() : check.buildScenes().front());
-        if (ZepBooster* player = ReplayPlayer::findPlayer(check)) why = replay.refusal(*player, version);
-        else why = "the game's data has no player";
+        if (ZepBooster* player = ReplayPlayer::findPlayer(check))
+            why = replay.refusal(*player, version);
+        else
+            why = "the game's data has no player";
         check.shutdown();
     }
     if (!why.empty()) {

@@ -2,8 +2,8 @@
 // browser's animation frames. The page (shell.html, pre.js) has by then downloaded the data into
 // /data, loaded the persistent folder from IndexedDB into /persist, and turned the page's query
 // (?script=...&seed=...) into command-line arguments.
-#include "app/Options.h"
 #include "app/FrameStats.h"
+#include "app/Options.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -58,7 +58,8 @@ EM_JS(void, web_show_error, (const char* text), {
 // Leaving the page (closing the tab, reloading, following a link) ends the game as closing the
 // desktop window does: the scene is destroyed, so the game saves, and the folder is flushed.
 EM_JS(void, web_on_page_hide, (), {
-    window.addEventListener('pagehide', function() { _booster_page_hide(); });
+    window.addEventListener(
+        'pagehide', function() { _booster_page_hide(); });
 });
 
 EM_JS(void, web_first_frame, (), {
@@ -75,7 +76,8 @@ void frame(void*) {
     // A hidden page runs no frame (browsers give it few or none anyway): the game stands still and
     // its real time does not jump when it comes back.
     if (p.paused()) return;
-    g.script.feed(g.engine.input(), g.engine.time().unscaledTime + std::min<double>(dt, g.engine.time().maximumDeltaTime),
+    g.script.feed(g.engine.input(),
+                  g.engine.time().unscaledTime + std::min<double>(dt, g.engine.time().maximumDeltaTime),
                   static_cast<float>(g.engine.screenWidth()), static_cast<float>(g.engine.screenHeight()));
     if (g.engine.sceneLoadCount() != g.sceneLoads) {
         g.sceneLoads = g.engine.sceneLoadCount();

@@ -15,16 +15,16 @@
 #include "game/replay/ReplayRecorder.h"
 #include "platform/local/LocalServices.h"
 
-#include "platform/null/NullBackends.h"
 #include "platform/PlatformFactory.h"
+#include "platform/null/NullBackends.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <fstream>
-#include <clocale>
 #include <iostream>
 #include <locale>
 #include <thread>
@@ -38,7 +38,6 @@
 #endif
 
 using namespace booster;
-
 
 int main(int argc, char** argv) {
     app::Options opt;
@@ -60,7 +59,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-
     // Numbers shown to the player use the user's decimal mark (the C++ locale); the C locale stays
     // "C" so that data files and command lines parse the same everywhere.
     try {
@@ -71,7 +69,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
 
     EngineConfig cfg;
-    cfg.dataRoot = opt.dataRoot.empty() ? app::defaultDataRoot("/proc/self/exe", BOOSTER_DEFAULT_DATA_ROOT) : opt.dataRoot;
+    cfg.dataRoot = opt.dataRoot.empty() ? app::defaultDataRoot("/proc/self/exe", BOOSTER_DEFAULT_DATA_ROOT)
+                                        : opt.dataRoot;
     cfg.dataDir = opt.dataDir;
     cfg.seed = opt.seed;
     cfg.demo = opt.demo;
@@ -82,7 +81,8 @@ int main(int argc, char** argv) {
     ReplayFile replay;
     std::string replayScratch;
     if (!opt.replay.empty()) {
-        if (const int status = app::prepareReplay(opt, BOOSTER_VERSION, cfg, replay, replayScratch)) return status;
+        if (const int status = app::prepareReplay(opt, BOOSTER_VERSION, cfg, replay, replayScratch))
+            return status;
         cfg.screenWidth = opt.width = replay.screenWidth;
         cfg.screenHeight = opt.height = replay.screenHeight;
     }
@@ -121,8 +121,11 @@ int main(int argc, char** argv) {
         po.vsync = !offscreenShot;
         platform = createSdlPlatform(engine, po, error);
         if (!platform) {
-            if (offscreenShot) std::fprintf(stderr, "booster: cannot render offscreen for --screenshot (%s)\n", error.c_str());
-            else std::fprintf(stderr, "booster: cannot open a window: %s\n", error.c_str());
+            if (offscreenShot)
+                std::fprintf(stderr, "booster: cannot render offscreen for --screenshot (%s)\n",
+                             error.c_str());
+            else
+                std::fprintf(stderr, "booster: cannot open a window: %s\n", error.c_str());
             return 1;
         }
     }
@@ -135,7 +138,8 @@ int main(int argc, char** argv) {
     }
     if (!opt.scene.empty() && !engine.assets().hasScene(opt.scene)) {
         std::string names;
-        for (const std::string& n : engine.assets().sceneNames()) names += (names.empty() ? "" : ", ") + n;
+        for (const std::string& n : engine.assets().sceneNames())
+            names += (names.empty() ? "" : ", ") + n;
         std::fprintf(stderr, "booster: unknown scene '%s'; the scenes are: %s\n", opt.scene.c_str(),
                      names.empty() ? "(none)" : names.c_str());
         return 2;
@@ -186,7 +190,8 @@ int main(int argc, char** argv) {
         if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
         if (opt.seconds >= 0 && engine.time().time + pausedTime >= opt.seconds - 1e-9) break;
         if (player && player->done()) break;
-        if (opt.headless && !player && opt.frames < 0 && opt.seconds < 0 && engine.time().frameCount >= 600) break;
+        if (opt.headless && !player && opt.frames < 0 && opt.seconds < 0 && engine.time().frameCount >= 600)
+            break;
         if (engine.quitRequested()) break;
         double dt = fixedDt;
         if (platform) {
@@ -198,21 +203,25 @@ int main(int argc, char** argv) {
             last = now;
         }
         if (player) {
-            if (platform) std::this_thread::sleep_for(std::chrono::duration<double>(player->frameTime() - dt));
+            if (platform)
+                std::this_thread::sleep_for(std::chrono::duration<double>(player->frameTime() - dt));
             dt = player->frameTime();
             player->beforeFrame();
         }
-        script.feed(engine.input(), engine.time().unscaledTime + std::min<double>(dt, engine.time().maximumDeltaTime),
+        script.feed(engine.input(),
+                    engine.time().unscaledTime + std::min<double>(dt, engine.time().maximumDeltaTime),
                     static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
         const double startTime = engine.time().unscaledTime;
         const std::uint64_t allocBefore = alloc::count();
         const auto t0 = Clock::now();
-        if (started) stats.addFrameInterval(std::chrono::duration<double, std::micro>(t0 - previousStart).count());
+        if (started)
+            stats.addFrameInterval(std::chrono::duration<double, std::micro>(t0 - previousStart).count());
         started = true;
         previousStart = t0;
         engine.frame(dt);
         const auto t1 = Clock::now();
-        stats.addFrame(std::chrono::duration<double, std::micro>(t1 - t0).count(), alloc::count() - allocBefore, startTime);
+        stats.addFrame(std::chrono::duration<double, std::micro>(t1 - t0).count(),
+                       alloc::count() - allocBefore, startTime);
         if (engine.paused()) pausedTime += engine.time().unscaledDeltaTime;
         if (platform) platform->present();
     }
@@ -241,8 +250,10 @@ int main(int argc, char** argv) {
     engine.shutdown();
     recorder.reset();
     const bool replayMissed = player && !player->matches();
-    if (player) std::fprintf(replayMissed ? stderr : stdout, "booster: the replay %s the recorded state after %ld frames\n",
-                             replayMissed ? "did not reach" : "reached", player->framesPlayed());
+    if (player)
+        std::fprintf(replayMissed ? stderr : stdout,
+                     "booster: the replay %s the recorded state after %ld frames\n",
+                     replayMissed ? "did not reach" : "reached", player->framesPlayed());
     player.reset();
     app::removeScratch(replayScratch);
     report["logErrors"] = Log::errors();

@@ -4,7 +4,8 @@
 
 namespace booster {
 
-std::unique_ptr<Platform> createSdlPlatform(Engine& engine, const PlatformOptions& options, std::string& error) {
+std::unique_ptr<Platform> createSdlPlatform(Engine& engine, const PlatformOptions& options,
+                                            std::string& error) {
     auto p = std::make_unique<SdlPlatform>(engine, options);
     if (!p->open(error)) return nullptr;
     return p;

@@ -39,7 +39,7 @@ struct PlatformOptions {
     // display, unless SDL_VIDEODRIVER names one: a window nobody can see is an error, not a game.
     bool requireDisplay = false;
     bool vsync = true;
-    int fpsCap = 0; // --fps-cap N: at most N frames per second (0: no cap beyond vsync)
+    int fpsCap = 0;    // --fps-cap N: at most N frames per second (0: no cap beyond vsync)
     bool mute = false; // --mute: audio runs (positions advance) but nothing is heard
     bool audio = true; // false: no OpenAL at all (the engine keeps whatever audio backend it has)
     // No window on screen: forces SDL_VIDEODRIVER=offscreen (EGL, no X needed) unless the
@@ -66,7 +66,7 @@ struct PlatformFrameStats {
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Reads the window's and the devices' events: pointer, touches, space and gamepad A go into
@@ -114,7 +114,8 @@ public:
 // size in pixels.
 // Returns none with `error` set when no window or GL context can be made. The engine must outlive
 // the platform; the services are removed from the engine when the platform is destroyed.
-std::unique_ptr<Platform> createSdlPlatform(Engine& engine, const PlatformOptions& options, std::string& error);
+std::unique_ptr<Platform> createSdlPlatform(Engine& engine, const PlatformOptions& options,
+                                            std::string& error);
 
 // The window size for a display whose usable area is usableW x usableH points: width x height
 // scaled down, keeping its shape, to at most 90 % of the usable height and width; unchanged when it

@@ -34,7 +34,8 @@ TEST(FrameStats, QuantilesAgreeWithTheSortedSamples) {
     const Case cases[] = {
         {"uniform 1..1000", [](int i) { return 1.0 + i % 1000; }, 100'000},
         {"constant", [](int) { return 250.0; }, 1'000},
-        {"one slow frame in a hundred", [](int i) { return i % 100 == 0 ? 40'000.0 : 900.0 + i % 7; }, 50'000},
+        {"one slow frame in a hundred", [](int i) { return i % 100 == 0 ? 40'000.0 : 900.0 + i % 7; },
+         50'000},
         {"below the lowest bucket", [](int i) { return 0.01 * (1 + i % 3); }, 300},
         {"single sample", [](int) { return 1234.5; }, 1},
     };
@@ -60,7 +61,7 @@ TEST(FrameStats, ReportsFrameTimeInMillisecondsBesideTheCost) {
     FrameStats stats;
     for (int i = 0; i < 1000; ++i) {
         stats.addFrame(2000.0, 0, i / 60.0);
-        stats.addFrameInterval(i % 100 >= 98 ? 50'000.0 : 16'667.0);  // 2 % slow frames
+        stats.addFrameInterval(i % 100 >= 98 ? 50'000.0 : 16'667.0); // 2 % slow frames
     }
     const auto t = stats.frameTimeJson();
     EXPECT_NEAR(t["medianMs"].get<double>(), 16.667, 0.17);
@@ -84,7 +85,8 @@ TEST(FrameStats, SteadyAllocationsAreTheSecondHalfAndTheMaximumSkipsTheFirstSeco
         EXPECT_NEAR(stats.steadyAllocations(), c.expectedMean, 1e-9) << c.frames;
     }
     FrameStats stats;
-    for (int i = 0; i < 600; ++i) stats.addFrame(1.0, i < 60 ? 900u : (i == 300 ? 7u : 1u), i / 60.0);
+    for (int i = 0; i < 600; ++i)
+        stats.addFrame(1.0, i < 60 ? 900u : (i == 300 ? 7u : 1u), i / 60.0);
     EXPECT_EQ(stats.maxAllocationsAfterFirstSecond(), 7u);
     EXPECT_EQ(FrameStats().steadyAllocations(), 0);
 }

@@ -1,6 +1,6 @@
 #include "app/Options.h"
-#include "engine/core/Input.h"
 #include "TestDataFolder.h"
+#include "engine/core/Input.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace booster;
 
@@ -25,8 +25,8 @@ bool parse(std::vector<const char*> args, app::Options& o, std::string& err) {
 TEST(Options, ParsesTheFlags) {
     app::Options o;
     std::string err;
-    ASSERT_TRUE(parse({"--headless", "--frames", "30", "--seconds=2.5", "--seed", "9", "--geometry", "1280x720", "--demo",
-                       "--report", "r.json", "--data-dir", "d"},
+    ASSERT_TRUE(parse({"--headless", "--frames", "30", "--seconds=2.5", "--seed", "9", "--geometry",
+                       "1280x720", "--demo", "--report", "r.json", "--data-dir", "d"},
                       o, err))
         << err;
     EXPECT_TRUE(o.headless && o.demo);
@@ -41,10 +41,24 @@ TEST(Options, ParsesTheFlags) {
 
 TEST(Options, BadArgumentsPointToHelp) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--seconds", "-1"}, {"--geometry", "100"},
-        {"--geometry", "10x10"}, {"--headless=yes"}, {"--report", ""}, {"-x"},
-        {"--seconds", "inf"}, {"--seconds", "-inf"}, {"--seconds", "nan"}, {"--seconds", "1e999"},
-        {"--seed", "-1"}, {"--seed", "18446744073709551616"}, {"--seed", "0x10"}, {"--seed", "+5"}, {"--seed", ""},
+        {"--bogus"},
+        {"--frames"},
+        {"--frames", "ten"},
+        {"--seconds", "-1"},
+        {"--geometry", "100"},
+        {"--geometry", "10x10"},
+        {"--headless=yes"},
+        {"--report", ""},
+        {"-x"},
+        {"--seconds", "inf"},
+        {"--seconds", "-inf"},
+        {"--seconds", "nan"},
+        {"--seconds", "1e999"},
+        {"--seed", "-1"},
+        {"--seed", "18446744073709551616"},
+        {"--seed", "0x10"},
+        {"--seed", "+5"},
+        {"--seed", ""},
     };
     for (const auto& args : bad) {
         app::Options o;
@@ -92,8 +106,9 @@ TEST(Options, ReportFolderIsMadeAtStartAndTheReportNeverOverwritesTheScript) {
 TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
     InputScript s;
     std::string err;
-    ASSERT_TRUE(s.parse(R"({"events": [{"at": 0.5, "type": "press", "x": 0.25, "y": 0.5}, {"at": 1, "type": "release"}]})",
-                        "s.json", err))
+    ASSERT_TRUE(s.parse(
+        R"({"events": [{"at": 0.5, "type": "press", "x": 0.25, "y": 0.5}, {"at": 1, "type": "release"}]})",
+        "s.json", err))
         << err;
     Input in;
     s.feed(in, 0.4, 100, 200);
@@ -106,21 +121,25 @@ TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
     s.feed(in, 2, 100, 200);
     in.beginFrame();
     EXPECT_TRUE(in.pointerUp());
-    EXPECT_EQ(in.pointerPosition(), Vec2(25, 100)) << "a release without coordinates stays where the press was";
+    EXPECT_EQ(in.pointerPosition(), Vec2(25, 100))
+        << "a release without coordinates stays where the press was";
     EXPECT_TRUE(s.finished());
 
     const std::pair<const char*, const char*> bad[] = {
         {"[]", "expected an object with an \"events\" array"},
         {R"({"events": [{"at": 1, "type": "jump"}]})", "events[0].type: unknown event type \"jump\""},
         {R"({"events": [{"at": 1, "type": "tap"}]})", "events[0].on: a tap needs the UI object"},
-        {R"({"events": [{"at": 1, "type": "tap", "on": "A", "timeout": -1}]})", "events[0].timeout: expected seconds"},
-        {R"({"events": [{"at": 1, "type": "press"}, {"at": 0.5, "type": "release"}]})", "events[1]: \"at\" must not go back"},
+        {R"({"events": [{"at": 1, "type": "tap", "on": "A", "timeout": -1}]})",
+         "events[0].timeout: expected seconds"},
+        {R"({"events": [{"at": 1, "type": "press"}, {"at": 0.5, "type": "release"}]})",
+         "events[1]: \"at\" must not go back"},
         {R"({"events": [{"at": 1, "type": "press", "x": 2}]})", "events[0].x: expected a fraction"},
         {"{", "not valid JSON"},
         // Where to look: the line and column of the event, or of the syntax error.
         {"{\"events\": [\n  {\"at\": 1, \"type\": \"press\"},\n  {\"at\": 2, \"type\": \"jump\"}]}",
          "s.json: line 3, column 3: events[1].type: unknown event type"},
-        {"{\"events\": [\n  {\"at\": 1,, \"type\": \"press\"}]}", "s.json: not valid JSON at line 2, column "},
+        {"{\"events\": [\n  {\"at\": 1,, \"type\": \"press\"}]}",
+         "s.json: not valid JSON at line 2, column "},
         {R"({"events": [{"at": 1e400, "type": "press"}]})", "not valid JSON at line 1, column"},
         // A first event before the start says so, rather than that time went back.
         {R"({"events": [{"at": -0.5, "type": "press"}]})", "events[0].at: expected 0 or more seconds"},
@@ -139,8 +158,8 @@ nlohmann::json runBooster(const std::string& args, const std::string& environmen
     // A fresh data folder per run, so that one run's save file does not feed the next.
     const std::string home = booster::test::testDataHome().string() + "/booster-home-" + tag;
     std::filesystem::remove_all(home);
-    const std::string cmd = environment + std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " " + args +
-                            " --report " + report + " 2>/dev/null";
+    const std::string cmd = environment + std::string(BOOSTER_BINARY) + " --headless --data-dir " + home +
+                            " " + args + " --report " + report + " 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(report);
     std::stringstream ss;
@@ -158,11 +177,14 @@ TEST(Booster, HeadlessRunsWithTheSameSeedReportTheSame) {
     nlohmann::json a = runBooster("--seconds 3 --seed 5");
     nlohmann::json b = runBooster("--seconds 3 --seed 5");
     ASSERT_TRUE(a.is_object());
-    for (const char* key : {"frames", "gameTime", "scene", "frameCost", "frameTime", "heapAllocationsPerFrame",
-                            "heapAllocationsMaxPerFrame", "logErrors", "logWarnings"})
+    for (const char* key :
+         {"frames", "gameTime", "scene", "frameCost", "frameTime", "heapAllocationsPerFrame",
+          "heapAllocationsMaxPerFrame", "logErrors", "logWarnings"})
         EXPECT_TRUE(a.contains(key)) << key;
-    for (const char* key : {"medianUs", "p99Us", "maxUs"}) EXPECT_TRUE(a["frameCost"].contains(key)) << key;
-    for (const char* key : {"medianMs", "p99Ms"}) EXPECT_TRUE(a["frameTime"].contains(key)) << key;
+    for (const char* key : {"medianUs", "p99Us", "maxUs"})
+        EXPECT_TRUE(a["frameCost"].contains(key)) << key;
+    for (const char* key : {"medianMs", "p99Ms"})
+        EXPECT_TRUE(a["frameTime"].contains(key)) << key;
     EXPECT_EQ(a["frames"], 180);
     dropTimings(a);
     dropTimings(b);
@@ -170,12 +192,13 @@ TEST(Booster, HeadlessRunsWithTheSameSeedReportTheSame) {
 }
 
 TEST(Booster, HeadlessScreenshotRendersOffscreenAndFliesTheSame) {
-    const std::string png = testing::TempDir() + "booster-headless-shot-" + std::to_string(::getpid()) + ".png";
+    const std::string png =
+        testing::TempDir() + "booster-headless-shot-" + std::to_string(::getpid()) + ".png";
     std::remove(png.c_str());
     // The GL driver, unloaded when the window goes, keeps a few allocations that the leak checker of
     // a sanitizer build can no longer name (the GL tests check our own GL code for leaks).
-    nlohmann::json shot =
-        runBooster("--scene GameScene --seconds 1 --seed 3 --screenshot " + png, "ASAN_OPTIONS=detect_leaks=0 ");
+    nlohmann::json shot = runBooster("--scene GameScene --seconds 1 --seed 3 --screenshot " + png,
+                                     "ASAN_OPTIONS=detect_leaks=0 ");
     nlohmann::json plain = runBooster("--scene GameScene --seconds 1 --seed 3");
     ASSERT_TRUE(shot.is_object() && plain.is_object());
     std::ifstream in(png, std::ios::binary);
@@ -195,8 +218,9 @@ TEST(Booster, ADataErrorAtStartUpEndsTheGameWithStatusOne) {
     std::filesystem::create_directories(root / "assets");
     std::ofstream(root / "assets" / "numbers.json") << "[\n  1e400\n]\n";
     const auto err = booster::test::testDataHome() / "stderr.txt";
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --frames 2 --data-root " + root.string() +
-                            " --data-dir " + (booster::test::testDataHome() / "home").string() + " 2>" + err.string();
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --frames 2 --data-root " +
+                            root.string() + " --data-dir " +
+                            (booster::test::testDataHome() / "home").string() + " 2>" + err.string();
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -206,11 +230,13 @@ TEST(Booster, ADataErrorAtStartUpEndsTheGameWithStatusOne) {
 }
 
 TEST(Booster, UsageErrorsExitWithTwoAndAnUnknownSceneListsTheScenes) {
-    const std::string out = booster::test::testDataHome().string() + "/booster-usage-" + std::to_string(::getpid()) + ".txt";
+    const std::string out =
+        booster::test::testDataHome().string() + "/booster-usage-" + std::to_string(::getpid()) + ".txt";
     const char* cases[] = {"--no-such-flag", "--seconds inf", "--scene NoSuchScene"};
     for (const char* args : cases) {
-        const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + booster::test::testDataHome().string() + "/" +
-                                "booster-usage-home " + args + " >" + out + " 2>&1";
+        const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " +
+                                booster::test::testDataHome().string() + "/" + "booster-usage-home " + args +
+                                " >" + out + " 2>&1";
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << args;
         EXPECT_EQ(WEXITSTATUS(status), 2) << args;

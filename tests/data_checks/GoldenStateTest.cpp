@@ -3,6 +3,7 @@
 // motion, the run's distance and money). Two runs of one build agreeing is not enough: this
 // catches a change that alters the flight for every build at once. A change that alters the
 // flight on purpose re-pins the value in its own commit and says why.
+#include "TestDataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -10,7 +11,6 @@
 #include "game/core/FloatVariable.h"
 #include "game/feedback/GameServices.h"
 #include "platform/null/NullBackends.h"
-#include "TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ struct Fnv {
     std::uint64_t h = 1469598103934665603ull;
     void bytes(const void* p, std::size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
     }
     void f(float v) {
         if (v == 0) v = 0; // -0 and +0 are the same state
@@ -52,7 +53,8 @@ void hashTree(Fnv& h, const GameObject& g) {
             h.v3(rb->angularVelocity());
         }
     }
-    for (const auto& c : g.children()) hashTree(h, *c);
+    for (const auto& c : g.children())
+        hashTree(h, *c);
 }
 
 std::uint64_t demoStateHash() {
@@ -68,9 +70,11 @@ std::uint64_t demoStateHash() {
     EXPECT_TRUE(e.loadData());
     e.enableAssets("GameScene");
     EXPECT_TRUE(e.loadSceneNow("GameScene"));
-    for (int i = 0; i < 3600; ++i) e.frame(1.0 / 60);
+    for (int i = 0; i < 3600; ++i)
+        e.frame(1.0 / 60);
     Fnv h;
-    for (const auto& r : e.activeScene().roots()) hashTree(h, *r);
+    for (const auto& r : e.activeScene().roots())
+        hashTree(h, *r);
     for (const char* name : {"CurrentDistance", "CurrentPickedUp", "Idle_TotalPoints"})
         if (auto* v = e.assets().find<FloatVariable>(name)) h.f(v->value());
     e.shutdown();

@@ -1,8 +1,8 @@
 // Whole runs of the shipped game, driven by the input scripts in tools/content/scripts: from the
 // menu's START through the flight, the end of the run, the prize panel and the settlement back to
 // the menu, with the money that reaches the save file.
-#include "engine/core/Engine.h"
 #include "TestDataFolder.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
@@ -39,7 +39,8 @@ EngineConfig config(const std::string& dataDir) {
 
 // Plays `script` from the menu for up to `seconds` at 60 frames a second, as booster --headless
 // --script does, with the local rewarded video (of `videoSeconds`).
-RunResult play(const std::string& dataDir, const std::string& script, double seconds, float videoSeconds = 5) {
+RunResult play(const std::string& dataDir, const std::string& script, double seconds,
+               float videoSeconds = 5) {
     LogCapture log;
     RunResult out;
     {
@@ -72,7 +73,8 @@ RunResult play(const std::string& dataDir, const std::string& script, double sec
         installGameServices(e);
         EXPECT_TRUE(e.loadData());
         e.enableAssets("StartMenuScene");
-        out.money = e.assets().find<ZepBooster>("PlayerZepBooster")->findVariable("Idle_TotalPoints")->value();
+        out.money =
+            e.assets().find<ZepBooster>("PlayerZepBooster")->findVariable("Idle_TotalPoints")->value();
         e.shutdown();
     }
     for (const auto& l : log.lines())
@@ -88,13 +90,15 @@ std::string freshDir(const char* name) {
 
 std::vector<std::string> titles(const nlohmann::json& s) {
     std::vector<std::string> t;
-    for (const auto& p : s["payouts"]) t.push_back(p["title"]);
+    for (const auto& p : s["payouts"])
+        t.push_back(p["title"]);
     return t;
 }
 
 double sumOfCeils(const nlohmann::json& s) {
     double m = 0;
-    for (const auto& p : s["payouts"]) m += std::ceil(p["amount"].get<double>());
+    for (const auto& p : s["payouts"])
+        m += std::ceil(p["amount"].get<double>());
     return m;
 }
 
@@ -110,7 +114,8 @@ TEST(RunSettlement, AFirstRunPaysEverySourceTakesThePrizeAndSavesTheMoney) {
     EXPECT_TRUE(s["ended"]);
     EXPECT_FALSE(s["speedUp"]);
     EXPECT_EQ(s["prizePanelShown"], 1);
-    EXPECT_EQ(titles(s), (std::vector<std::string>{"Distance", "Picked Up", "Dist. Record", "Speed. Record"}));
+    EXPECT_EQ(titles(s),
+              (std::vector<std::string>{"Distance", "Picked Up", "Dist. Record", "Speed. Record"}));
     // money = ceil(distance) + ceil(picked up) + ceil(2 x distance record) + ceil(speed record)
     const auto& p = s["payouts"];
     EXPECT_FLOAT_EQ(p[2]["amount"].get<float>(), 2 * p[0]["amount"].get<float>()); // the record is this run

@@ -58,8 +58,7 @@ struct ShippedData : ::testing::Test {
             if (l.level != LogLevel::Info) s += l.text + "\n";
         return s;
     }
-    template <class T>
-    T* asset(const std::string& name) {
+    template <class T> T* asset(const std::string& name) {
         T* a = e.assets().find<T>(name);
         EXPECT_NE(a, nullptr) << name;
         return a;
@@ -73,7 +72,8 @@ TEST_F(ShippedData, BothScenesLoadAndRunWithoutErrorOrWarningLines) {
     EXPECT_EQ(e.buildScenes()[1], "GameScene");
     for (const std::string& scene : e.buildScenes()) {
         ASSERT_TRUE(e.loadSceneNow(scene)) << scene;
-        for (int i = 0; i < 120; ++i) e.frame(1.0 / 60);
+        for (int i = 0; i < 120; ++i)
+            e.frame(1.0 / 60);
     }
     EXPECT_EQ(problems(), "");
 }
@@ -104,7 +104,8 @@ TEST_F(ShippedData, AScriptedTapOnStartLoadsTheGameScene) {
     ASSERT_TRUE(e.loadSceneNow("StartMenuScene"));
     InputScript script;
     std::string err;
-    ASSERT_TRUE(script.parse(R"({"events": [{"at": 0.2, "type": "tap", "on": "text:START", "timeout": 2}]})", "tap.json", err))
+    ASSERT_TRUE(script.parse(R"({"events": [{"at": 0.2, "type": "tap", "on": "text:START", "timeout": 2}]})",
+                             "tap.json", err))
         << err;
     script.setTapFinder(findTapTarget);
     for (int i = 0; i < 60 && e.activeScene().name() != "GameScene"; ++i) {
@@ -122,9 +123,11 @@ TEST_F(ShippedData, VariablesAndAttributesCarryTheNamesTheCodeLooksUp) {
                           "CurrentVelocity", "CurrentTankMax", "CurrentAlt", "Idle_TotalPoints",
                           "Idle_LastReachedDistance", "Idle_NextTargetDistance", "Idle_MaxVelocity"})
         EXPECT_NE(dynamic_cast<FloatAlarmingVariable*>(p.findVariable(n)), nullptr) << n;
-    for (const char* n : {"Idle_TotalPoints", "Idle_LastReachedDistance", "Idle_NextTargetDistance", "Idle_MaxVelocity"}) {
+    for (const char* n :
+         {"Idle_TotalPoints", "Idle_LastReachedDistance", "Idle_NextTargetDistance", "Idle_MaxVelocity"}) {
         bool idle = false;
-        for (const auto& v : p._Data_Idle) idle = idle || (v && v->name() == n);
+        for (const auto& v : p._Data_Idle)
+            idle = idle || (v && v->name() == n);
         EXPECT_TRUE(idle) << n << " must be in _Data_Idle to be restored from the save file";
     }
     ASSERT_NE(p.findVariable("ID_MaxSpeed"), nullptr);
@@ -178,7 +181,8 @@ TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
             EXPECT_NE(prop->prefab.get(), nullptr) << prop->name();
         }
         bool starter = false;
-        for (const auto& earned : p._Data_EarnedProps) starter = starter || earned.get() == prop.get();
+        for (const auto& earned : p._Data_EarnedProps)
+            starter = starter || earned.get() == prop.get();
         if (!starter) {
             EXPECT_GT(prop->pointsToGain, lastPrize) << prop->name() << ": prizes in the catalogue grow";
             lastPrize = prop->pointsToGain;
@@ -191,7 +195,8 @@ TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
             EXPECT_TRUE(r->FrictionParticleSystem) << r->name();
         }
         if (auto* t = dynamic_cast<ParkTheme*>(prop.get())) {
-            EXPECT_TRUE(t->finishLine && t->OldRecordLine && t->BasicBlock && t->impactParticles && t->impactSound)
+            EXPECT_TRUE(t->finishLine && t->OldRecordLine && t->BasicBlock && t->impactParticles &&
+                        t->impactSound)
                 << t->name();
             EXPECT_FALSE(t->CenterBlocks.empty() || t->sideBlocks.empty() || t->levelCollectables.empty() ||
                          t->Clouds.empty())
@@ -224,13 +229,15 @@ TEST_F(ShippedData, EveryClipIsSynthesisedAndTheMusicGroupExists) {
     EXPECT_GE(clips, 9);
     std::vector<Sound*> sounds;
     e.assets().findAll(sounds);
-    for (Sound* s : sounds) EXPECT_TRUE(s->clip) << s->name();
+    for (Sound* s : sounds)
+        EXPECT_TRUE(s->clip) << s->name();
 
     ASSERT_TRUE(e.loadSceneNow("GameScene"));
     auto* sm = e.findObjectOfType<SoundManager>();
     ASSERT_NE(sm, nullptr);
     bool bg = false;
-    for (const auto& g : sm->SoundGroups) bg = bg || (g.GroupName == "BG" && g.sounds.size() >= 2);
+    for (const auto& g : sm->SoundGroups)
+        bg = bg || (g.GroupName == "BG" && g.sounds.size() >= 2);
     EXPECT_TRUE(bg);
 }
 

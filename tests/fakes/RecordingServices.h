@@ -15,7 +15,7 @@ namespace booster::fakes {
 
 // Results are held until deliver() (the test plays the frame loop's part).
 class FakeAdService : public AdService {
-public:
+  public:
     bool initializedRightAway = true;
     bool ready = true;
     std::vector<std::string> initializeCalls;
@@ -43,18 +43,18 @@ public:
             if (cb) cb(r);
     }
 
-private:
+  private:
     bool m_initialized = false;
 };
 
 class FakeAnalytics : public AnalyticsService {
-public:
+  public:
     std::vector<std::string> events;
     void customEvent(const std::string& eventName) override { events.push_back(eventName); }
 };
 
 class FakeAttribution : public AttributionService {
-public:
+  public:
     std::vector<AttributionConfig> starts;
     const Kind* component = nullptr;
     const Kind* sceneComponent() const override { return component; }
@@ -62,7 +62,7 @@ public:
 };
 
 class FakeVibrator : public Vibrator {
-public:
+  public:
     struct Call {
         std::vector<std::int64_t> pattern; // a single duration is a one-element pattern
         int repeat;                        // -2: the single-duration call
@@ -70,12 +70,14 @@ public:
     std::vector<Call> calls;
     int cancels = 0;
     void vibrate(std::int64_t ms) override { calls.push_back({{ms}, -2}); }
-    void vibrate(const std::vector<std::int64_t>& pattern, int repeat) override { calls.push_back({pattern, repeat}); }
+    void vibrate(const std::vector<std::int64_t>& pattern, int repeat) override {
+        calls.push_back({pattern, repeat});
+    }
     void cancel() override { ++cancels; }
 };
 
 class FakeScreen : public ScreenService {
-public:
+  public:
     std::vector<bool> calls;
     void setNeverSleep(bool n) override { calls.push_back(n); }
 };

@@ -22,7 +22,8 @@ PcmData sine(double hz, double seconds, float amplitude = 0.5f) {
     p.channels = 1;
     const auto n = static_cast<std::size_t>(seconds * kRate);
     for (std::size_t i = 0; i < n; ++i)
-        p.samples.push_back(amplitude * static_cast<float>(std::sin(2 * M_PI * hz * static_cast<double>(i) / kRate)));
+        p.samples.push_back(amplitude *
+                            static_cast<float>(std::sin(2 * M_PI * hz * static_cast<double>(i) / kRate)));
     return p;
 }
 
@@ -50,7 +51,7 @@ Heard listen(AlAudio& a, double seconds) {
 }
 
 class Loopback : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         audio = AlAudio::openLoopback(kRate, error);
@@ -92,7 +93,8 @@ TEST_F(Loopback, ClipEndsUnlessLoopedAndPositionsSeek) {
     const PcmData clip = sine(300, 0.2);
     const VoiceId once = audio->createVoice();
     const VoiceId looped = audio->createVoice();
-    for (VoiceId v : {once, looped}) audio->setClip(v, &clip);
+    for (VoiceId v : {once, looped})
+        audio->setClip(v, &clip);
     audio->setLoop(looped, true);
     audio->play(once);
     audio->play(looped);

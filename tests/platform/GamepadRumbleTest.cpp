@@ -49,16 +49,16 @@ TEST(GamepadRumble, RepeatLoopsFromItsIndexUntilCancelled) {
     EXPECT_TRUE(m.rumble.patternRunning());
     const auto n = m.calls.size();
     EXPECT_GT(n, 10u);
-    for (std::size_t i = 4; i < n; ++i) EXPECT_TRUE(m.calls[i] == 0 || m.calls[i] == 40) << i;
+    for (std::size_t i = 4; i < n; ++i)
+        EXPECT_TRUE(m.calls[i] == 0 || m.calls[i] == 40) << i;
     m.rumble.cancel();
     EXPECT_EQ(m.calls.back(), 0);
     EXPECT_FALSE(m.rumble.patternRunning());
 }
 
 TEST(GamepadRumble, RepeatsWithoutLengthOrOutOfRangePlayOnce) {
-    for (auto [pattern, repeat] : {std::pair<std::vector<std::int64_t>, int>{{0, 50, 0, 0}, 2},
-                                   {{0, 50}, 7},
-                                   {{-10, 50}, -3}}) {
+    for (auto [pattern, repeat] :
+         {std::pair<std::vector<std::int64_t>, int>{{0, 50, 0, 0}, 2}, {{0, 50}, 7}, {{-10, 50}, -3}}) {
         Motor m;
         m.rumble.vibrate(pattern, repeat);
         m.rumble.tick(0);

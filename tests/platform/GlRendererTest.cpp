@@ -92,8 +92,9 @@ RenderFrame testScene() {
 
 // A world point to top-row-first picture coordinates.
 Vec2 toPicture(const RenderFrame& f, Vec3 world) {
-    const Mat4 vp = f.camera.projection(static_cast<float>(f.screenWidth) / static_cast<float>(f.screenHeight)) *
-                    f.camera.view();
+    const Mat4 vp =
+        f.camera.projection(static_cast<float>(f.screenWidth) / static_cast<float>(f.screenHeight)) *
+        f.camera.view();
     const Vec4 c = vp * Vec4(world, 1);
     const float x = (c.x / c.w * 0.5f + 0.5f) * static_cast<float>(f.screenWidth);
     const float y = (1 - (c.y / c.w * 0.5f + 0.5f)) * static_cast<float>(f.screenHeight);
@@ -108,7 +109,8 @@ Color around(const gl::Picture& p, Vec2 at, int half = 3) {
 int countPixels(const gl::Picture& p, int x0, int y0, int x1, int y1, bool (*test)(const std::uint8_t*)) {
     int n = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x) n += test(p.pixel(x, y)) ? 1 : 0;
+        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x)
+            n += test(p.pixel(x, y)) ? 1 : 0;
     return n;
 }
 
@@ -173,15 +175,16 @@ TEST_P(GlRendererScene, TestSceneShowsEveryKindOfElementWhereExpected) {
 
     // The particle burst: yellow dots about its centre.
     const Vec2 burst = toPicture(f, {0, 6.5f, 0});
-    const int yellow = countPixels(p, static_cast<int>(burst.x) - 40, static_cast<int>(burst.y) - 40,
-                                   static_cast<int>(burst.x) + 40, static_cast<int>(burst.y) + 40,
-                                   [](const std::uint8_t* c) { return c[0] > 200 && c[1] > 190 && c[2] < 120; });
+    const int yellow =
+        countPixels(p, static_cast<int>(burst.x) - 40, static_cast<int>(burst.y) - 40,
+                    static_cast<int>(burst.x) + 40, static_cast<int>(burst.y) + 40,
+                    [](const std::uint8_t* c) { return c[0] > 200 && c[1] > 190 && c[2] < 120; });
     EXPECT_GT(yellow, 200) << "particle burst";
 
     // The label: white glyph pixels, but far from a filled block.
     const int labelPixels = (kW - 40) * 70;
-    const int white = countPixels(p, 20, 20, kW - 20, 90,
-                                  [](const std::uint8_t* c) { return c[0] > 230 && c[1] > 230 && c[2] > 230; });
+    const int white = countPixels(
+        p, 20, 20, kW - 20, 90, [](const std::uint8_t* c) { return c[0] > 230 && c[1] > 230 && c[2] > 230; });
     EXPECT_GT(white, labelPixels / 40) << "label";
     EXPECT_LT(white, labelPixels / 2) << "label";
 
@@ -191,7 +194,8 @@ TEST_P(GlRendererScene, TestSceneShowsEveryKindOfElementWhereExpected) {
     EXPECT_NEAR(barLeft.r, 1.0f, 0.05f);
     EXPECT_NEAR(barLeft.g, 0.5f, 0.05f);
     EXPECT_NEAR(barLeft.b, 0.0f, 0.05f);
-    EXPECT_FALSE(std::fabs(barRight.r - 1) < 0.1f && std::fabs(barRight.g - 0.5f) < 0.1f) << "right half unfilled";
+    EXPECT_FALSE(std::fabs(barRight.r - 1) < 0.1f && std::fabs(barRight.g - 0.5f) < 0.1f)
+        << "right half unfilled";
 }
 
 TEST(GlRenderer, LensDistortionBendsThePictureAboutItsCentre) {
@@ -235,7 +239,8 @@ TEST(GlRenderer, DrawCallsStayFlatAsBoxesMultiply) {
     for (int k = 0; k < 2; ++k) {
         RenderFrame f = testScene();
         std::vector<Vec3> grid;
-        for (int i = 0; i < counts[k]; ++i) grid.push_back({static_cast<float>(i % 20) - 10, 0.5f, 5.0f + static_cast<float>(i / 20)});
+        for (int i = 0; i < counts[k]; ++i)
+            grid.push_back({static_cast<float>(i % 20) - 10, 0.5f, 5.0f + static_cast<float>(i / 20)});
         f.meshBatches.push_back(boxBatch(7, Color(0.8f, 0.8f, 0.2f), grid, 0.4f));
         gl.renderer->render(f);
         draws[k] = gl.renderer->stats().drawCalls;
@@ -305,7 +310,8 @@ TEST(GlRenderer, OverlayDrawsIntoTheWindowButNotIntoScreenshots) {
     gl::writePng(booster::testing::testOutputDir() + "/gl-overlay.png", window, error);
     const gl::Picture shot = gl.renderer->lastFrame();
     auto pale = [](const std::uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 100 && c[2] < 190; };
-    EXPECT_GT(countPixels(window, 0, 0, 110, 45, pale), 100) << "overlay text in the window's top-left corner";
+    EXPECT_GT(countPixels(window, 0, 0, 110, 45, pale), 100)
+        << "overlay text in the window's top-left corner";
     EXPECT_EQ(countPixels(shot, 0, 0, 110, 45, pale), 0) << "no overlay in the screenshot";
 }
 
@@ -351,10 +357,12 @@ TEST(GlRenderer, UiTextsImagesAndRectanglesShareADrawInTheirOrder) {
         t.id = TextureData::nextId();
         t.width = t.height = 4;
         t.linearFilter = linear;
-        for (int i = 0; i < 16; ++i) t.rgba.insert(t.rgba.end(), {r, g, b, 255});
+        for (int i = 0; i < 16; ++i)
+            t.rgba.insert(t.rgba.end(), {r, g, b, 255});
         return t;
     };
-    const TextureData red = solid(255, 0, 0, true), blue = solid(0, 0, 255, true), green = solid(0, 255, 0, false);
+    const TextureData red = solid(255, 0, 0, true), blue = solid(0, 0, 255, true),
+                      green = solid(0, 255, 0, false);
     RenderFrame f;
     f.screenWidth = f.screenHeight = 100;
     f.camera.background = Color(0, 0, 0, 1);
@@ -476,7 +484,8 @@ TEST(GlRendererWarmUp, StatesFirstDrawnInPlayAllocateNothing) {
     cloud.width = cloud.height = 8;
     cloud.rgba.assign(8 * 8 * 4, 200);
     early.meshBatches[0].material.texture = &cloud;
-    for (int i = 0; i < 3; ++i) gl.renderer->render(early); // every upload done
+    for (int i = 0; i < 3; ++i)
+        gl.renderer->render(early); // every upload done
 
     RenderFrame later = withBurst(false, true);
     later.meshBatches[0].material.texture = &cloud;

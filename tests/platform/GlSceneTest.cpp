@@ -106,7 +106,8 @@ TEST(GlScene, ComponentsOfAPlayedSceneReachThePicture) {
     bar->fillMethod = FillMethod::Horizontal;
     bar->setFillAmount(0.5f);
 
-    for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
+    for (int i = 0; i < 3; ++i)
+        e.frame(1.0 / 60);
     const gl::Picture p = gl.renderer->lastFrame();
     ASSERT_EQ(p.width, kW);
     ASSERT_TRUE(gl.platform->screenshot(booster::testing::testOutputDir() + "/gl-component-scene.png"));
@@ -116,7 +117,8 @@ TEST(GlScene, ComponentsOfAPlayedSceneReachThePicture) {
         const int x = static_cast<int>(s.x), y = kH - 1 - static_cast<int>(s.y);
         return meanColor(p, x - 2, y - 2, x + 3, y + 3);
     };
-    const Color red = at({-2.5f, 1.5f, -0.76f}), green = at({0.5f, 1.6f, -0.76f}), blue = at({2.5f, 1.5f, -0.76f});
+    const Color red = at({-2.5f, 1.5f, -0.76f}), green = at({0.5f, 1.6f, -0.76f}),
+                blue = at({2.5f, 1.5f, -0.76f});
     EXPECT_GT(red.r, red.g + 0.3f);
     EXPECT_GT(green.g, green.r + 0.3f);
     EXPECT_GT(blue.b, blue.r + 0.3f);
@@ -131,13 +133,16 @@ TEST(GlScene, ComponentsOfAPlayedSceneReachThePicture) {
         const int cx = static_cast<int>(s.x), cy = kH - 1 - static_cast<int>(s.y);
         int n = 0;
         for (int y = std::max(cy - half, 0); y < std::min(cy + half, kH); ++y)
-            for (int x = std::max(cx - half, 0); x < std::min(cx + half, kW); ++x) n += test(p.pixel(x, y)) ? 1 : 0;
+            for (int x = std::max(cx - half, 0); x < std::min(cx + half, kW); ++x)
+                n += test(p.pixel(x, y)) ? 1 : 0;
         return n;
     };
-    EXPECT_GT(count(Vec3(0, 6.5f, 0), 50, [](const std::uint8_t* c) { return c[0] > 200 && c[1] > 190 && c[2] < 120; }),
+    EXPECT_GT(count(Vec3(0, 6.5f, 0), 50,
+                    [](const std::uint8_t* c) { return c[0] > 200 && c[1] > 190 && c[2] < 120; }),
               300)
         << "the particle burst";
-    EXPECT_GT(count(Vec3(0, 1, -0.8f), 25, [](const std::uint8_t* c) { return c[0] < 60 && c[1] < 60 && c[2] < 60; }),
+    EXPECT_GT(count(Vec3(0, 1, -0.8f), 25,
+                    [](const std::uint8_t* c) { return c[0] < 60 && c[1] < 60 && c[2] < 60; }),
               100)
         << "the black world label over the green box";
     // The bar: 280 px wide at its centre (180, 70), filled over its left half.

@@ -1,11 +1,11 @@
 #pragma once
 // An offscreen window with the GL renderer for tests: SDL's offscreen driver renders through EGL
 // with no display server. Tests skip (with the reason) only when no GL context can be made.
+#include "TestDataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderFrame.h"
 #include "platform/PlatformFactory.h"
 #include "platform/gl/GlRenderer.h"
-#include "TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ namespace booster::testing {
 inline void pinLoadedLibraries() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
@@ -59,7 +60,8 @@ struct OffscreenGl {
 // current test's own folder, removed with it.
 inline std::string testOutputDir() {
     const char* chosen = std::getenv("BOOSTER_TEST_PICTURES");
-    const auto dir = chosen && *chosen ? std::filesystem::path(chosen) : booster::test::testDataHome() / "pictures";
+    const auto dir =
+        chosen && *chosen ? std::filesystem::path(chosen) : booster::test::testDataHome() / "pictures";
     std::filesystem::create_directories(dir);
     return dir.string();
 }
@@ -71,7 +73,8 @@ inline Color meanColor(const gl::Picture& p, int x0, int y0, int x1, int y1) {
     for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
         for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x) {
             const std::uint8_t* px = p.pixel(x, y);
-            for (int k = 0; k < 3; ++k) c[k] += px[k];
+            for (int k = 0; k < 3; ++k)
+                c[k] += px[k];
             ++n;
         }
     if (n == 0) return Color(0, 0, 0, 0);
@@ -81,5 +84,5 @@ inline Color meanColor(const gl::Picture& p, int x0, int y0, int x1, int y1) {
 
 } // namespace booster::testing
 
-#define BOOSTER_REQUIRE_GL(gl)                                                                           \
+#define BOOSTER_REQUIRE_GL(gl)                                                                               \
     if (!(gl).platform || !(gl).renderer) GTEST_SKIP() << "no GL context: " << (gl).error

@@ -65,7 +65,7 @@ struct PointerFrame {
 };
 
 class SdlPlatformTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!gl.platform) GTEST_SKIP() << "no GL context: " << gl.error;
         sdl = dynamic_cast<SdlPlatform*>(gl.platform.get());
@@ -73,7 +73,8 @@ protected:
     }
     // Feeds the events, then runs a frame so the engine applies them.
     PointerFrame frame(std::initializer_list<SDL_Event> events) {
-        for (const SDL_Event& e : events) sdl->handleEvent(gl.engine, e);
+        for (const SDL_Event& e : events)
+            sdl->handleEvent(gl.engine, e);
         gl.engine.frame(1.0 / 60);
         const Input& in = gl.engine.input();
         return {in.pointerDown(), in.pointerUp(), in.pointerHeld(), in.pointerPosition(), in.touchCount()};
@@ -136,7 +137,8 @@ TEST_F(SdlPlatformTest, FirstTouchIsThePointerAndMouseEventsMadeFromTouchesAreDr
     EXPECT_TRUE(f.down);
     EXPECT_EQ(f.position, Vec2(0.25f * kW, 0.25f * kH));
     EXPECT_EQ(f.touches, 1);
-    f = frame({finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f), mouseButton(SDL_MOUSEBUTTONDOWN, 100, 150, SDL_TOUCH_MOUSEID)});
+    f = frame({finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f),
+               mouseButton(SDL_MOUSEBUTTONDOWN, 100, 150, SDL_TOUCH_MOUSEID)});
     EXPECT_FALSE(f.down);
     EXPECT_EQ(f.touches, 2);
     EXPECT_EQ(f.position, Vec2(0.25f * kW, 0.25f * kH)) << "the second finger does not move the pointer";
@@ -144,7 +146,8 @@ TEST_F(SdlPlatformTest, FirstTouchIsThePointerAndMouseEventsMadeFromTouchesAreDr
     EXPECT_EQ(f.position, Vec2(0.5f * kW, 0.75f * kH));
     f = frame({finger(SDL_FINGERUP, 9, 0.5f, 0.5f)});
     EXPECT_TRUE(f.held) << "lifting the second finger keeps the press";
-    f = frame({finger(SDL_FINGERUP, 7, 0.5f, 0.25f), mouseButton(SDL_MOUSEBUTTONUP, 100, 150, SDL_TOUCH_MOUSEID)});
+    f = frame(
+        {finger(SDL_FINGERUP, 7, 0.5f, 0.25f), mouseButton(SDL_MOUSEBUTTONUP, 100, 150, SDL_TOUCH_MOUSEID)});
     EXPECT_TRUE(f.up);
     EXPECT_FALSE(f.held);
 }
@@ -156,10 +159,11 @@ TEST_F(SdlPlatformTest, FocusAndBackgroundReachTheEngineAndQuitEndsTheLoop) {
     EXPECT_TRUE(f.held);
     f = frame({window(SDL_WINDOWEVENT_FOCUS_LOST)});
     EXPECT_TRUE(f.up) << "a held pointer is released when focus goes";
-    frame({window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_RESTORED),
-           window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    frame({window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_MINIMIZED),
+           window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED)});
     using E = Engine::AppEvent;
-    EXPECT_EQ(seen, (std::vector<E>{E::FocusLost, E::EnteredBackground, E::EnteredForeground, E::FocusGained}));
+    EXPECT_EQ(seen,
+              (std::vector<E>{E::FocusLost, E::EnteredBackground, E::EnteredForeground, E::FocusGained}));
 
     EXPECT_TRUE(gl.platform->pumpEvents(gl.engine));
     SDL_Event quit{};
@@ -171,10 +175,11 @@ TEST_F(SdlPlatformTest, FocusAndBackgroundReachTheEngineAndQuitEndsTheLoop) {
 TEST_F(SdlPlatformTest, EscThePadsStartAndBackAndTheBackKeyAreTheEnginesBack) {
     std::vector<Engine::AppEvent> seen;
     gl.engine.addAppListener([&](Engine::AppEvent e) { seen.push_back(e); });
-    PointerFrame f = frame({key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_AC_BACK),
-                            padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START),
-                            padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_BACK),
-                            padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B)});
+    PointerFrame f =
+        frame({key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_AC_BACK),
+               padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START),
+               padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_BACK),
+               padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B)});
     EXPECT_EQ(seen, std::vector<Engine::AppEvent>(4, Engine::AppEvent::Back));
     EXPECT_FALSE(f.held) << "none of them is a press";
 }
@@ -183,11 +188,11 @@ TEST(WindowFit, TheDefaultWindowFitsNinetyPercentOfTheUsableDisplayInItsShape) {
     const struct {
         int w, h, usableW, usableH, fitW, fitH;
     } cases[] = {
-        {720, 1280, 1920, 1050, 531, 945},   // a 1080-line screen with a panel
-        {720, 1280, 1280, 1000, 506, 900},   // a 1024-line screen
-        {720, 1280, 2560, 1600, 720, 1280},  // fits already
-        {720, 1280, 600, 2000, 540, 960},    // a narrow display limits the width
-        {720, 1280, 0, 0, 720, 1280},        // no size reported
+        {720, 1280, 1920, 1050, 531, 945},  // a 1080-line screen with a panel
+        {720, 1280, 1280, 1000, 506, 900},  // a 1024-line screen
+        {720, 1280, 2560, 1600, 720, 1280}, // fits already
+        {720, 1280, 600, 2000, 540, 960},   // a narrow display limits the width
+        {720, 1280, 0, 0, 720, 1280},       // no size reported
     };
     for (const auto& c : cases) {
         int w = c.w, h = c.h;
@@ -215,16 +220,19 @@ TEST_F(SdlPlatformTest, NeverSleepTurnsTheScreenSaverOff) {
 TEST_F(SdlPlatformTest, OverlayShowsTimingDrawsRunVariablesAndProvidedLines) {
     auto* distance = gl.engine.assets().create<FloatAlarmingVariable>("CurrentDistance");
     distance->setValue(12.5f);
-    gl.platform->addOverlayLines([](std::vector<std::string>& lines) { lines.push_back("pools: Blocks 24/30"); });
+    gl.platform->addOverlayLines(
+        [](std::vector<std::string>& lines) { lines.push_back("pools: Blocks 24/30"); });
     sdl->handleEvent(gl.engine, key(SDL_KEYDOWN, SDLK_F3));
     EXPECT_TRUE(gl.platform->overlayVisible());
 
     DebugOverlay o;
-    for (int i = 0; i < 10; ++i) o.frameTime(i == 4 ? 0.050 : 0.016, 10.0 + i * 0.016);
+    for (int i = 0; i < 10; ++i)
+        o.frameTime(i == 4 ? 0.050 : 0.016, 10.0 + i * 0.016);
     o.frameTime(0.016, 11.5); // the frames before 10.5 fall out of the last second
     EXPECT_EQ(o.lastSecond().frames, 1);
     DebugOverlay o2;
-    for (int i = 0; i < 9; ++i) o2.frameTime(i == 4 ? 0.050 : 0.016, 10.0 + i * 0.016);
+    for (int i = 0; i < 9; ++i)
+        o2.frameTime(i == 4 ? 0.050 : 0.016, 10.0 + i * 0.016);
     EXPECT_NEAR(o2.lastSecond().medianMs, 16, 1e-9);
     EXPECT_NEAR(o2.lastSecond().worstMs, 50, 1e-9);
 
@@ -234,7 +242,8 @@ TEST_F(SdlPlatformTest, OverlayShowsTimingDrawsRunVariablesAndProvidedLines) {
     o2.add([](std::vector<std::string>& lines) { lines.push_back("extra line"); });
     const auto& lines = o2.lines(gl.engine, stats, 10.2);
     auto has = [&](const std::string& s) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(s) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(s) != std::string::npos; });
     };
     EXPECT_TRUE(has("16.00 ms median, 50.00 ms worst"));
     EXPECT_TRUE(has("draws 7  instances 1000"));
@@ -283,6 +292,7 @@ TEST(SdlPlatformPacing, FpsCapHoldsFramesApart) {
     // 7 periods.
     gl.platform->present();
     const double start = gl.platform->now();
-    for (int i = 0; i < 8; ++i) gl.platform->present();
+    for (int i = 0; i < 8; ++i)
+        gl.platform->present();
     EXPECT_GE(gl.platform->now() - start, 7 / 40.0);
 }

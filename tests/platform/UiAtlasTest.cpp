@@ -20,7 +20,8 @@ TEST(UiAtlas, PicturesAndTheirBordersNeitherOverlapNorLeaveTheAtlas) {
     UiAtlas atlas(256, 256);
     std::vector<UiAtlas::Region> placed;
     // A tall picture opens the first shelf; smaller ones fill it and the shelves below.
-    const int sizes[][2] = {{100, 120}, {64, 64}, {64, 64}, {30, 120}, {64, 64}, {64, 64}, {64, 64}, {16, 16}};
+    const int sizes[][2] = {{100, 120}, {64, 64}, {64, 64}, {30, 120},
+                            {64, 64},   {64, 64}, {64, 64}, {16, 16}};
     for (const auto& s : sizes) {
         const UiAtlas::Region r = atlas.place(s[0], s[1]);
         ASSERT_TRUE(r.valid()) << s[0] << "x" << s[1];
@@ -30,7 +31,8 @@ TEST(UiAtlas, PicturesAndTheirBordersNeitherOverlapNorLeaveTheAtlas) {
         EXPECT_GE(r.y - UiAtlas::kPadding, 0);
         EXPECT_LE(r.x + r.width + UiAtlas::kPadding, 256);
         EXPECT_LE(r.y + r.height + UiAtlas::kPadding, 256);
-        for (const UiAtlas::Region& o : placed) EXPECT_FALSE(overlap(r, o)) << s[0] << "x" << s[1];
+        for (const UiAtlas::Region& o : placed)
+            EXPECT_FALSE(overlap(r, o)) << s[0] << "x" << s[1];
         placed.push_back(r);
     }
 }

@@ -1,7 +1,7 @@
 // UI image geometry (fills, rotation) and text layout, without GL.
+#include "platform/gl/UiGeometry.h"
 #include "engine/core/AllocCounter.h"
 #include "platform/gl/FontAtlas.h"
-#include "platform/gl/UiGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ bool covered(const std::vector<SpriteVertex>& v, float x, float y) {
             return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
         };
         const float d1 = side(v[i], v[i + 1]), d2 = side(v[i + 1], v[i + 2]), d3 = side(v[i + 2], v[i]);
-        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -72,7 +72,8 @@ TEST(UiGeometry, FillAreasFollowTheFillAmount) {
         std::vector<SpriteVertex> v;
         imageTriangles(e, v);
         const std::string what = "method " + std::to_string(static_cast<int>(c.method)) + " origin " +
-                                 std::to_string(c.origin) + (c.clockwise ? " cw " : " ccw ") + std::to_string(c.amount);
+                                 std::to_string(c.origin) + (c.clockwise ? " cw " : " ccw ") +
+                                 std::to_string(c.amount);
         EXPECT_NEAR(trianglesArea(v), c.area, 1.0f) << what;
         if (c.inside.x >= 0) {
             EXPECT_TRUE(covered(v, c.inside.x, c.inside.y)) << what;
@@ -91,7 +92,8 @@ TEST(UiGeometry, TextureCoordinatesFollowTheFillAndRotationKeepsTheArea) {
     std::vector<SpriteVertex> v;
     imageTriangles(e, v);
     float maxU = 0;
-    for (const auto& p : v) maxU = std::max(maxU, p.u);
+    for (const auto& p : v)
+        maxU = std::max(maxU, p.u);
     EXPECT_FLOAT_EQ(maxU, 0.75f) << "half the width shows half the sprite region";
 
     UiElement r = rect100();
@@ -100,7 +102,8 @@ TEST(UiGeometry, TextureCoordinatesFollowTheFillAndRotationKeepsTheArea) {
     imageTriangles(r, v);
     EXPECT_NEAR(trianglesArea(v), 10000, 1);
     float top = -1e9f;
-    for (const auto& p : v) top = std::max(top, p.y);
+    for (const auto& p : v)
+        top = std::max(top, p.y);
     EXPECT_NEAR(top, 50 + 50 * std::sqrt(2.0f), 0.01f) << "a corner points up";
 }
 
@@ -125,7 +128,7 @@ TEST(RichText, TagsColourRunsAndBadInputStaysText) {
 }
 
 class FontLayout : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const std::string path = FontAtlas::defaultFontPath();
         if (path.empty()) GTEST_SKIP() << "no DejaVu Sans on this system";
@@ -147,12 +150,14 @@ TEST_F(FontLayout, AlignmentPlacesTheTextInsideItsRectangle) {
         float expectX0, expectX1; // where the glyphs' extent should start / end (approximately)
     };
     const Vec2 lo{0, 0}, hi{200, 100};
-    for (TextAlignment a : {TextAlignment::UpperLeft, TextAlignment::MiddleCenter, TextAlignment::LowerRight}) {
+    for (TextAlignment a :
+         {TextAlignment::UpperLeft, TextAlignment::MiddleCenter, TextAlignment::LowerRight}) {
         std::vector<SpriteVertex> v;
         font.layout("Hello", 20, a, lo, hi, Color::white(), v);
         ASSERT_EQ(v.size(), 5u * 6u);
         float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-        for (const auto& p : v) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        for (const auto& p : v)
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
         if (a == TextAlignment::UpperLeft) {
             EXPECT_NEAR(x0, 0, 3);
             EXPECT_LT(y1, 100.5f);
@@ -191,7 +196,13 @@ TEST_F(FontLayout, CachedLayoutMatchesAFreshOneThroughEachChange) {
         {"alignment", "99 M", 24, TextAlignment::LowerRight, {30, 50}, {220, 80}, white},
         {"box size", "99 M", 24, TextAlignment::LowerRight, {30, 50}, {300, 90}, white},
         {"colour", "99 M", 24, TextAlignment::LowerRight, {30, 50}, {300, 90}, red},
-        {"rich text", "a<color=#00FF00>b</color>\nc", 24, TextAlignment::UpperCenter, {0, 0}, {100, 100}, red},
+        {"rich text",
+         "a<color=#00FF00>b</color>\nc",
+         24,
+         TextAlignment::UpperCenter,
+         {0, 0},
+         {100, 100},
+         red},
     };
     TextLayoutCache cache;
     for (const Step& s : steps) {
@@ -236,7 +247,8 @@ TEST_F(FontLayout, AReservedSlotTakesNewTextsWithoutAllocating) {
     cache.reserve(kTextRoom);
     std::vector<SpriteVertex> out;
     out.reserve(kTextRoom * 6);
-    const std::string texts[] = {"+10", "TAP TO LAUNCH THE ROCKET.\nHOLD TO SLOW TIME AND AIM,\nRELEASE TO BOOST.",
+    const std::string texts[] = {"+10",
+                                 "TAP TO LAUNCH THE ROCKET.\nHOLD TO SLOW TIME AND AIM,\nRELEASE TO BOOST.",
                                  "<color=#FFD700>OBJECTIVE COMPLETE</color>"};
     alloc::Scope scope;
     for (const std::string& t : texts) {

@@ -26,7 +26,9 @@ struct PcmData {
     int channels = 1;
     std::vector<float> samples;
 
-    std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    std::size_t frames() const {
+        return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+    }
     // Length in seconds at pitch 1.
     double length() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
     static std::uint32_t nextId();
@@ -35,7 +37,7 @@ struct PcmData {
 using VoiceId = std::uint32_t; // 0 is never a valid voice
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     virtual VoiceId createVoice() = 0;

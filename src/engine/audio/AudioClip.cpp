@@ -14,7 +14,7 @@ namespace booster {
 BOOSTER_DEFINE_KIND(AudioClip)
 
 namespace {
-constexpr double kMaxSeconds = 600;       // files beyond this are cut
+constexpr double kMaxSeconds = 600;      // files beyond this are cut
 constexpr double kMaxRecipeSeconds = 30; // and recipes beyond this
 constexpr std::size_t kMaxFileBytes = 256u << 20;
 
@@ -45,7 +45,9 @@ void AudioClip::visitFields(FieldVisitor& v) {
     field(v, "seed", seed);
 }
 
-void AudioClip::onEnable() { pcm(); }
+void AudioClip::onEnable() {
+    pcm();
+}
 
 void AudioClip::setData(std::vector<float> samples, int ch, int rate) {
     auto p = std::make_unique<PcmData>();
@@ -64,7 +66,8 @@ const PcmData& AudioClip::pcm() {
     p->id = PcmData::nextId();
     if (!file.empty()) {
         std::string error;
-        const bool safe = file.find("..") == std::string::npos && file.front() != '/' && file.find('\\') == std::string::npos;
+        const bool safe = file.find("..") == std::string::npos && file.front() != '/' &&
+                          file.find('\\') == std::string::npos;
         if (!safe) {
             error = "the file must be a path inside the data folder";
         } else {
@@ -105,8 +108,9 @@ void AudioClip::synthesize(PcmData& out) const {
     const double rate = out.sampleRate;
     double pattern = 0;
     for (const AudioTone& t : tones)
-        pattern = std::max(pattern, std::clamp(static_cast<double>(finiteOr(t.start, 0)), 0.0, kMaxRecipeSeconds) +
-                                        std::clamp(static_cast<double>(finiteOr(t.duration, 0)), 0.0, kMaxRecipeSeconds));
+        pattern = std::max(
+            pattern, std::clamp(static_cast<double>(finiteOr(t.start, 0)), 0.0, kMaxRecipeSeconds) +
+                         std::clamp(static_cast<double>(finiteOr(t.duration, 0)), 0.0, kMaxRecipeSeconds));
     pattern = std::min(pattern, kMaxRecipeSeconds);
     const int reps = std::clamp(repeat, 1, 64);
     const double gap = std::clamp(static_cast<double>(finiteOr(repeatGap, 0)), 0.0, 10.0);
@@ -121,7 +125,9 @@ void AudioClip::synthesize(PcmData& out) const {
         const double dur = std::clamp(static_cast<double>(finiteOr(t.duration, 0)), 0.0, kMaxRecipeSeconds);
         if (dur <= 0) continue;
         const double f0 = std::clamp(static_cast<double>(finiteOr(t.frequency, 440)), 1.0, rate / 2);
-        const double f1 = t.frequencyEnd > 0 ? std::clamp(static_cast<double>(finiteOr(t.frequencyEnd, 0)), 1.0, rate / 2) : f0;
+        const double f1 = t.frequencyEnd > 0
+                              ? std::clamp(static_cast<double>(finiteOr(t.frequencyEnd, 0)), 1.0, rate / 2)
+                              : f0;
         double a = std::max(0.0f, finiteOr(t.attack, 0)), d = std::max(0.0f, finiteOr(t.decay, 0)),
                r = std::max(0.0f, finiteOr(t.release, 0));
         if (a + d + r > dur) { // squeeze the envelope into the tone
@@ -136,19 +142,31 @@ void AudioClip::synthesize(PcmData& out) const {
         for (std::size_t i = 0; i < count && first + i < one.size(); ++i) {
             const double time = i / rate;
             double env;
-            if (time < a) env = a > 0 ? time / a : 1;
-            else if (time < a + d) env = 1 - (1 - s) * (d > 0 ? (time - a) / d : 1);
-            else if (time < dur - r) env = s;
-            else env = r > 0 ? s * std::max(0.0, (dur - time) / r) : 0;
+            if (time < a)
+                env = a > 0 ? time / a : 1;
+            else if (time < a + d)
+                env = 1 - (1 - s) * (d > 0 ? (time - a) / d : 1);
+            else if (time < dur - r)
+                env = s;
+            else
+                env = r > 0 ? s * std::max(0.0, (dur - time) / r) : 0;
             const double f = f0 + (f1 - f0) * (time / dur);
             phase += f / rate;
             phase -= std::floor(phase);
             double w = 0;
             switch (t.waveform) {
-            case Waveform::Sine: w = std::sin(phase * 2 * math::kPi); break;
-            case Waveform::Square: w = phase < 0.5 ? 1 : -1; break;
-            case Waveform::Triangle: w = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase; break;
-            case Waveform::Saw: w = 2 * phase - 1; break;
+            case Waveform::Sine:
+                w = std::sin(phase * 2 * math::kPi);
+                break;
+            case Waveform::Square:
+                w = phase < 0.5 ? 1 : -1;
+                break;
+            case Waveform::Triangle:
+                w = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+                break;
+            case Waveform::Saw:
+                w = 2 * phase - 1;
+                break;
             case Waveform::Noise:
                 noise ^= noise << 13;
                 noise ^= noise >> 17;
@@ -168,8 +186,12 @@ void AudioClip::synthesize(PcmData& out) const {
 }
 
 namespace {
-std::uint32_t le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t le32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 } // namespace
 
 bool AudioClip::decodeWav(const std::vector<std::uint8_t>& b, PcmData& out, std::string& error) {

@@ -68,7 +68,7 @@ class AudioClip : public Asset {
     // Renders the recipe fields into `out`.
     void synthesize(PcmData& out) const;
 
-private:
+  private:
     std::unique_ptr<PcmData> m_pcm;
 };
 

@@ -42,7 +42,8 @@ struct SpareVoices {
     }
     static std::size_t countFor(const std::vector<Spare>& v, const GameObject& g) {
         std::size_t n = 0;
-        for (const Spare& s : v) n += s.object == &g;
+        for (const Spare& s : v)
+            n += s.object == &g;
         return n;
     }
 };
@@ -53,7 +54,8 @@ void AudioSource::reserveInstances(GameObject& on, std::size_t count) {
     AudioBackend* b = e ? e->service<AudioBackend>() : nullptr;
     if (!b) return;
     std::vector<SpareVoices::Spare>& spares = e->runState<SpareVoices>().of(b);
-    for (std::size_t n = SpareVoices::countFor(spares, on); n < count; ++n) spares.push_back({&on, b->createVoice()});
+    for (std::size_t n = SpareVoices::countFor(spares, on); n < count; ++n)
+        spares.push_back({&on, b->createVoice()});
 }
 
 std::size_t AudioSource::spareVoices(const GameObject& on) {
@@ -63,7 +65,9 @@ std::size_t AudioSource::spareVoices(const GameObject& on) {
     return spare ? SpareVoices::countFor(spare->of(b), on) : 0;
 }
 
-AudioSource::AudioSource() { registry().push_back(this); }
+AudioSource::AudioSource() {
+    registry().push_back(this);
+}
 
 AudioSource::~AudioSource() {
     auto& r = registry();
@@ -74,7 +78,9 @@ AudioSource::~AudioSource() {
     }
 }
 
-const std::vector<AudioSource*>& AudioSource::all() { return registry(); }
+const std::vector<AudioSource*>& AudioSource::all() {
+    return registry();
+}
 
 void AudioSource::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
@@ -93,7 +99,9 @@ void AudioSource::onEnable() {
     if (playOnAwake && clip.get()) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 void AudioSource::onDestroy() {
     stop();
@@ -207,7 +215,8 @@ void AudioSource::setTime(float seconds) {
     pushSettings();
     const float len = clip.get() ? clip->length() : 0.0f;
     seconds = std::min(seconds, len);
-    if (m_voice && m_backend->isPlaying(m_voice)) m_backend->setPosition(m_voice, seconds);
+    if (m_voice && m_backend->isPlaying(m_voice))
+        m_backend->setPosition(m_voice, seconds);
     else {
         m_pendingTime = seconds; // the next play starts here
         if (m_voice) m_backend->setPosition(m_voice, seconds);

@@ -59,7 +59,7 @@ class AudioSource : public Component {
     // Voices waiting for sources to be added to `on`, in the current engine.
     static std::size_t spareVoices(const GameObject& on);
 
-private:
+  private:
     AudioBackend* backend();
     VoiceId voice();
     void pushSettings();

@@ -28,7 +28,8 @@ void AudioSystem::lateFrame() {
     if (b) b->update(dt);
     // A copy: a source's play may run code that creates or removes sources. (A source deleted
     // meanwhile is never touched: deletion happens at the end of the frame, after this.)
-    if (m_sources.capacity() < AudioSource::all().capacity()) m_sources.reserve(AudioSource::all().capacity());
+    if (m_sources.capacity() < AudioSource::all().capacity())
+        m_sources.reserve(AudioSource::all().capacity());
     m_sources = AudioSource::all();
     for (AudioSource* s : m_sources)
         if (!s->destroyed() && !s->gameObject().isTemplate()) s->sync(dt);

@@ -11,10 +11,10 @@ namespace booster {
 // frame's unscaled time step. While the engine is paused, every source that was playing is held
 // (paused, delayed plays frozen) and goes on where it stopped once the engine resumes.
 class AudioSystem : public EngineSystem {
-public:
+  public:
     void lateFrame() override;
 
-private:
+  private:
     void hold();
     void release();
 

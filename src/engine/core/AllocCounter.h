@@ -8,11 +8,11 @@ namespace booster::alloc {
 std::uint64_t count();
 
 class Scope {
-public:
+  public:
     Scope() : m_start(count()) {}
     std::uint64_t allocations() const { return count() - m_start; }
 
-private:
+  private:
     std::uint64_t m_start;
 };
 

@@ -16,7 +16,8 @@ float AnimationCurve::evaluate(float t) const {
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     std::size_t i = 1;
-    while (i + 1 < keys.size() && keys[i].time <= t) ++i;
+    while (i + 1 < keys.size() && keys[i].time <= t)
+        ++i;
     const Keyframe& a = keys[i - 1];
     const Keyframe& b = keys[i];
     const float dt = b.time - a.time;

@@ -9,15 +9,15 @@
 
 #if !defined(NDEBUG) || defined(BOOSTER_ASSERTS)
 #define BOOSTER_ASSERTS_ON 1
-#define BOOSTER_ASSERT(cond, what)                                                                       \
-    do {                                                                                                 \
-        if (!(cond)) ::booster::detail::assertFailed(#cond, what, __FILE__, __LINE__);                   \
+#define BOOSTER_ASSERT(cond, what)                                                                           \
+    do {                                                                                                     \
+        if (!(cond)) ::booster::detail::assertFailed(#cond, what, __FILE__, __LINE__);                       \
     } while (false)
 #else
 #define BOOSTER_ASSERTS_ON 0
-#define BOOSTER_ASSERT(cond, what)                                                                       \
-    do {                                                                                                 \
-        (void)sizeof(cond);                                                                              \
+#define BOOSTER_ASSERT(cond, what)                                                                           \
+    do {                                                                                                     \
+        (void)sizeof(cond);                                                                                  \
     } while (false)
 #endif
 

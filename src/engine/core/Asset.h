@@ -14,7 +14,7 @@ class Asset : public Object {
 
     bool enabled() const { return m_enabled; }
 
-private:
+  private:
     friend class AssetDatabase;
     bool m_enabled = false;
 };

@@ -40,8 +40,9 @@ bool readJson(const fs::path& file, json& out, std::vector<std::string>& errors)
         // Any exception of the library, not only syntax errors: a number out of range throws too.
         const auto where = json_text::readError(text);
         std::string line = file.string() + ": not valid JSON at ";
-        line += where ? json_text::place(text, where->offset) + " (byte " + std::to_string(where->offset) + ")"
-                      : std::string("an unknown position");
+        line += where
+                    ? json_text::place(text, where->offset) + " (byte " + std::to_string(where->offset) + ")"
+                    : std::string("an unknown position");
         line += ": " + std::string(where ? where->what : e.what());
         errors.push_back(line);
         Log::error(errors.back());
@@ -63,7 +64,9 @@ std::vector<fs::path> jsonFiles(const fs::path& dir) {
 
 AssetDatabase::AssetDatabase()
     : m_templates(std::make_unique<Scene>("(templates)")), m_prototypes(std::make_unique<PrototypeCache>()) {}
-AssetDatabase::~AssetDatabase() { shutdown(); }
+AssetDatabase::~AssetDatabase() {
+    shutdown();
+}
 
 void AssetDatabase::error(const std::string& line) {
     m_errors.push_back(line);
@@ -84,8 +87,10 @@ bool AssetDatabase::load(const std::string& root) {
     if (m_settingsFound) {
         json s;
         if (readJson(r / "settings.json", s, m_errors)) {
-            if (s.is_object()) m_settings = std::move(s);
-            else error((r / "settings.json").string() + ": (top): expected an object of settings");
+            if (s.is_object())
+                m_settings = std::move(s);
+            else
+                error((r / "settings.json").string() + ": (top): expected an object of settings");
         }
     }
     loadAssets((r / "assets").string());
@@ -136,7 +141,8 @@ void AssetDatabase::loadAssets(const std::string& dir) {
             const json& a = doc[i];
             if (!a.is_object() || !a.contains("kind") || !a["kind"].is_string() || !a.contains("name") ||
                 !a["name"].is_string()) {
-                error(file + ": " + path + ": expected {\"kind\": asset class, \"name\": asset name, ...fields}");
+                error(file + ": " + path +
+                      ": expected {\"kind\": asset class, \"name\": asset name, ...fields}");
                 continue;
             }
             const std::string kindName = a["kind"].get<std::string>();
@@ -151,7 +157,8 @@ void AssetDatabase::loadAssets(const std::string& dir) {
             }
             if (name.empty() || find(name)) {
                 error(file + ": " + path + ".name: " +
-                      (name.empty() ? std::string("an asset needs a name") : "the asset name \"" + name + "\" is used twice"));
+                      (name.empty() ? std::string("an asset needs a name")
+                                    : "the asset name \"" + name + "\" is used twice"));
                 continue;
             }
             std::unique_ptr<Asset> asset(static_cast<Asset*>(k->create()));
@@ -162,7 +169,8 @@ void AssetDatabase::loadAssets(const std::string& dir) {
     // Templates may refer to assets and assets to templates: read the template files before fields.
     m_assetDocs = std::move(docs);
     m_pendingAssets.clear();
-    for (auto& p : pending) m_pendingAssets.push_back({p.asset, p.node, p.file, p.path});
+    for (auto& p : pending)
+        m_pendingAssets.push_back({p.asset, p.node, p.file, p.path});
 }
 
 void AssetDatabase::loadTemplates(const std::string& dir) {
@@ -171,7 +179,8 @@ void AssetDatabase::loadTemplates(const std::string& dir) {
         if (!readJson(f, j, m_errors)) continue;
         m_templateSources[f.stem().string()] = {std::move(j), f.string(), false};
     }
-    for (auto& [name, src] : m_templateSources) buildTemplate(name);
+    for (auto& [name, src] : m_templateSources)
+        buildTemplate(name);
     // Now the asset fields (which may name templates).
     for (auto& p : m_pendingAssets) {
         LoadContext ctx;
@@ -179,7 +188,9 @@ void AssetDatabase::loadTemplates(const std::string& dir) {
         ctx.assets = this;
         ctx.errors = &m_errors;
         readFields(*p.asset, *p.node, p.path, ctx, {"kind", "name"});
-        for (auto& d : ctx.deferred) ctx.error(d.jsonPath, "an asset can refer only to assets (\"@Name\") and templates (\"template:Name\")");
+        for (auto& d : ctx.deferred)
+            ctx.error(d.jsonPath,
+                      "an asset can refer only to assets (\"@Name\") and templates (\"template:Name\")");
         ctx.deferred.clear();
     }
     m_pendingAssets.clear();
@@ -216,7 +227,8 @@ std::string AssetDatabase::templateCycle(std::string_view name) const {
     auto it = std::find(m_buildingTemplates.begin(), m_buildingTemplates.end(), name);
     if (it == m_buildingTemplates.end()) return {};
     std::string chain;
-    for (; it != m_buildingTemplates.end(); ++it) chain += *it + " -> ";
+    for (; it != m_buildingTemplates.end(); ++it)
+        chain += *it + " -> ";
     return chain + std::string(name);
 }
 
@@ -245,14 +257,17 @@ bool AssetDatabase::hasScene(std::string_view name) const {
 
 std::vector<std::string> AssetDatabase::sceneNames() const {
     std::vector<std::string> names;
-    for (const auto& [k, v] : m_scenes) names.push_back(k);
+    for (const auto& [k, v] : m_scenes)
+        names.push_back(k);
     for (const auto& [k, v] : m_sceneFiles)
         if (!m_scenes.count(k)) names.push_back(k);
     std::sort(names.begin(), names.end());
     return names;
 }
 
-void AssetDatabase::addScene(const std::string& name, json description) { m_scenes[name] = std::move(description); }
+void AssetDatabase::addScene(const std::string& name, json description) {
+    m_scenes[name] = std::move(description);
+}
 
 const json* AssetDatabase::sceneDescription(std::string_view name) {
     if (auto it = m_scenes.find(name); it != m_scenes.end()) return &it->second;
@@ -282,7 +297,8 @@ void AssetDatabase::loadBuild(const std::string& file) {
         const std::string n = s.get<std::string>();
         if (!hasScene(n)) {
             std::vector<std::string> names;
-            for (auto& [k, v] : m_sceneFiles) names.push_back(k);
+            for (auto& [k, v] : m_sceneFiles)
+                names.push_back(k);
             std::string msg = file + ": scenes[" + std::to_string(i) + "]: no scene \"" + n + "\" in scenes/";
             const std::string near = nearestName(n, names);
             if (!near.empty()) msg += " (did you mean \"" + near + "\"?)";
@@ -298,7 +314,8 @@ void AssetDatabase::enable(Asset& a) {
     m_enabling.push_back(&a);
     std::vector<Asset*> refs;
     collectAssetRefs(a, refs);
-    for (Asset* r : refs) enable(*r);
+    for (Asset* r : refs)
+        enable(*r);
     m_enabling.pop_back();
     if (a.m_enabled) return;
     a.m_enabled = true;
@@ -310,7 +327,8 @@ void AssetDatabase::enable(Asset& a) {
 }
 
 void AssetDatabase::enableAll() {
-    for (std::size_t i = 0; i < m_order.size(); ++i) enable(*m_order[i]);
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+        enable(*m_order[i]);
 }
 
 std::vector<Asset*> AssetDatabase::sceneReferences(std::string_view scene) {
@@ -329,11 +347,13 @@ std::vector<Asset*> AssetDatabase::sceneReferences(std::string_view scene) {
                 const std::string t = s.substr(9);
                 if (std::find(seenTemplates.begin(), seenTemplates.end(), t) == seenTemplates.end()) {
                     seenTemplates.push_back(t);
-                    if (auto it = m_templateSources.find(t); it != m_templateSources.end()) walk(it->second.tree);
+                    if (auto it = m_templateSources.find(t); it != m_templateSources.end())
+                        walk(it->second.tree);
                 }
             }
         } else if (j.is_array() || j.is_object()) {
-            for (const auto& x : j) walk(x);
+            for (const auto& x : j)
+                walk(x);
         }
     };
     walk(*d);

@@ -23,7 +23,7 @@ class Scene;
 //   build.json         {"scenes": [names]}; index 1 is the game scene
 //   settings.json      configured values (service identifiers, ...)
 class AssetDatabase {
-public:
+  public:
     AssetDatabase();
     ~AssetDatabase();
 
@@ -33,20 +33,15 @@ public:
     const std::string& root() const { return m_root; }
 
     Asset* find(std::string_view name) const;
-    template <class T>
-    T* find(std::string_view name) const {
-        return dynamic_cast<T*>(find(name));
-    }
-    template <class T>
-    void findAll(std::vector<T*>& out) const {
+    template <class T> T* find(std::string_view name) const { return dynamic_cast<T*>(find(name)); }
+    template <class T> void findAll(std::vector<T*>& out) const {
         for (Asset* a : m_order)
             if (auto* t = dynamic_cast<T*>(a)) out.push_back(t);
     }
     const std::vector<Asset*>& all() const { return m_order; }
 
     // Adds an asset made in code (tests, tools). The name must be new.
-    template <class T>
-    T* create(const std::string& name) {
+    template <class T> T* create(const std::string& name) {
         auto p = std::make_unique<T>();
         p->setName(name);
         T* raw = p.get();
@@ -89,7 +84,7 @@ public:
 
     void error(const std::string& line);
 
-private:
+  private:
     void loadAssets(const std::string& dir);
     void loadTemplates(const std::string& dir);
     void loadScenes(const std::string& dir);

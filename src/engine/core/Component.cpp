@@ -17,11 +17,19 @@ RecycledBlocks& componentBlocks() {
 }
 } // namespace
 
-void* Component::operator new(std::size_t size) { return componentBlocks().allocate(size); }
-void Component::operator delete(void* p, std::size_t size) noexcept { componentBlocks().release(p, size); }
+void* Component::operator new(std::size_t size) {
+    return componentBlocks().allocate(size);
+}
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    componentBlocks().release(p, size);
+}
 
-void* Component::takeStorage(const Kind& kind) { return componentBlocks().allocate(kind.size); }
-void Component::giveBackStorage(const Kind& kind, void* block) noexcept { componentBlocks().release(block, kind.size); }
+void* Component::takeStorage(const Kind& kind) {
+    return componentBlocks().allocate(kind.size);
+}
+void Component::giveBackStorage(const Kind& kind, void* block) noexcept {
+    componentBlocks().release(block, kind.size);
+}
 
 std::size_t Component::spareStorage(const Kind& kind) {
     return kind.isComponent && kind.size ? componentBlocks().freeBlocks(kind.size) : 0;
@@ -34,8 +42,10 @@ void Component::setEnabled(bool e) {
     m_enabled = e;
     Engine* eng = m_gameObject->engine();
     if (!eng || m_gameObject->isTemplate() || !m_awoken) return;
-    if (e && m_gameObject->activeInHierarchy()) eng->componentActivated(*this);
-    else if (!e) eng->componentDeactivated(*this);
+    if (e && m_gameObject->activeInHierarchy())
+        eng->componentActivated(*this);
+    else if (!e)
+        eng->componentDeactivated(*this);
 }
 
 RoutineId Component::startRoutine(Routine routine) {
@@ -50,8 +60,12 @@ bool Component::startRoutine(std::string_view name) {
     return true;
 }
 
-void Component::stopRoutine(RoutineId id) { engine().routines().stop(id); }
-void Component::stopAllRoutines() { engine().routines().stopAll(*this); }
+void Component::stopRoutine(RoutineId id) {
+    engine().routines().stop(id);
+}
+void Component::stopAllRoutines() {
+    engine().routines().stopAll(*this);
+}
 
 Engine& Component::engine() const {
     Engine* e = m_gameObject->engine();

@@ -31,10 +31,7 @@ class Component : public Object {
     void setEnabled(bool e);
     bool isActiveAndEnabled() const { return m_enabled && m_gameObject->activeInHierarchy() && !m_destroyed; }
 
-    template <class T>
-    T* getComponent() const {
-        return m_gameObject->getComponent<T>();
-    }
+    template <class T> T* getComponent() const { return m_gameObject->getComponent<T>(); }
 
     virtual void awake() {}
     virtual void onEnable() {}
@@ -77,12 +74,16 @@ class Component : public Object {
     // heap directly.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
-    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(p, align);
+    }
     // Blocks waiting in the free list of the size of `kind`'s components.
     static std::size_t spareStorage(const Kind& kind);
 
-private:
+  private:
     // A block for a component of `kind` (from its free list, else the heap), and its return.
     static void* takeStorage(const Kind& kind);
     static void giveBackStorage(const Kind& kind, void* block) noexcept;
@@ -106,6 +107,8 @@ private:
     ListSlot m_lists[kMaxLists];
 };
 
-inline bool GameObject::isLiveA(const Component* c, const Kind& k) { return !c->destroyed() && c->kind().isA(k); }
+inline bool GameObject::isLiveA(const Component* c, const Kind& k) {
+    return !c->destroyed() && c->kind().isA(k);
+}
 
 } // namespace booster

@@ -17,7 +17,7 @@ class Component;
 struct Kind;
 
 class ComponentList {
-public:
+  public:
     const Kind& kind() const { return *m_kind; }
     std::size_t size() const { return m_items.size(); }
     // Null for a slot whose component left this frame.
@@ -30,7 +30,7 @@ public:
     // after the list closed up its gaps or an address was reused.
     std::uint64_t joinedAt(std::size_t i) const { return m_joins[i]; }
 
-private:
+  private:
     friend class Engine;
     const Kind* m_kind = nullptr;
     int m_id = 0;

@@ -25,13 +25,20 @@ namespace {
 
 const char* typeName(const json& j) {
     switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    case json::value_t::discarded: return "nothing";
-    default: return "a number";
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return "a boolean";
+    case json::value_t::string:
+        return "a string";
+    case json::value_t::array:
+        return "an array";
+    case json::value_t::object:
+        return "an object";
+    case json::value_t::discarded:
+        return "nothing";
+    default:
+        return "a number";
     }
 }
 
@@ -42,7 +49,7 @@ std::string keyPath(const std::string& parent, const char* name) {
 
 // Reads fields from a JSON object; keeps track of the keys it consumed so the rest can be reported.
 class JsonReader final : public FieldVisitor {
-public:
+  public:
     JsonReader(const json& node, std::string path, LoadContext& ctx, FieldTape* tape = nullptr)
         : m_ctx(ctx), m_tape(tape) {
         m_stack.push_back({&node, std::move(path), {}});
@@ -127,16 +134,20 @@ public:
 
     void read(const char* n, bool& v) {
         if (const json* j = get(n)) {
-            if (j->is_boolean()) v = j->get<bool>();
-            else fail(n, "expected true or false", *j);
+            if (j->is_boolean())
+                v = j->get<bool>();
+            else
+                fail(n, "expected true or false", *j);
         }
     }
     void read(const char* n, int& v) {
         if (const json* j = get(n)) {
             if (j->is_number_integer() || j->is_number_unsigned()) {
                 const auto x = j->get<long long>();
-                if (x < INT32_MIN || x > INT32_MAX) fail(n, "expected a whole number within 32 bits", *j);
-                else v = static_cast<int>(x);
+                if (x < INT32_MIN || x > INT32_MAX)
+                    fail(n, "expected a whole number within 32 bits", *j);
+                else
+                    v = static_cast<int>(x);
             } else {
                 fail(n, "expected a whole number", *j);
             }
@@ -144,32 +155,37 @@ public:
     }
     void read(const char* n, float& v) {
         if (const json* j = get(n)) {
-            if (j->is_number()) v = j->get<float>();
-            else fail(n, "expected a number", *j);
+            if (j->is_number())
+                v = j->get<float>();
+            else
+                fail(n, "expected a number", *j);
         }
     }
     void read(const char* n, double& v) {
         if (const json* j = get(n)) {
-            if (j->is_number()) v = j->get<double>();
-            else fail(n, "expected a number", *j);
+            if (j->is_number())
+                v = j->get<double>();
+            else
+                fail(n, "expected a number", *j);
         }
     }
     void read(const char* n, std::string& v) {
         if (const json* j = get(n)) {
-            if (j->is_string()) v = j->get<std::string>();
-            else fail(n, "expected a string", *j);
+            if (j->is_string())
+                v = j->get<std::string>();
+            else
+                fail(n, "expected a string", *j);
         }
     }
-    template <int N, class V>
-    void vec(const char* n, V& v, const char* what) {
+    template <int N, class V> void vec(const char* n, V& v, const char* what) {
         if (const json* j = get(n)) {
-            if (!j->is_array() || j->size() != N || !std::all_of(j->begin(), j->end(), [](const json& e) {
-                    return e.is_number();
-                })) {
+            if (!j->is_array() || j->size() != N ||
+                !std::all_of(j->begin(), j->end(), [](const json& e) { return e.is_number(); })) {
                 fail(n, what, *j);
                 return;
             }
-            for (int i = 0; i < N; ++i) v[i] = (*j)[static_cast<std::size_t>(i)].get<float>();
+            for (int i = 0; i < N; ++i)
+                v[i] = (*j)[static_cast<std::size_t>(i)].get<float>();
         }
     }
     void read(const char* n, Vec2& v) { vec<2>(n, v, "expected [x, y]"); }
@@ -265,14 +281,17 @@ public:
             if (!a) {
                 std::vector<std::string> names;
                 if (m_ctx.assets)
-                    for (Asset* x : m_ctx.assets->all()) names.push_back(x->name());
+                    for (Asset* x : m_ctx.assets->all())
+                        names.push_back(x->name());
                 std::string msg = "unknown asset \"" + name + "\"";
                 const std::string near = nearestName(name, names);
                 if (!near.empty()) msg += " (did you mean \"@" + near + "\"?)";
                 m_ctx.error(path, msg);
                 return;
             }
-            if (!r.set(a)) m_ctx.error(path, "asset \"" + name + "\" is a " + a->kind().name + ", not of the field's type");
+            if (!r.set(a))
+                m_ctx.error(path,
+                            "asset \"" + name + "\" is a " + a->kind().name + ", not of the field's type");
             return;
         }
         if (s.rfind("template:", 0) == 0) {
@@ -280,11 +299,14 @@ public:
             GameObject* t = m_ctx.assets ? m_ctx.assets->findTemplate(name) : nullptr;
             if (!t) {
                 const std::string cycle = m_ctx.assets ? m_ctx.assets->templateCycle(name) : std::string();
-                if (!cycle.empty()) m_ctx.error(path, "template \"" + name + "\" contains itself: the cycle " + cycle);
-                else m_ctx.error(path, "unknown template \"" + name + "\"");
+                if (!cycle.empty())
+                    m_ctx.error(path, "template \"" + name + "\" contains itself: the cycle " + cycle);
+                else
+                    m_ctx.error(path, "unknown template \"" + name + "\"");
                 return;
             }
-            if (!setOnObject(r, t)) m_ctx.error(path, "template \"" + name + "\" has nothing of the field's type");
+            if (!setOnObject(r, t))
+                m_ctx.error(path, "template \"" + name + "\" has nothing of the field's type");
             return;
         }
         if (s.rfind("id:", 0) == 0 && m_ctx.cloning) {
@@ -337,7 +359,7 @@ public:
 
     std::vector<std::string> m_names; // field names seen at the current object level
 
-private:
+  private:
     struct Frame {
         const json* node;
         std::string path;
@@ -364,14 +386,16 @@ private:
 
 // Writes fields to JSON.
 class JsonWriter final : public FieldVisitor {
-public:
+  public:
     explicit JsonWriter(const GameObject* root) : m_root(root) { m_stack.push_back(&m_out); }
     json take() { return std::move(m_out); }
 
     void put(const char* n, json v) {
         json& t = *m_stack.back();
-        if (!n) t = std::move(v);
-        else t[n] = std::move(v);
+        if (!n)
+            t = std::move(v);
+        else
+            t[n] = std::move(v);
     }
     void value(const char* n, bool& v) override { put(n, v); }
     void value(const char* n, int& v) override { put(n, v); }
@@ -387,8 +411,10 @@ public:
     }
     void value(const char* n, Color& c) override { put(n, json::array({c.r, c.g, c.b, c.a})); }
     void enumValue(const char* n, int& v, const EnumNames& names) override {
-        if (v >= 0 && static_cast<std::size_t>(v) < names.names.size()) put(n, names.names[static_cast<std::size_t>(v)]);
-        else put(n, v);
+        if (v >= 0 && static_cast<std::size_t>(v) < names.names.size())
+            put(n, names.names[static_cast<std::size_t>(v)]);
+        else
+            put(n, v);
     }
     void reference(const char* n, RefAccess& r) override { put(n, refText(r.get())); }
     void array(const char* n, ArrayAccess& a) override {
@@ -410,12 +436,14 @@ public:
         put(n, std::move(o));
     }
 
-private:
+  private:
     std::string pathFromRoot(const GameObject* g) const {
         std::vector<const GameObject*> chain;
-        for (const GameObject* x = g; x && x != m_root; x = x->parent()) chain.push_back(x);
+        for (const GameObject* x = g; x && x != m_root; x = x->parent())
+            chain.push_back(x);
         std::string p;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) p += (p.empty() ? "" : "/") + (*it)->name();
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            p += (p.empty() ? "" : "/") + (*it)->name();
         return p.empty() ? "." : p;
     }
     bool inTree(const GameObject* g) const {
@@ -451,7 +479,7 @@ private:
 };
 
 class AssetCollector final : public FieldVisitor {
-public:
+  public:
     explicit AssetCollector(std::vector<Asset*>& out) : m_out(out) {}
     void value(const char*, bool&) override {}
     void value(const char*, int&) override {}
@@ -468,11 +496,12 @@ public:
         if (auto* a = dynamic_cast<Asset*>(r.get())) m_out.push_back(a);
     }
     void array(const char*, ArrayAccess& a) override {
-        for (std::size_t i = 0; i < a.size(); ++i) a.element(i, *this);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            a.element(i, *this);
     }
     void object(const char*, StructAccess& s) override { s.visit(*this); }
 
-private:
+  private:
     std::vector<Asset*>& m_out;
 };
 
@@ -502,12 +531,13 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
         ~Deeper() { --d; }
     } deeper(ctx.depth);
     if (!node.is_object()) {
-        ctx.error(jsonPath, std::string("expected an object tree {\"name\", \"components\", \"children\", ...}, got ") +
-                                typeName(node));
+        ctx.error(jsonPath,
+                  std::string("expected an object tree {\"name\", \"components\", \"children\", ...}, got ") +
+                      typeName(node));
         return nullptr;
     }
-    static const std::vector<std::string> treeKeys = {"name",   "position", "rotation",   "scale",   "active",
-                                                      "tag",    "layer",    "components", "children"};
+    static const std::vector<std::string> treeKeys = {"name", "position", "rotation",   "scale",   "active",
+                                                      "tag",  "layer",    "components", "children"};
     auto g = std::make_unique<GameObject>();
     std::size_t recordedNode = 0;
     if (!ctx.base && ctx.roots.empty()) {
@@ -536,7 +566,8 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
     }
     if (auto it = node.find("components"); it != node.end()) {
         if (!it->is_array()) {
-            ctx.error(keyPath(jsonPath, "components"), std::string("expected an array, got ") + typeName(*it));
+            ctx.error(keyPath(jsonPath, "components"),
+                      std::string("expected an array, got ") + typeName(*it));
         } else {
             for (std::size_t i = 0; i < it->size(); ++i) {
                 const json& c = (*it)[i];
@@ -566,9 +597,10 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
                 if (comp->needsPositiveScale()) {
                     const Vec3 sc = g->transform().localScale();
                     if (!(sc.x > 0 && sc.y > 0 && sc.z > 0))
-                        ctx.error(keyPath(jsonPath, "scale"), "expected a scale above 0 on every axis for the " + kindName +
-                                                                  ", got [" + std::to_string(sc.x) + ", " +
-                                                                  std::to_string(sc.y) + ", " + std::to_string(sc.z) + "]");
+                        ctx.error(keyPath(jsonPath, "scale"),
+                                  "expected a scale above 0 on every axis for the " + kindName + ", got [" +
+                                      std::to_string(sc.x) + ", " + std::to_string(sc.y) + ", " +
+                                      std::to_string(sc.z) + "]");
                 }
                 int enabled = -1;
                 if (auto e = c.find("enabled"); e != c.end()) {
@@ -588,7 +620,8 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
             ctx.error(keyPath(jsonPath, "children"), std::string("expected an array, got ") + typeName(*it));
         } else {
             for (std::size_t i = 0; i < it->size(); ++i) {
-                auto child = buildTree((*it)[i], keyPath(jsonPath, "children") + "[" + std::to_string(i) + "]", ctx);
+                auto child =
+                    buildTree((*it)[i], keyPath(jsonPath, "children") + "[" + std::to_string(i) + "]", ctx);
                 if (!child) continue;
                 if (ctx.recording) ctx.recording->childBuilt(recordedNode);
                 TreeAccess::attachChild(*g, std::move(child));
@@ -621,7 +654,8 @@ void resolveDeferred(LoadContext& ctx) {
             const std::string first = path.substr(0, slash);
             for (GameObject* r : ctx.roots)
                 if (r->name() == first) {
-                    t = slash == std::string::npos ? &r->transform() : r->transform().find(path.substr(slash + 1));
+                    t = slash == std::string::npos ? &r->transform()
+                                                   : r->transform().find(path.substr(slash + 1));
                     if (t) break;
                 }
         }
@@ -647,8 +681,10 @@ void resolveDeferred(LoadContext& ctx) {
                     break;
                 }
         }
-        if (!target) ctx.error(d.jsonPath, "the object at \"" + d.path + "\" has nothing of the field's type");
-        else if (ctx.recording && d.tapeEntry != LoadContext::Deferred::kNoEntry) ctx.recording->resolved(d.tapeEntry, target);
+        if (!target)
+            ctx.error(d.jsonPath, "the object at \"" + d.path + "\" has nothing of the field's type");
+        else if (ctx.recording && d.tapeEntry != LoadContext::Deferred::kNoEntry)
+            ctx.recording->resolved(d.tapeEntry, target);
     }
     ctx.deferred.clear();
 }
@@ -689,10 +725,12 @@ json writeNode(const GameObject& g, const GameObject& root) {
 }
 } // namespace
 
-json writeTree(const GameObject& root) { return writeNode(root, root); }
+json writeTree(const GameObject& root) {
+    return writeNode(root, root);
+}
 
-std::unique_ptr<GameObject> cloneThroughData(const GameObject& original, const json& tree, AssetDatabase* assets,
-                                             Prototype* recording) {
+std::unique_ptr<GameObject> cloneThroughData(const GameObject& original, const json& tree,
+                                             AssetDatabase* assets, Prototype* recording) {
     LoadContext ctx;
     ctx.file = "(clone of " + original.name() + ")";
     ctx.assets = assets;

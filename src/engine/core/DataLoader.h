@@ -33,9 +33,9 @@ struct LoadContext {
     std::vector<Deferred> deferred;
     std::vector<GameObject*> roots;
     GameObject* base = nullptr;
-    bool cloning = false; // "id:slot:generation" references are allowed
+    bool cloning = false;           // "id:slot:generation" references are allowed
     Prototype* recording = nullptr; // keeps what the tree's fields read (first clone of a template)
-    int depth = 0;        // object trees being built, one inside the other
+    int depth = 0;                  // object trees being built, one inside the other
 
     void error(const std::string& jsonPath, const std::string& what);
 };
@@ -48,7 +48,8 @@ void readFields(Object& obj, const nlohmann::json& node, const std::string& json
 inline constexpr int kMaxTreeDepth = 256;
 
 // Builds an object tree (not awoken). Returns none when the node is not an object tree.
-std::unique_ptr<GameObject> buildTree(const nlohmann::json& node, const std::string& jsonPath, LoadContext& ctx);
+std::unique_ptr<GameObject> buildTree(const nlohmann::json& node, const std::string& jsonPath,
+                                      LoadContext& ctx);
 // Resolves the deferred in-tree references of the context.
 void resolveDeferred(LoadContext& ctx);
 // Writes a tree with references inside it as relative paths and outside it as object ids.

@@ -26,14 +26,15 @@ std::vector<Engine*>& liveEngines() {
 std::uint64_t g_listVersion = 0;
 
 // An error escaping a step or handler stops that handler only.
-template <class F>
-void guarded(Component* c, const char* step, F&& f) {
+template <class F> void guarded(Component* c, const char* step, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::error(std::string(c->kind().name) + "." + step + " on \"" + c->gameObject().name() + "\": " + e.what());
+        Log::error(std::string(c->kind().name) + "." + step + " on \"" + c->gameObject().name() +
+                   "\": " + e.what());
     } catch (...) {
-        Log::error(std::string(c->kind().name) + "." + step + " on \"" + c->gameObject().name() + "\": unknown error");
+        Log::error(std::string(c->kind().name) + "." + step + " on \"" + c->gameObject().name() +
+                   "\": unknown error");
     }
 }
 
@@ -41,13 +42,16 @@ void awakenTree(Engine& e, GameObject& g);
 } // namespace
 
 Engine::Engine(EngineConfig config)
-    : m_config(std::move(config)), m_random(m_config.seed), m_effectsRandom(m_config.seed ^ 0x9e3779b97f4a7c15ull), m_activeScene(std::make_unique<Scene>("(none)")),
+    : m_config(std::move(config)), m_random(m_config.seed),
+      m_effectsRandom(m_config.seed ^ 0x9e3779b97f4a7c15ull),
+      m_activeScene(std::make_unique<Scene>("(none)")),
       m_survivors(std::make_unique<Scene>("DontDestroyOnLoad")), m_screenW(m_config.screenWidth),
       m_screenH(m_config.screenHeight) {
     m_activeScene->m_engine = m_survivors->m_engine = this;
     liveEngines().push_back(this);
     g_engine = this;
-    for (auto& s : m_steps) s.reserve(256);
+    for (auto& s : m_steps)
+        s.reserve(256);
     m_pendingStart.reserve(256);
     m_startRunning.reserve(256);
     m_destroyObjects.reserve(64);
@@ -71,9 +75,15 @@ Engine::~Engine() {
     if (g_engine == this) g_engine = live.empty() ? nullptr : live.back();
 }
 
-Engine& Engine::get() { return *g_engine; }
-Engine* Engine::instance() { return g_engine; }
-void Engine::makeCurrent() { g_engine = this; }
+Engine& Engine::get() {
+    return *g_engine;
+}
+Engine* Engine::instance() {
+    return g_engine;
+}
+void Engine::makeCurrent() {
+    g_engine = this;
+}
 
 bool Engine::loadData() {
     makeCurrent();
@@ -82,7 +92,8 @@ bool Engine::loadData() {
 
 void Engine::enableAssets(const std::string& firstScene) {
     makeCurrent();
-    for (Asset* a : m_assets.sceneReferences(firstScene)) m_assets.enable(*a);
+    for (Asset* a : m_assets.sceneReferences(firstScene))
+        m_assets.enable(*a);
     m_assets.enableAll();
 }
 
@@ -97,7 +108,8 @@ const std::string& Engine::persistentDataPath() {
         } else {
             m_dataPath = "booster-data";
         }
-        while (m_dataPath.size() > 1 && m_dataPath.back() == '/') m_dataPath.pop_back();
+        while (m_dataPath.size() > 1 && m_dataPath.back() == '/')
+            m_dataPath.pop_back();
     }
     std::error_code ec;
     std::filesystem::create_directories(m_dataPath, ec);
@@ -161,14 +173,16 @@ ComponentList& Engine::componentList(const Kind& kind) {
     m_lists.push_back(std::move(list));
     ComponentList& l = *m_lists.back();
     for (Scene* s : {m_activeScene.get(), m_survivors.get()})
-        for (const auto& r : s->roots()) fillList(l, *r);
+        for (const auto& r : s->roots())
+            fillList(l, *r);
     return l;
 }
 
 void Engine::fillList(ComponentList& list, GameObject& g) {
     for (const auto& c : g.m_components)
         if (c->m_enabledCalled && c->kind().isA(*list.m_kind)) joinList(list, *c);
-    for (const auto& ch : g.m_children) fillList(list, *ch);
+    for (const auto& ch : g.m_children)
+        fillList(list, *ch);
 }
 
 void Engine::joinList(ComponentList& list, Component& c) {
@@ -289,7 +303,8 @@ void Engine::fixedSteps() {
         m_time.fixedTime += m_time.fixedDeltaTime;
         m_time.inFixedStep = true;
         runStep(2);
-        for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->fixedStep(m_time.fixedDeltaTime);
+        for (std::size_t i = 0; i < m_systems.size(); ++i)
+            m_systems[i]->fixedStep(m_time.fixedDeltaTime);
         m_time.inFixedStep = false;
         ++m_stats.fixedSteps;
     }
@@ -310,8 +325,10 @@ void Engine::frame(double realDt) {
     runStep(0);
     if (!m_paused) m_routines.resumeDue(m_time.time, m_time.unscaledTime, m_time.frameCount);
     runStep(1);
-    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->lateFrame();
-    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->render();
+    for (std::size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i]->lateFrame();
+    for (std::size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i]->render();
     endFrame();
 }
 
@@ -330,7 +347,9 @@ void Engine::adoptSystem(std::unique_ptr<EngineSystem> s) {
     addSystem(s.get());
     m_ownedSystems.push_back(std::move(s));
 }
-void Engine::removeSystem(EngineSystem* s) { m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), s), m_systems.end()); }
+void Engine::removeSystem(EngineSystem* s) {
+    m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), s), m_systems.end());
+}
 void Engine::destroySystem(EngineSystem* s) {
     removeSystem(s);
     for (auto it = m_ownedSystems.begin(); it != m_ownedSystems.end(); ++it)
@@ -359,7 +378,8 @@ void awakenTree(Engine& e, GameObject& g) {
         e.componentAwake(*c);
         if (c->enabled() && g.activeInHierarchy()) e.componentActivated(*c);
     }
-    for (std::size_t i = 0; i < g.children().size(); ++i) awakenTree(e, *g.children()[i]);
+    for (std::size_t i = 0; i < g.children().size(); ++i)
+        awakenTree(e, *g.children()[i]);
 }
 } // namespace
 
@@ -371,7 +391,8 @@ void Engine::componentAwake(Component& c) {
 
 void Engine::markAwoken(GameObject& g) {
     if (g.activeInHierarchy()) g.m_awoken = true;
-    for (const auto& ch : g.m_children) markAwoken(*ch);
+    for (const auto& ch : g.m_children)
+        markAwoken(*ch);
 }
 
 void Engine::objectBuilt(GameObject& root) {
@@ -401,7 +422,8 @@ GameObject* Engine::instantiate(const GameObject& original, Transform* parent) {
     return instantiateAt(original, nullptr, nullptr, parent);
 }
 
-GameObject* Engine::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+GameObject* Engine::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                                Transform* parent) {
     return instantiateAt(original, &position, &rotation, parent);
 }
 
@@ -422,8 +444,10 @@ GameObject* Engine::instantiateAt(const GameObject& original, const Vec3* positi
 namespace {
 void markDestroyed(GameObject& g) {
     Engine::markDestroyedFlag(g);
-    for (const auto& c : g.components()) Engine::markDestroyedFlag(*c);
-    for (const auto& ch : g.children()) markDestroyed(*ch);
+    for (const auto& c : g.components())
+        Engine::markDestroyedFlag(*c);
+    for (const auto& ch : g.children())
+        markDestroyed(*ch);
 }
 } // namespace
 
@@ -451,7 +475,8 @@ void Engine::destroyImmediate(Component* c) {
 }
 
 void Engine::notifyDestroy(GameObject& g) {
-    for (std::size_t i = 0; i < g.m_children.size(); ++i) notifyDestroy(*g.m_children[i]);
+    for (std::size_t i = 0; i < g.m_children.size(); ++i)
+        notifyDestroy(*g.m_children[i]);
     // Handlers may add or remove components of this object as it goes.
     g.forEachComponent([&](Component& c) {
         componentDeactivated(c);
@@ -472,8 +497,10 @@ void Engine::destroyNow(GameObject* g) {
         dying.reset();
         return true;
     };
-    if (g->m_parent) removeFrom(g->m_parent->m_children);
-    else if (!removeFrom(m_activeScene->m_roots)) removeFrom(m_survivors->m_roots);
+    if (g->m_parent)
+        removeFrom(g->m_parent->m_children);
+    else if (!removeFrom(m_activeScene->m_roots))
+        removeFrom(m_survivors->m_roots);
 }
 
 void Engine::destroyComponentNow(Component* c) {
@@ -501,8 +528,7 @@ void Engine::dontDestroyOnLoad(GameObject* g) {
 namespace {
 // Depth first in scene order, active objects only. Recursive so that a per-frame lookup (the main
 // camera) allocates nothing.
-template <class Pred>
-GameObject* findIn(GameObject& g, const Pred& pred) {
+template <class Pred> GameObject* findIn(GameObject& g, const Pred& pred) {
     if (g.destroyed() || !g.activeInHierarchy()) return nullptr;
     if (pred(g)) return &g;
     for (const auto& c : g.children())
@@ -534,7 +560,8 @@ GameObject* Engine::findPath(std::string_view path) {
         for (const auto& r : s->roots()) {
             if (r->destroyed() || r->name() != rootName) continue;
             GameObject* g = r.get();
-            std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+            std::string_view rest =
+                slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
             while (g && !rest.empty()) {
                 const std::size_t next = rest.find('/');
                 const std::string_view part = rest.substr(0, next);
@@ -555,9 +582,11 @@ GameObject* Engine::findPath(std::string_view path) {
 // --- end of frame and scenes ------------------------------------------------------------------
 
 void Engine::endFrame() {
-    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->endOfFrame();
+    for (std::size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i]->endOfFrame();
     processDestroys();
-    for (int s = 0; s < 3; ++s) compact(s);
+    for (int s = 0; s < 3; ++s)
+        compact(s);
     compactLists();
     if (m_hasPendingScene) performSceneLoad();
 }
@@ -599,7 +628,8 @@ void Engine::processDestroysWith(DestroyLists& lists) {
                 if (o != g && g->transform().isChildOf(o->transform())) covered = true;
             if (!covered) roots.push_back(g);
         }
-        for (GameObject* g : roots) destroyNow(g);
+        for (GameObject* g : roots)
+            destroyNow(g);
         roots.clear();
         objects.clear();
     }
@@ -635,16 +665,19 @@ bool Engine::loadSceneNow(const std::string& name) {
     processDestroys();
     {
         std::vector<GameObject*> roots;
-        for (const auto& r : m_activeScene->roots()) roots.push_back(r.get());
+        for (const auto& r : m_activeScene->roots())
+            roots.push_back(r.get());
         for (GameObject* r : roots) {
             if (!r->destroyed()) markDestroyed(*r);
         }
-        for (GameObject* r : roots) notifyDestroy(*r);
+        for (GameObject* r : roots)
+            notifyDestroy(*r);
         m_activeScene->m_roots.clear();
         Transform::noteHierarchyChange();
         m_destroyObjects.clear();
         m_destroyComponents.clear();
-        for (int s = 0; s < 3; ++s) compact(s);
+        for (int s = 0; s < 3; ++s)
+            compact(s);
     }
     int index = -1;
     const auto& b = m_assets.buildScenes();
@@ -657,8 +690,10 @@ bool Engine::loadSceneNow(const std::string& name) {
     ctx.file = m_assets.root() + "/scenes/" + name + ".json";
     ctx.assets = &m_assets;
     const nlohmann::json* objects = nullptr;
-    if (d->is_object() && d->contains("objects") && (*d)["objects"].is_array()) objects = &(*d)["objects"];
-    else ctx.error("", "expected {\"objects\": [object trees]}");
+    if (d->is_object() && d->contains("objects") && (*d)["objects"].is_array())
+        objects = &(*d)["objects"];
+    else
+        ctx.error("", "expected {\"objects\": [object trees]}");
     std::vector<GameObject*> built;
     if (objects) {
         for (std::size_t i = 0; i < objects->size(); ++i) {
@@ -669,7 +704,8 @@ bool Engine::loadSceneNow(const std::string& name) {
         }
         resolveDeferred(ctx);
     }
-    for (GameObject* g : built) objectBuilt(*g);
+    for (GameObject* g : built)
+        objectBuilt(*g);
     ++m_sceneLoads;
     auto listeners = m_sceneLoaded;
     for (auto& [id, fn] : listeners) {
@@ -689,8 +725,9 @@ int Engine::addSceneLoaded(SceneLoaded fn) {
 }
 
 void Engine::removeSceneLoaded(int id) {
-    m_sceneLoaded.erase(std::remove_if(m_sceneLoaded.begin(), m_sceneLoaded.end(), [&](auto& p) { return p.first == id; }),
-                        m_sceneLoaded.end());
+    m_sceneLoaded.erase(
+        std::remove_if(m_sceneLoaded.begin(), m_sceneLoaded.end(), [&](auto& p) { return p.first == id; }),
+        m_sceneLoaded.end());
 }
 
 int Engine::addAppListener(AppListener fn) {
@@ -711,7 +748,8 @@ void Engine::appEvent(AppEvent e) {
     makeCurrent();
     // A copy: a listener may add or remove listeners.
     const auto listeners = m_appListeners;
-    for (const auto& [id, fn] : listeners) fn(e);
+    for (const auto& [id, fn] : listeners)
+        fn(e);
 }
 
 void Engine::shutdown() {
@@ -720,9 +758,12 @@ void Engine::shutdown() {
     makeCurrent();
     for (Scene* s : {m_activeScene.get(), m_survivors.get()}) {
         std::vector<GameObject*> roots;
-        for (const auto& r : s->roots()) roots.push_back(r.get());
-        for (GameObject* r : roots) markDestroyed(*r);
-        for (GameObject* r : roots) notifyDestroy(*r);
+        for (const auto& r : s->roots())
+            roots.push_back(r.get());
+        for (GameObject* r : roots)
+            markDestroyed(*r);
+        for (GameObject* r : roots)
+            notifyDestroy(*r);
         s->m_roots.clear();
     }
     m_destroyObjects.clear();

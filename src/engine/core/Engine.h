@@ -28,13 +28,13 @@ struct EngineConfig {
     std::uint64_t seed = 1;
     int screenWidth = 720;
     int screenHeight = 1280;
-    bool demo = false;     // --demo: the scene's bootstrap flies the game by itself
-    bool headless = true;  // no window: null backends, fixed real frame time
+    bool demo = false;    // --demo: the scene's bootstrap flies the game by itself
+    bool headless = true; // no window: null backends, fixed real frame time
 };
 
 // A part of the engine that takes part in the frame (physics, audio, rendering).
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     // After the components' fixedUpdate in each fixed step, with that step's length.
     virtual void fixedStep(float /*dt*/) {}
@@ -47,7 +47,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -64,7 +64,7 @@ public:
     const EngineConfig& config() const { return m_config; }
     AssetDatabase& assets() { return m_assets; }
     Input& input() { return m_input; }
-    Random& random() { return m_random; }           // the simulation's stream (Random::global)
+    Random& random() { return m_random; }               // the simulation's stream (Random::global)
     Random& effectsRandom() { return m_effectsRandom; } // presentation's stream (Random::effects)
     TimeState& time() { return m_time; }
     RoutineScheduler& routines() { return m_routines; }
@@ -104,16 +104,14 @@ public:
     void dontDestroyOnLoad(GameObject* object);
     // The first component of type T in the active scene or among the survivors (active objects only
     // unless includeInactive).
-    template <class T>
-    T* findObjectOfType(bool includeInactive = false) {
+    template <class T> T* findObjectOfType(bool includeInactive = false) {
         for (Scene* s : {m_activeScene.get(), m_survivors.get()})
             for (const auto& r : s->roots())
                 if (!r->destroyed())
                     if (T* t = r->getComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T>
-    void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
+    template <class T> void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
         for (Scene* s : {m_activeScene.get(), m_survivors.get()})
             for (const auto& r : s->roots())
                 if (!r->destroyed()) r->getComponentsInChildren<T>(out, includeInactive);
@@ -138,8 +136,7 @@ public:
     // engine: it lives until destroySystem or the end of shutdown(), where the engine's systems are
     // destroyed in the reverse order of their adding, after the last scene object and asset.
     void addSystem(EngineSystem* s);
-    template <class T>
-    T& addSystem(std::unique_ptr<T> s) {
+    template <class T> T& addSystem(std::unique_ptr<T> s) {
         T& added = *s;
         adoptSystem(std::move(s));
         return added;
@@ -175,20 +172,15 @@ public:
     const std::string& persistentDataPath();
 
     // Services the platform layer provides (renderer, audio, vibrator, ads, ...), by interface.
-    template <class T>
-    void setService(T* s) {
-        m_services[std::type_index(typeid(T))] = s;
-    }
-    template <class T>
-    T* service() const {
+    template <class T> void setService(T* s) { m_services[std::type_index(typeid(T))] = s; }
+    template <class T> T* service() const {
         auto it = m_services.find(std::type_index(typeid(T)));
         return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
     }
 
     // State a layer keeps for the length of the run (one T per engine, default-constructed on first
     // use, destroyed with the engine after its shutdown, the newest first).
-    template <class T>
-    T& runState() {
+    template <class T> T& runState() {
         const std::type_index type(typeid(T));
         for (auto& [t, p] : m_runState)
             if (t == type) return *static_cast<T*>(p.get());
@@ -196,8 +188,7 @@ public:
         return *static_cast<T*>(m_runState.back().second.get());
     }
     // The run's T if something made it already (never makes one).
-    template <class T>
-    T* findRunState() const {
+    template <class T> T* findRunState() const {
         const std::type_index type(typeid(T));
         for (const auto& [t, p] : m_runState)
             if (t == type) return static_cast<T*>(p.get());
@@ -217,7 +208,7 @@ public:
     void componentAwake(Component& c);
     static void markDestroyedFlag(Object& o) { o.m_destroyed = true; }
 
-private:
+  private:
     friend class GameObject;
     void adoptSystem(std::unique_ptr<EngineSystem> s);
     void destroyOwnedSystems();
@@ -289,10 +280,13 @@ private:
 inline GameObject* instantiate(const GameObject& original, Transform* parent = nullptr) {
     return Engine::get().instantiate(original, parent);
 }
-inline void destroy(GameObject* g) { Engine::get().destroy(g); }
-inline void destroy(Component* c) { Engine::get().destroy(c); }
-template <class T>
-T* findObjectOfType(bool includeInactive = false) {
+inline void destroy(GameObject* g) {
+    Engine::get().destroy(g);
+}
+inline void destroy(Component* c) {
+    Engine::get().destroy(c);
+}
+template <class T> T* findObjectOfType(bool includeInactive = false) {
     return Engine::get().findObjectOfType<T>(includeInactive);
 }
 

@@ -23,11 +23,10 @@ namespace booster {
 struct EnumNames {
     std::vector<const char*> names;
 };
-template <class E>
-const EnumNames& enumNames(); // specialised through BOOSTER_ENUM_NAMES
+template <class E> const EnumNames& enumNames(); // specialised through BOOSTER_ENUM_NAMES
 
 class RefAccess {
-public:
+  public:
     // The kind a target must be (none: any object whose class matches by dynamic cast).
     const Kind* expected = nullptr;
     virtual Object* get() const = 0;
@@ -44,7 +43,7 @@ public:
 class FieldVisitor;
 
 class ArrayAccess {
-public:
+  public:
     virtual std::size_t size() const = 0;
     virtual void resize(std::size_t n) = 0;
     // Visits element i as an unnamed field (the name passed to the visitor is null).
@@ -53,14 +52,14 @@ public:
 };
 
 class StructAccess {
-public:
+  public:
     virtual void visit(FieldVisitor& v) = 0;
     virtual ~StructAccess() = default;
 };
 
 // A null name means "the current element" (inside an array).
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
     virtual void value(const char* name, bool& v) = 0;
     virtual void value(const char* name, int& v) = 0;
@@ -79,16 +78,20 @@ public:
 };
 
 template <class T>
-concept HasStaticKind = requires { T::staticKind(); };
+concept HasStaticKind = requires {
+    T::staticKind();
+};
 template <class T>
-concept VisitableStruct = requires(T& t, FieldVisitor& v) { t.visitFields(v); } && !std::is_base_of_v<Object, T>;
+concept VisitableStruct = requires(T& t, FieldVisitor& v) {
+    t.visitFields(v);
+}
+&&!std::is_base_of_v<Object, T>;
 
 class GameObject;
 class Component;
 
-template <class T>
-class RefAccessImpl final : public RefAccess {
-public:
+template <class T> class RefAccessImpl final : public RefAccess {
+  public:
     explicit RefAccessImpl(Ref<T>& r) : m_ref(r) {
         if constexpr (HasStaticKind<T>) expected = &T::staticKind();
         wantsGameObject = std::is_same_v<T, GameObject>;
@@ -101,7 +104,7 @@ public:
         return [p](Object* o) { return assign(*p, o); };
     }
 
-private:
+  private:
     static bool assign(Ref<T>& ref, Object* o) {
         if (!o) {
             ref.reset();
@@ -115,12 +118,10 @@ private:
     Ref<T>& m_ref;
 };
 
-template <class T>
-void field(FieldVisitor& v, const char* name, T& member);
+template <class T> void field(FieldVisitor& v, const char* name, T& member);
 
-template <class T>
-class ArrayAccessImpl final : public ArrayAccess {
-public:
+template <class T> class ArrayAccessImpl final : public ArrayAccess {
+  public:
     explicit ArrayAccessImpl(std::vector<T>& vec) : m_vec(vec) {}
     std::size_t size() const override { return m_vec.size(); }
     void resize(std::size_t n) override { m_vec.resize(n); }
@@ -134,22 +135,20 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<T>& m_vec;
 };
 
-template <class T>
-class StructAccessImpl final : public StructAccess {
-public:
+template <class T> class StructAccessImpl final : public StructAccess {
+  public:
     explicit StructAccessImpl(T& s) : m_s(s) {}
     void visit(FieldVisitor& v) override { m_s.visitFields(v); }
 
-private:
+  private:
     T& m_s;
 };
 
-template <class T>
-void field(FieldVisitor& v, const char* name, T& member) {
+template <class T> void field(FieldVisitor& v, const char* name, T& member) {
     if constexpr (std::is_enum_v<T>) {
         int i = static_cast<int>(member);
         v.enumValue(name, i, enumNames<T>());
@@ -166,14 +165,12 @@ void field(FieldVisitor& v, const char* name, T& member) {
     }
 }
 
-template <class T>
-void field(FieldVisitor& v, const char* name, Ref<T>& member) {
+template <class T> void field(FieldVisitor& v, const char* name, Ref<T>& member) {
     RefAccessImpl<T> r(member);
     v.reference(name, r);
 }
 
-template <class T>
-void field(FieldVisitor& v, const char* name, std::vector<T>& member) {
+template <class T> void field(FieldVisitor& v, const char* name, std::vector<T>& member) {
     ArrayAccessImpl<T> a(member);
     v.array(name, a);
 }
@@ -181,9 +178,8 @@ void field(FieldVisitor& v, const char* name, std::vector<T>& member) {
 } // namespace booster
 
 // Defines the member names of an enum, in value order, for data files.
-#define BOOSTER_ENUM_NAMES(Enum, ...)                                                                    \
-    template <>                                                                                          \
-    inline const ::booster::EnumNames& ::booster::enumNames<Enum>() {                                    \
-        static const ::booster::EnumNames n{{__VA_ARGS__}};                                              \
-        return n;                                                                                        \
+#define BOOSTER_ENUM_NAMES(Enum, ...)                                                                        \
+    template <> inline const ::booster::EnumNames& ::booster::enumNames<Enum>() {                            \
+        static const ::booster::EnumNames n{{__VA_ARGS__}};                                                  \
+        return n;                                                                                            \
     }

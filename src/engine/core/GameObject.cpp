@@ -8,15 +8,20 @@ namespace booster {
 
 BOOSTER_DEFINE_KIND(GameObject)
 
-GameObject::GameObject(std::string name) : m_transform(*this) { setName(std::move(name)); }
+GameObject::GameObject(std::string name) : m_transform(*this) {
+    setName(std::move(name));
+}
 
 GameObject::~GameObject() {
     m_children.clear();
     m_components.clear();
-    for (const HeldStorage& h : m_held) Component::giveBackStorage(*h.kind, h.block);
+    for (const HeldStorage& h : m_held)
+        Component::giveBackStorage(*h.kind, h.block);
 }
 
-bool GameObject::isGone(const Component* c) { return c->destroyed(); }
+bool GameObject::isGone(const Component* c) {
+    return c->destroyed();
+}
 
 Component* GameObject::addComponent(const Kind& kind) {
     if (!kind.create || !kind.isComponent) return nullptr;
@@ -54,14 +59,16 @@ void GameObject::reserveComponents(const Kind& kind, std::size_t count) {
     if (kind.createAt) {
         std::size_t held = heldStorage(kind);
         if (held < count) m_held.reserve(m_held.size() + (count - held));
-        for (; held < count; ++held) m_held.push_back({&kind, Component::takeStorage(kind)});
+        for (; held < count; ++held)
+            m_held.push_back({&kind, Component::takeStorage(kind)});
     }
     if (kind.reserveInstances) kind.reserveInstances(*this, count);
 }
 
 std::size_t GameObject::heldStorage(const Kind& kind) const {
     std::size_t n = 0;
-    for (const HeldStorage& h : m_held) n += h.kind == &kind;
+    for (const HeldStorage& h : m_held)
+        n += h.kind == &kind;
     return n;
 }
 
@@ -99,18 +106,23 @@ void GameObject::activeChanged() {
             }
             m_awoken = true;
         }
-        for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->propagateActive(activeInHierarchy());
+        for (std::size_t i = 0; i < m_children.size(); ++i)
+            m_children[i]->propagateActive(activeInHierarchy());
     } else {
-        for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->propagateActive(false);
+        for (std::size_t i = 0; i < m_children.size(); ++i)
+            m_children[i]->propagateActive(false);
         if (live) forEachComponent([&](Component& c) { e->componentDeactivated(c); });
     }
 }
 
-Engine* GameObject::engine() const { return m_scene ? m_scene->engine() : nullptr; }
+Engine* GameObject::engine() const {
+    return m_scene ? m_scene->engine() : nullptr;
+}
 
 void GameObject::setSceneRecursive(Scene* s) {
     m_scene = s;
-    for (const auto& c : m_children) c->setSceneRecursive(s);
+    for (const auto& c : m_children)
+        c->setSceneRecursive(s);
 }
 
 } // namespace booster

@@ -51,12 +51,8 @@ class GameObject final : public Object {
     void reserveComponents(const Kind& kind, std::size_t count);
     // Storage this object holds for components of `kind` still to be added.
     std::size_t heldStorage(const Kind& kind) const;
-    template <class T>
-    T* addComponent() {
-        return static_cast<T*>(addComponent(T::staticKind()));
-    }
-    template <class T>
-    T* getComponent() const {
+    template <class T> T* addComponent() { return static_cast<T*>(addComponent(T::staticKind())); }
+    template <class T> T* getComponent() const {
         if constexpr (hasOwnKind<T>()) {
             if (ownKind<T>()) {
                 const Kind& k = T::staticKind();
@@ -70,8 +66,7 @@ class GameObject final : public Object {
         return nullptr;
     }
     Component* getComponent(const Kind& kind) const;
-    template <class T>
-    void getComponents(std::vector<T*>& out) const {
+    template <class T> void getComponents(std::vector<T*>& out) const {
         if constexpr (hasOwnKind<T>()) {
             if (ownKind<T>()) {
                 const Kind& k = T::staticKind();
@@ -84,8 +79,7 @@ class GameObject final : public Object {
             if (auto* t = dynamic_cast<T*>(c.get()); t && !isGone(c.get())) out.push_back(t);
     }
     // Depth first, this object first. Inactive objects are skipped unless includeInactive.
-    template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (T* t = getComponent<T>()) return t;
         for (const auto& ch : m_children)
@@ -96,10 +90,10 @@ class GameObject final : public Object {
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
         getComponents<T>(out);
-        for (const auto& ch : m_children) ch->getComponentsInChildren<T>(out, includeInactive);
+        for (const auto& ch : m_children)
+            ch->getComponentsInChildren<T>(out, includeInactive);
     }
-    template <class T>
-    T* getComponentInParent() const {
+    template <class T> T* getComponentInParent() const {
         for (const GameObject* g = this; g; g = g->m_parent)
             if (T* t = g->getComponent<T>()) return t;
         return nullptr;
@@ -110,8 +104,7 @@ class GameObject final : public Object {
 
     // Calls f on each component in order, once, while f (or game code it calls) adds components,
     // which are visited too, or removes any of them at once. Allocates nothing.
-    template <class F>
-    void forEachComponent(F&& f) {
+    template <class F> void forEachComponent(F&& f) {
         for (std::size_t i = 0; i < m_components.size();) {
             Component* c = m_components[i].get();
             f(*c);
@@ -131,16 +124,16 @@ class GameObject final : public Object {
 
     void visitFields(FieldVisitor&) override {}
 
-private:
+  private:
     // A class that declared its own kind is found by the kind test, cheaper than a dynamic_cast.
     // A subclass without its own BOOSTER_KIND answers with its base's kind, so it keeps the cast.
-    template <class T>
-    static constexpr bool hasOwnKind() {
-        if constexpr (requires { T::staticKind(); }) return std::is_base_of_v<Component, T>;
-        else return false;
+    template <class T> static constexpr bool hasOwnKind() {
+        if constexpr (requires { T::staticKind(); })
+            return std::is_base_of_v<Component, T>;
+        else
+            return false;
     }
-    template <class T>
-    static bool ownKind() {
+    template <class T> static bool ownKind() {
         static const bool own = T::staticKind().type && *T::staticKind().type == typeid(T);
         return own;
     }

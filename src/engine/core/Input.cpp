@@ -82,7 +82,9 @@ void Input::restore(const Snapshot& s) {
     m_touches = s.touches;
 }
 
-Input& Input::current() { return Engine::get().input(); }
+Input& Input::current() {
+    return Engine::get().input();
+}
 
 bool InputScript::load(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -103,7 +105,8 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         const auto bad = json_text::readError(text);
-        error = source + ": not valid JSON" + (bad ? " at " + json_text::place(text, bad->offset) + ": " + bad->what : "");
+        error = source + ": not valid JSON" +
+                (bad ? " at " + json_text::place(text, bad->offset) + ": " + bad->what : "");
         return false;
     }
     if (!j.is_object() || !j.contains("events") || !j["events"].is_array()) {
@@ -116,7 +119,8 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
     const std::vector<std::size_t> starts = json_text::arrayElementOffsets(text, "events");
     for (const auto& e : j["events"]) {
         // "FILE: line L, column C: events[I]", the place where the event starts.
-        const std::string where = source + ": " + (i < starts.size() ? json_text::place(text, starts[i]) + ": " : "") +
+        const std::string where = source + ": " +
+                                  (i < starts.size() ? json_text::place(text, starts[i]) + ": " : "") +
                                   "events[" + std::to_string(i) + "]";
         ++i;
         if (!e.is_object() || !e.contains("at") || !e["at"].is_number() || !e.contains("type") ||
@@ -133,9 +137,12 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
         }
         lastAt = s.at;
         const std::string type = e["type"].get<std::string>();
-        if (type == "press") s.type = InputEvent::Type::Press;
-        else if (type == "move") s.type = InputEvent::Type::Move;
-        else if (type == "release") s.type = InputEvent::Type::Release;
+        if (type == "press")
+            s.type = InputEvent::Type::Press;
+        else if (type == "move")
+            s.type = InputEvent::Type::Move;
+        else if (type == "release")
+            s.type = InputEvent::Type::Release;
         else if (type == "tap") {
             s.type = InputEvent::Type::Press;
             s.tap = true;

@@ -23,7 +23,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // Room for a frame's events and a hand's touches, so that input in play allocates nothing.
     Input() {
         m_queue.reserve(64);
@@ -56,8 +56,8 @@ public:
     void restore(const Snapshot& s);
 
     // The primary pointer: the mouse's left button or the first touch.
-    bool pointerDown() const { return m_down; }   // pressed this frame
-    bool pointerUp() const { return m_up; }       // released this frame
+    bool pointerDown() const { return m_down; } // pressed this frame
+    bool pointerUp() const { return m_up; }     // released this frame
     bool pointerHeld() const { return m_held; }
     Vec2 pointerPosition() const { return m_position; }
     int touchCount() const { return static_cast<int>(m_touches.size()); }
@@ -66,7 +66,7 @@ public:
     // The current engine's input.
     static Input& current();
 
-private:
+  private:
     std::vector<InputEvent> m_queue;
     std::vector<InputEvent> m_applied;
     std::vector<int> m_touchesChanged; // ids of touches that began or ended this frame
@@ -85,13 +85,13 @@ private:
 // after it wait with it. After `timeout` seconds (default 30) of waiting it logs a warning and
 // the script goes on.
 class InputScript {
-public:
+  public:
     struct Step {
         double at;
         InputEvent::Type type;
         float x, y;
         bool tap = false;
-        std::string on;     // the tap's selector
+        std::string on; // the tap's selector
         double timeout = 30;
     };
     // Where a tap lands: the UI object's centre in screen pixels, found now. `ready` is false while
@@ -112,7 +112,7 @@ public:
     // Taps given up after their timeout.
     int tapsTimedOut() const { return m_tapsTimedOut; }
 
-private:
+  private:
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
     TapFinder m_findTap;

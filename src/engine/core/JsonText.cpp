@@ -11,7 +11,7 @@ namespace {
 using json = nlohmann::json;
 
 class StopAtError : public nlohmann::json_sax<json> {
-public:
+  public:
     std::optional<ReadError> error;
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
@@ -25,20 +25,23 @@ public:
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& ex) override {
         error = ReadError{position, ex.what()};
         return false;
     }
 };
 
 void skipSpace(std::string_view t, std::size_t& i) {
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r'))
+        ++i;
 }
 
 // Past a string starting at t[i] == '"'.
 void skipString(std::string_view t, std::size_t& i) {
     for (++i; i < t.size(); ++i) {
-        if (t[i] == '\\') ++i;
+        if (t[i] == '\\')
+            ++i;
         else if (t[i] == '"') {
             ++i;
             return;
@@ -71,7 +74,8 @@ void skipValue(std::string_view t, std::size_t& i) {
         }
         return;
     }
-    while (i < t.size() && t[i] != ',' && t[i] != '}' && t[i] != ']') ++i;
+    while (i < t.size() && t[i] != ',' && t[i] != '}' && t[i] != ']')
+        ++i;
 }
 
 } // namespace
@@ -124,14 +128,18 @@ std::vector<std::size_t> arrayElementOffsets(std::string_view t, std::string_vie
                 out.push_back(i);
                 skipValue(t, i);
                 skipSpace(t, i);
-                if (i < t.size() && t[i] == ',') ++i;
-                else return out;
+                if (i < t.size() && t[i] == ',')
+                    ++i;
+                else
+                    return out;
             }
         }
         skipValue(t, i);
         skipSpace(t, i);
-        if (i < t.size() && t[i] == ',') ++i;
-        else return out;
+        if (i < t.size() && t[i] == ',')
+            ++i;
+        else
+            return out;
     }
 }
 

@@ -22,7 +22,9 @@ const Kind* KindRegistry::find(std::string_view name) {
     return nullptr;
 }
 
-const std::vector<const Kind*>& KindRegistry::all() { return list(); }
+const std::vector<const Kind*>& KindRegistry::all() {
+    return list();
+}
 
 std::string KindRegistry::nearest(std::string_view name, const Kind* base) {
     std::vector<std::string> names;
@@ -33,7 +35,8 @@ std::string KindRegistry::nearest(std::string_view name, const Kind* base) {
 
 std::size_t editDistance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
         std::size_t diag = row[0];
         row[0] = i;

@@ -24,14 +24,14 @@ struct Kind {
 
     std::string name;
     const Kind* base = nullptr;
-    Factory create = nullptr;   // none for abstract classes
+    Factory create = nullptr; // none for abstract classes
     // Components: makes one in storage taken from Component's blocks for this kind (see
     // GameObject::reserveComponents).
     using Builder = Object* (*)(void* storage);
     Builder createAt = nullptr;
     bool isComponent = false;
     bool isAsset = false;
-    unsigned steps = 0;         // Component::Step bits a component class implements
+    unsigned steps = 0;                   // Component::Step bits a component class implements
     const std::type_info* type = nullptr; // the C++ class this kind was defined for
     std::size_t size = 0;                 // sizeof that class (components: what its storage holds)
     // Components whose instances hold more than their own storage (an audio source's voice) get
@@ -66,7 +66,7 @@ struct Kind {
 };
 
 class KindRegistry {
-public:
+  public:
     static void add(Kind& kind);
     static const Kind* find(std::string_view name);
     static const std::vector<const Kind*>& all();
@@ -82,8 +82,10 @@ std::string nearestName(std::string_view name, const std::vector<std::string>& c
 } // namespace booster
 
 // In a class body: declares the kind accessors. Leaves the access at public.
-#define BOOSTER_KIND(Class, Base)                                                                        \
-public:                                                                                                  \
-    using Super = Base;                                                                                  \
-    static const ::booster::Kind& staticKind();                                                          \
-    const ::booster::Kind& kind() const override { return staticKind(); }
+#define BOOSTER_KIND(Class, Base)                                                                            \
+  public:                                                                                                    \
+    using Super = Base;                                                                                      \
+    static const ::booster::Kind& staticKind();                                                              \
+    const ::booster::Kind& kind() const override {                                                           \
+        return staticKind();                                                                                 \
+    }

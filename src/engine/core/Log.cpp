@@ -72,7 +72,8 @@ void Log::write(LogLevel level, std::string_view raw) {
     if (level == LogLevel::Error) ++g_errors;
     if (sink()) sink()(level, line);
     if (g_echo) {
-        const char* tag = level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
+        const char* tag =
+            level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
         std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(line.size()), line.data());
     }
 }
@@ -82,10 +83,18 @@ Log::Sink Log::setSink(Sink s) {
     sink() = std::move(s);
     return old;
 }
-void Log::setEcho(bool echo) { g_echo = echo; }
-long Log::warnings() { return g_warnings; }
-long Log::errors() { return g_errors; }
-void Log::resetCounts() { g_warnings = g_errors = 0; }
+void Log::setEcho(bool echo) {
+    g_echo = echo;
+}
+long Log::warnings() {
+    return g_warnings;
+}
+long Log::errors() {
+    return g_errors;
+}
+void Log::resetCounts() {
+    g_warnings = g_errors = 0;
+}
 
 namespace {
 bool g_captureEchoSaved = true;
@@ -93,7 +102,9 @@ int g_captureDepth = 0;
 } // namespace
 
 LogCapture::LogCapture() {
-    m_previous = Log::setSink([this](LogLevel l, std::string_view t) { m_lines.push_back({l, std::string(t)}); });
+    m_previous = Log::setSink([this](LogLevel l, std::string_view t) {
+        m_lines.push_back({l, std::string(t)});
+    });
     if (g_captureDepth++ == 0) g_captureEchoSaved = g_echo;
     g_echo = false;
 }

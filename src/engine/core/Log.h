@@ -11,7 +11,7 @@ enum class LogLevel { Info, Warning, Error };
 // The engine's log. Lines go to stderr (unless quiet) and to an optional capture sink, which tests
 // use to assert the game's log texts. Counts of warnings and errors feed the run report.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void info(std::string_view line) { write(LogLevel::Info, line); }
@@ -32,7 +32,7 @@ public:
 
 // Captures every line written while it lives (and stops echoing them). For tests.
 class LogCapture {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -48,7 +48,7 @@ public:
     int count(LogLevel level) const;
     void clear() { m_lines.clear(); }
 
-private:
+  private:
     std::vector<Line> m_lines;
     Log::Sink m_previous;
 };

@@ -5,8 +5,8 @@
 // glm's small operators inlined on the hot paths (culling, UI corners, particles, the sight line).
 #define GLM_FORCE_INLINE
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -38,15 +38,25 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;
 
-inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 // Authored and computed values may be NaN or infinite: these give a usable number instead.
-inline float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+inline float finiteOr(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 inline float clampFinite(float v, float lo, float hi, float fallback) {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
 }
-inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-inline float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * clamp01(t); }
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+inline float lerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 // Hermite interpolation between from and to, t clamped to 0..1.
 inline float smoothStep(float from, float to, float t) {
     t = clamp01(t);
@@ -65,13 +75,23 @@ inline Quat euler(const Vec3& deg) {
     const Quat qz = glm::angleAxis(deg.z * kDeg2Rad, Vec3(0, 0, 1));
     return qy * qx * qz;
 }
-inline Quat euler(float x, float y, float z) { return euler(Vec3(x, y, z)); }
+inline Quat euler(float x, float y, float z) {
+    return euler(Vec3(x, y, z));
+}
 // Inverse of euler(): angles in 0..360.
 Vec3 eulerAngles(const Quat& q);
-inline Quat identity() { return Quat(1, 0, 0, 0); }
-inline Vec3 forward(const Quat& q) { return q * Vec3(0, 0, 1); }
-inline Vec3 up(const Quat& q) { return q * Vec3(0, 1, 0); }
-inline Vec3 right(const Quat& q) { return q * Vec3(1, 0, 0); }
+inline Quat identity() {
+    return Quat(1, 0, 0, 0);
+}
+inline Vec3 forward(const Quat& q) {
+    return q * Vec3(0, 0, 1);
+}
+inline Vec3 up(const Quat& q) {
+    return q * Vec3(0, 1, 0);
+}
+inline Vec3 right(const Quat& q) {
+    return q * Vec3(1, 0, 0);
+}
 } // namespace math
 
 } // namespace booster

@@ -17,7 +17,9 @@ std::vector<std::uint32_t>& ObjectTable::freeSlots() {
     static std::vector<std::uint32_t> f;
     return f;
 }
-std::size_t ObjectTable::liveCount() { return slots().size() - 1 - freeSlots().size(); }
+std::size_t ObjectTable::liveCount() {
+    return slots().size() - 1 - freeSlots().size();
+}
 
 Object::Object() : m_id(g_nextId++) {
     auto& t = ObjectTable::slots();

@@ -13,7 +13,7 @@ class FieldVisitor;
 // object table through which Ref<T> finds it. When an object is deleted its slot's generation
 // moves on, so every Ref to it reads as none from then on.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -38,13 +38,13 @@ public:
     std::uint32_t slot() const { return m_slot; }
     std::uint32_t generation() const { return m_generation; }
 
-protected:
+  protected:
     bool m_destroyed = false;
     // From now on this object's name is `owner`'s, renames included, without a copy. The owner
     // must outlive this object (a component and the game object that owns it).
     void nameAfter(const Object& owner) { m_nameAt = owner.m_nameAt; }
 
-private:
+  private:
     friend class ObjectTable;
     friend class Engine;
     std::string m_name;
@@ -56,7 +56,7 @@ private:
 
 // Slot table behind Ref<T>. Single-threaded (the main thread).
 class ObjectTable {
-public:
+  public:
     static Object* lookup(std::uint32_t slot, std::uint32_t generation) {
         auto& t = slots();
         if (slot >= t.size()) return nullptr;
@@ -65,7 +65,7 @@ public:
     }
     static std::size_t liveCount();
 
-private:
+  private:
     friend class Object;
     struct Slot {
         Object* object = nullptr;
@@ -81,9 +81,8 @@ private:
 
 // A weak reference to an object. Reads as none once the object is deleted (for scene objects and
 // components: at the end of the frame in which they were destroyed).
-template <class T>
-class Ref {
-public:
+template <class T> class Ref {
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) {
@@ -113,7 +112,7 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
-private:
+  private:
     std::uint32_t m_slot = 0;
     std::uint32_t m_generation = 0;
 };

@@ -26,7 +26,7 @@ struct LaterRef {
 // (another field, another kind of field, the tape ends) stops it: `broken` tells the builder to
 // read that component from data instead.
 class TapeReader final : public FieldVisitor {
-public:
+  public:
     TapeReader(const FieldTape& tape, std::size_t first, std::size_t count, std::vector<LaterRef>& later)
         : m_tape(tape), m_pos(first), m_end(first + count), m_later(later) {}
 
@@ -79,14 +79,15 @@ public:
         const FieldTape::Entry* e = next(Op::Array, n, Op::ArrayKeep);
         if (!e || e->op == Op::ArrayKeep) return;
         a.resize(e->a);
-        for (std::size_t i = 0; i < e->a && !broken; ++i) a.element(i, *this);
+        for (std::size_t i = 0; i < e->a && !broken; ++i)
+            a.element(i, *this);
     }
     void object(const char* n, StructAccess& s) override {
         const FieldTape::Entry* e = next(Op::Object, n, Op::ObjectKeep);
         if (e && e->op == Op::Object) s.visit(*this);
     }
 
-private:
+  private:
     static bool sameName(const char* a, const char* b) {
         return a == b || (a && b && std::strcmp(a, b) == 0);
     }
@@ -144,7 +145,9 @@ void Prototype::endPart(int enabled) {
     p.entryCount = m_tape.entries.size() - p.firstEntry;
 }
 
-void Prototype::resolved(std::size_t entry, Object* target) { m_resolved.emplace_back(entry, target); }
+void Prototype::resolved(std::size_t entry, Object* target) {
+    m_resolved.emplace_back(entry, target);
+}
 
 void Prototype::finish(GameObject& clone) {
     // The clone's objects in the order they were recorded: depth first, a node before its
@@ -153,7 +156,8 @@ void Prototype::finish(GameObject& clone) {
     order.reserve(m_nodes.size());
     std::function<void(GameObject&)> walk = [&](GameObject& g) {
         order.push_back(&g);
-        for (const auto& ch : g.children()) walk(*ch);
+        for (const auto& ch : g.children())
+            walk(*ch);
     };
     walk(clone);
     for (const auto& [entry, target] : m_resolved) {
@@ -206,7 +210,8 @@ std::unique_ptr<GameObject> Prototype::buildNode(Building& b) const {
         }
         if (p.enabled >= 0) TreeAccess::setEnabledRaw(*comp, p.enabled == 1);
     }
-    for (std::uint32_t k = 0; k < n.childCount; ++k) TreeAccess::attachChild(*g, buildNode(b));
+    for (std::uint32_t k = 0; k < n.childCount; ++k)
+        TreeAccess::attachChild(*g, buildNode(b));
     return g;
 }
 
@@ -227,7 +232,8 @@ std::unique_ptr<GameObject> Prototype::build(AssetDatabase& assets, const std::s
         resolveDeferred(b.fallback);
         if (!m_warned) {
             m_warned = true;
-            Log::warning(b.fallback.file + ": a component's fields are not visited the same way twice; it is read from data");
+            Log::warning(b.fallback.file +
+                         ": a component's fields are not visited the same way twice; it is read from data");
         }
     }
     return root;
@@ -235,10 +241,12 @@ std::unique_ptr<GameObject> Prototype::build(AssetDatabase& assets, const std::s
 
 std::unique_ptr<GameObject> PrototypeCache::clone(const GameObject& original, AssetDatabase& assets) {
     if (!original.isTemplate()) return cloneThroughData(original, writeTree(original), &assets);
-    if (auto it = m_byId.find(original.id()); it != m_byId.end()) return it->second->build(assets, original.name());
+    if (auto it = m_byId.find(original.id()); it != m_byId.end())
+        return it->second->build(assets, original.name());
     auto prototype = std::make_unique<Prototype>();
     prototype->data = std::make_unique<nlohmann::json>(writeTree(original));
-    std::unique_ptr<GameObject> first = cloneThroughData(original, *prototype->data, &assets, prototype.get());
+    std::unique_ptr<GameObject> first =
+        cloneThroughData(original, *prototype->data, &assets, prototype.get());
     if (!first) return nullptr;
     prototype->finish(*first);
     m_byId.emplace(original.id(), std::move(prototype));

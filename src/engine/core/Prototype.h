@@ -32,14 +32,24 @@ struct Kind;
 // What each visited field held once read, in visiting order.
 struct FieldTape {
     enum class Op : std::uint8_t {
-        Bool, Int, Float, Double, String, Vec2, Vec3, Vec4, Quat, Color, Enum,
+        Bool,
+        Int,
+        Float,
+        Double,
+        String,
+        Vec2,
+        Vec3,
+        Vec4,
+        Quat,
+        Color,
+        Enum,
         RefKeep,     // left as it was (no value, or one that did not fit)
         RefSet,      // set to the object in slot a, generation b (or none: a = b = 0)
         RefDeferred, // set, once the tree exists, to node a's component b (b = kWhole: the node)
         ArrayKeep,
-        Array,       // resized to a elements, which follow
+        Array, // resized to a elements, which follow
         ObjectKeep,
-        Object,      // its fields follow
+        Object, // its fields follow
     };
     static constexpr std::uint32_t kWhole = 0xffffffffu;
     static constexpr std::uint32_t kUnresolved = 0xfffffffeu;
@@ -58,7 +68,7 @@ struct FieldTape {
 
 // One template's prepared tree.
 class Prototype {
-public:
+  public:
     struct Node {
         std::string name = "GameObject", tag = "Untagged";
         Vec3 position{0.0f}, scale{1.0f};
@@ -93,7 +103,7 @@ public:
 
     std::unique_ptr<nlohmann::json> data; // the template as written, which the parts point into
 
-private:
+  private:
     struct Building;
     std::unique_ptr<GameObject> buildNode(Building& b) const;
 
@@ -106,14 +116,14 @@ private:
 
 // The prepared templates of a run, by the object id of the template (root or part) cloned.
 class PrototypeCache {
-public:
+  public:
     // A clone of `original`, named "<name>(Clone)", with its in-tree references set; not in a
     // scene and not awoken. Templates are cloned from their prototype, other objects through data.
     // None when the data cannot be read back as a tree.
     std::unique_ptr<GameObject> clone(const GameObject& original, AssetDatabase& assets);
     void clear() { m_byId.clear(); }
 
-private:
+  private:
     std::unordered_map<std::uint64_t, std::unique_ptr<Prototype>> m_byId;
 };
 

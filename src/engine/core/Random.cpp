@@ -10,11 +10,14 @@ std::uint64_t splitmix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 } // namespace
 
 void Random::setSeed(std::uint64_t seed) {
-    for (auto& s : m_s) s = splitmix(seed);
+    for (auto& s : m_s)
+        s = splitmix(seed);
 }
 
 std::uint64_t Random::next() { // xoshiro256**
@@ -45,7 +48,9 @@ float Random::value() {
     return static_cast<float>(next() >> 40) / 16777215.0f;
 }
 
-float Random::floatInclusive(float lo, float hi) { return lo + (hi - lo) * value(); }
+float Random::floatInclusive(float lo, float hi) {
+    return lo + (hi - lo) * value();
+}
 
 Random& Random::global() {
     if (Engine* e = Engine::instance()) return e->random();

@@ -8,14 +8,15 @@ namespace booster {
 // Seedable random numbers with the same sequence on every platform (no std distributions).
 // Every range names both of its ends explicitly.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
     // The whole generator state: a sequence restored with setState() continues exactly.
     using State = std::array<std::uint64_t, 4>;
     State state() const { return {m_s[0], m_s[1], m_s[2], m_s[3]}; }
     void setState(const State& s) {
-        for (int i = 0; i < 4; ++i) m_s[i] = s[static_cast<std::size_t>(i)];
+        for (int i = 0; i < 4; ++i)
+            m_s[i] = s[static_cast<std::size_t>(i)];
     }
 
     std::uint64_t next();
@@ -29,8 +30,7 @@ public:
     float value();
     bool chance(float probability) { return value() < probability; }
 
-    template <class T>
-    void shuffle(std::vector<T>& v) {
+    template <class T> void shuffle(std::vector<T>& v) {
         for (std::size_t i = v.size(); i > 1; --i) {
             const std::size_t j = static_cast<std::size_t>(intExclusive(0, static_cast<int>(i)));
             std::swap(v[i - 1], v[j]);
@@ -44,7 +44,7 @@ public:
     // camera shake): a sound played or not, a shake on or off, never moves the simulation's stream.
     static Random& effects();
 
-private:
+  private:
     std::uint64_t m_s[4];
 };
 

@@ -36,9 +36,10 @@ struct Link {
 };
 } // namespace
 
-RecycledBlocks::RecycledBlocks(std::size_t smallest, std::size_t classes, std::size_t keepPerClass, Spacing spacing)
-    : m_classBytes(smallest < sizeof(Free) ? sizeof(Free) : smallest), m_spacing(spacing), m_keep(keepPerClass),
-      m_heads(classes, nullptr), m_counts(classes, 0) {}
+RecycledBlocks::RecycledBlocks(std::size_t smallest, std::size_t classes, std::size_t keepPerClass,
+                               Spacing spacing)
+    : m_classBytes(smallest < sizeof(Free) ? sizeof(Free) : smallest), m_spacing(spacing),
+      m_keep(keepPerClass), m_heads(classes, nullptr), m_counts(classes, 0) {}
 
 RecycledBlocks::~RecycledBlocks() {
     for (std::size_t c = 1; c <= m_heads.size(); ++c)
@@ -53,9 +54,11 @@ RecycledBlocks::~RecycledBlocks() {
 std::size_t RecycledBlocks::classOf(std::size_t size) const {
     if (size == 0) return 0;
     std::size_t c = 1;
-    if (m_spacing == Spacing::Multiples) c = (size + m_classBytes - 1) / m_classBytes;
+    if (m_spacing == Spacing::Multiples)
+        c = (size + m_classBytes - 1) / m_classBytes;
     else
-        while (c <= m_counts.size() && bytesOf(c) < size) ++c;
+        while (c <= m_counts.size() && bytesOf(c) < size)
+            ++c;
     return c > m_counts.size() ? 0 : c;
 }
 

@@ -4,7 +4,9 @@
 
 namespace booster {
 
-ReportSections& ReportSections::of(Engine& engine) { return engine.runState<ReportSections>(); }
+ReportSections& ReportSections::of(Engine& engine) {
+    return engine.runState<ReportSections>();
+}
 
 int ReportSections::add(const std::string& key, Fn fn) {
     for (auto& e : m_entries)
@@ -26,7 +28,8 @@ void ReportSections::remove(int handle) {
 
 nlohmann::json ReportSections::collect() const {
     nlohmann::json out = nlohmann::json::object();
-    for (auto& e : m_entries) out[e.key] = e.fn ? e.fn() : nlohmann::json();
+    for (auto& e : m_entries)
+        out[e.key] = e.fn ? e.fn() : nlohmann::json();
     return out;
 }
 

@@ -13,7 +13,7 @@ namespace booster {
 class Engine;
 
 class ReportSections {
-public:
+  public:
     using Fn = std::function<nlohmann::json()>;
     // The engine's sections (made on first use, gone with the engine after its shutdown).
     static ReportSections& of(Engine& engine);
@@ -24,7 +24,7 @@ public:
     // Every registered section, by key.
     nlohmann::json collect() const;
 
-private:
+  private:
     struct Entry {
         int handle;
         std::string key;

@@ -13,7 +13,9 @@ namespace {
 RoutineScheduler* g_current = nullptr;
 }
 
-RoutineScheduler* RoutineScheduler::current() { return g_current; }
+RoutineScheduler* RoutineScheduler::current() {
+    return g_current;
+}
 
 namespace {
 // Frame blocks in 64-byte size classes up to 4 KiB, recycled; larger frames use the heap directly.
@@ -30,9 +32,13 @@ void* Routine::promise_type::operator new(std::size_t size) {
     return frames().allocate(size);
 }
 
-void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept { frames().release(p, size); }
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    frames().release(p, size);
+}
 
-std::size_t Routine::promise_type::lastFrameBytes() { return g_lastFrameBytes; }
+std::size_t Routine::promise_type::lastFrameBytes() {
+    return g_lastFrameBytes;
+}
 
 void Routine::reserve(Routine sample, std::size_t count) {
     if (!sample.m_handle) return;
@@ -47,11 +53,20 @@ void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
     p.wait = kind;
     const TimeState& t = Time::state();
     switch (kind) {
-    case Routine::Wait::GameSeconds: p.wakeAt = (t.inFixedStep ? t.fixedTime : t.time) + amount; break;
-    case Routine::Wait::RealSeconds: p.wakeAt = t.unscaledTime + amount; break;
-    case Routine::Wait::Frames: p.wakeFrame = t.frameCount + static_cast<long>(amount); break;
-    case Routine::Wait::Until: p.until = std::move(until); break;
-    default: break;
+    case Routine::Wait::GameSeconds:
+        p.wakeAt = (t.inFixedStep ? t.fixedTime : t.time) + amount;
+        break;
+    case Routine::Wait::RealSeconds:
+        p.wakeAt = t.unscaledTime + amount;
+        break;
+    case Routine::Wait::Frames:
+        p.wakeFrame = t.frameCount + static_cast<long>(amount);
+        break;
+    case Routine::Wait::Until:
+        p.until = std::move(until);
+        break;
+    default:
+        break;
     }
 }
 
@@ -155,12 +170,24 @@ void RoutineScheduler::resumeDue(double gameTime, double realTime, long frame) {
             auto& p = e.handle.promise();
             bool due = false;
             switch (p.wait) {
-            case Routine::Wait::None: due = true; break;
-            case Routine::Wait::GameSeconds: due = gameTime + 1e-9 >= p.wakeAt; break;
-            case Routine::Wait::RealSeconds: due = realTime + 1e-9 >= p.wakeAt; break;
-            case Routine::Wait::Frames: due = frame >= p.wakeFrame; break;
-            case Routine::Wait::Until: due = !p.until || p.until(); break;
-            case Routine::Wait::Child: due = !running(p.child); break;
+            case Routine::Wait::None:
+                due = true;
+                break;
+            case Routine::Wait::GameSeconds:
+                due = gameTime + 1e-9 >= p.wakeAt;
+                break;
+            case Routine::Wait::RealSeconds:
+                due = realTime + 1e-9 >= p.wakeAt;
+                break;
+            case Routine::Wait::Frames:
+                due = frame >= p.wakeFrame;
+                break;
+            case Routine::Wait::Until:
+                due = !p.until || p.until();
+                break;
+            case Routine::Wait::Child:
+                due = !running(p.child);
+                break;
             }
             if (!due) continue;
             if (!step(e)) {

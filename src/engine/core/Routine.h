@@ -34,7 +34,7 @@ class Component;
 struct Kind;
 
 class Routine {
-public:
+  public:
     enum class Wait { None, GameSeconds, RealSeconds, Frames, Until, Child };
     struct promise_type {
         Wait wait = Wait::None;
@@ -52,7 +52,9 @@ public:
         static void operator delete(void* p, std::size_t size) noexcept;
         static std::size_t lastFrameBytes();
 
-        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept {
             done = true;
@@ -83,7 +85,7 @@ public:
     static void reserve(Routine sample, std::size_t count);
     explicit operator bool() const { return static_cast<bool>(m_handle); }
 
-private:
+  private:
     Handle m_handle;
 };
 
@@ -105,23 +107,31 @@ struct ChildAwaiter {
 } // namespace detail
 
 // Waits `seconds` of the game clock (which runs at the time scale).
-inline detail::WaitAwaiter waitSeconds(float seconds) { return {Routine::Wait::GameSeconds, seconds, {}}; }
+inline detail::WaitAwaiter waitSeconds(float seconds) {
+    return {Routine::Wait::GameSeconds, seconds, {}};
+}
 // Waits `seconds` of real time, whatever the time scale.
-inline detail::WaitAwaiter waitRealSeconds(float seconds) { return {Routine::Wait::RealSeconds, seconds, {}}; }
+inline detail::WaitAwaiter waitRealSeconds(float seconds) {
+    return {Routine::Wait::RealSeconds, seconds, {}};
+}
 // Resumes in the next frame.
-inline detail::WaitAwaiter nextFrame() { return {Routine::Wait::Frames, 1, {}}; }
+inline detail::WaitAwaiter nextFrame() {
+    return {Routine::Wait::Frames, 1, {}};
+}
 // Resumes in the first routine phase in which `condition` holds.
 inline detail::WaitAwaiter waitUntil(std::function<bool()> condition) {
     return {Routine::Wait::Until, 0, std::move(condition)};
 }
 // Runs `child` on the same component and resumes when it has finished.
-inline detail::ChildAwaiter waitFor(Routine child) { return {std::move(child)}; }
+inline detail::ChildAwaiter waitFor(Routine child) {
+    return {std::move(child)};
+}
 
 using RoutineId = std::uint64_t;
 
 // The routines of every component of the engine. Owned by the Engine.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler() { m_entries.reserve(64); } // room for a run's routines without growing
     ~RoutineScheduler();
     RoutineId start(Component& owner, Routine routine);
@@ -139,7 +149,7 @@ public:
     double realTime() const { return m_realTime; }
     long frame() const { return m_frame; }
 
-private:
+  private:
     struct Entry {
         Routine::Handle handle;
         Component* owner;

@@ -10,8 +10,9 @@ class GameObject;
 
 // The root objects of one loaded scene (or of the survivors' and templates' holders).
 class Scene {
-public:
-    explicit Scene(std::string name, int buildIndex = -1) : m_name(std::move(name)), m_buildIndex(buildIndex) {}
+  public:
+    explicit Scene(std::string name, int buildIndex = -1)
+        : m_name(std::move(name)), m_buildIndex(buildIndex) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -22,7 +23,7 @@ public:
     // The engine whose scene this is (none for the templates' holder).
     Engine* engine() const { return m_engine; }
 
-private:
+  private:
     friend class Engine;
     friend struct TreeAccess;
     friend class GameObject;

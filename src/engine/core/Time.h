@@ -5,9 +5,9 @@ namespace booster {
 // The clocks of the frame loop. Inside a fixed step, time() and deltaTime() read the fixed clock
 // and the fixed step length, as physics code expects.
 struct TimeState {
-    double time = 0;          // game clock, runs at timeScale
-    double unscaledTime = 0;  // real time since start (capped per frame like deltaTime)
-    double fixedTime = 0;     // game time up to which fixed steps have run
+    double time = 0;         // game clock, runs at timeScale
+    double unscaledTime = 0; // real time since start (capped per frame like deltaTime)
+    double fixedTime = 0;    // game time up to which fixed steps have run
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
     float timeScale = 1;
@@ -18,7 +18,7 @@ struct TimeState {
 };
 
 class Time {
-public:
+  public:
     static float time();
     static float deltaTime();
     static float unscaledTime();

@@ -51,7 +51,8 @@ void Transform::invalidate() {
         detail::g_watchedChanges[m_watchSlot] = m_changeCount;
         ++detail::g_watchedMoves;
     }
-    for (const auto& c : m_owner.m_children) c->m_transform.invalidate();
+    for (const auto& c : m_owner.m_children)
+        c->m_transform.invalidate();
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -80,24 +81,31 @@ void Transform::updateWorld() const {
     m_dirty = false;
 }
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorld()[3]);
+}
 Quat Transform::rotation() const {
     localToWorld();
     return m_worldRotation;
 }
 Vec3 Transform::lossyScale() const {
     Vec3 s = m_localScale;
-    for (Transform* p = parent(); p; p = p->parent()) s *= p->m_localScale;
+    for (Transform* p = parent(); p; p = p->parent())
+        s *= p->m_localScale;
     return s;
 }
 
 void Transform::setPosition(const Vec3& p) {
-    if (Transform* par = parent()) setLocalPosition(Vec3(glm::inverse(par->localToWorld()) * Vec4(p, 1)));
-    else setLocalPosition(p);
+    if (Transform* par = parent())
+        setLocalPosition(Vec3(glm::inverse(par->localToWorld()) * Vec4(p, 1)));
+    else
+        setLocalPosition(p);
 }
 void Transform::setRotation(const Quat& q) {
-    if (Transform* par = parent()) setLocalRotation(glm::inverse(par->rotation()) * q);
-    else setLocalRotation(q);
+    if (Transform* par = parent())
+        setLocalRotation(glm::inverse(par->rotation()) * q);
+    else
+        setLocalRotation(q);
 }
 
 void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
@@ -112,7 +120,9 @@ void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
     setRotation(glm::quat_cast(m));
 }
 
-Transform* Transform::parent() const { return m_owner.m_parent ? &m_owner.m_parent->m_transform : nullptr; }
+Transform* Transform::parent() const {
+    return m_owner.m_parent ? &m_owner.m_parent->m_transform : nullptr;
+}
 
 void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     GameObject* np = newParent ? &newParent->m_owner : nullptr;
@@ -131,8 +141,10 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
             v.erase(it);
         }
     };
-    if (m_owner.m_parent) take(m_owner.m_parent->m_children);
-    else if (m_owner.m_scene) take(m_owner.m_scene->m_roots);
+    if (m_owner.m_parent)
+        take(m_owner.m_parent->m_children);
+    else if (m_owner.m_scene)
+        take(m_owner.m_scene->m_roots);
     if (!self) return;
 
     ++s_hierarchyVersion;
@@ -146,7 +158,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     if (worldPositionStays) {
         Vec3 ps(1, 1, 1);
         if (newParent) ps = newParent->lossyScale();
-        m_localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        m_localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                            ps.z != 0 ? ws.z / ps.z : ws.z);
         invalidate();
         setRotation(wr);
         setPosition(wp);
@@ -156,7 +169,9 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     m_owner.propagateActive(np ? np->activeInHierarchy() : true);
 }
 
-int Transform::childCount() const { return static_cast<int>(m_owner.m_children.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(m_owner.m_children.size());
+}
 Transform* Transform::child(int i) const {
     if (i < 0 || i >= childCount()) return nullptr;
     return &m_owner.m_children[static_cast<std::size_t>(i)]->m_transform;
@@ -175,7 +190,8 @@ Transform* Transform::find(std::string_view path) const {
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->parent()) t = t->parent();
+    while (t->parent())
+        t = t->parent();
     return const_cast<Transform*>(t);
 }
 

@@ -15,10 +15,10 @@ class Transform;
 // every transform. Told once: the call clears the transform's listener, and the system sets it
 // again when it has caught up.
 class TransformListener {
-public:
+  public:
     virtual void transformChanged(Transform& t) = 0;
 
-protected:
+  protected:
     ~TransformListener() = default;
 };
 
@@ -32,7 +32,7 @@ extern std::uint64_t g_watchedMoves;
 // Position, rotation and scale of a game object relative to its parent. World values are cached
 // and recomputed lazily; any change invalidates the object's subtree.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : m_owner(owner) {}
     ~Transform();
     Transform(const Transform&) = delete;
@@ -114,7 +114,7 @@ public:
     // Moves on whenever any watched transform changes: unchanged, none of them moved.
     static std::uint64_t watchedMoves() { return detail::g_watchedMoves; }
 
-private:
+  private:
     friend class GameObject;
     friend struct TreeAccess;
     void invalidate();
@@ -130,7 +130,7 @@ private:
     std::uint32_t m_changeCount = 0;
     TransformListener* m_listener = nullptr;
     static inline std::uint64_t s_hierarchyVersion = 0; // main thread only
-    mutable std::uint32_t m_watchSlot = 0; // 0: not watched
+    mutable std::uint32_t m_watchSlot = 0;              // 0: not watched
 };
 
 } // namespace booster

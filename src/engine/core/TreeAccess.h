@@ -18,7 +18,8 @@ struct TreeAccess {
     static void markTemplate(GameObject& g, Scene* holder) {
         g.m_template = true;
         g.m_scene = holder;
-        for (const auto& c : g.m_children) markTemplate(*c, holder);
+        for (const auto& c : g.m_children)
+            markTemplate(*c, holder);
     }
     static std::vector<std::unique_ptr<GameObject>>& roots(Scene& s) { return s.m_roots; }
 };

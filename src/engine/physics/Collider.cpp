@@ -74,7 +74,9 @@ ColliderShape CapsuleCollider::shape() const {
 }
 
 namespace {
-bool positive(float v) { return std::isfinite(v) && v > 0; }
+bool positive(float v) {
+    return std::isfinite(v) && v > 0;
+}
 } // namespace
 
 Component::DataError Collider::authoredDataError() const {
@@ -86,10 +88,12 @@ Component::DataError Collider::authoredDataError() const {
                                 std::to_string(s.size.y) + ", " + std::to_string(s.size.z) + "]"};
         break;
     case ColliderShape::Sphere:
-        if (!positive(s.radius)) return {"radius", "expected a radius above 0, got " + std::to_string(s.radius)};
+        if (!positive(s.radius))
+            return {"radius", "expected a radius above 0, got " + std::to_string(s.radius)};
         break;
     case ColliderShape::Capsule:
-        if (!positive(s.radius)) return {"radius", "expected a radius above 0, got " + std::to_string(s.radius)};
+        if (!positive(s.radius))
+            return {"radius", "expected a radius above 0, got " + std::to_string(s.radius)};
         if (!std::isfinite(s.height) || s.height < 0)
             return {"height", "expected a height of 0 or more, got " + std::to_string(s.height)};
         break;

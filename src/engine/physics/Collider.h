@@ -55,7 +55,7 @@ class Collider : public Component {
     void onDisable() override;
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend struct PhysicsAccess;
     PhysicsShape* m_shape = nullptr;

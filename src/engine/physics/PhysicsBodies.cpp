@@ -46,8 +46,10 @@ std::unique_ptr<btConvexShape> makeShape(ColliderShape s, const Vec3& scale) {
 // Half the smallest extent of a collider (its radius for round ones).
 float thinnestHalf(const btConvexShape& shape) {
     switch (shape.getShapeType()) {
-    case SPHERE_SHAPE_PROXYTYPE: return static_cast<const btSphereShape&>(shape).getRadius();
-    case CAPSULE_SHAPE_PROXYTYPE: return static_cast<const btCapsuleShape&>(shape).getRadius();
+    case SPHERE_SHAPE_PROXYTYPE:
+        return static_cast<const btSphereShape&>(shape).getRadius();
+    case CAPSULE_SHAPE_PROXYTYPE:
+        return static_cast<const btCapsuleShape&>(shape).getRadius();
     default: {
         const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
         return std::min({h.x(), h.y(), h.z()});
@@ -93,17 +95,27 @@ void PhysicsWorld::Impl::addObject(PhysicsBody& b) {
     if (stepIndex == 0) topUpBulletBlocks();
     int group = kGroupStatic;
     switch (b.type) {
-    case PhysicsBody::Dynamic: group = kGroupDynamic; break;
-    case PhysicsBody::Kinematic: group = kGroupKinematic; break;
-    case PhysicsBody::Static: group = kGroupStatic; break;
-    case PhysicsBody::Trigger: group = b.rigidbody ? kGroupBodyTrigger : kGroupStaticTrigger; break;
+    case PhysicsBody::Dynamic:
+        group = kGroupDynamic;
+        break;
+    case PhysicsBody::Kinematic:
+        group = kGroupKinematic;
+        break;
+    case PhysicsBody::Static:
+        group = kGroupStatic;
+        break;
+    case PhysicsBody::Trigger:
+        group = b.rigidbody ? kGroupBodyTrigger : kGroupStaticTrigger;
+        break;
     }
     if (simUsed && sim->world.getNumCollisionObjects() == 0 && *keptShapes == 0) {
         sim = std::make_unique<Sim>(&stepIndex);
         simUsed = false;
     }
     if (sim->world.getNumCollisionObjects() >= int(kMaxObjects) - 2) {
-        if (!refusedLogged) Log::error("physics: more than " + std::to_string(kMaxObjects - 2) + " colliders; further ones are ignored");
+        if (!refusedLogged)
+            Log::error("physics: more than " + std::to_string(kMaxObjects - 2) +
+                       " colliders; further ones are ignored");
         refusedLogged = true;
         return;
     }
@@ -185,7 +197,8 @@ void PhysicsWorld::Impl::unlinkShape(PhysicsShape* s) {
 // world but stay built, so that turning it on again unchanged allocates nothing.
 void PhysicsWorld::Impl::keepShape(PhysicsShape& s) {
     PhysicsBody* o = s.owner;
-    PhysicsBody* body = o && o->type == PhysicsBody::Trigger && o->rigidbody ? PhysicsAccess::body(*o->rigidbody) : nullptr;
+    PhysicsBody* body =
+        o && o->type == PhysicsBody::Trigger && o->rigidbody ? PhysicsAccess::body(*o->rigidbody) : nullptr;
     if (o && s.child < 0 && (body || !o->rigidbody)) {
         s.owner = nullptr;
         if (body) {
@@ -213,7 +226,8 @@ void PhysicsWorld::Impl::reviveShape(PhysicsShape& s) {
     Collider& c = *s.collider;
     PhysicsAccess::kept(c) = nullptr;
     linkShape(s);
-    const bool same = c.isTrigger == s.appliedTrigger && c.transform().lossyScale() == s.appliedScale && c.shape() == s.applied;
+    const bool same = c.isTrigger == s.appliedTrigger && c.transform().lossyScale() == s.appliedScale &&
+                      c.shape() == s.applied;
     if (same) {
         s.appliedBounciness = c.bounciness;
         s.appliedFriction = c.friction;
@@ -313,7 +327,8 @@ void PhysicsWorld::Impl::place(PhysicsShape& s) {
 
 void PhysicsWorld::Impl::rebuildCompound(PhysicsBody& b) {
     btCompoundShape& cs = *b.compound;
-    while (cs.getNumChildShapes() > 0) cs.removeChildShapeByIndex(cs.getNumChildShapes() - 1);
+    while (cs.getNumChildShapes() > 0)
+        cs.removeChildShapeByIndex(cs.getNumChildShapes() - 1);
     for (std::size_t i = 0; i < b.children.size(); ++i) {
         PhysicsShape* s = b.children[i];
         s->child = static_cast<int>(i);
@@ -324,9 +339,11 @@ void PhysicsWorld::Impl::rebuildCompound(PhysicsBody& b) {
     // A body of one collider uses that shape itself: pairs with compounds allocate per pair in
     // Bullet, and its own sweeps skip compounds. A dynamic body's centre of mass is its
     // origin, so it does so only when the collider sits there.
-    b.direct = b.children.size() == 1 && (b.type == PhysicsBody::Kinematic || isIdentity(b.children.front()->local));
+    b.direct =
+        b.children.size() == 1 && (b.type == PhysicsBody::Kinematic || isIdentity(b.children.front()->local));
     b.offset = b.direct ? b.children.front()->local : btTransform::getIdentity();
-    btCollisionShape* shape = b.direct ? static_cast<btCollisionShape*>(b.children.front()->shape.get()) : &cs;
+    btCollisionShape* shape =
+        b.direct ? static_cast<btCollisionShape*>(b.children.front()->shape.get()) : &cs;
     if (b.object->getCollisionShape() != shape) {
         b.object->setCollisionShape(shape);
         // Pairs keep the algorithm chosen for the old shape.
@@ -348,7 +365,8 @@ void PhysicsWorld::Impl::updateMass(PhysicsBody& b) {
     const float mass = massOf(r);
     btVector3 inertia(0, 0, 0);
     float total = 0;
-    for (PhysicsShape* s : b.children) total += shapeVolume(*s->shape);
+    for (PhysicsShape* s : b.children)
+        total += shapeVolume(*s->shape);
     for (PhysicsShape* s : b.children) {
         const float m = mass * shapeVolume(*s->shape) / total;
         btVector3 li;
@@ -356,7 +374,8 @@ void PhysicsWorld::Impl::updateMass(PhysicsBody& b) {
         const btMatrix3x3 R = s->local.getBasis();
         btMatrix3x3 I = R.scaled(li) * R.transpose();
         const btVector3 p = s->local.getOrigin();
-        inertia += btVector3(I[0][0] + m * (p.y() * p.y() + p.z() * p.z()), I[1][1] + m * (p.x() * p.x() + p.z() * p.z()),
+        inertia += btVector3(I[0][0] + m * (p.y() * p.y() + p.z() * p.z()),
+                             I[1][1] + m * (p.x() * p.x() + p.z() * p.z()),
                              I[2][2] + m * (p.x() * p.x() + p.y() * p.y()));
     }
     if (b.children.empty()) inertia = btVector3(1, 1, 1) * (mass / 6);
@@ -365,7 +384,8 @@ void PhysicsWorld::Impl::updateMass(PhysicsBody& b) {
     b.appliedMass = r.mass;
     // Steps longer than half the thinnest collider could skip a thin trigger: those are swept.
     float thinnest = 1e9f;
-    for (PhysicsShape* s : b.children) thinnest = std::min(thinnest, thinnestHalf(*s->shape));
+    for (PhysicsShape* s : b.children)
+        thinnest = std::min(thinnest, thinnestHalf(*s->shape));
     b.sweepThreshold = b.children.empty() ? 0 : std::max(0.005f, thinnest * 0.5f);
 }
 
@@ -377,8 +397,10 @@ void PhysicsWorld::Impl::applyGravity(PhysicsBody& b) {
 void PhysicsWorld::Impl::applyConstraints(PhysicsBody& b) {
     const int c = b.rigidbody->constraints;
     b.appliedConstraints = c;
-    b.rigid()->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
-    b.rigid()->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+    b.rigid()->setLinearFactor(
+        btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+    b.rigid()->setAngularFactor(
+        btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
 }
 
 void PhysicsWorld::Impl::addBody(Rigidbody& r) {
@@ -438,11 +460,15 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
         r.m_angularVelocity = toVec(b->rigid()->getAngularVelocity());
     }
     moving.clear();
-    for (PhysicsShape* s : b->children) moving.push_back(s);
-    for (PhysicsShape* s : b->triggers) moving.push_back(s);
+    for (PhysicsShape* s : b->children)
+        moving.push_back(s);
+    for (PhysicsShape* s : b->triggers)
+        moving.push_back(s);
     for (PhysicsShape* s : moving) {
-        if (s->child >= 0) s->owner = nullptr, s->child = -1;
-        else detachShape(*s);
+        if (s->child >= 0)
+            s->owner = nullptr, s->child = -1;
+        else
+            detachShape(*s);
     }
     b->children.clear();
     b->triggers.clear();
@@ -450,8 +476,10 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
     deleteBody(b);
     // Colliders that stay live fall to an outer body or become static.
     for (PhysicsShape* s : moving) {
-        if (s->collider->isActiveAndEnabled()) place(*s);
-        else keepShape(*s);
+        if (s->collider->isActiveAndEnabled())
+            place(*s);
+        else
+            keepShape(*s);
     }
     stopListening(r.gameObject());
 }

@@ -31,8 +31,8 @@ struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
 
 } // namespace
 
-void PhysicsWorld::Impl::addContact(PhysicsBody* a, PhysicsBody* b, int childA, int childB, bool trigger, const btVector3& point,
-                const btVector3& normalOnA) {
+void PhysicsWorld::Impl::addContact(PhysicsBody* a, PhysicsBody* b, int childA, int childB, bool trigger,
+                                    const btVector3& point, const btVector3& normalOnA) {
     const std::uint64_t key = pairKey(a, b);
     // The first manifold of a pair speaks for it.
     if (!touching.insert(key) || touchedBefore.contains(key)) return;
@@ -74,7 +74,9 @@ void PhysicsWorld::Impl::collectContacts() {
         for (PhysicsBody* pb : dynamics) {
             if (pb->children.empty()) continue;
             const btTransform& after = pb->object->getWorldTransform();
-            if ((after.getOrigin() - pb->before.getOrigin()).length2() <= pb->sweepThreshold * pb->sweepThreshold) continue;
+            if ((after.getOrigin() - pb->before.getOrigin()).length2() <=
+                pb->sweepThreshold * pb->sweepThreshold)
+                continue;
             sweepHits.clear();
             TriggerSweep cb;
             cb.self = pb;
@@ -92,7 +94,8 @@ void PhysicsWorld::Impl::collectContacts() {
             }
         }
     // Reports go out in the order of the objects' creation.
-    std::sort(entered.begin(), entered.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    std::sort(entered.begin(), entered.end(),
+              [](const Contact& x, const Contact& y) { return x.key < y.key; });
 }
 
 // Pairs that touch now and did not in the previous step become reports.
@@ -116,8 +119,7 @@ void PhysicsWorld::Impl::diffContacts() {
     }
 }
 
-template <class F>
-void PhysicsWorld::Impl::deliver(Collider& self, F&& call) {
+template <class F> void PhysicsWorld::Impl::deliver(Collider& self, F&& call) {
     // Every object from the collider's up to its container: the body's object, else the root.
     Rigidbody* body = self.attachedRigidbody();
     GameObject* stop = body ? &body->gameObject() : nullptr;
@@ -133,9 +135,11 @@ void PhysicsWorld::Impl::deliver(Collider& self, F&& call) {
         try {
             call(*c);
         } catch (const std::exception& e) {
-            Log::error(std::string(c->kind().name) + " contact handler on \"" + c->gameObject().name() + "\": " + e.what());
+            Log::error(std::string(c->kind().name) + " contact handler on \"" + c->gameObject().name() +
+                       "\": " + e.what());
         } catch (...) {
-            Log::error(std::string(c->kind().name) + " contact handler on \"" + c->gameObject().name() + "\": unknown error");
+            Log::error(std::string(c->kind().name) + " contact handler on \"" + c->gameObject().name() +
+                       "\": unknown error");
         }
     }
 }

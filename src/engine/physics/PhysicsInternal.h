@@ -45,14 +45,16 @@ inline constexpr float kAllowedPenetration = 0.02f;
 inline constexpr float kJump = 50.0f;
 // How deep a cut-back motion ends inside the surface it met.
 inline constexpr float kTouchDepth = 0.002f;
-inline constexpr float kStartTouchFraction = 1e-3f; // a sweep hit this early: the body touched before it moved
+inline constexpr float kStartTouchFraction =
+    1e-3f; // a sweep hit this early: the body touched before it moved
 
 // The broadphase's fixed bounds and capacity. Objects beyond the bounds still work, only less
 // efficiently; objects beyond the capacity are refused with an error.
 inline constexpr float kWorldExtent = 20000.0f;
 inline constexpr unsigned kMaxObjects = 16384;
 
-inline constexpr int kAllGroups = kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupBodyTrigger | kGroupStaticTrigger;
+inline constexpr int kAllGroups =
+    kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupBodyTrigger | kGroupStaticTrigger;
 
 // Fills Bullet's recycled small blocks up to their stock (PhysicsWorld.cpp); called as bodies join
 // before a world's first step.
@@ -62,33 +64,58 @@ void topUpBulletBlocks();
 // static trigger only meets something that has a body.
 inline int maskOf(int group) {
     switch (group) {
-    case kGroupDynamic: return kAllGroups;
-    case kGroupKinematic: return kGroupDynamic | kGroupBodyTrigger | kGroupStaticTrigger;
-    case kGroupStatic: return kGroupDynamic | kGroupBodyTrigger;
-    case kGroupBodyTrigger: return kAllGroups;
-    default: return kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
+    case kGroupDynamic:
+        return kAllGroups;
+    case kGroupKinematic:
+        return kGroupDynamic | kGroupBodyTrigger | kGroupStaticTrigger;
+    case kGroupStatic:
+        return kGroupDynamic | kGroupBodyTrigger;
+    case kGroupBodyTrigger:
+        return kAllGroups;
+    default:
+        return kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
     }
 }
 
-inline btVector3 bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-inline btQuaternion bt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 bt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline btQuaternion bt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Vec3 toVec(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline Quat toQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 // Authored data may hold anything; what reaches Bullet is finite.
 using math::finiteOr;
-inline Vec3 finiteOr(const Vec3& v, float fallback) { return Vec3(finiteOr(v.x, fallback), finiteOr(v.y, fallback), finiteOr(v.z, fallback)); }
-inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-inline float massOf(const Rigidbody& r) { return std::clamp(finiteOr(r.mass, 1.0f), 1e-4f, 1e9f); }
+inline Vec3 finiteOr(const Vec3& v, float fallback) {
+    return Vec3(finiteOr(v.x, fallback), finiteOr(v.y, fallback), finiteOr(v.z, fallback));
+}
+inline bool finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline float massOf(const Rigidbody& r) {
+    return std::clamp(finiteOr(r.mass, 1.0f), 1e-4f, 1e9f);
+}
 // Bounds that keep Bullet's arithmetic finite whatever code or data ask for.
 inline constexpr float kMaxSize = 1e4f;
 inline constexpr float kMaxCoordinate = 1e6f;
 inline constexpr float kMaxSpeed = 1e5f;
 inline constexpr float kMaxSpin = 1e4f;
-inline Vec3 clampCoordinates(const Vec3& p) { return glm::clamp(p, Vec3(-kMaxCoordinate), Vec3(kMaxCoordinate)); }
-inline float dragOf(float d) { return std::max(finiteOr(d, 0.0f), 0.0f); }
+inline Vec3 clampCoordinates(const Vec3& p) {
+    return glm::clamp(p, Vec3(-kMaxCoordinate), Vec3(kMaxCoordinate));
+}
+inline float dragOf(float d) {
+    return std::max(finiteOr(d, 0.0f), 0.0f);
+}
 
-inline Vec3 absVec(const Vec3& v) { return Vec3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
+inline Vec3 absVec(const Vec3& v) {
+    return Vec3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
+}
 
 } // namespace physics
 
@@ -111,7 +138,7 @@ struct PhysicsShape {
     bool appliedTrigger = false;
     float appliedBounciness = 0, appliedFriction = 0;
     std::uint32_t syncedChange = 0;
-    btTransform local; // pose in the owner's frame (compound children)
+    btTransform local;     // pose in the owner's frame (compound children)
     std::size_t index = 0; // in the world's shape list
     // While the collider is off: its own object (static or trigger), out of the world, and the id of
     // the body a trigger belonged to (0: none). Reused only if it comes back as the same kind.
@@ -124,16 +151,16 @@ struct PhysicsShape {
 struct PhysicsBody {
     enum Type { Dynamic, Kinematic, Static, Trigger };
     Type type = Static;
-    std::uint64_t id = 0; // creation order, for a stable order of pairs and reports
+    std::uint64_t id = 0;                      // creation order, for a stable order of pairs and reports
     std::unique_ptr<btCompoundShape> compound; // Dynamic and Kinematic (outlives the object using it)
     std::unique_ptr<btCollisionObject> object; // a btRigidBody when Dynamic
-    Rigidbody* rigidbody = nullptr; // the body; for a trigger the body it belongs to, if any
-    PhysicsShape* single = nullptr; // Static and Trigger: the collider
-    std::vector<PhysicsShape*> children; // Dynamic and Kinematic: the solid colliders, compound order
-    std::vector<PhysicsShape*> triggers; // Dynamic and Kinematic: its trigger colliders
+    Rigidbody* rigidbody = nullptr;            // the body; for a trigger the body it belongs to, if any
+    PhysicsShape* single = nullptr;            // Static and Trigger: the collider
+    std::vector<PhysicsShape*> children;       // Dynamic and Kinematic: the solid colliders, compound order
+    std::vector<PhysicsShape*> triggers;       // Dynamic and Kinematic: its trigger colliders
     std::uint32_t syncedChange = 0;
     bool shapeDirty = false;
-    bool moved = false; // its object's transform changed since the last sync
+    bool moved = false;  // its object's transform changed since the last sync
     bool direct = false; // Dynamic and Kinematic: one collider used directly instead of the compound
     btTransform offset = btTransform::getIdentity(); // the collider's pose in the body when direct
     // Applied settings of the Rigidbody.
@@ -147,7 +174,9 @@ struct PhysicsBody {
     std::size_t index = 0;    // in the world's body list
     long movedAt = 0;         // the last step in which it appeared, moved or changed shape
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
-    GameObject& owner() const { return rigidbody && type != Trigger ? rigidbody->gameObject() : single->collider->gameObject(); }
+    GameObject& owner() const {
+        return rigidbody && type != Trigger ? rigidbody->gameObject() : single->collider->gameObject();
+    }
 };
 
 struct PhysicsAccess {
@@ -160,7 +189,7 @@ namespace physics {
 
 // A contact or overlap found in a step, with what each side needs for its report.
 struct Contact {
-    std::uint64_t key = 0;   // lower id << 32 | higher id
+    std::uint64_t key = 0;    // lower id << 32 | higher id
     PhysicsBody* a = nullptr; // the lower id
     PhysicsBody* b = nullptr;
     int childA = -1, childB = -1;
@@ -173,7 +202,7 @@ struct Contact {
 // stamped with the current step, so clearing it costs nothing. Grows (and allocates) only when a
 // step has more pairs than ever before.
 class PairSet {
-public:
+  public:
     explicit PairSet(std::size_t capacity = 4096) : m_slots(capacity) {}
     void clear() {
         ++m_stamp;
@@ -203,7 +232,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Slot {
         std::uint64_t key = 0;
         std::uint32_t stamp = 0;
@@ -245,7 +274,10 @@ inline std::uint64_t pairKey(const PhysicsBody* a, const PhysicsBody* b) {
     return lo << 32 | hi;
 }
 
-inline bool hasBody(const PhysicsBody* p) { return p->type == PhysicsBody::Dynamic || p->type == PhysicsBody::Kinematic || (p->type == PhysicsBody::Trigger && p->rigidbody); }
+inline bool hasBody(const PhysicsBody* p) {
+    return p->type == PhysicsBody::Dynamic || p->type == PhysicsBody::Kinematic ||
+           (p->type == PhysicsBody::Trigger && p->rigidbody);
+}
 
 // Whether a touching pair is reported at all.
 inline bool reportable(const PhysicsBody* a, const PhysicsBody* b) {
@@ -266,7 +298,9 @@ struct SweepBounds {
         min = a0;
         max = a1;
     }
-    bool touches(const btBroadphaseProxy* p) const { return TestAabbAgainstAabb2(min, max, p->m_aabbMin, p->m_aabbMax); }
+    bool touches(const btBroadphaseProxy* p) const {
+        return TestAabbAgainstAabb2(min, max, p->m_aabbMin, p->m_aabbMax);
+    }
 };
 
 // The sweep-and-prune broadphase, which also finds the objects near a sweep from its sorted ends.
@@ -275,10 +309,11 @@ struct SweepBounds {
 // near it, and lists them in the order Bullet's sweep would visit them (by their upper end on the
 // first axis), so that ties between equal hits resolve as they would.
 class Broadphase final : public bt32BitAxisSweep3 {
-public:
+  public:
     using bt32BitAxisSweep3::bt32BitAxisSweep3;
     // Every proxy whose bounds may touch [min, max] (quantized, so a few more than touch).
-    void near(const btVector3& min, const btVector3& max, std::vector<std::pair<unsigned, btBroadphaseProxy*>>& out) const;
+    void near(const btVector3& min, const btVector3& max,
+              std::vector<std::pair<unsigned, btBroadphaseProxy*>>& out) const;
 };
 
 // Which pairs reach the narrow phase. Bullet would skip every pair of two resting objects, which
@@ -287,7 +322,7 @@ public:
 // is as it was, and the manifold keeps it. So objects that only move by code all rest, Bullet never
 // recomputes their bounds, and pooled objects parked on one spot cost nothing while they wait.
 class Dispatcher final : public btCollisionDispatcher {
-public:
+  public:
     using btCollisionDispatcher::btCollisionDispatcher;
     const long* step = nullptr;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
@@ -320,7 +355,8 @@ struct PhysicsWorld::Impl final : TransformListener {
         // no per-move allocations (the tree broadphase reallocates nodes whenever a resting object
         // moves).
         Broadphase broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
-                                     btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr, true};
+                              btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr,
+                              true};
         btSequentialImpulseConstraintSolver solver;
         btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
         explicit Sim(long* step) {
@@ -337,14 +373,14 @@ struct PhysicsWorld::Impl final : TransformListener {
     // which may outlive the world.
     std::shared_ptr<std::size_t> keptShapes = std::make_shared<std::size_t>(0);
 
-    std::vector<PhysicsBody*> bodies; // owned
+    std::vector<PhysicsBody*> bodies;   // owned
     std::vector<PhysicsBody*> dynamics; // the Dynamic ones among them, in creation order
     int triggerCount = 0;
     bool refusedLogged = false;
-    long stepIndex = 0; // of the step running or, between steps, of the next one
+    long stepIndex = 0;                // of the step running or, between steps, of the next one
     std::vector<PhysicsShape*> shapes; // owned
-    PairSet touching, touchedBefore; // this step's pairs and the previous step's
-    std::vector<Contact> entered;    // pairs touching now and not in the previous step
+    PairSet touching, touchedBefore;   // this step's pairs and the previous step's
+    std::vector<Contact> entered;      // pairs touching now and not in the previous step
     std::vector<Report> reports;
     std::vector<PhysicsBody*> sweepHits;
     std::vector<Ref<Component>> recipients;
@@ -367,9 +403,10 @@ struct PhysicsWorld::Impl final : TransformListener {
     // --- poses ----------------------------------------------------------------------------------
 
     static btTransform pose(const Quat& q, const Vec3& p) {
-        const bool ok = std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
-                        glm::dot(q, q) > 0.5f;
-        return btTransform(ok ? bt(q) : btQuaternion::getIdentity(), bt(finite(p) ? clampCoordinates(p) : Vec3(0)));
+        const bool ok = std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
+                        std::isfinite(q.w) && glm::dot(q, q) > 0.5f;
+        return btTransform(ok ? bt(q) : btQuaternion::getIdentity(),
+                           bt(finite(p) ? clampCoordinates(p) : Vec3(0)));
     }
     static btTransform poseOf(const Transform& t) { return pose(t.rotation(), t.position()); }
     // A collider's own object: its transform plus the scaled centre.
@@ -465,11 +502,13 @@ struct PhysicsWorld::Impl final : TransformListener {
     void syncIn();
     // Bullet's convexSweepTest over the objects near the bounds only, which the callback's
     // needsCollision must require.
-    void sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const SweepBounds& bounds,
-               btCollisionWorld::ConvexResultCallback& cb);
+    void sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+               const SweepBounds& bounds, btCollisionWorld::ConvexResultCallback& cb);
     void moveTo(btCollisionObject& o, const btTransform& t);
 
-    static std::uint64_t idOf(const btCollisionObject& o) { return static_cast<const PhysicsBody*>(o.getUserPointer())->id; }
+    static std::uint64_t idOf(const btCollisionObject& o) {
+        return static_cast<const PhysicsBody*>(o.getUserPointer())->id;
+    }
 
     void finishJumps();
     void prepareBodies(float dt);
@@ -477,21 +516,21 @@ struct PhysicsWorld::Impl final : TransformListener {
     static void keepFinite(PhysicsBody& pb);
     void syncOut();
 
-    void addContact(PhysicsBody* a, PhysicsBody* b, int childA, int childB, bool trigger, const btVector3& point,
-                    const btVector3& normalOnA);
+    void addContact(PhysicsBody* a, PhysicsBody* b, int childA, int childB, bool trigger,
+                    const btVector3& point, const btVector3& normalOnA);
 
     void collectContacts();
 
     static Collider* colliderOf(const PhysicsBody& p, int child) {
         if (p.single) return p.single->collider;
-        if (child >= 0 && static_cast<std::size_t>(child) < p.children.size()) return p.children[static_cast<std::size_t>(child)]->collider;
+        if (child >= 0 && static_cast<std::size_t>(child) < p.children.size())
+            return p.children[static_cast<std::size_t>(child)]->collider;
         return p.children.empty() ? nullptr : p.children.front()->collider;
     }
 
     void diffContacts();
 
-    template <class F>
-    void deliver(Collider& self, F&& call);
+    template <class F> void deliver(Collider& self, F&& call);
 
     static bool live(const Ref<Collider>& c) {
         Collider* p = c.get();

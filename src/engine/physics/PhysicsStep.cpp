@@ -79,7 +79,9 @@ inline void ahead(const PhysicsShape& s) {
 void PhysicsWorld::Impl::compactTouched() {
     auto gone = [](const Ref<GameObject>& r) { return r.get() == nullptr; };
     touched.erase(std::remove_if(touched.begin(), touched.end(), gone), touched.end());
-    auto byObject = [](const Ref<GameObject>& a, const Ref<GameObject>& b) { return std::less<GameObject*>()(a.get(), b.get()); };
+    auto byObject = [](const Ref<GameObject>& a, const Ref<GameObject>& b) {
+        return std::less<GameObject*>()(a.get(), b.get());
+    };
     std::sort(touched.begin(), touched.end(), byObject);
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
 }
@@ -99,9 +101,11 @@ bool PhysicsWorld::Impl::sameShape(const PhysicsShape& s) {
     }
     case PhysicsShape::Capsule: {
         const auto& c = static_cast<const CapsuleCollider&>(*s.collider);
-        return same(c.center, a.center) && c.radius == a.radius && c.height == a.height && c.direction == a.direction;
+        return same(c.center, a.center) && c.radius == a.radius && c.height == a.height &&
+               c.direction == a.direction;
     }
-    case PhysicsShape::Other: break;
+    case PhysicsShape::Other:
+        break;
     }
     return s.collider->shape() == a;
 }
@@ -113,7 +117,8 @@ void PhysicsWorld::Impl::syncIn() {
     // The colliders are read a few ahead: each lives on its own in the heap, and the walk would
     // otherwise wait for every one of them.
     constexpr std::size_t kAhead = 4;
-    for (std::size_t i = 0; i < std::min(kAhead, shapes.size()); ++i) ahead(*shapes[i]);
+    for (std::size_t i = 0; i < std::min(kAhead, shapes.size()); ++i)
+        ahead(*shapes[i]);
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         if (i + kAhead < shapes.size()) ahead(*shapes[i + kAhead]);
         PhysicsShape& s = *shapes[i];
@@ -123,7 +128,8 @@ void PhysicsWorld::Impl::syncIn() {
         if (s.moved) {
             s.moved = false;
             change = c.transform().changeCount();
-            if (!rebuild && change != s.syncedChange && c.transform().lossyScale() != s.appliedScale) rebuild = true;
+            if (!rebuild && change != s.syncedChange && c.transform().lossyScale() != s.appliedScale)
+                rebuild = true;
         }
         if (rebuild) {
             detachShape(s);
@@ -215,12 +221,14 @@ void PhysicsWorld::Impl::finishJumps() {
         const btScalar a = x.from.dot(d), b = y.from.dot(d);
         return a != b ? a > b : idOf(*x.object) < idOf(*y.object);
     });
-    for (const Jump& j : jumps) refreshBounds(*j.object);
+    for (const Jump& j : jumps)
+        refreshBounds(*j.object);
     jumps.clear();
     jumpSum.setZero();
 }
 
-void Broadphase::near(const btVector3& min, const btVector3& max, std::vector<std::pair<unsigned, btBroadphaseProxy*>>& out) const {
+void Broadphase::near(const btVector3& min, const btVector3& max,
+                      std::vector<std::pair<unsigned, btBroadphaseProxy*>>& out) const {
     out.clear();
     unsigned lo[3], hi[3];
     quantize(lo, min, 0);
@@ -248,14 +256,15 @@ void Broadphase::near(const btVector3& min, const btVector3& max, std::vector<st
         Handle* h = getHandle(e[i].m_handle);
         bool touches = true;
         for (int a = 0; a < 3 && touches; ++a)
-            touches = m_pEdges[a][h->m_minEdges[a]].m_pos <= hi[a] && m_pEdges[a][h->m_maxEdges[a]].m_pos >= lo[a];
+            touches =
+                m_pEdges[a][h->m_minEdges[a]].m_pos <= hi[a] && m_pEdges[a][h->m_maxEdges[a]].m_pos >= lo[a];
         if (touches) out.emplace_back(h->m_maxEdges[0], h);
     }
     std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
 }
 
-void PhysicsWorld::Impl::sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const SweepBounds& bounds,
-                               btCollisionWorld::ConvexResultCallback& cb) {
+void PhysicsWorld::Impl::sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                               const SweepBounds& bounds, btCollisionWorld::ConvexResultCallback& cb) {
     if (!finite(toVec(bounds.min)) || !finite(toVec(bounds.max))) {
         sim->world.convexSweepTest(&shape, from, to, cb);
         return;
@@ -267,7 +276,8 @@ void PhysicsWorld::Impl::sweep(const btConvexShape& shape, const btTransform& fr
         if (cb.m_closestHitFraction == btScalar(0)) break;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (cb.needsCollision(o->getBroadphaseHandle()))
-            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0);
+            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), cb, 0);
     }
 }
 
@@ -285,10 +295,12 @@ void PhysicsWorld::Impl::prepareBodies(float dt) {
         b.setAngularVelocity(w);
         if (r.m_angularImpulse != Vec3(0)) b.applyTorqueImpulse(bt(r.m_angularImpulse));
         if (r.m_angularVelocityChange != Vec3(0))
-            b.setAngularVelocity(b.getAngularVelocity() + bt(r.m_angularVelocityChange) * b.getAngularFactor());
+            b.setAngularVelocity(b.getAngularVelocity() +
+                                 bt(r.m_angularVelocityChange) * b.getAngularFactor());
         if (r.m_force != Vec3(0)) b.applyCentralForce(bt(r.m_force));
         if (r.m_torque != Vec3(0)) b.applyTorque(bt(r.m_torque));
-        r.m_force = r.m_torque = r.m_impulse = r.m_angularImpulse = r.m_velocityChange = r.m_angularVelocityChange = Vec3(0);
+        r.m_force = r.m_torque = r.m_impulse = r.m_angularImpulse = r.m_velocityChange =
+            r.m_angularVelocityChange = Vec3(0);
         pb->before = b.getWorldTransform();
         pb->velocityBefore = b.getLinearVelocity();
     }
@@ -319,12 +331,14 @@ void PhysicsWorld::Impl::clampFastMotion() {
         // Touching from the start of the step and turning: the contact solver has already had
         // its say, and the turn can lift the touching point while the centre moves toward the
         // surface. A sweep without the turn would hold the body there step after step.
-        if (cb.m_closestHitFraction <= kStartTouchFraction && !(after.getBasis() == pb->before.getBasis())) continue;
+        if (cb.m_closestHitFraction <= kStartTouchFraction && !(after.getBasis() == pb->before.getBasis()))
+            continue;
         // Just past the first touch, so that the next step's narrow phase (which only looks at
         // overlapping bounds inside a compound) sees the contact.
         const btScalar length = motion.length();
         const btScalar into = std::max(btScalar(1e-3), -cb.normal.dot(motion) / length);
-        const btScalar fraction = std::min(btScalar(1), cb.m_closestHitFraction + kTouchDepth / into / length);
+        const btScalar fraction =
+            std::min(btScalar(1), cb.m_closestHitFraction + kTouchDepth / into / length);
         btTransform clamped = pb->before;
         clamped.setOrigin(pb->before.getOrigin() + motion * fraction);
         body.setWorldTransform(clamped);
@@ -337,7 +351,8 @@ void PhysicsWorld::Impl::clampFastMotion() {
 void PhysicsWorld::Impl::keepFinite(PhysicsBody& pb) {
     btRigidBody& b = *pb.rigid();
     auto cap = [](btVector3 v, btScalar max) {
-        if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.z())) return btVector3(0, 0, 0);
+        if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.z()))
+            return btVector3(0, 0, 0);
         const btScalar l = v.length();
         return l > max ? v * (max / l) : v;
     };
@@ -366,7 +381,8 @@ void PhysicsWorld::Impl::syncOut() {
         tr.setRotation(toQuat(t.getRotation()));
         pb->syncedChange = tr.changeCount();
         // The children moved with the body, not by code.
-        for (PhysicsShape* s : pb->children) s->syncedChange = s->collider->transform().changeCount();
+        for (PhysicsShape* s : pb->children)
+            s->syncedChange = s->collider->transform().changeCount();
     }
 }
 

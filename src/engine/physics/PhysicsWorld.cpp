@@ -41,7 +41,8 @@ void bulletFree(void* q) {
 // solver's arrays when a later contact outnumbers all before it.
 void reserveBulletBlocks() {
     std::lock_guard<std::mutex> lock(bulletLock());
-    for (std::size_t bytes = 8 * 1024; bytes <= 256 * 1024; bytes *= 2) bulletBlocks().reserve(bytes, bytes <= 64 * 1024 ? 2 : 1);
+    for (std::size_t bytes = 8 * 1024; bytes <= 256 * 1024; bytes *= 2)
+        bulletBlocks().reserve(bytes, bytes <= 64 * 1024 ? 2 : 1);
 }
 
 // Two touching colliders bounce and rub with the mean of their values.
@@ -59,7 +60,8 @@ btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
 // to come. Bodies joining in play take from the stock like everything else.
 void physics::topUpBulletBlocks() {
     std::lock_guard<std::mutex> lock(bulletLock());
-    for (std::size_t bytes = 64; bytes <= 4096; bytes *= 2) bulletBlocks().reserve(bytes, bytes <= 1024 ? 32 : 8);
+    for (std::size_t bytes = 64; bytes <= 4096; bytes *= 2)
+        bulletBlocks().reserve(bytes, bytes <= 1024 ? 32 : 8);
 }
 
 PhysicsWorld::Impl::Impl() {
@@ -96,7 +98,9 @@ PhysicsWorld::Impl::~Impl() {
     }
 }
 
-PhysicsWorld* PhysicsWorld::find(Engine& engine) { return engine.service<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::find(Engine& engine) {
+    return engine.service<PhysicsWorld>();
+}
 
 PhysicsWorld& PhysicsWorld::of(Engine& engine) {
     if (PhysicsWorld* w = find(engine)) return *w;
@@ -114,12 +118,16 @@ PhysicsWorld& PhysicsWorld::of(Engine& engine) {
     return w;
 }
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : m_impl(std::make_unique<Impl>()) { m_impl->engine = &engine; }
+PhysicsWorld::PhysicsWorld(Engine& engine) : m_impl(std::make_unique<Impl>()) {
+    m_impl->engine = &engine;
+}
 PhysicsWorld::~PhysicsWorld() {
     if (m_impl->engine->service<PhysicsWorld>() == this) m_impl->engine->setService<PhysicsWorld>(nullptr);
 }
 
-Vec3 PhysicsWorld::gravity() const { return m_impl->gravity; }
+Vec3 PhysicsWorld::gravity() const {
+    return m_impl->gravity;
+}
 void PhysicsWorld::setGravity(const Vec3& g) {
     m_impl->gravity = g;
     for (PhysicsBody* b : m_impl->bodies)
@@ -130,9 +138,12 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     Stats s = m_impl->stats;
     s.bodies = s.staticColliders = s.triggers = 0;
     for (const PhysicsBody* b : m_impl->bodies) {
-        if (b->type == PhysicsBody::Trigger) ++s.triggers;
-        else if (b->type == PhysicsBody::Static) ++s.staticColliders;
-        else ++s.bodies;
+        if (b->type == PhysicsBody::Trigger)
+            ++s.triggers;
+        else if (b->type == PhysicsBody::Static)
+            ++s.staticColliders;
+        else
+            ++s.bodies;
     }
     return s;
 }
@@ -146,7 +157,9 @@ void PhysicsWorld::add(Rigidbody& body) {
     m_impl->addBody(body);
 }
 
-void PhysicsWorld::remove(Rigidbody& body) { m_impl->removeBody(body); }
+void PhysicsWorld::remove(Rigidbody& body) {
+    m_impl->removeBody(body);
+}
 
 void PhysicsWorld::add(Collider& collider) {
     if (PhysicsAccess::shape(collider) || collider.destroyed()) return;

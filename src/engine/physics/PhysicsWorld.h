@@ -28,7 +28,7 @@ class Rigidbody;
 class Collider;
 
 class PhysicsWorld final : public EngineSystem {
-public:
+  public:
     // The engine's world, created and registered with it on first call.
     static PhysicsWorld& of(Engine& engine);
     // The engine's world if one exists.
@@ -64,7 +64,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit PhysicsWorld(Engine& engine);
     std::unique_ptr<Impl> m_impl;
 };

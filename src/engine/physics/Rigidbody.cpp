@@ -34,20 +34,36 @@ void Rigidbody::onDisable() {
 void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
     if (isKinematic || !finite(f)) return;
     switch (mode) {
-    case ForceMode::Force: m_force += f; break;
-    case ForceMode::Acceleration: m_force += f * mass; break;
-    case ForceMode::Impulse: m_impulse += f; break;
-    case ForceMode::VelocityChange: m_velocityChange += f; break;
+    case ForceMode::Force:
+        m_force += f;
+        break;
+    case ForceMode::Acceleration:
+        m_force += f * mass;
+        break;
+    case ForceMode::Impulse:
+        m_impulse += f;
+        break;
+    case ForceMode::VelocityChange:
+        m_velocityChange += f;
+        break;
     }
 }
 
 void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
     if (isKinematic || !finite(t)) return;
     switch (mode) {
-    case ForceMode::Force: m_torque += t; break;
-    case ForceMode::Acceleration: m_torque += t * mass; break;
-    case ForceMode::Impulse: m_angularImpulse += t; break;
-    case ForceMode::VelocityChange: m_angularVelocityChange += t; break;
+    case ForceMode::Force:
+        m_torque += t;
+        break;
+    case ForceMode::Acceleration:
+        m_torque += t * mass;
+        break;
+    case ForceMode::Impulse:
+        m_angularImpulse += t;
+        break;
+    case ForceMode::VelocityChange:
+        m_angularVelocityChange += t;
+        break;
     }
 }
 
@@ -59,10 +75,18 @@ void Rigidbody::addForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceM
     // The mass-independent modes turn the point's velocity change into an angular one through the
     // body's inertia, as a mass-scaled impulse would.
     switch (mode) {
-    case ForceMode::Force: m_torque += torque; break;
-    case ForceMode::Acceleration: m_torque += torque * mass; break;
-    case ForceMode::Impulse: m_angularImpulse += torque; break;
-    case ForceMode::VelocityChange: m_angularImpulse += torque * mass; break;
+    case ForceMode::Force:
+        m_torque += torque;
+        break;
+    case ForceMode::Acceleration:
+        m_torque += torque * mass;
+        break;
+    case ForceMode::Impulse:
+        m_angularImpulse += torque;
+        break;
+    case ForceMode::VelocityChange:
+        m_angularImpulse += torque * mass;
+        break;
     }
 }
 

@@ -42,9 +42,9 @@ class Rigidbody : public Component {
     Rigidbody();
     ~Rigidbody() override;
 
-    float mass = 1.0f;          // > 0; smaller values are raised to a tiny minimum
-    float drag = 0.0f;          // linear: each step v *= 1 / (1 + drag * dt)
-    float angularDrag = 0.05f;  // the same for the angular velocity
+    float mass = 1.0f;         // > 0; smaller values are raised to a tiny minimum
+    float drag = 0.0f;         // linear: each step v *= 1 / (1 + drag * dt)
+    float angularDrag = 0.05f; // the same for the angular velocity
     bool useGravity = true;
     // Moved only by code, which teleports it: it pushes dynamic bodies out of its way without
     // giving them speed, is never pushed, and ignores forces.
@@ -77,11 +77,11 @@ class Rigidbody : public Component {
     void onDisable() override;
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend struct PhysicsAccess;
     PhysicsBody* m_body = nullptr;
-    Vec3 m_velocity{0, 0, 0};        // kept while not simulated
+    Vec3 m_velocity{0, 0, 0}; // kept while not simulated
     Vec3 m_angularVelocity{0, 0, 0};
     // Queued until the next step, world frame.
     Vec3 m_force{0, 0, 0}, m_torque{0, 0, 0};

@@ -23,7 +23,9 @@ Camera* Camera::main() {
     if (!e) return nullptr;
     const ComponentList& cameras = e->componentList(Camera::staticKind());
     for (std::size_t i = 0; i < cameras.size(); ++i)
-        if (auto* c = static_cast<Camera*>(cameras[i]); c && !c->destroyed() && c->gameObject().tag() == "MainCamera") return c;
+        if (auto* c = static_cast<Camera*>(cameras[i]);
+            c && !c->destroyed() && c->gameObject().tag() == "MainCamera")
+            return c;
     return nullptr;
 }
 
@@ -43,7 +45,8 @@ void Camera::fill(RenderCamera& out) const {
 namespace {
 Vec2 screenSize() {
     Engine& e = Engine::get();
-    return {static_cast<float>(std::max(1, e.screenWidth())), static_cast<float>(std::max(1, e.screenHeight()))};
+    return {static_cast<float>(std::max(1, e.screenWidth())),
+            static_cast<float>(std::max(1, e.screenHeight()))};
 }
 } // namespace
 

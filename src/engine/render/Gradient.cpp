@@ -20,8 +20,10 @@ auto sample(const std::vector<Key>& keys, float t, bool fixed, Get get) -> declt
     if (!above || fixed) return fixed && above ? get(*above) : get(*below);
     if (above->time <= below->time) return get(*below);
     const float f = (t - below->time) / (above->time - below->time);
-    if constexpr (std::is_same_v<V, float>) return get(*below) + (get(*above) - get(*below)) * f;
-    else return lerp(get(*below), get(*above), f);
+    if constexpr (std::is_same_v<V, float>)
+        return get(*below) + (get(*above) - get(*below)) * f;
+    else
+        return lerp(get(*below), get(*above), f);
 }
 } // namespace
 
@@ -34,17 +36,21 @@ Color Gradient::evaluate(float t) const {
     t = math::clamp01(t);
     Color c = sample(colorKeys, t, fixed, [](const GradientColorKey& k) { return k.color; });
     if (colorKeys.empty()) c = Color::white();
-    c.a = alphaKeys.empty() ? 1.0f : sample(alphaKeys, t, fixed, [](const GradientAlphaKey& k) { return k.alpha; });
+    c.a = alphaKeys.empty() ? 1.0f
+                            : sample(alphaKeys, t, fixed, [](const GradientAlphaKey& k) { return k.alpha; });
     return c;
 }
 
 bool operator==(const Gradient& a, const Gradient& b) {
-    if (a.fixed != b.fixed || a.colorKeys.size() != b.colorKeys.size() || a.alphaKeys.size() != b.alphaKeys.size())
+    if (a.fixed != b.fixed || a.colorKeys.size() != b.colorKeys.size() ||
+        a.alphaKeys.size() != b.alphaKeys.size())
         return false;
     for (std::size_t i = 0; i < a.colorKeys.size(); ++i)
-        if (!(a.colorKeys[i].color == b.colorKeys[i].color) || a.colorKeys[i].time != b.colorKeys[i].time) return false;
+        if (!(a.colorKeys[i].color == b.colorKeys[i].color) || a.colorKeys[i].time != b.colorKeys[i].time)
+            return false;
     for (std::size_t i = 0; i < a.alphaKeys.size(); ++i)
-        if (a.alphaKeys[i].alpha != b.alphaKeys[i].alpha || a.alphaKeys[i].time != b.alphaKeys[i].time) return false;
+        if (a.alphaKeys[i].alpha != b.alphaKeys[i].alpha || a.alphaKeys[i].time != b.alphaKeys[i].time)
+            return false;
     return true;
 }
 

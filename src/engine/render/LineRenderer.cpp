@@ -33,12 +33,14 @@ void LineRenderer::fill(RenderFrame& out) const {
     line.loop = loop;
     // Colour and width follow the distance along the line, as the gradient's 0..1 does.
     float total = 0;
-    for (std::size_t i = 1; i < positions.size(); ++i) total += glm::length(positions[i] - positions[i - 1]);
+    for (std::size_t i = 1; i < positions.size(); ++i)
+        total += glm::length(positions[i] - positions[i - 1]);
     const Mat4& m = transform().localToWorld();
     float along = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         if (i > 0) along += glm::length(positions[i] - positions[i - 1]);
-        const float t = total > 0 ? along / total : static_cast<float>(i) / static_cast<float>(positions.size() - 1);
+        const float t =
+            total > 0 ? along / total : static_cast<float>(i) / static_cast<float>(positions.size() - 1);
         LinePoint p;
         p.position = useWorldSpace ? positions[i] : Vec3(m * Vec4(positions[i], 1));
         p.width = (startWidth + (endWidth - startWidth) * t) * widthMultiplier;

@@ -69,8 +69,10 @@ void disk(Builder& b, float y, float radius, bool up, int segments) {
         const float a = static_cast<float>(i) / segments * 2 * math::kPi;
         const std::uint32_t v = b.add(Vec3(radius * std::cos(a), y, radius * std::sin(a)), n,
                                       Vec2(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)));
-        if (i == 0) first = v;
-        else b.tri(centre, prev, v);
+        if (i == 0)
+            first = v;
+        else
+            b.tri(centre, prev, v);
         prev = v;
     }
     (void)first;
@@ -200,8 +202,12 @@ void MeshData::computeBounds() {
     }
 }
 
-std::uint32_t MeshData::nextId() { return g_nextMeshId++; }
-std::uint32_t TextureData::nextId() { return g_nextTextureId++; }
+std::uint32_t MeshData::nextId() {
+    return g_nextMeshId++;
+}
+std::uint32_t TextureData::nextId() {
+    return g_nextTextureId++;
+}
 
 // Half the segments shift a silhouette point by up to 1 - cos(15 deg), 3.4 % of the radius: under a
 // pixel while the radius on screen stays under 28 pixels.
@@ -213,7 +219,8 @@ const MeshData& builtinMesh(BuiltinMesh which) {
     if (!slot) {
         slot = make(which);
         if (which == BuiltinMesh::Sphere || which == BuiltinMesh::Cylinder) {
-            slot->coarser = &builtinMesh(which == BuiltinMesh::Sphere ? BuiltinMesh::SphereLow : BuiltinMesh::CylinderLow);
+            slot->coarser = &builtinMesh(which == BuiltinMesh::Sphere ? BuiltinMesh::SphereLow
+                                                                      : BuiltinMesh::CylinderLow);
             slot->coarserBelowPixels = kCoarserBelowPixels;
         }
     }
@@ -225,10 +232,10 @@ const MeshData* builtinMesh(const std::string& name) {
         const char* name;
         BuiltinMesh mesh;
     };
-    static const Entry entries[] = {{"Cube", BuiltinMesh::Box},         {"Box", BuiltinMesh::Box},
-                                    {"Sphere", BuiltinMesh::Sphere},     {"Cylinder", BuiltinMesh::Cylinder},
-                                    {"Cone", BuiltinMesh::Cone},         {"Capsule", BuiltinMesh::Capsule},
-                                    {"Plane", BuiltinMesh::Plane},       {"Quad", BuiltinMesh::Quad}};
+    static const Entry entries[] = {{"Cube", BuiltinMesh::Box},      {"Box", BuiltinMesh::Box},
+                                    {"Sphere", BuiltinMesh::Sphere}, {"Cylinder", BuiltinMesh::Cylinder},
+                                    {"Cone", BuiltinMesh::Cone},     {"Capsule", BuiltinMesh::Capsule},
+                                    {"Plane", BuiltinMesh::Plane},   {"Quad", BuiltinMesh::Quad}};
     for (const Entry& e : entries)
         if (name == e.name) return &builtinMesh(e.mesh);
     return nullptr;

@@ -57,7 +57,7 @@ class MeshRenderer : public Component {
     // The render system's note of the batch this renderer went to last frame (it checks it).
     std::uint32_t batchHint = ~std::uint32_t{0};
 
-private:
+  private:
     inline static std::uint64_t s_meshChanges = 0;
     std::string m_mesh = "Cube";
     const MeshData* m_custom = nullptr;

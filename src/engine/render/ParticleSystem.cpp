@@ -66,7 +66,8 @@ void ParticleSizeOverLifetimeModule::visitFields(FieldVisitor& v) {
 
 void ParticleTextureSheetModule::setSprite(int index, Sprite* sprite) {
     if (index < 0 || index > 63) return;
-    if (static_cast<std::size_t>(index) >= sprites.size()) sprites.resize(static_cast<std::size_t>(index) + 1);
+    if (static_cast<std::size_t>(index) >= sprites.size())
+        sprites.resize(static_cast<std::size_t>(index) + 1);
     sprites[static_cast<std::size_t>(index)] = sprite;
 }
 
@@ -120,8 +121,7 @@ float ParticleSystem::random01() {
     return static_cast<float>(m_rng >> 8) * (1.0f / 16777216.0f);
 }
 
-template <class F>
-void ParticleSystem::forTree(bool withChildren, F f) {
+template <class F> void ParticleSystem::forTree(bool withChildren, F f) {
     f(*this);
     if (!withChildren) return;
     // Every emitter below this object, depth first.
@@ -174,7 +174,8 @@ void ParticleSystem::clear(bool withChildren) {
 
 void ParticleSystem::emit(int count) {
     if (m_pool.empty()) ensurePool();
-    for (int i = 0; i < count && m_count < m_pool.size(); ++i) emitOne();
+    for (int i = 0; i < count && m_count < m_pool.size(); ++i)
+        emitOne();
 }
 
 void ParticleSystem::emitOne() {
@@ -202,7 +203,8 @@ void ParticleSystem::emitOne() {
         case ParticleShape::Box:
             pos = Vec3(random01() - 0.5f, random01() - 0.5f, random01() - 0.5f) * shape.boxSize;
             break;
-        case ParticleShape::Point: break;
+        case ParticleShape::Point:
+            break;
         }
     }
     const float speed = range(main.startSpeed) * main.startSpeedMultiplier;
@@ -221,7 +223,8 @@ void ParticleSystem::emitOne() {
 
 void ParticleSystem::update() {
     const float dt = main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-    const float speed = std::isfinite(main.simulationSpeed) ? std::clamp(main.simulationSpeed, 0.0f, 100.0f) : 1.0f;
+    const float speed =
+        std::isfinite(main.simulationSpeed) ? std::clamp(main.simulationSpeed, 0.0f, 100.0f) : 1.0f;
     simulate(dt * speed);
 }
 

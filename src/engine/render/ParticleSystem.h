@@ -63,8 +63,8 @@ struct ParticleEmissionModule {
 struct ParticleShapeModule {
     bool enabled = true;
     ParticleShape shape = ParticleShape::Cone;
-    float angle = 25;   // cone half-angle, degrees
-    float radius = 1;   // cone base and sphere
+    float angle = 25; // cone half-angle, degrees
+    float radius = 1; // cone base and sphere
     Vec3 boxSize{1, 1, 1};
     void visitFields(FieldVisitor& v);
 };
@@ -147,9 +147,8 @@ class ParticleSystem : public Component {
     // Appends the live particles (in world space) as one batch.
     void fill(RenderFrame& out) const;
 
-private:
-    template <class F>
-    void forTree(bool withChildren, F f);
+  private:
+    template <class F> void forTree(bool withChildren, F f);
     void ensurePool();
     void emitOne();
     float random01();

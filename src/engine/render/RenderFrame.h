@@ -24,7 +24,7 @@ struct RenderCamera {
     bool enabled = false; // false: no camera in the scene; the backend clears to background only
     Vec3 position{0, 0, 0};
     Quat rotation{1, 0, 0, 0};
-    float fieldOfView = 60;  // vertical, degrees
+    float fieldOfView = 60; // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000;
     bool orthographic = false;
@@ -68,7 +68,7 @@ struct RenderMaterial {
     Color color = Color::white();
     Color emission = Color::black();
     const TextureData* texture = nullptr;
-    Vec4 uvRect{0, 0, 1, 1}; // x, y, width, height in texture coordinates
+    Vec4 uvRect{0, 0, 1, 1};  // x, y, width, height in texture coordinates
     bool transparent = false; // alpha-blended, drawn after opaque batches
     bool unlit = false;
     // Shader parameters by name (for example "_RandomIteration"); the backend ignores unknown ones.
@@ -116,8 +116,17 @@ struct RenderLine {
     bool loop = false;
 };
 
-enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                           LowerLeft, LowerCenter, LowerRight };
+enum class TextAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct WorldText {
     std::string text;
@@ -137,14 +146,14 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 // One UI element in screen pixels. Elements are in draw order: later ones are drawn on top.
 struct UiElement {
     UiElementType type = UiElementType::Image;
-    Vec2 min{0, 0}; // lower-left corner, pixels
-    Vec2 max{0, 0}; // upper-right corner, pixels
+    Vec2 min{0, 0};     // lower-left corner, pixels
+    Vec2 max{0, 0};     // upper-right corner, pixels
     float rotation = 0; // degrees counter-clockwise about the rectangle's centre
     Color color = Color::white();
     // Image: the sprite's texture and region; a null texture draws a plain rectangle.
     const TextureData* texture = nullptr;
     Vec4 uvRect{0, 0, 1, 1};
-    std::uint32_t materialId = 0; // a UI material (glow effects), 0 for none
+    std::uint32_t materialId = 0;    // a UI material (glow effects), 0 for none
     Color emission = Color::black(); // the UI material's emission (what a glow adds)
     std::vector<std::pair<std::string, float>> materialFloats;
     bool filled = false;
@@ -164,8 +173,7 @@ struct UiElement {
 
 // Resizes `v` to `n`, parking the elements cut off in `spare` and taking new ones from it (last in,
 // first out), so elements that own storage (strings, lists) keep it when a frame's count wanders.
-template <class T>
-void resizeKeeping(std::vector<T>& v, std::size_t n, std::vector<T>& spare) {
+template <class T> void resizeKeeping(std::vector<T>& v, std::size_t n, std::vector<T>& spare) {
     while (v.size() > n) {
         spare.push_back(std::move(v.back()));
         v.pop_back();
@@ -191,14 +199,15 @@ inline void roomForText(std::string& s) {
 // gets `batches` empty batches, each with room for `instances` instances.
 inline void stockBatches(std::vector<MeshBatch>& spare, std::size_t batches, std::size_t instances) {
     spare.reserve(spare.size() + batches);
-    for (std::size_t i = 0; i < batches; ++i) spare.emplace_back().instances.reserve(instances);
+    for (std::size_t i = 0; i < batches; ++i)
+        spare.emplace_back().instances.reserve(instances);
 }
 
 // The same for texts and UI elements: `count` spare ones whose strings have kTextRoom.
-template <class T>
-void stockTexts(std::vector<T>& spare, std::size_t count) {
+template <class T> void stockTexts(std::vector<T>& spare, std::size_t count) {
     spare.reserve(spare.size() + count);
-    for (std::size_t i = 0; i < count; ++i) roomForText(spare.emplace_back().text);
+    for (std::size_t i = 0; i < count; ++i)
+        roomForText(spare.emplace_back().text);
 }
 
 struct RenderFrame {
@@ -234,7 +243,7 @@ struct RenderFrame {
 
 // Draws frames. Registered as a service: engine.setService<RenderBackend>(backend).
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     // Draws and presents one frame. Called once per engine frame, in the render step.
     virtual void render(const RenderFrame& frame) = 0;

@@ -29,7 +29,9 @@ void RenderSystem::render() {
 }
 
 namespace {
-Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color mul(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // Default values, keeping the text's and the material values' storage (the caller sizes the
 // material values, so their name strings are reused too).
@@ -80,8 +82,9 @@ void RenderSystem::View::set(const RenderFrame& f) {
     fogEnd = f.fog.enabled && f.fog.end > f.fog.start ? f.fog.end : -1;
     orthographic = f.camera.orthographic;
     // Pixels of screen height per world unit at distance 1 (perspective) or at any distance.
-    const float halfHeight = orthographic ? std::max(f.camera.orthographicSize, 1e-4f)
-                                          : std::tan(std::clamp(f.camera.fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad);
+    const float halfHeight =
+        orthographic ? std::max(f.camera.orthographicSize, 1e-4f)
+                     : std::tan(std::clamp(f.camera.fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad);
     pixelsPerUnit = static_cast<float>(f.screenHeight) * 0.5f / std::max(halfHeight, 1e-6f);
 }
 
@@ -95,7 +98,8 @@ const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centr
     // Each plane in glm::dot's order of operations, four planes a step: this runs for every
     // renderer each frame.
     const Lanes r = {-radius, -radius, -radius, -radius};
-    const Mask anyOut = ((px[0] * cx + py[0] * cy) + pz[0] * cz + pw[0] < r) | ((px[1] * cx + py[1] * cy) + pz[1] * cz + pw[1] < r);
+    const Mask anyOut = ((px[0] * cx + py[0] * cy) + pz[0] * cz + pw[0] < r) |
+                        ((px[1] * cx + py[1] * cy) + pz[1] * cz + pw[1] < r);
     std::uint64_t halves[2];
     std::memcpy(halves, &anyOut, sizeof halves);
     if (halves[0] | halves[1]) return nullptr;
@@ -105,7 +109,8 @@ const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centr
     // it they would show as pale shapes against the bluer sky, so those stay.
     if (fogEnd > 0 && distance - radius > fogEnd && centre.y + radius < eye.y) return nullptr;
     if (mesh->coarser) {
-        const float onScreen = orthographic ? radius * pixelsPerUnit : radius * pixelsPerUnit / std::max(distance - radius, 1e-3f);
+        const float onScreen = orthographic ? radius * pixelsPerUnit
+                                            : radius * pixelsPerUnit / std::max(distance - radius, 1e-3f);
         if (distance > radius && onScreen < mesh->coarserBelowPixels) return mesh->coarser;
     }
     return mesh;
@@ -115,7 +120,7 @@ const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centr
 // frame borrows it by swapping, so a batch's storage never moves to another pair when the set of
 // visible batches changes, and a steady flight allocates nothing.
 MeshBatch& RenderSystem::batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded,
-                                   std::uint32_t& hint) {
+                                  std::uint32_t& hint) {
     // The pair this renderer went to last time, when it is still this one: no table look-up.
     if (hint < m_keys.size()) {
         const BatchKey& k = m_keys[hint];
@@ -168,11 +173,13 @@ MeshBatch& RenderSystem::startBatch(BatchKey& key, std::uint32_t slot) {
 std::uint32_t& RenderSystem::probe(const MeshData* mesh, const Material* mat, bool faded) {
     const std::size_t mask = m_batchTable.size() - 1;
     std::size_t h = (reinterpret_cast<std::uintptr_t>(mesh) >> 4) * 0x9E3779B97F4A7C15ull ^
-                    (reinterpret_cast<std::uintptr_t>(mat) >> 4) * 0xC2B2AE3D27D4EB4Full ^ (faded ? 0x5bd1e995u : 0u);
+                    (reinterpret_cast<std::uintptr_t>(mat) >> 4) * 0xC2B2AE3D27D4EB4Full ^
+                    (faded ? 0x5bd1e995u : 0u);
     h ^= h >> 29;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
         std::uint32_t& s = m_batchTable[i];
-        if (s == kNoKey || (m_keys[s].mesh == mesh && m_keys[s].material == mat && m_keys[s].faded == faded)) return s;
+        if (s == kNoKey || (m_keys[s].mesh == mesh && m_keys[s].material == mat && m_keys[s].faded == faded))
+            return s;
     }
 }
 
@@ -199,10 +206,12 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     out.worldTexts = std::move(labels);
     // The batches lent to this frame last time go back to their pairs.
     if (&out == m_lentTo && out.meshBatches.size() == m_frameKeys.size())
-        for (std::size_t i = 0; i < m_frameKeys.size(); ++i) std::swap(out.meshBatches[i], m_keys[m_frameKeys[i]].batch);
+        for (std::size_t i = 0; i < m_frameKeys.size(); ++i)
+            std::swap(out.meshBatches[i], m_keys[m_frameKeys[i]].batch);
     m_frameKeys.clear();
     if (++m_stamp == 0) {
-        for (BatchKey& k : m_keys) k.stamp = 0;
+        for (BatchKey& k : m_keys)
+            k.stamp = 0;
         m_stamp = 1;
     }
 
@@ -236,8 +245,10 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         if (!firstCamera) firstCamera = cam;
         if (cam->gameObject().tag() == "MainCamera") mainCamera = cam;
     }
-    if (mainCamera) mainCamera->fill(out.camera);
-    else if (firstCamera) firstCamera->fill(out.camera);
+    if (mainCamera)
+        mainCamera->fill(out.camera);
+    else if (firstCamera)
+        firstCamera->fill(out.camera);
     for (std::size_t i = 0, n = m_lights->size(); i < n; ++i)
         if (Component* c = (*m_lights)[i]; live(c)) {
             static_cast<Light*>(c)->fill(out.light);
@@ -280,8 +291,10 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         if (!live(c)) continue;
         auto* ps = static_cast<ParticleSystem*>(c);
         // Emitters inside a screen canvas move in its pixels: they are drawn with the UI.
-        if (ps->gameObject().getComponentInParent<Canvas>()) m_uiParticles.push_back(ps);
-        else ps->fill(out);
+        if (ps->gameObject().getComponentInParent<Canvas>())
+            m_uiParticles.push_back(ps);
+        else
+            ps->fill(out);
     }
     for (std::size_t i = 0, n = m_lineRenderers->size(); i < n; ++i)
         if (Component* c = (*m_lineRenderers)[i]; live(c)) static_cast<LineRenderer*>(c)->fill(out);
@@ -303,9 +316,11 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     auto transparent = [&](std::size_t i) { return m_keys[m_frameKeys[i]].batch.material.transparent; };
     for (std::size_t i = m_frameKeys.size(); i-- > 0;)
         if (transparent(i))
-            for (std::size_t j = i; j + 1 < m_frameKeys.size() && !transparent(j + 1); ++j) std::swap(m_frameKeys[j], m_frameKeys[j + 1]);
+            for (std::size_t j = i; j + 1 < m_frameKeys.size() && !transparent(j + 1); ++j)
+                std::swap(m_frameKeys[j], m_frameKeys[j + 1]);
     out.meshBatches.resize(m_frameKeys.size());
-    for (std::size_t i = 0; i < m_frameKeys.size(); ++i) std::swap(out.meshBatches[i], m_keys[m_frameKeys[i]].batch);
+    for (std::size_t i = 0; i < m_frameKeys.size(); ++i)
+        std::swap(out.meshBatches[i], m_keys[m_frameKeys[i]].batch);
     m_lentTo = &out;
     buildUi(out);
 }
@@ -325,7 +340,8 @@ bool sameMaterial(const UiElement& el, const Material* m) {
         el.materialFloats.size() != m->floats.size())
         return false;
     for (std::size_t i = 0; i < m->floats.size(); ++i)
-        if (!(el.materialFloats[i].second == m->floats[i].value) || el.materialFloats[i].first != m->floats[i].name)
+        if (!(el.materialFloats[i].second == m->floats[i].value) ||
+            el.materialFloats[i].first != m->floats[i].name)
             return false;
     return true;
 }
@@ -339,17 +355,20 @@ Vec2 keptAspect(const Image& img) {
 
 // The element at `key`'s place, made from `g` last frame, shows it as it stands: everything that
 // fed it is as it was (the rectangle and the pose; the colours, material, text or picture).
-bool RenderSystem::UiKey::shows(const UiElement& el, const Graphic& g, const UiDrawItem& item, std::uint32_t pose) const {
+bool RenderSystem::UiKey::shows(const UiElement& el, const Graphic& g, const UiDrawItem& item,
+                                std::uint32_t pose) const {
     if (graphic != &g || id != g.id() || !item.hasRect || this->pose != pose || rect.x != item.rect.x ||
         rect.y != item.rect.y || rect.width != item.rect.width || rect.height != item.rect.height)
         return false;
-    if (el.clipped != item.clipped || (item.clipped && (el.clipMin != item.clipMin || el.clipMax != item.clipMax)))
+    if (el.clipped != item.clipped ||
+        (item.clipped && (el.clipMin != item.clipMin || el.clipMax != item.clipMax)))
         return false;
     const Material* m = g.material.get();
     if (!(el.color == uiColor(g, item.selectable, m)) || !sameMaterial(el, m)) return false;
     if (el.type == UiElementType::Text) {
         const auto& t = static_cast<const Text&>(g);
-        return fontSize == t.fontSize && bestFit == t.bestFit && el.alignment == t.alignment && el.text == t.text;
+        return fontSize == t.fontSize && bestFit == t.bestFit && el.alignment == t.alignment &&
+               el.text == t.text;
     }
     const auto& img = static_cast<const Image&>(g);
     Sprite* s = img.sprite.get();
@@ -393,8 +412,10 @@ void RenderSystem::buildUi(RenderFrame& out) {
         }
         Vec3 c[4];
         // Laid out just now, in the walk that collected it, unless the item says otherwise.
-        if (item.hasRect) rt->getWorldCorners(item.rect, c);
-        else rt->getWorldCorners(c);
+        if (item.hasRect)
+            rt->getWorldCorners(item.rect, c);
+        else
+            rt->getWorldCorners(c);
         resetElement(el);
         const Vec2 right = Vec2(c[3] - c[0]), up = Vec2(c[1] - c[0]);
         const float w = glm::length(right), h = glm::length(up);

@@ -8,7 +8,7 @@
 namespace booster {
 class Graphic;
 class Material;
-}
+} // namespace booster
 
 namespace booster {
 
@@ -26,13 +26,13 @@ namespace booster {
 //       emitters inside a canvas (one image each: they live in the canvas's pixels);
 //   lens distortion: the first enabled Volume whose profile has the effect.
 class RenderSystem : public EngineSystem {
-public:
+  public:
     void render() override;
     // Builds the frame without drawing it.
     void build(Engine& e, RenderFrame& out);
     const RenderFrame& lastFrame() const { return m_frame; }
 
-private:
+  private:
     // The camera's view for culling and the choice of detail.
     struct View {
         bool enabled = false;
@@ -47,7 +47,8 @@ private:
         float pixelsPerUnit = 1;
         void set(const RenderFrame& f);
         // Inlined into the renderer loop: it runs for every renderer each frame.
-        [[gnu::always_inline]] inline const MeshData* pick(const MeshData* mesh, const Vec3& centre, float radius) const;
+        [[gnu::always_inline]] inline const MeshData* pick(const MeshData* mesh, const Vec3& centre,
+                                                           float radius) const;
     };
     // A mesh, material and fade (see-through by its tint) and their batch, kept for the run.
     struct BatchKey {
@@ -63,7 +64,8 @@ private:
     void buildUi(RenderFrame& out);
     // The batch of the pair; `hint` is the caller's note of the pair it went to last (checked, then
     // updated).
-    MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded, std::uint32_t& hint);
+    MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded,
+                        std::uint32_t& hint);
     // The pair's batch, added to this frame's batches on its first instance of the frame.
     MeshBatch& lend(std::uint32_t slot) {
         BatchKey& key = m_keys[slot];
@@ -107,7 +109,7 @@ private:
     const RenderFrame* m_uiKeysFor = nullptr;
     const RenderBackend* m_uiKeysBackend = nullptr;
     std::vector<class ParticleSystem*> m_uiParticles;
-    std::vector<UiElement> m_spareUi; // elements the frame did not need, kept with their strings
+    std::vector<UiElement> m_spareUi;    // elements the frame did not need, kept with their strings
     std::vector<WorldText> m_spareTexts; // likewise world texts
     RenderFrame m_scratch;
 };

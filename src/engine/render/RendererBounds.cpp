@@ -15,8 +15,9 @@ void measure(RendererBounds::Entry& en, const MeshData& m) {
     const Vec3 localHalf = (m.boundsMax - m.boundsMin) * 0.5f;
     const Vec3 mid = Vec3(world * Vec4(localCentre, 1));
     en.centre = mid;
-    const float s2 = std::max({glm::dot(Vec3(world[0]), Vec3(world[0])), glm::dot(Vec3(world[1]), Vec3(world[1])),
-                               glm::dot(Vec3(world[2]), Vec3(world[2]))});
+    const float s2 =
+        std::max({glm::dot(Vec3(world[0]), Vec3(world[0])), glm::dot(Vec3(world[1]), Vec3(world[1])),
+                  glm::dot(Vec3(world[2]), Vec3(world[2]))});
     en.radius = glm::length(m.boundsMax - m.boundsMin) * 0.5f * std::sqrt(s2);
     const Vec3 half = glm::abs(Vec3(world[0])) * localHalf.x + glm::abs(Vec3(world[1])) * localHalf.y +
                       glm::abs(Vec3(world[2])) * localHalf.z;
@@ -27,7 +28,9 @@ void measure(RendererBounds::Entry& en, const MeshData& m) {
 }
 } // namespace
 
-RendererBounds& RendererBounds::of(Engine& e) { return e.runState<RendererBounds>(); }
+RendererBounds& RendererBounds::of(Engine& e) {
+    return e.runState<RendererBounds>();
+}
 
 const std::vector<RendererBounds::Entry>& RendererBounds::refresh(Engine& e) {
     const ComponentList& list = e.componentList(MeshRenderer::staticKind());
@@ -50,7 +53,8 @@ const std::vector<RendererBounds::Entry>& RendererBounds::refresh(Engine& e) {
     std::size_t k = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t joined = list.joinedAt(i);
-        while (k < kept && m_entries[k].joinedAt < joined) ++k;
+        while (k < kept && m_entries[k].joinedAt < joined)
+            ++k;
         Entry& en = m_entries[i];
         auto* r = static_cast<MeshRenderer*>(list[i]);
         bool fresh = false;

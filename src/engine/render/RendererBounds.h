@@ -18,15 +18,15 @@ struct MeshData;
 // new meshes by MeshRenderer::meshChanges, so a renderer's bounds are worked out again only when
 // its transform or its mesh changed.
 class RendererBounds {
-public:
+  public:
     struct Entry {
         MeshRenderer* renderer = nullptr; // null: the slot's renderer left this frame
         const MeshData* mesh = nullptr;   // the renderer's mesh, which the bounds are of; null: none
         const Transform* transform = nullptr;
-        std::uint64_t joinedAt = 0; // the list slot's joining (see ComponentList::joinedAt)
+        std::uint64_t joinedAt = 0;  // the list slot's joining (see ComponentList::joinedAt)
         std::uint32_t watchSlot = 0; // the transform's (Transform::watch)
         std::uint32_t change = 0;    // the transform's change count the bounds are for
-        Vec3 centre{0, 0, 0};           // world bounding sphere
+        Vec3 centre{0, 0, 0};        // world bounding sphere
         float radius = 0;
         Vec3 lo{0, 0, 0}, hi{0, 0, 0}; // world axis-aligned box: the local box's centre moved, its
                                        // half-extents spread by the matrix
@@ -39,7 +39,7 @@ public:
     // but the checks.
     const std::vector<Entry>& refresh(Engine& e);
 
-private:
+  private:
     std::vector<Entry> m_entries;
     // What was seen when last refreshed: the list's version, MeshRenderer::meshChanges() and
     // Transform::watchedMoves().

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kMaxSide = 2048; // bad data must not ask for gigabytes
 
-float edge(Vec2 a, Vec2 b, Vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+float edge(Vec2 a, Vec2 b, Vec2 p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
 
 // Whether picture point p (fractions) is inside the shape, and the gradient parameter there.
 bool inside(const SpriteShape& s, Vec2 p, float& g) {
@@ -22,14 +24,24 @@ bool inside(const SpriteShape& s, Vec2 p, float& g) {
     const Vec2 local = (p - lo) / size; // 0..1 inside the box
     const Vec2 c = local * 2.0f - 1.0f; // -1..1
     switch (s.gradient) {
-    case SpriteGradient::None: g = 0; break;
-    case SpriteGradient::Vertical: g = math::clamp01(local.y); break;
-    case SpriteGradient::Horizontal: g = math::clamp01(local.x); break;
-    case SpriteGradient::Radial: g = math::clamp01(std::sqrt(c.x * c.x + c.y * c.y)); break;
+    case SpriteGradient::None:
+        g = 0;
+        break;
+    case SpriteGradient::Vertical:
+        g = math::clamp01(local.y);
+        break;
+    case SpriteGradient::Horizontal:
+        g = math::clamp01(local.x);
+        break;
+    case SpriteGradient::Radial:
+        g = math::clamp01(std::sqrt(c.x * c.x + c.y * c.y));
+        break;
     }
     switch (s.type) {
-    case SpriteShapeType::Rect: return local.x >= 0 && local.x <= 1 && local.y >= 0 && local.y <= 1;
-    case SpriteShapeType::Ellipse: return c.x * c.x + c.y * c.y <= 1;
+    case SpriteShapeType::Rect:
+        return local.x >= 0 && local.x <= 1 && local.y >= 0 && local.y <= 1;
+    case SpriteShapeType::Ellipse:
+        return c.x * c.x + c.y * c.y <= 1;
     case SpriteShapeType::Ring: {
         const float r2 = c.x * c.x + c.y * c.y;
         const float inner = std::max(0.0f, 1 - s.thickness);
@@ -62,7 +74,8 @@ void blendOver(float* dst, const Color& src, float coverage) {
     const float outA = a + dst[3] * (1 - a);
     if (outA <= 0) return;
     const float s[3] = {src.r, src.g, src.b};
-    for (int i = 0; i < 3; ++i) dst[i] = (s[i] * a + dst[i] * dst[3] * (1 - a)) / outA;
+    for (int i = 0; i < 3; ++i)
+        dst[i] = (s[i] * a + dst[i] * dst[3] * (1 - a)) / outA;
     dst[3] = outA;
 }
 
@@ -89,9 +102,13 @@ void Sprite::visitFields(FieldVisitor& v) {
     field(v, "region", region);
 }
 
-void Sprite::onEnable() { texture(); }
+void Sprite::onEnable() {
+    texture();
+}
 
-void Sprite::rebuild() { m_texture.reset(); }
+void Sprite::rebuild() {
+    m_texture.reset();
+}
 
 const TextureData* Sprite::texture() {
     if (Sprite* a = atlas.get(); a && a != this && m_depth == 0) {
@@ -124,7 +141,9 @@ const TextureData* Sprite::texture() {
                     }
                 }
                 if (cover <= 0) continue;
-                const Color c = s.gradient == SpriteGradient::None ? s.color : lerp(s.color, s.color2, gsum / (cover * 4));
+                const Color c = s.gradient == SpriteGradient::None
+                                    ? s.color
+                                    : lerp(s.color, s.color2, gsum / (cover * 4));
                 blendOver(dst, c, cover);
             }
             // Row 0 of the texture is the top of the picture.
@@ -149,7 +168,8 @@ Vec4 Sprite::uvRect() {
 
 Vec2 Sprite::pixelSize() {
     if (atlas.get() && atlas.get() != this && region.z > 0 && region.w > 0) return {region.z, region.w};
-    return {static_cast<float>(std::clamp(width, 1, kMaxSide)), static_cast<float>(std::clamp(height, 1, kMaxSide))};
+    return {static_cast<float>(std::clamp(width, 1, kMaxSide)),
+            static_cast<float>(std::clamp(height, 1, kMaxSide))};
 }
 
 } // namespace booster

@@ -23,9 +23,9 @@ struct SpriteShape {
     Color color = Color::white();
     Color color2 = Color::white(); // the gradient's far end (top, right or rim)
     SpriteGradient gradient = SpriteGradient::None;
-    float cornerRadius = 0.2f;      // RoundRect: fraction of the shorter side
-    float thickness = 0.2f;         // Ring: fraction of the radius
-    std::vector<Vec2> points;       // Triangle: three points as fractions of `rect` (default: pointing up)
+    float cornerRadius = 0.2f; // RoundRect: fraction of the shorter side
+    float thickness = 0.2f;    // Ring: fraction of the radius
+    std::vector<Vec2> points;  // Triangle: three points as fractions of `rect` (default: pointing up)
     void visitFields(FieldVisitor& v);
 };
 
@@ -53,7 +53,7 @@ class Sprite : public Asset {
     // Draws the picture again after its fields changed.
     void rebuild();
 
-private:
+  private:
     std::unique_ptr<TextureData> m_texture;
     int m_depth = 0; // guards against atlas cycles
 };

@@ -22,8 +22,8 @@ float TextLabel::fittedSize(float size, float scale) const {
     Engine* e = Engine::instance();
     const RenderBackend* backend = e ? e->service<RenderBackend>() : nullptr;
     // The font's width is measured at a size of 100, as a fraction of the line height.
-    const float perUnit =
-        backend ? backend->textWidth(text, 100) / 100 : 0.55f * static_cast<float>(text.size()); // its estimate
+    const float perUnit = backend ? backend->textWidth(text, 100) / 100
+                                  : 0.55f * static_cast<float>(text.size()); // its estimate
     const float width = perUnit * size, room = maxWidth * scale;
     return width > room ? size * room / width : size;
 }

@@ -16,7 +16,9 @@ void VolumeEffect::visitFields(FieldVisitor& v) {
     field(v, "active", active);
 }
 
-void LensDistortion::setIntensity(float v) { intensity = std::clamp(v, -1.0f, 1.0f); }
+void LensDistortion::setIntensity(float v) {
+    intensity = std::clamp(v, -1.0f, 1.0f);
+}
 
 void LensDistortion::visitFields(FieldVisitor& v) {
     Super::visitFields(v);

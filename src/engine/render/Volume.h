@@ -35,14 +35,12 @@ class VolumeProfile : public Asset {
     void visitFields(FieldVisitor& v) override;
 
     // The profile's effect of class T, or none.
-    template <class T>
-    T* tryGet() const {
+    template <class T> T* tryGet() const {
         for (const auto& e : effects)
             if (T* t = dynamic_cast<T*>(e.get())) return t;
         return nullptr;
     }
-    template <class T>
-    bool tryGet(T*& out) const {
+    template <class T> bool tryGet(T*& out) const {
         out = tryGet<T>();
         return out != nullptr;
     }

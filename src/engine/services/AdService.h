@@ -9,15 +9,18 @@ enum class ShowResult { Finished, Skipped, Failed };
 // "Finished", "Skipped", "Failed": the names the game logs for a result.
 inline const char* showResultName(ShowResult r) {
     switch (r) {
-    case ShowResult::Finished: return "Finished";
-    case ShowResult::Skipped: return "Skipped";
-    default: return "Failed";
+    case ShowResult::Finished:
+        return "Finished";
+    case ShowResult::Skipped:
+        return "Skipped";
+    default:
+        return "Failed";
     }
 }
 
 // The rewarded-video ad service. It works on its own schedule; the game never waits for it.
 class AdService {
-public:
+  public:
     using ResultCallback = std::function<void(ShowResult)>;
     // The placement used when show() is given an empty name.
     static constexpr const char* defaultRewardedPlacement = "rewardedVideo";

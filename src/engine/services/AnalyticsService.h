@@ -5,7 +5,7 @@ namespace booster {
 
 // Custom events by name. Fire and forget: failures stay inside the service.
 class AnalyticsService {
-public:
+  public:
     virtual ~AnalyticsService() = default;
     virtual void customEvent(const std::string& eventName) = 0;
 };

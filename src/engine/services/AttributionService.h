@@ -16,7 +16,7 @@ struct AttributionConfig {
 
 // The install-attribution service, started once per scene start. It reports its own failures.
 class AttributionService {
-public:
+  public:
     virtual ~AttributionService() = default;
     // The scene component the service wants on an object of its own before start() (none: no
     // object is needed). The caller creates a new empty object and adds it.

@@ -6,7 +6,7 @@ namespace booster {
 // IndexedDB behind its in-memory file system). Whoever finishes writing a file there calls
 // persist(); the platform then flushes the folder to its storage in the background.
 class PersistService {
-public:
+  public:
     virtual ~PersistService() = default;
     virtual void persist() = 0;
 };

@@ -4,7 +4,7 @@ namespace booster {
 
 // Device display settings the game touches.
 class ScreenService {
-public:
+  public:
     virtual ~ScreenService() = default;
     // true: the screen never dims or sleeps while the game runs.
     virtual void setNeverSleep(bool neverSleep) = 0;

@@ -6,7 +6,7 @@ namespace booster {
 
 // The device's haptics. Calls return at once; the platform plays on its own and reports nothing.
 class Vibrator {
-public:
+  public:
     virtual ~Vibrator() = default;
     // One pulse of `milliseconds`.
     virtual void vibrate(std::int64_t milliseconds) = 0;

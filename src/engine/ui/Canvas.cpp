@@ -22,13 +22,16 @@ void Canvas::visitFields(FieldVisitor& v) {
     field(v, "sortingOrder", sortingOrder);
 }
 
-void Canvas::awake() { layout(); }
+void Canvas::awake() {
+    layout();
+}
 
 namespace {
 Vec2 screen() {
     Engine* e = Engine::instance();
     if (!e) return {1080, 1920};
-    return {static_cast<float>(std::max(1, e->screenWidth())), static_cast<float>(std::max(1, e->screenHeight()))};
+    return {static_cast<float>(std::max(1, e->screenWidth())),
+            static_cast<float>(std::max(1, e->screenHeight()))};
 }
 } // namespace
 
@@ -54,8 +57,8 @@ float Canvas::scaleFactor() const {
     }
     // Asked for by every rectangle of the canvas each frame: worked out again only when an input moves.
     const Vec2 s = screen();
-    if (s != m_scaleScreen || referenceResolution != m_scaleReference || !(matchWidthOrHeight == m_scaleMatch) ||
-        screenMatchMode != m_scaleMode) {
+    if (s != m_scaleScreen || referenceResolution != m_scaleReference ||
+        !(matchWidthOrHeight == m_scaleMatch) || screenMatchMode != m_scaleMode) {
         m_scaleScreen = s;
         m_scaleReference = referenceResolution;
         m_scaleMatch = matchWidthOrHeight;
@@ -114,7 +117,8 @@ void collectNode(GameObject& g, std::vector<UiDrawItem>& out, UiDrawItem& clip, 
             if (rect) item.rect = *rect;
             out.push_back(item);
         }
-    if (const ScrollRect* s = g.getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) clipTo(*s, rt, clip);
+    if (const ScrollRect* s = g.getComponent<ScrollRect>(); s && s->isActiveAndEnabled())
+        clipTo(*s, rt, clip);
 }
 
 void collectTree(GameObject& g, std::vector<UiDrawItem>& out, UiDrawItem clip) {
@@ -153,9 +157,12 @@ void layoutAndCollectTree(const UiKinds& kinds, GameObject& g, Vec2 size, Vec2 p
     for (const auto& c : g.components()) {
         if (c->destroyed()) continue;
         const Kind& k = c->kind();
-        if (!rt && k.isA(rectKind)) rt = static_cast<const RectTransform*>(c.get());
-        else if (!canvas && k.isA(canvasKind)) canvas = static_cast<const Canvas*>(c.get());
-        else if (!scroll && k.isA(scrollKind)) scroll = static_cast<const ScrollRect*>(c.get());
+        if (!rt && k.isA(rectKind))
+            rt = static_cast<const RectTransform*>(c.get());
+        else if (!canvas && k.isA(canvasKind))
+            canvas = static_cast<const Canvas*>(c.get());
+        else if (!scroll && k.isA(scrollKind))
+            scroll = static_cast<const ScrollRect*>(c.get());
         else if (collecting && k.isA(graphicKind) && c->isActiveAndEnabled()) {
             UiDrawItem item = clip;
             item.graphic = static_cast<Graphic*>(c.get());
@@ -164,19 +171,24 @@ void layoutAndCollectTree(const UiKinds& kinds, GameObject& g, Vec2 size, Vec2 p
             selectable = static_cast<const Selectable*>(c.get());
         }
     }
-    for (std::size_t i = first; i < out.size(); ++i) out[i].selectable = selectable;
+    for (std::size_t i = first; i < out.size(); ++i)
+        out[i].selectable = selectable;
     UiRect own;
     if (rt) {
         rt->placeInParent(size, pivot);
         own = rt->rectInParent(size);
-        for (std::size_t i = first; i < out.size(); ++i) out[i].rectTransform = rt, out[i].hasRect = true, out[i].rect = own;
+        for (std::size_t i = first; i < out.size(); ++i)
+            out[i].rectTransform = rt, out[i].hasRect = true, out[i].rect = own;
     }
     if (collecting && scroll && scroll->isActiveAndEnabled()) clipTo(*scroll, rt, clip), sawScroll = true;
     Vec2 childSize(0, 0), childPivot(0, 0);
-    if (canvas) childSize = canvas->size(), childPivot = Vec2(0.5f, 0.5f);
-    else if (rt) childSize = own.size(), childPivot = rt->pivot();
+    if (canvas)
+        childSize = canvas->size(), childPivot = Vec2(0.5f, 0.5f);
+    else if (rt)
+        childSize = own.size(), childPivot = rt->pivot();
     for (const auto& c : g.children())
-        if (!c->destroyed()) layoutAndCollectTree(kinds, *c, childSize, childPivot, collecting, clip, out, sawScroll);
+        if (!c->destroyed())
+            layoutAndCollectTree(kinds, *c, childSize, childPivot, collecting, clip, out, sawScroll);
 }
 } // namespace
 
@@ -199,7 +211,8 @@ void Canvas::layoutAndCollect(std::vector<UiDrawItem>& out) {
     const UiKinds kinds;
     bool sawScroll = false;
     for (const auto& c : g.children())
-        if (!c->destroyed()) layoutAndCollectTree(kinds, *c, s, Vec2(0.5f, 0.5f), collecting, clip, out, sawScroll);
+        if (!c->destroyed())
+            layoutAndCollectTree(kinds, *c, s, Vec2(0.5f, 0.5f), collecting, clip, out, sawScroll);
     m_sawScroll = sawScroll || (collecting && rt && clip.clipped);
 }
 
@@ -248,7 +261,9 @@ void Canvas::layout() {
         if (!c->destroyed()) layoutTree(*c);
 }
 
-void Canvas::collect(std::vector<UiDrawItem>& out) { collectTree(gameObject(), out, UiDrawItem{}); }
+void Canvas::collect(std::vector<UiDrawItem>& out) {
+    collectTree(gameObject(), out, UiDrawItem{});
+}
 
 namespace {
 // Sibling positions from the scene root down, the scene's own roots first, then the survivors'.
@@ -274,7 +289,8 @@ int scenePath(const GameObject& g, std::size_t (&path)[kMaxDepth]) {
     for (int d = depth - 2, at = 1; d >= 0; --d, ++at) {
         const auto& siblings = chain[d + 1]->children();
         std::size_t i = 0;
-        while (i < siblings.size() && siblings[i].get() != chain[d]) ++i;
+        while (i < siblings.size() && siblings[i].get() != chain[d])
+            ++i;
         path[at] = i;
     }
     return depth;
@@ -323,9 +339,11 @@ void Canvas::rootCanvases(std::vector<Canvas*>& out) {
         };
         auto& v = cache.sorted;
         for (std::size_t i = 1; i < v.size(); ++i)
-            for (std::size_t j = i; j > 0 && before(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+            for (std::size_t j = i; j > 0 && before(v[j], v[j - 1]); --j)
+                std::swap(v[j], v[j - 1]);
         cache.orders.clear();
-        for (const Canvas* c : v) cache.orders.push_back(c->sortingOrder);
+        for (const Canvas* c : v)
+            cache.orders.push_back(c->sortingOrder);
     }
     for (Canvas* c : cache.sorted)
         if (c->isActiveAndEnabled()) out.push_back(c);
@@ -340,10 +358,12 @@ void Canvas::collectAll(std::vector<UiDrawItem>& out) {
     const Kind* kinds[] = {&Canvas::staticKind(), &RectTransform::staticKind(), &Graphic::staticKind(),
                            &ScrollRect::staticKind(), &Selectable::staticKind()};
     TreeStamp stamp;
-    for (std::size_t i = 0; i < std::size(kinds); ++i) stamp.versions[i] = e.componentList(*kinds[i]).version();
+    for (std::size_t i = 0; i < std::size(kinds); ++i)
+        stamp.versions[i] = e.componentList(*kinds[i]).version();
     stamp.versions[5] = Transform::hierarchyVersion();
     stamp.versions[6] = RectTransform::layoutVersion();
-    for (Canvas* c : canvases) c->layoutAndCollect(out, stamp);
+    for (Canvas* c : canvases)
+        c->layoutAndCollect(out, stamp);
 }
 
 } // namespace booster

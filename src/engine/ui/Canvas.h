@@ -80,7 +80,7 @@ class Canvas : public Component {
 
     bool isRootCanvas() const;
 
-private:
+  private:
     void placeOnScreen(); // a root canvas: at the screen centre, scaled by the scale factor
     mutable Vec2 m_scaleScreen{-1, -1};
     mutable Vec2 m_scaleReference{0, 0};

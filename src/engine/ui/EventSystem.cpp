@@ -36,8 +36,8 @@ void EventSystem::raycastAll(Vec2 screen, std::vector<RaycastResult>& out) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         Graphic* g = it->graphic;
         if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
-        if (it->clipped && (screen.x < it->clipMin.x || screen.x > it->clipMax.x || screen.y < it->clipMin.y ||
-                            screen.y > it->clipMax.y))
+        if (it->clipped && (screen.x < it->clipMin.x || screen.x > it->clipMax.x ||
+                            screen.y < it->clipMin.y || screen.y > it->clipMax.y))
             continue;
         const RectTransform* r = g->rectTransform();
         if (!r || !r->containsScreenPoint(screen)) continue;
@@ -62,8 +62,7 @@ bool EventSystem::isPointerOverGameObject() {
 }
 
 namespace {
-template <class T>
-T* inParents(GameObject* g) {
+template <class T> T* inParents(GameObject* g) {
     for (; g; g = g->parent())
         if (T* t = g->getComponent<T>(); t && t->isActiveAndEnabled()) return t;
     return nullptr;

@@ -62,7 +62,7 @@ class EventSystem : public Component {
     GameObject* currentSelectedGameObject() const { return m_selected.get(); }
     void setSelectedGameObject(GameObject* g) { m_selected = g; }
 
-private:
+  private:
     void pointerDown(Vec2 p);
     void pointerMove(Vec2 p);
     void pointerUp(Vec2 p);

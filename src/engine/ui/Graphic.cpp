@@ -14,6 +14,8 @@ void Graphic::visitFields(FieldVisitor& v) {
     field(v, "raycastTarget", raycastTarget);
 }
 
-RectTransform* Graphic::rectTransform() const { return getComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return getComponent<RectTransform>();
+}
 
 } // namespace booster

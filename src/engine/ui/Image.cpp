@@ -20,7 +20,9 @@ void Image::visitFields(FieldVisitor& v) {
     setFillAmount(m_fillAmount);
 }
 
-void Image::setFillAmount(float v) { m_fillAmount = std::isnan(v) ? 0.0f : math::clamp01(v); }
+void Image::setFillAmount(float v) {
+    m_fillAmount = std::isnan(v) ? 0.0f : math::clamp01(v);
+}
 
 void Image::fillElement(UiElement& out) const {
     out.type = UiElementType::Image;
@@ -34,8 +36,10 @@ void Image::fillElement(UiElement& out) const {
             if (px.x > 0 && px.y > 0 && size.x > 0 && size.y > 0) {
                 const float want = px.x / px.y;
                 Vec2 fit = size;
-                if (size.x / size.y > want) fit.x = size.y * want;
-                else fit.y = size.x / want;
+                if (size.x / size.y > want)
+                    fit.x = size.y * want;
+                else
+                    fit.y = size.x / want;
                 const Vec2 c = (out.min + out.max) * 0.5f;
                 out.min = c - fit * 0.5f;
                 out.max = c + fit * 0.5f;

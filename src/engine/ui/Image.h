@@ -27,7 +27,7 @@ class Image : public Graphic {
 
     void fillElement(UiElement& out) const override;
 
-private:
+  private:
     float m_fillAmount = 1;
 };
 

@@ -22,7 +22,9 @@ void RectTransform::visitFields(FieldVisitor& v) {
     ++s_layoutVersion;
 }
 
-void RectTransform::awake() { applyToTransform(); }
+void RectTransform::awake() {
+    applyToTransform();
+}
 
 Vec2 RectTransform::parentSize() const {
     GameObject* p = gameObject().parent();
@@ -41,7 +43,9 @@ Vec2 RectTransform::parentPivot() const {
     return Vec2(0, 0);
 }
 
-Vec2 RectTransform::referenceOffset() const { return referenceOffset(parentSize(), parentPivot()); }
+Vec2 RectTransform::referenceOffset() const {
+    return referenceOffset(parentSize(), parentPivot());
+}
 
 Vec2 RectTransform::referenceOffset(Vec2 ps, Vec2 parentPivot) const {
     const Vec2 ref = m_anchorMin + (m_anchorMax - m_anchorMin) * m_pivot;
@@ -59,12 +63,14 @@ void RectTransform::pull() const {
 }
 
 void RectTransform::applyToTransform() const {
-    if (const Canvas* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) return; // placed by itself
+    if (const Canvas* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas())
+        return; // placed by itself
     applyToTransform(parentSize(), parentPivot());
 }
 
 void RectTransform::applyToTransform(Vec2 parentSize, Vec2 parentPivot) const {
-    if (const Canvas* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas()) return; // placed by itself
+    if (const Canvas* c = gameObject().getComponent<Canvas>(); c && c->isRootCanvas())
+        return; // placed by itself
     placeInParent(parentSize, parentPivot);
 }
 
@@ -72,7 +78,8 @@ void RectTransform::placeInParent(Vec2 parentSize, Vec2 parentPivot) const {
     const Vec2 offset = referenceOffset(parentSize, parentPivot);
     if (!m_hasPushed) {
         const Vec3 lp = transform().localPosition();
-        if (lp.x != m_loadedLocal.x || lp.y != m_loadedLocal.y) m_anchoredPosition = Vec2(lp.x, lp.y) - offset;
+        if (lp.x != m_loadedLocal.x || lp.y != m_loadedLocal.y)
+            m_anchoredPosition = Vec2(lp.x, lp.y) - offset;
     }
     if (m_hasPushed) { // pull(), with the offset at hand
         const Vec3 lp = transform().localPosition();
@@ -97,8 +104,12 @@ Vec2 RectTransform::anchoredPosition() const {
     return m_anchoredPosition;
 }
 
-Vec2 RectTransform::offsetMin() const { return anchoredPosition() - m_sizeDelta * m_pivot; }
-Vec2 RectTransform::offsetMax() const { return anchoredPosition() + m_sizeDelta * (Vec2(1, 1) - m_pivot); }
+Vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - m_sizeDelta * m_pivot;
+}
+Vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + m_sizeDelta * (Vec2(1, 1) - m_pivot);
+}
 
 void RectTransform::setAnchorMin(Vec2 v) {
     pull();
@@ -182,8 +193,10 @@ void RectTransform::getWorldCorners(Vec3 out[4]) const {
 
 void RectTransform::getWorldCorners(const UiRect& r, Vec3 out[4]) const {
     const Mat4& m = transform().localToWorld();
-    const Vec2 c[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
-    for (int i = 0; i < 4; ++i) out[i] = Vec3(m * Vec4(c[i], 0, 1));
+    const Vec2 c[4] = {
+        {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+    for (int i = 0; i < 4; ++i)
+        out[i] = Vec3(m * Vec4(c[i], 0, 1));
 }
 
 void RectTransform::screenRect(Vec2& min, Vec2& max) const {

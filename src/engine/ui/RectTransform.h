@@ -84,7 +84,7 @@ class RectTransform : public Component {
     // Moves on whenever any RectTransform's anchors, pivot, position or size are set or loaded.
     static std::uint64_t layoutVersion() { return s_layoutVersion; }
 
-private:
+  private:
     void pull() const;
     Vec2 referenceOffset() const; // pivot position for a zero anchored position, in parent-pivot space
     Vec2 referenceOffset(Vec2 parentSize, Vec2 parentPivot) const;

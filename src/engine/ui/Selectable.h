@@ -29,7 +29,7 @@ class Selectable : public Component {
     virtual void pointerUp(Vec2) { m_pressed = false; }
     bool pressed() const { return m_pressed; }
 
-private:
+  private:
     bool m_pressed = false;
 };
 

@@ -51,7 +51,9 @@ float Slider::normalizedValue() const {
     return math::clamp01((m_value - minValue) / (maxValue - minValue));
 }
 
-void Slider::setNormalizedValue(float t) { setValue(minValue + (maxValue - minValue) * math::clamp01(t)); }
+void Slider::setNormalizedValue(float t) {
+    setValue(minValue + (maxValue - minValue) * math::clamp01(t));
+}
 
 void Slider::updateVisuals() {
     const float t = normalizedValue();
@@ -83,6 +85,8 @@ void Slider::pointerDown(Vec2 p) {
     setFromScreen(p);
 }
 
-void Slider::pointerDrag(Vec2 p) { setFromScreen(p); }
+void Slider::pointerDrag(Vec2 p) {
+    setFromScreen(p);
+}
 
 } // namespace booster

@@ -30,7 +30,7 @@ class Slider : public Selectable {
     void pointerDown(Vec2 p) override;
     void pointerDrag(Vec2 p) override;
 
-private:
+  private:
     float clampValue(float v) const;
     void updateVisuals();
     void setFromScreen(Vec2 p);

@@ -29,8 +29,8 @@ bool UiCall::invoke(const CallArg& dynamicValue) const {
         t = nullptr;
         const Kind* want = component.empty() ? nullptr : KindRegistry::find(component);
         if (!want) {
-            Log::error("UI call \"" + method + "\" on \"" + g->name() + "\": unknown component kind \"" + component +
-                       "\"");
+            Log::error("UI call \"" + method + "\" on \"" + g->name() + "\": unknown component kind \"" +
+                       component + "\"");
             return false;
         }
         for (const auto& c : g->components())
@@ -50,13 +50,26 @@ bool UiCall::invoke(const CallArg& dynamicValue) const {
     }
     CallArg arg;
     switch (argument) {
-    case UiCallArgument::None: break;
-    case UiCallArgument::Bool: arg = boolValue; break;
-    case UiCallArgument::Int: arg = intValue; break;
-    case UiCallArgument::Float: arg = floatValue; break;
-    case UiCallArgument::String: arg = stringValue; break;
-    case UiCallArgument::Object: arg = objectValue.get(); break;
-    case UiCallArgument::Dynamic: arg = dynamicValue; break;
+    case UiCallArgument::None:
+        break;
+    case UiCallArgument::Bool:
+        arg = boolValue;
+        break;
+    case UiCallArgument::Int:
+        arg = intValue;
+        break;
+    case UiCallArgument::Float:
+        arg = floatValue;
+        break;
+    case UiCallArgument::String:
+        arg = stringValue;
+        break;
+    case UiCallArgument::Object:
+        arg = objectValue.get();
+        break;
+    case UiCallArgument::Dynamic:
+        arg = dynamicValue;
+        break;
     }
     (*m)(*t, arg);
     return true;
@@ -90,10 +103,12 @@ void UiEvent::invoke(const CallArg& value) const {
         Depth() { ++depth; }
         ~Depth() { --depth; }
     } guard;
-    for (const UiCall& c : calls) c.invoke(value);
+    for (const UiCall& c : calls)
+        c.invoke(value);
     // A listener may remove listeners; work on a copy.
     const auto listeners = m_listeners;
-    for (const auto& l : listeners) l.second(value);
+    for (const auto& l : listeners)
+        l.second(value);
 }
 
 } // namespace booster

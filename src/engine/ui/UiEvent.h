@@ -37,7 +37,7 @@ struct UiCall {
 };
 
 class UiEvent {
-public:
+  public:
     using Listener = std::function<void(const CallArg&)>;
 
     std::vector<UiCall> calls; // authored
@@ -60,13 +60,15 @@ public:
         return *this;
     }
 
-private:
+  private:
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_next = 1;
 };
 
 // Reads and writes the authored calls of an event as a plain list field.
-inline void field(FieldVisitor& v, const char* name, UiEvent& e) { field(v, name, e.calls); }
+inline void field(FieldVisitor& v, const char* name, UiEvent& e) {
+    field(v, name, e.calls);
+}
 
 } // namespace booster
 

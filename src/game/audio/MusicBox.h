@@ -36,7 +36,7 @@ class MusicBox : public Component {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     static Ref<MusicBox> instance;
     Ref<AudioSource> asource;
     int playIndex = 0;

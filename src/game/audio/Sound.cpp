@@ -34,11 +34,14 @@ void Sound::onEnable() {
 
 void Sound::onDestroy() {
     // The options asset may already be gone at shut-down; the subscription went with it then.
-    if (m_subscribedTo && soundOptions.get() == m_subscribedTo) m_subscribedTo->unsubscribe(this, &Sound::updateVolume);
+    if (m_subscribedTo && soundOptions.get() == m_subscribedTo)
+        m_subscribedTo->unsubscribe(this, &Sound::updateVolume);
     m_subscribedTo = nullptr;
 }
 
-bool Sound::hasSource() const { return source.get() != nullptr; }
+bool Sound::hasSource() const {
+    return source.get() != nullptr;
+}
 
 void Sound::onValidate() {
     if (AudioSource* s = source.get()) {

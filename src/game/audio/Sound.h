@@ -27,8 +27,8 @@ class Sound : public Asset {
     bool AutoAlternatePitch = false;
     float PitchAlternate = 0; // 0..1, width of the random pitch band
     SoundType soundType = SoundType::SFX;
-    float volume = 0; // 0..1
-    float pitch = 0;  // 0.1..3
+    float volume = 0;               // 0..1
+    float pitch = 0;                // 0.1..3
     Ref<SoundOptions> soundOptions; // may be unset: then the base volume is what plays
 
     void onEnable() override;
@@ -48,7 +48,7 @@ class Sound : public Asset {
     bool hasSource() const;
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     void applySettings(AudioSource& s);
     SoundOptions* m_subscribedTo = nullptr;
 };

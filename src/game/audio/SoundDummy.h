@@ -14,7 +14,7 @@ class SoundDummy : public Component {
     AudioSource* getSource() const { return audioSource.get(); }
     void start() override;
 
-private:
+  private:
     Ref<AudioSource> audioSource;
     float destroyTime = 0;
 };

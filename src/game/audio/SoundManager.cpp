@@ -18,9 +18,10 @@ BOOSTER_DEFINE_KIND(SoundManager)
 // play and playNoInterrupt, the one that data can call with a single argument.
 namespace {
 using NameFn = void (SoundManager::*)(const std::string&);
-const detail::MethodRegistrar<SoundManager, NameFn> g_play(SoundManager::staticKind(), "play", &SoundManager::play);
-const detail::MethodRegistrar<SoundManager, NameFn> g_playNoInterrupt(SoundManager::staticKind(), "playNoInterrupt",
-                                                                      &SoundManager::playNoInterrupt);
+const detail::MethodRegistrar<SoundManager, NameFn> g_play(SoundManager::staticKind(), "play",
+                                                           &SoundManager::play);
+const detail::MethodRegistrar<SoundManager, NameFn>
+    g_playNoInterrupt(SoundManager::staticKind(), "playNoInterrupt", &SoundManager::playNoInterrupt);
 } // namespace
 BOOSTER_METHOD(SoundManager, stop)
 BOOSTER_METHOD(SoundManager, setBgSound)
@@ -59,7 +60,8 @@ void SoundManager::init() {
             Sound* s = ref.get();
             if (!s) continue; // an unset list entry registers nothing
             if (!SoundByName.emplace(s->Name, ref).second)
-                throw std::invalid_argument("An item with the same key has already been added. Key: " + s->Name);
+                throw std::invalid_argument("An item with the same key has already been added. Key: " +
+                                            s->Name);
             Sounds.push_back(ref);
             auto* src = gameObject().addComponent<AudioSource>();
             s->source = src;

@@ -67,7 +67,7 @@ class SoundManager : public Component {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     bool mutedKind(const Sound& s) const;
     Sound* lookup(const std::string& name) const; // logs when missing
     void resetSound(Sound& s);

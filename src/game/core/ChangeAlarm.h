@@ -16,14 +16,12 @@
 
 namespace booster {
 
-template <class... Args>
-class Alarm {
-public:
+template <class... Args> class Alarm {
+  public:
     using Fn = std::function<void(Args...)>;
 
     Alarm(const void* key, Fn fn) : m_key(key), m_fn(std::move(fn)) {}
-    template <class C>
-    static Alarm of(C* object, void (C::*method)(Args...)) {
+    template <class C> static Alarm of(C* object, void (C::*method)(Args...)) {
         Alarm a(object, [object, method](Args... args) { (object->*method)(args...); });
         static_assert(sizeof(method) <= sizeof(a.m_method), "member pointer too large");
         std::memcpy(a.m_method.data(), &method, sizeof(method));
@@ -32,18 +30,19 @@ public:
     }
 
     void operator()(Args... args) const { m_fn(args...); }
-    bool sameAs(const Alarm& o) const { return m_key == o.m_key && m_type == o.m_type && m_method == o.m_method; }
+    bool sameAs(const Alarm& o) const {
+        return m_key == o.m_key && m_type == o.m_type && m_method == o.m_method;
+    }
 
-private:
+  private:
     const void* m_key;
     const std::type_info* m_type = nullptr;
     std::array<unsigned char, 2 * sizeof(void*)> m_method{};
     Fn m_fn;
 };
 
-template <class... Args>
-class AlarmList {
-public:
+template <class... Args> class AlarmList {
+  public:
     using Entry = Alarm<Args...>;
 
     void add(Entry a) {
@@ -66,11 +65,12 @@ public:
     std::shared_ptr<const std::vector<Entry>> snapshot() const { return m_list; }
     static void call(const std::shared_ptr<const std::vector<Entry>>& list, Args... args) {
         if (!list) return;
-        for (const Entry& e : *list) e(args...);
+        for (const Entry& e : *list)
+            e(args...);
     }
     std::size_t size() const { return m_list ? m_list->size() : 0; }
 
-private:
+  private:
     std::shared_ptr<const std::vector<Entry>> m_list;
 };
 

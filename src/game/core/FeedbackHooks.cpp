@@ -29,7 +29,8 @@ void vibratePattern(int patern, int repeat) {
     }
     if (!p.warned) {
         p.warned = true;
-        Log::warning("no vibration patterns in this build: pattern " + std::to_string(patern) + " not played");
+        Log::warning("no vibration patterns in this build: pattern " + std::to_string(patern) +
+                     " not played");
     }
 }
 

@@ -10,7 +10,7 @@ class GameObject;
 
 // Implemented by the camera-follow component of the main camera (the object tagged "MainCamera").
 class CameraShakeTarget {
-public:
+  public:
     virtual ~CameraShakeTarget() = default;
     virtual void ShakeIt(float dur, float mag) = 0;
 };

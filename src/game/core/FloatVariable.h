@@ -37,19 +37,17 @@ class FloatAlarmingVariable : public FloatVariable {
 
     void subscribe(ChangeAlarm alarm) { OnChangeAlarm.add(std::move(alarm)); }
     void unsubscribe(const ChangeAlarm& alarm) { OnChangeAlarm.remove(alarm); }
-    template <class C>
-    void subscribe(C* object, void (C::*method)(const std::string&)) {
+    template <class C> void subscribe(C* object, void (C::*method)(const std::string&)) {
         subscribe(ChangeAlarm::of(object, method));
     }
-    template <class C>
-    void unsubscribe(C* object, void (C::*method)(const std::string&)) {
+    template <class C> void unsubscribe(C* object, void (C::*method)(const std::string&)) {
         unsubscribe(ChangeAlarm::of(object, method));
     }
     std::size_t subscriberCount() const { return OnChangeAlarm.size(); }
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     AlarmList<const std::string&> OnChangeAlarm;
 };
 

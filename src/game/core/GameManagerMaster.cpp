@@ -13,10 +13,14 @@ BOOSTER_DEFINE_KIND(ZepBoosterGM)
 
 void GameManagerMaster::onEnable() {
     if (idle) return;
-    if (LevelManagerMaster* lm = levelManager.get()) lm->setup(this, player.get());
-    else Log::error(name() + ": no levelManager set; levels will not be built");
-    if (PlayerMaster* p = player.get()) p->setUp(this, levelManager.get());
-    else Log::error(name() + ": no player set; no player will be loaded");
+    if (LevelManagerMaster* lm = levelManager.get())
+        lm->setup(this, player.get());
+    else
+        Log::error(name() + ": no levelManager set; levels will not be built");
+    if (PlayerMaster* p = player.get())
+        p->setUp(this, levelManager.get());
+    else
+        Log::error(name() + ": no player set; no player will be loaded");
     if (Engine* e = Engine::instance())
         m_sceneLoadedHandle = e->addSceneLoaded([this](Scene& s) { onSceneLoadComplete(s, 0); });
 }

@@ -34,7 +34,7 @@ class GameManagerMaster : public Asset {
     // Whether the enable step subscribed to scene loads (it never unsubscribes).
     bool subscribedToSceneLoads() const { return m_sceneLoadedHandle != 0; }
 
-private:
+  private:
     int m_sceneLoadedHandle = 0;
 };
 

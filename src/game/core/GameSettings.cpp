@@ -19,11 +19,14 @@ bool GameSettings::load(const std::string& path) {
     text << in.rdbuf();
     const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
     std::string problem;
-    if (j.is_discarded()) problem = "not JSON";
-    else if (!j.is_object()) problem = "expected an object";
+    if (j.is_discarded())
+        problem = "not JSON";
+    else if (!j.is_object())
+        problem = "expected an object";
     GameSettings read;
     for (auto [name, target] : {std::pair<const char*, bool*>{"vibration", &read.vibration},
-                                {"cameraShake", &read.cameraShake}, {"fullscreen", &read.fullscreen},
+                                {"cameraShake", &read.cameraShake},
+                                {"fullscreen", &read.fullscreen},
                                 {"ghost", &read.ghost}}) {
         if (!problem.empty()) break;
         auto it = j.find(name);
@@ -54,7 +57,9 @@ bool GameSettings::save(const std::string& path) const {
     return true;
 }
 
-std::string GameSettings::defaultPath() { return Engine::get().persistentDataPath() + "/" + FileName; }
+std::string GameSettings::defaultPath() {
+    return Engine::get().persistentDataPath() + "/" + FileName;
+}
 
 GameSettings* GameSettings::current() {
     Engine* e = Engine::instance();

@@ -15,7 +15,7 @@
 namespace booster {
 
 class GameSettings {
-public:
+  public:
     static constexpr const char* FileName = "settings.json";
 
     bool vibration = true;   // Vibration patterns and gamepad rumble

@@ -2,6 +2,8 @@
 
 namespace booster::detail {
 
-const Kind* kindNamed(const char* kindName) { return KindRegistry::find(kindName); }
+const Kind* kindNamed(const char* kindName) {
+    return KindRegistry::find(kindName);
+}
 
 } // namespace booster::detail

@@ -10,20 +10,16 @@
 
 namespace booster {
 
-template <class Base = Asset>
-class KindRef {
-public:
+template <class Base = Asset> class KindRef {
+  public:
     KindRef() = default;
     KindRef(Base* p) : m_ref(p) {}
     Base* get() const { return m_ref.get(); }
-    template <class T>
-    T* as() const {
-        return dynamic_cast<T*>(m_ref.get());
-    }
+    template <class T> T* as() const { return dynamic_cast<T*>(m_ref.get()); }
     explicit operator bool() const { return m_ref.get() != nullptr; }
     Ref<Base>& ref() { return m_ref; }
 
-private:
+  private:
     Ref<Base> m_ref;
 };
 
@@ -31,10 +27,11 @@ namespace detail {
 // Resolved at visit time: every kind registers at static initialisation, before any data loads.
 const Kind* kindNamed(const char* kindName);
 
-template <class Base>
-class KindRefAccess final : public RefAccess {
-public:
-    KindRefAccess(Ref<Base>& r, const char* kindName) : m_ref(r), m_kind(kindNamed(kindName)) { expected = m_kind; }
+template <class Base> class KindRefAccess final : public RefAccess {
+  public:
+    KindRefAccess(Ref<Base>& r, const char* kindName) : m_ref(r), m_kind(kindNamed(kindName)) {
+        expected = m_kind;
+    }
     Object* get() const override { return m_ref.object(); }
     bool set(Object* o) override { return assign(m_ref, m_kind, o); }
     std::function<bool(Object*)> laterSetter() override {
@@ -43,7 +40,7 @@ public:
         return [p, k](Object* o) { return assign(*p, k, o); };
     }
 
-private:
+  private:
     static bool assign(Ref<Base>& ref, const Kind* kind, Object* o) {
         if (!o) {
             ref.reset();
@@ -59,10 +56,10 @@ private:
     const Kind* m_kind;
 };
 
-template <class Base>
-class KindRefArrayAccess final : public ArrayAccess {
-public:
-    KindRefArrayAccess(std::vector<KindRef<Base>>& v, const char* kindName) : m_vec(v), m_kindName(kindName) {}
+template <class Base> class KindRefArrayAccess final : public ArrayAccess {
+  public:
+    KindRefArrayAccess(std::vector<KindRef<Base>>& v, const char* kindName)
+        : m_vec(v), m_kindName(kindName) {}
     std::size_t size() const override { return m_vec.size(); }
     void resize(std::size_t n) override { m_vec.resize(n); }
     void element(std::size_t i, FieldVisitor& v) override {
@@ -70,7 +67,7 @@ public:
         v.reference(nullptr, a);
     }
 
-private:
+  private:
     std::vector<KindRef<Base>>& m_vec;
     const char* m_kindName;
 };

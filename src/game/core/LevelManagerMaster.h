@@ -12,9 +12,9 @@ class GameManagerMaster;
 class LevelManagerMaster : public Asset {
     BOOSTER_KIND(LevelManagerMaster, Asset)
 
-    Ref<PlayerMaster> player;            // set by the game manager when it is enabled
-    Ref<GameManagerMaster> gameManager;  // set by the game manager when it is enabled
-    KindRef<Asset> poolManager;          // a "PoolManager" asset, authored
+    Ref<PlayerMaster> player;           // set by the game manager when it is enabled
+    Ref<GameManagerMaster> gameManager; // set by the game manager when it is enabled
+    KindRef<Asset> poolManager;         // a "PoolManager" asset, authored
 
     // Forgets the previous scene's level.
     virtual void clear() = 0;
@@ -30,6 +30,5 @@ class LevelManagerMaster : public Asset {
 
     void visitFields(FieldVisitor& v) override;
 };
-
 
 } // namespace booster

@@ -35,7 +35,8 @@ std::string setting(const char* key, std::size_t length, bool (*ok)(unsigned cha
     }
     std::string v = it->get<std::string>();
     bool good = v.size() == length;
-    for (unsigned char c : v) good = good && ok(c);
+    for (unsigned char c : v)
+        good = good && ok(c);
     if (!good) {
         Log::error(std::string("settings.json: ") + key + ": expected " + std::to_string(length) +
                    (ok('a') ? " lowercase letters and digits" : " decimal digits"));
@@ -43,8 +44,12 @@ std::string setting(const char* key, std::size_t length, bool (*ok)(unsigned cha
     }
     return v;
 }
-bool isDigit(unsigned char c) { return std::isdigit(c) != 0; }
-bool isLowerAlnum(unsigned char c) { return std::isdigit(c) || (c >= 'a' && c <= 'z'); }
+bool isDigit(unsigned char c) {
+    return std::isdigit(c) != 0;
+}
+bool isLowerAlnum(unsigned char c) {
+    return std::isdigit(c) || (c >= 'a' && c <= 'z');
+}
 
 } // namespace
 
@@ -89,7 +94,9 @@ void Master::onDestroy() {
     if (auto* player = dynamic_cast<ZepBooster*>(gm->player.get())) SaveHooks::savePlayer(*player);
 }
 
-void Master::startGame() { Engine::get().loadScene(1); }
+void Master::startGame() {
+    Engine::get().loadScene(1);
+}
 
 void Master::visitFields(FieldVisitor& v) {
     Super::visitFields(v);

@@ -31,7 +31,7 @@ class MaterialContainer : public Asset {
     void onEnable() override { build(); }
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     std::map<std::string, Asset*, std::less<>> materialsByName;
 };
 

@@ -14,13 +14,14 @@ namespace booster {
 BOOSTER_DEFINE_KIND(PlayerMaster)
 
 namespace {
-template <class T>
-T* firstNamed(const std::vector<Ref<T>>& list, std::string_view name) {
+template <class T> T* firstNamed(const std::vector<Ref<T>>& list, std::string_view name) {
     for (const auto& r : list)
         if (T* t = r.get(); t && t->name() == name) return t;
     return nullptr;
 }
-bool ofClass(const PropBase* p, const Kind& type) { return p && &p->kind() == &type; }
+bool ofClass(const PropBase* p, const Kind& type) {
+    return p && &p->kind() == &type;
+}
 } // namespace
 
 void PlayerMaster::setUp(GameManagerMaster* gm, LevelManagerMaster* lm) {
@@ -28,8 +29,12 @@ void PlayerMaster::setUp(GameManagerMaster* gm, LevelManagerMaster* lm) {
     levelManager = lm;
 }
 
-GameManagerMaster* PlayerMaster::getGameManager() const { return gameManager.get(); }
-LevelManagerMaster* PlayerMaster::getLevelManager() const { return levelManager.get(); }
+GameManagerMaster* PlayerMaster::getGameManager() const {
+    return gameManager.get();
+}
+LevelManagerMaster* PlayerMaster::getLevelManager() const {
+    return levelManager.get();
+}
 
 FloatVariable* PlayerMaster::findVariable(std::string_view name) const {
     if (FloatVariable* v = firstNamed(_Data_Base, name)) return v;
@@ -41,7 +46,9 @@ Upgradableproperty* PlayerMaster::getAttributByNames(std::string_view name) cons
     return firstNamed(_Data_Attributes, name);
 }
 
-PropBase* PlayerMaster::getPropByName(std::string_view name) const { return firstNamed(_Data_Props, name); }
+PropBase* PlayerMaster::getPropByName(std::string_view name) const {
+    return firstNamed(_Data_Props, name);
+}
 
 PropBase* PlayerMaster::getSelectedPropOfType(const Kind& type) const {
     for (const auto& r : _Data_SelectedProps)

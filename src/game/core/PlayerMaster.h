@@ -24,13 +24,13 @@ using ObjectList = std::vector<Object*>;
 class PlayerMaster : public Asset {
     BOOSTER_KIND(PlayerMaster, Asset)
 
-    std::vector<Ref<FloatVariable>> _Data_Base;              // tuning; saved, never restored or reset
-    std::vector<Ref<FloatVariable>> _Data_Idle;              // lasting progress; restored from the save
-    std::vector<Ref<FloatAlarmingVariable>> _Data_Realtime;  // the current run; reset to 0
-    std::vector<Ref<Upgradableproperty>> _Data_Attributes;   // display order
-    std::vector<Ref<PropBase>> _Data_Props;                  // the catalogue, in prize order
-    std::vector<Ref<PropBase>> _Data_SelectedProps;          // one slot per selectable kind
-    std::vector<Ref<PropBase>> _Data_EarnedProps;            // first three: the starter props
+    std::vector<Ref<FloatVariable>> _Data_Base;             // tuning; saved, never restored or reset
+    std::vector<Ref<FloatVariable>> _Data_Idle;             // lasting progress; restored from the save
+    std::vector<Ref<FloatAlarmingVariable>> _Data_Realtime; // the current run; reset to 0
+    std::vector<Ref<Upgradableproperty>> _Data_Attributes;  // display order
+    std::vector<Ref<PropBase>> _Data_Props;                 // the catalogue, in prize order
+    std::vector<Ref<PropBase>> _Data_SelectedProps;         // one slot per selectable kind
+    std::vector<Ref<PropBase>> _Data_EarnedProps;           // first three: the starter props
     Ref<SoundOptions> soundOptions;
 
     // Puts `prop` in place of the first selected prop whose class is exactly `type`; no such slot:
@@ -64,7 +64,7 @@ class PlayerMaster : public Asset {
 
     void visitFields(FieldVisitor& v) override;
 
-protected:
+  protected:
     Ref<LevelManagerMaster> levelManager;
     Ref<GameManagerMaster> gameManager;
 };

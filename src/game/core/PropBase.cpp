@@ -46,9 +46,15 @@ void PropBase::visitFields(FieldVisitor& v) {
     field(v, "pointsToGain", pointsToGain);
 }
 
-void BoosterSkin::triggerLiveAction(GameObject* go, const PropParameters*) { runEvents(TriggerEvents, go); }
-void BoosterSkin::triggerFailAction(GameObject* go, const PropParameters*) { runEvents(FailEvents, go); }
-void BoosterSkin::reload(GameObject*, const PropParameters*) { reloadScenePlayer(); }
+void BoosterSkin::triggerLiveAction(GameObject* go, const PropParameters*) {
+    runEvents(TriggerEvents, go);
+}
+void BoosterSkin::triggerFailAction(GameObject* go, const PropParameters*) {
+    runEvents(FailEvents, go);
+}
+void BoosterSkin::reload(GameObject*, const PropParameters*) {
+    reloadScenePlayer();
+}
 
 void BoosterSkin::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
@@ -56,18 +62,30 @@ void BoosterSkin::visitFields(FieldVisitor& v) {
     field(v, "FailEvents", FailEvents);
 }
 
-void RocketSkin::triggerLiveAction(GameObject*, const PropParameters*) { unsupported(*this, "triggerLiveAction"); }
-void RocketSkin::triggerFailAction(GameObject*, const PropParameters*) { unsupported(*this, "triggerFailAction"); }
-void RocketSkin::reload(GameObject*, const PropParameters*) { reloadScenePlayer(); }
+void RocketSkin::triggerLiveAction(GameObject*, const PropParameters*) {
+    unsupported(*this, "triggerLiveAction");
+}
+void RocketSkin::triggerFailAction(GameObject*, const PropParameters*) {
+    unsupported(*this, "triggerFailAction");
+}
+void RocketSkin::reload(GameObject*, const PropParameters*) {
+    reloadScenePlayer();
+}
 
 void RocketSkin::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "FrictionParticleSystem", FrictionParticleSystem);
 }
 
-void LaunchpadTheme::triggerLiveAction(GameObject*, const PropParameters*) { unsupported(*this, "triggerLiveAction"); }
-void LaunchpadTheme::triggerFailAction(GameObject*, const PropParameters*) { unsupported(*this, "triggerFailAction"); }
-void LaunchpadTheme::reload(GameObject*, const PropParameters*) { unsupported(*this, "reload"); }
+void LaunchpadTheme::triggerLiveAction(GameObject*, const PropParameters*) {
+    unsupported(*this, "triggerLiveAction");
+}
+void LaunchpadTheme::triggerFailAction(GameObject*, const PropParameters*) {
+    unsupported(*this, "triggerFailAction");
+}
+void LaunchpadTheme::reload(GameObject*, const PropParameters*) {
+    unsupported(*this, "reload");
+}
 
 bool ParkTheme::findLevelManager() {
     if (!levelManager) {
@@ -78,10 +96,16 @@ bool ParkTheme::findLevelManager() {
     return static_cast<bool>(levelManager);
 }
 
-LevelManagerMaster* ParkTheme::getLevelManager() const { return levelManager.get(); }
+LevelManagerMaster* ParkTheme::getLevelManager() const {
+    return levelManager.get();
+}
 
-void ParkTheme::triggerLiveAction(GameObject*, const PropParameters*) { unsupported(*this, "triggerLiveAction"); }
-void ParkTheme::triggerFailAction(GameObject*, const PropParameters*) { unsupported(*this, "triggerFailAction"); }
+void ParkTheme::triggerLiveAction(GameObject*, const PropParameters*) {
+    unsupported(*this, "triggerLiveAction");
+}
+void ParkTheme::triggerFailAction(GameObject*, const PropParameters*) {
+    unsupported(*this, "triggerFailAction");
+}
 
 void ParkTheme::reload(GameObject*, const PropParameters*) {
     if (!findLevelManager()) return;
@@ -90,7 +114,9 @@ void ParkTheme::reload(GameObject*, const PropParameters*) {
     lm->loadLevel();
 }
 
-void ParkTheme::onEnable() { findLevelManager(); }
+void ParkTheme::onEnable() {
+    findLevelManager();
+}
 
 void ParkTheme::visitFields(FieldVisitor& v) {
     Super::visitFields(v);

@@ -21,11 +21,11 @@ using PropParameters = std::map<std::string, std::string>;
 class PropBase : public Asset {
     BOOSTER_KIND(PropBase, Asset)
 
-    KindRef<Asset> visual;                  // a "Sprite"
-    bool seen = false;                      // looked at since it was earned
-    Ref<GameObject> prefab;                 // what represents the prop in the scene (a template)
+    KindRef<Asset> visual;                        // a "Sprite"
+    bool seen = false;                            // looked at since it was earned
+    Ref<GameObject> prefab;                       // what represents the prop in the scene (a template)
     std::vector<KindRef<Asset>> animatingVisuals; // "Sprite"s
-    float pointsToGain = 0;                 // the target distance at which it is won
+    float pointsToGain = 0;                       // the target distance at which it is won
 
     // Effect of a successful boost, of a failed one, and applying the prop once it is selected.
     // Unsupported actions throw NotImplementedError.
@@ -93,7 +93,7 @@ class ParkTheme : public PropBase {
     void onEnable() override;
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     Ref<LevelManagerMaster> levelManager;
 };
 

@@ -47,9 +47,12 @@ bool unbase64(const std::string& in, std::vector<unsigned char>& out) {
         for (int k = 0; k < 4; ++k) {
             const char c = in[i + static_cast<std::size_t>(k)];
             unsigned d = 0;
-            if (c == '=' && i + 4 == in.size() && k >= 2) ++pad;
-            else if (const char* p = std::strchr(kB64, c); c && p) d = static_cast<unsigned>(p - kB64);
-            else return false;
+            if (c == '=' && i + 4 == in.size() && k >= 2)
+                ++pad;
+            else if (const char* p = std::strchr(kB64, c); c && p)
+                d = static_cast<unsigned>(p - kB64);
+            else
+                return false;
             if (pad && c != '=') return false;
             v = v << 6 | d;
         }
@@ -74,18 +77,22 @@ float floatOf(std::uint32_t u) {
 // --- names of the enums as the file writes them ---------------------------------------------------
 
 const char* const kEventNames[] = {"press", "move", "release", "touchDown", "touchMove", "touchUp"};
-const char* const kAppEventNames[] = {"focusLost", "focusGained", "enteredBackground", "enteredForeground", "back"};
+const char* const kAppEventNames[] = {"focusLost", "focusGained", "enteredBackground", "enteredForeground",
+                                      "back"};
 
-template <std::size_t N>
-int indexOf(const char* const (&names)[N], const std::string& s) {
+template <std::size_t N> int indexOf(const char* const (&names)[N], const std::string& s) {
     for (std::size_t i = 0; i < N; ++i)
         if (s == names[i]) return static_cast<int>(i);
     return -1;
 }
 
 // A float written as the double it converts to: the shortest text that reads back to those bits.
-json num(float f) { return static_cast<double>(f); }
-json vec(const Vec3& v) { return json::array({num(v.x), num(v.y), num(v.z)}); }
+json num(float f) {
+    return static_cast<double>(f);
+}
+json vec(const Vec3& v) {
+    return json::array({num(v.x), num(v.y), num(v.z)});
+}
 // Path samples are for the eye only: a millimetre is plenty.
 // Written with `decimals` places, so that the file holds the short decimal.
 json rounded(float f, int decimals) {
@@ -126,7 +133,8 @@ struct Reader {
         return j.get<std::string>();
     }
     const json& arr(const json& j, std::size_t minSize = 0) {
-        if (!j.is_array() || j.size() < minSize) fail("expected an array of at least " + std::to_string(minSize));
+        if (!j.is_array() || j.size() < minSize)
+            fail("expected an array of at least " + std::to_string(minSize));
         return j;
     }
     Vec3 v3(const json& j) {
@@ -140,8 +148,8 @@ struct Reader {
 bool ReplayFile::Final::operator==(const Final& o) const {
     auto same = [](float a, float b) { return bitsOf(a) == bitsOf(b); };
     return ended == o.ended && same(distance, o.distance) && same(pickedUp, o.pickedUp) &&
-           same(pullbackTotal, o.pullbackTotal) && same(position.x, o.position.x) && same(position.y, o.position.y) &&
-           same(position.z, o.position.z);
+           same(pullbackTotal, o.pullbackTotal) && same(position.x, o.position.x) &&
+           same(position.y, o.position.y) && same(position.z, o.position.z);
 }
 
 std::string ReplayFile::toJson() const {
@@ -153,7 +161,8 @@ std::string ReplayFile::toJson() const {
     j["screen"] = {screenWidth, screenHeight};
 
     json& st = j["start"];
-    for (std::uint64_t w : random) st["random"].push_back(hex(w));
+    for (std::uint64_t w : random)
+        st["random"].push_back(hex(w));
     st["time"] = {{"time", time.time},
                   {"unscaledTime", time.unscaledTime},
                   {"fixedTime", time.fixedTime},
@@ -166,19 +175,24 @@ std::string ReplayFile::toJson() const {
     json touches = json::array();
     for (const Touch& t : input.touches)
         touches.push_back({t.id, num(t.position.x), num(t.position.y), static_cast<int>(t.phase)});
-    st["input"] = {{"held", input.held}, {"position", {num(input.position.x), num(input.position.y)}}, {"touches", touches}};
+    st["input"] = {{"held", input.held},
+                   {"position", {num(input.position.x), num(input.position.y)}},
+                   {"touches", touches}};
 
     json& p = j["player"];
     p["attributes"] = json::array();
-    for (const Attribute& a : attributes) p["attributes"].push_back({{"name", a.name}, {"step", a.step}, {"value", num(a.value)}});
+    for (const Attribute& a : attributes)
+        p["attributes"].push_back({{"name", a.name}, {"step", a.step}, {"value", num(a.value)}});
     p["selectedProps"] = selectedProps;
     p["earnedProps"] = earnedProps;
     p["variables"] = json::object();
-    for (const auto& [name, value] : variables) p["variables"][name] = num(value);
+    for (const auto& [name, value] : variables)
+        p["variables"][name] = num(value);
 
     j["frames"] = frames();
     bool constant = !frameTime.empty();
-    for (float dt : frameTime) constant = constant && bitsOf(dt) == bitsOf(frameTime.front());
+    for (float dt : frameTime)
+        constant = constant && bitsOf(dt) == bitsOf(frameTime.front());
     if (constant) {
         j["frameTime"] = {{"constant", num(frameTime.front())}};
     } else {
@@ -186,7 +200,8 @@ std::string ReplayFile::toJson() const {
         raw.reserve(frameTime.size() * 4);
         for (float dt : frameTime) {
             const std::uint32_t u = bitsOf(dt);
-            for (int b = 0; b < 4; ++b) raw.push_back(static_cast<unsigned char>(u >> (8 * b)));
+            for (int b = 0; b < 4; ++b)
+                raw.push_back(static_cast<unsigned char>(u >> (8 * b)));
         }
         j["frameTime"] = {{"float32le", base64(raw)}};
     }
@@ -199,9 +214,11 @@ std::string ReplayFile::toJson() const {
         j["events"].push_back(std::move(row));
     }
     j["appEvents"] = json::array();
-    for (const AppEvent& e : appEvents) j["appEvents"].push_back({e.frame, kAppEventNames[static_cast<int>(e.event)]});
+    for (const AppEvent& e : appEvents)
+        j["appEvents"].push_back({e.frame, kAppEventNames[static_cast<int>(e.event)]});
     j["screenSizes"] = json::array();
-    for (const ScreenSize& s : screenSizes) j["screenSizes"].push_back({s.frame, s.width, s.height});
+    for (const ScreenSize& s : screenSizes)
+        j["screenSizes"].push_back({s.frame, s.width, s.height});
 
     j["path"] = json::array();
     for (const Sample& s : path)
@@ -274,21 +291,27 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
             rd.arr(tj, 4);
             const long phase = rd.l(tj[3]);
             if (phase < 0 || phase > 3) rd.fail("expected a touch phase from 0 to 3");
-            r.input.touches.push_back({static_cast<int>(rd.l(tj[0])), {rd.f(tj[1]), rd.f(tj[2])}, static_cast<Touch::Phase>(phase)});
+            r.input.touches.push_back({static_cast<int>(rd.l(tj[0])),
+                                       {rd.f(tj[1]), rd.f(tj[2])},
+                                       static_cast<Touch::Phase>(phase)});
         }
 
         const json& p = rd.at(j, "player");
         rd.where = "player.attributes";
         for (const json& a : rd.arr(rd.at(p, "attributes")))
-            r.attributes.push_back({rd.s(rd.at(a, "name")), static_cast<int>(rd.l(rd.at(a, "step"))), rd.f(rd.at(a, "value"))});
+            r.attributes.push_back(
+                {rd.s(rd.at(a, "name")), static_cast<int>(rd.l(rd.at(a, "step"))), rd.f(rd.at(a, "value"))});
         rd.where = "player.selectedProps";
-        for (const json& s : rd.arr(rd.at(p, "selectedProps"))) r.selectedProps.push_back(rd.s(s));
+        for (const json& s : rd.arr(rd.at(p, "selectedProps")))
+            r.selectedProps.push_back(rd.s(s));
         rd.where = "player.earnedProps";
-        for (const json& s : rd.arr(rd.at(p, "earnedProps"))) r.earnedProps.push_back(rd.s(s));
+        for (const json& s : rd.arr(rd.at(p, "earnedProps")))
+            r.earnedProps.push_back(rd.s(s));
         rd.where = "player.variables";
         const json& vars = rd.at(p, "variables");
         if (!vars.is_object()) rd.fail("expected an object of name: value");
-        for (auto it = vars.begin(); it != vars.end(); ++it) r.variables.emplace_back(it.key(), rd.f(it.value()));
+        for (auto it = vars.begin(); it != vars.end(); ++it)
+            r.variables.emplace_back(it.key(), rd.f(it.value()));
 
         rd.where = "frames";
         const long frames = rd.l(rd.at(j, "frames"));
@@ -299,10 +322,12 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
             r.frameTime.assign(static_cast<std::size_t>(frames), rd.f(ft["constant"]));
         } else {
             std::vector<unsigned char> raw;
-            if (!unbase64(rd.s(rd.at(ft, "float32le")), raw) || raw.size() != static_cast<std::size_t>(frames) * 4)
+            if (!unbase64(rd.s(rd.at(ft, "float32le")), raw) ||
+                raw.size() != static_cast<std::size_t>(frames) * 4)
                 rd.fail("expected base64 of " + std::to_string(frames) + " little-endian 32-bit floats");
             for (std::size_t i = 0; i < raw.size(); i += 4)
-                r.frameTime.push_back(floatOf(static_cast<std::uint32_t>(raw[i]) | static_cast<std::uint32_t>(raw[i + 1]) << 8 |
+                r.frameTime.push_back(floatOf(static_cast<std::uint32_t>(raw[i]) |
+                                              static_cast<std::uint32_t>(raw[i + 1]) << 8 |
                                               static_cast<std::uint32_t>(raw[i + 2]) << 16 |
                                               static_cast<std::uint32_t>(raw[i + 3]) << 24));
         }
@@ -321,7 +346,8 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
             out.event.type = static_cast<InputEvent::Type>(type);
             out.event.position = {rd.f(e[3]), rd.f(e[4])};
             if (e.size() > 5) out.event.touchId = static_cast<int>(rd.l(e[5]));
-            if (out.frame < 1 || out.frame > frames || (!r.events.empty() && out.frame < r.events.back().frame))
+            if (out.frame < 1 || out.frame > frames ||
+                (!r.events.empty() && out.frame < r.events.back().frame))
                 rd.fail("expected frames in order, from 1 to " + std::to_string(frames));
             r.events.push_back(out);
         }
@@ -340,7 +366,9 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
         rd.where = "path";
         for (const json& s : rd.arr(rd.at(j, "path"))) {
             rd.arr(s, 8);
-            r.path.push_back({rd.f(s[0]), {rd.f(s[1]), rd.f(s[2]), rd.f(s[3])}, Quat(rd.f(s[7]), rd.f(s[4]), rd.f(s[5]), rd.f(s[6]))});
+            r.path.push_back({rd.f(s[0]),
+                              {rd.f(s[1]), rd.f(s[2]), rd.f(s[3])},
+                              Quat(rd.f(s[7]), rd.f(s[4]), rd.f(s[5]), rd.f(s[6]))});
         }
         rd.where = "final";
         const json& f = rd.at(j, "final");
@@ -404,8 +432,8 @@ std::string ReplayFile::refusal(const ZepBooster& player, const std::string& ver
         const Upgradableproperty* own = player.getAttributByNames(a.name);
         if (!own) return "it names an attribute this game does not have: \"" + a.name + "\"";
         if (a.step > own->UpgradeStep)
-            return "it flies " + a.name + " at level " + std::to_string(a.step) + " and the player has bought it up to level " +
-                   std::to_string(own->UpgradeStep);
+            return "it flies " + a.name + " at level " + std::to_string(a.step) +
+                   " and the player has bought it up to level " + std::to_string(own->UpgradeStep);
         if (a.step < 1 || !(a.value <= own->currentValue))
             return "it gives " + a.name + " a value the player has not bought";
     }
@@ -413,8 +441,10 @@ std::string ReplayFile::refusal(const ZepBooster& player, const std::string& ver
         // Owned: earned, or in the player's own selection (the authored start may select a prop
         // that no prize has handed out yet).
         bool owned = name.empty();
-        for (const auto& p : player._Data_EarnedProps) owned = owned || (p && p->name() == name);
-        for (const auto& p : player._Data_SelectedProps) owned = owned || (p && p->name() == name);
+        for (const auto& p : player._Data_EarnedProps)
+            owned = owned || (p && p->name() == name);
+        for (const auto& p : player._Data_SelectedProps)
+            owned = owned || (p && p->name() == name);
         if (!owned) return "it uses the prop \"" + name + "\", which the player has not earned";
     }
     return {};
@@ -427,7 +457,8 @@ void ReplayFile::capturePlayer(const ZepBooster& player) {
     variables.clear();
     for (const auto& a : player._Data_Attributes)
         if (a) attributes.push_back({a->name(), a->UpgradeStep, a->currentValue});
-    for (const auto& p : player._Data_SelectedProps) selectedProps.push_back(p ? p->name() : "");
+    for (const auto& p : player._Data_SelectedProps)
+        selectedProps.push_back(p ? p->name() : "");
     for (const auto& p : player._Data_EarnedProps)
         if (p) earnedProps.push_back(p->name());
     for (const auto& v : player._Data_Base)

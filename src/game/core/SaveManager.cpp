@@ -97,7 +97,8 @@ void SaveManager::SaveData(const SaveObject& data, const std::string& SaveFile) 
         save::WriteOptions options;
         options.backupCurrent = s.good.count(file) > 0;
         std::string error, warning;
-        if (!save::writeSaveFileAtomically(file, save::encodeSave(data.document()), error, options, &warning)) {
+        if (!save::writeSaveFileAtomically(file, save::encodeSave(data.document()), error, options,
+                                           &warning)) {
             Log::error(error);
             return;
         }
@@ -147,15 +148,20 @@ SaveManager::Loaded SaveManager::load(const std::string& SaveFile) {
         out.complete = b.warnings.empty();
         return out;
     }
-    Log::warning("Save file: no readable save or backup in " + file.parent_path().string() + "; starting fresh");
+    Log::warning("Save file: no readable save or backup in " + file.parent_path().string() +
+                 "; starting fresh");
     return out;
 }
 
-void SaveManager::SavePlayer(const ZepBooster& player) { SaveData(SaveObject(player), SaveHooks::SaveFile); }
+void SaveManager::SavePlayer(const ZepBooster& player) {
+    SaveData(SaveObject(player), SaveHooks::SaveFile);
+}
 
 namespace {
 
-void saveHook(ZepBooster& player, const std::string& saveFile) { SaveManager::SaveData(SaveObject(player), saveFile); }
+void saveHook(ZepBooster& player, const std::string& saveFile) {
+    SaveManager::SaveData(SaveObject(player), saveFile);
+}
 
 SaveHooks::LoadResult loadHook(ZepBooster& player, const std::string& saveFile) {
     if (!Engine::instance()) return SaveHooks::LoadResult::NoFile;
@@ -191,10 +197,11 @@ SaveHooks::LoadResult loadHook(ZepBooster& player, const std::string& saveFile) 
             std::string error;
             const fs::path copy = save::keepCopyAside(file, "partial", error);
             if (copy.empty())
-                stopSaving(s, "the save file " + file.string() + " loaded only in part and cannot be kept aside (" +
-                                  error + ")");
+                stopSaving(s, "the save file " + file.string() +
+                                  " loaded only in part and cannot be kept aside (" + error + ")");
             else
-                Log::warning("Save file " + file.string() + " loaded only in part; the file as it was is kept as " +
+                Log::warning("Save file " + file.string() +
+                             " loaded only in part; the file as it was is kept as " +
                              copy.filename().string());
         }
     }
@@ -204,6 +211,8 @@ SaveHooks::LoadResult loadHook(ZepBooster& player, const std::string& saveFile) 
 
 } // namespace
 
-void SaveManager::install(Engine& engine) { SaveHooks::install(engine, {&saveHook, &loadHook}); }
+void SaveManager::install(Engine& engine) {
+    SaveHooks::install(engine, {&saveHook, &loadHook});
+}
 
 } // namespace booster

@@ -28,7 +28,7 @@ class Engine;
 class ZepBooster;
 
 class SaveManager {
-public:
+  public:
     // Gives the engine this save layer (once per engine, before its assets are enabled).
     static void install(Engine& engine);
 

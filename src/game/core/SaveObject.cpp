@@ -21,14 +21,16 @@ namespace {
 // The classes a save file may name. A kind declared elsewhere (a test double, a later variant) is
 // recorded as the nearest of these it derives from; with none, as the plain member of its family,
 // since a reader takes only the name and the values from the record.
-const std::string& recordedClass(const Kind& kind, const std::vector<const Kind*>& known, const Kind& fallback) {
+const std::string& recordedClass(const Kind& kind, const std::vector<const Kind*>& known,
+                                 const Kind& fallback) {
     for (const Kind* k = &kind; k; k = k->base)
         if (std::find(known.begin(), known.end(), k) != known.end()) return k->name;
     return fallback.name;
 }
 
 const std::string& variableClass(const FloatVariable& v) {
-    static const std::vector<const Kind*> known = {&FloatAlarmingVariable::staticKind(), &FloatVariable::staticKind()};
+    static const std::vector<const Kind*> known = {&FloatAlarmingVariable::staticKind(),
+                                                   &FloatVariable::staticKind()};
     return recordedClass(v.kind(), known, FloatVariable::staticKind());
 }
 
@@ -45,16 +47,19 @@ const std::string& propClass(const PropBase& p) {
 }
 
 // The record each asset writes of itself.
-save::SaveAsset recordOf(const FloatVariable& v) { return save::VariableEntry{variableClass(v), v.value(), v.name()}; }
+save::SaveAsset recordOf(const FloatVariable& v) {
+    return save::VariableEntry{variableClass(v), v.value(), v.name()};
+}
 save::SaveAsset recordOf(const Upgradableproperty& a) {
     return save::AttributeEntry{attributeClass(a), a.name(), a.currentValue, a.UpgradeStep};
 }
-save::SaveAsset recordOf(const PropBase& p) { return save::PropEntry{propClass(p), p.seen, p.name()}; }
+save::SaveAsset recordOf(const PropBase& p) {
+    return save::PropEntry{propClass(p), p.seen, p.name()};
+}
 
 class DocumentBuilder {
-public:
-    template <class T>
-    void list(std::vector<std::size_t>& out, const std::vector<Ref<T>>& refs) {
+  public:
+    template <class T> void list(std::vector<std::size_t>& out, const std::vector<Ref<T>>& refs) {
         out.reserve(refs.size());
         for (const Ref<T>& r : refs) {
             const T* asset = r.get();
@@ -69,17 +74,17 @@ public:
     }
     save::SaveDocument doc;
 
-private:
+  private:
     std::unordered_map<const Object*, std::size_t> m_indexOf;
 };
 
-template <class T>
-std::vector<Ref<T>> copyOf(const std::vector<Ref<T>>& list) {
+template <class T> std::vector<Ref<T>> copyOf(const std::vector<Ref<T>>& list) {
     return std::vector<Ref<T>>(list.begin(), list.end());
 }
 
 void skipped(const char* what, std::string_view name, SaveObject::LoadReport& report) {
-    Log::warning(std::string("Save file: no ") + what + " \"" + std::string(name) + "\" in the player; its stored entry is skipped");
+    Log::warning(std::string("Save file: no ") + what + " \"" + std::string(name) +
+                 "\" in the player; its stored entry is skipped");
     ++report.skipped;
 }
 
@@ -92,18 +97,20 @@ std::string numberText(double v) {
 
 // The lasting variables the game's code reads: none of them can be below 0.
 bool neverNegative(std::string_view name) {
-    return name == "Idle_TotalPoints" || name == "Idle_LastReachedDistance" || name == "Idle_NextTargetDistance" ||
-           name == "Idle_MaxVelocity";
+    return name == "Idle_TotalPoints" || name == "Idle_LastReachedDistance" ||
+           name == "Idle_NextTargetDistance" || name == "Idle_MaxVelocity";
 }
 
 // A stored volume factor, held to 0..1; not finite gives the reset value 0.5.
 float storedVolume(float stored, const char* what, SaveObject::LoadReport& report) {
     float v = stored;
-    if (!std::isfinite(stored)) v = 0.5f;
-    else v = std::clamp(stored, 0.0f, 1.0f);
+    if (!std::isfinite(stored))
+        v = 0.5f;
+    else
+        v = std::clamp(stored, 0.0f, 1.0f);
     if (v != stored) {
-        Log::warning(std::string("Save file: ") + what + " of " + numberText(stored) + " is outside 0..1; using " +
-                     numberText(v));
+        Log::warning(std::string("Save file: ") + what + " of " + numberText(stored) +
+                     " is outside 0..1; using " + numberText(v));
         ++report.repaired;
     }
     return v;
@@ -112,22 +119,18 @@ float storedVolume(float stored, const char* what, SaveObject::LoadReport& repor
 } // namespace
 
 SaveObject::SaveObject(const ZepBooster& player)
-    : _Data_Base(copyOf(player._Data_Base)),
-      _Data_Idle(copyOf(player._Data_Idle)),
-      _Data_Realtime(copyOf(player._Data_Realtime)),
-      _Data_Attributes(copyOf(player._Data_Attributes)),
-      _Data_Props(copyOf(player._Data_Props)),
-      _Data_SelectedProps(copyOf(player._Data_SelectedProps)),
-      _Data_EarnedProps(copyOf(player._Data_EarnedProps)),
-      sOptions(player.soundOptions) {}
+    : _Data_Base(copyOf(player._Data_Base)), _Data_Idle(copyOf(player._Data_Idle)),
+      _Data_Realtime(copyOf(player._Data_Realtime)), _Data_Attributes(copyOf(player._Data_Attributes)),
+      _Data_Props(copyOf(player._Data_Props)), _Data_SelectedProps(copyOf(player._Data_SelectedProps)),
+      _Data_EarnedProps(copyOf(player._Data_EarnedProps)), sOptions(player.soundOptions) {}
 
 SaveObject::SaveObject(save::SaveDocument stored) : m_stored(std::move(stored)) {}
 
 save::SaveDocument SaveObject::document() const {
     if (m_stored) return *m_stored;
     DocumentBuilder b;
-    b.doc.assets.reserve(_Data_Base.size() + _Data_Idle.size() + _Data_Realtime.size() + _Data_Attributes.size() +
-                         _Data_Props.size());
+    b.doc.assets.reserve(_Data_Base.size() + _Data_Idle.size() + _Data_Realtime.size() +
+                         _Data_Attributes.size() + _Data_Props.size());
     b.list(b.doc._Data_Base, _Data_Base);
     b.list(b.doc._Data_Idle, _Data_Idle);
     b.list(b.doc._Data_Realtime, _Data_Realtime);
@@ -136,7 +139,8 @@ save::SaveDocument SaveObject::document() const {
     b.list(b.doc._Data_SelectedProps, _Data_SelectedProps);
     b.list(b.doc._Data_EarnedProps, _Data_EarnedProps);
     if (const SoundOptions* s = sOptions.get())
-        b.doc.sOptions = save::SoundOptionsEntry{s->SFXMultiplier, s->MusicMultiplier, s->isSFXMute, s->isMusicMute};
+        b.doc.sOptions =
+            save::SoundOptionsEntry{s->SFXMultiplier, s->MusicMultiplier, s->isSFXMute, s->isMusicMute};
     return std::move(b.doc);
 }
 
@@ -190,14 +194,17 @@ SaveObject::LoadReport SaveObject::Load(ZepBooster& player) const {
             continue;
         }
         auto& earned = player._Data_EarnedProps;
-        if (std::none_of(earned.begin(), earned.end(), [live](const Ref<PropBase>& e) { return e.get() == live; }))
+        if (std::none_of(earned.begin(), earned.end(),
+                         [live](const Ref<PropBase>& e) { return e.get() == live; }))
             earned.emplace_back(live);
     }
     for (std::size_t i : d._Data_SelectedProps) {
         const auto* stored = d.at(i) ? std::get_if<save::PropEntry>(d.at(i)) : nullptr;
         if (!stored) continue;
-        if (PropBase* live = player.getPropByName(stored->name)) player.SetSelectedProp(live, live->kind());
-        else skipped("prop", stored->name, report);
+        if (PropBase* live = player.getPropByName(stored->name))
+            player.SetSelectedProp(live, live->kind());
+        else
+            skipped("prop", stored->name, report);
     }
     if (d.sOptions) {
         if (SoundOptions* live = player.soundOptions.get()) {

@@ -21,7 +21,7 @@ class Upgradableproperty;
 class ZepBooster;
 
 class SaveObject {
-public:
+  public:
     // The registry's lists and sound options, copied as lists of the same assets.
     explicit SaveObject(const ZepBooster& player);
     // The stored state, as decoded from a file.
@@ -61,7 +61,7 @@ public:
     };
     LoadReport Load(ZepBooster& player) const;
 
-private:
+  private:
     std::optional<save::SaveDocument> m_stored;
 };
 

@@ -28,19 +28,17 @@ class SoundOptions : public Asset {
 
     void subscribe(ChangeAlarm alarm) { OnChangeAlarm.add(std::move(alarm)); }
     void unsubscribe(const ChangeAlarm& alarm) { OnChangeAlarm.remove(alarm); }
-    template <class C>
-    void subscribe(C* object, void (C::*method)()) {
+    template <class C> void subscribe(C* object, void (C::*method)()) {
         subscribe(ChangeAlarm::of(object, method));
     }
-    template <class C>
-    void unsubscribe(C* object, void (C::*method)()) {
+    template <class C> void unsubscribe(C* object, void (C::*method)()) {
         unsubscribe(ChangeAlarm::of(object, method));
     }
     std::size_t subscriberCount() const { return OnChangeAlarm.size(); }
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     AlarmList<> OnChangeAlarm;
 };
 

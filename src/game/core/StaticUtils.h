@@ -40,7 +40,9 @@ void bounceGameObject(GameObject* go, GameObject* host, int times, float interva
 Routine bounce(Ref<GameObject> go, int times, float interval, float scale, float step);
 
 // (x, y, z); the first argument is ignored (kept for the callers' shape).
-inline Vec3 SetVector3Parameters(const Vec3& /*inVector*/, float x, float y, float z) { return {x, y, z}; }
+inline Vec3 SetVector3Parameters(const Vec3& /*inVector*/, float x, float y, float z) {
+    return {x, y, z};
+}
 
 } // namespace StaticUtils
 

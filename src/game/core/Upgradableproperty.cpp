@@ -17,7 +17,8 @@ BOOSTER_DEFINE_KIND(LaunchPad)
 float Upgradableproperty::calculateNextUpgradeCost() const {
     // A float power (computed wide, narrowed to 32 bits), a narrowed product, then
     // a 32-bit addition: the price table the data is balanced against.
-    const float power = static_cast<float>(std::pow(1.25, static_cast<double>(static_cast<float>(UpgradeStep))));
+    const float power =
+        static_cast<float>(std::pow(1.25, static_cast<double>(static_cast<float>(UpgradeStep))));
     const float product = BaseUpgradeCost * power;
     return BaseUpgradeCost + product;
 }

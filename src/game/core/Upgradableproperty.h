@@ -41,7 +41,7 @@ class Upgradableproperty : public Asset {
     void onEnable() override;
     void visitFields(FieldVisitor& v) override;
 
-protected:
+  protected:
     void raise(float increment);
     void pay(float price);
 };

@@ -31,12 +31,15 @@ nlohmann::json playerReport(const ZepBooster& p) {
         if (a) attributes[a->name()] = {{"step", a->UpgradeStep}, {"value", a->currentValue}};
     auto names = [](const std::vector<Ref<PropBase>>& list) {
         nlohmann::json out = nlohmann::json::array();
-        for (const auto& r : list) out.push_back(r ? nlohmann::json(r->name()) : nlohmann::json(nullptr));
+        for (const auto& r : list)
+            out.push_back(r ? nlohmann::json(r->name()) : nlohmann::json(nullptr));
         return out;
     };
     nlohmann::json sound = nullptr;
     if (const SoundOptions* s = p.soundOptions.get())
-        sound = {{"sfx", s->SFXMultiplier}, {"music", s->MusicMultiplier}, {"sfxMute", s->isSFXMute},
+        sound = {{"sfx", s->SFXMultiplier},
+                 {"music", s->MusicMultiplier},
+                 {"sfxMute", s->isSFXMute},
                  {"musicMute", s->isMusicMute}};
     return {{"money", val(p.ToTalPoints)},
             {"distanceRecord", val(p.LastReachedDistance)},
@@ -65,13 +68,15 @@ void ZepBooster::onEnable() {
             if (SoundOptions* s = soundOptions.get()) s->reset();
     }
     bindVariables();
-    if (FloatAlarmingVariable* d = CurrentDistance.get()) d->subscribe(this, &ZepBooster::CurrentDistanceChanged);
+    if (FloatAlarmingVariable* d = CurrentDistance.get())
+        d->subscribe(this, &ZepBooster::CurrentDistanceChanged);
     if (Engine* e = Engine::instance())
         m_reportHandle = ReportSections::of(*e).add("player", [this] { return playerReport(*this); });
 }
 
 void ZepBooster::onDestroy() {
-    if (FloatAlarmingVariable* d = CurrentDistance.get()) d->unsubscribe(this, &ZepBooster::CurrentDistanceChanged);
+    if (FloatAlarmingVariable* d = CurrentDistance.get())
+        d->unsubscribe(this, &ZepBooster::CurrentDistanceChanged);
     // The report is written after shut-down: keep the final state, not a reference to this asset.
     if (m_reportHandle && Engine::instance()) {
         nlohmann::json last = playerReport(*this);
@@ -91,8 +96,8 @@ void ZepBooster::bindVariables() {
         }
         auto* t = dynamic_cast<Target*>(v);
         if (!t) {
-            Log::error(name() + ": variable \"" + variableName + "\" is a " + v->kind().name + ", expected a " +
-                       Target::staticKind().name);
+            Log::error(name() + ": variable \"" + variableName + "\" is a " + v->kind().name +
+                       ", expected a " + Target::staticKind().name);
             return;
         }
         field = t;
@@ -115,8 +120,12 @@ void ZepBooster::SetSelectedProp(PropBase* prop, const Kind& type) {
     SaveHooks::savePlayer(*this);
 }
 
-GameObject* ZepBooster::getMainObject() { return MainObject.get(); }
-GameObject* ZepBooster::getBooster() { return booster.get(); }
+GameObject* ZepBooster::getMainObject() {
+    return MainObject.get();
+}
+GameObject* ZepBooster::getBooster() {
+    return booster.get();
+}
 
 GameObject* ZepBooster::cloneBoosterOnto(GameObject* rocket) {
     auto* skin = getSelectedPropOfType(BoosterSkin::staticKind());
@@ -132,8 +141,10 @@ void ZepBooster::loadPlayer() {
     auto* rocketSkin = getSelectedPropOfType(RocketSkin::staticKind());
     GameObject* prefab = rocketSkin ? rocketSkin->prefab.get() : nullptr;
     GameObject* clone = nullptr;
-    if (prefab) clone = e.instantiate(*prefab, prefab->transform().position(), prefab->transform().rotation());
-    else Log::error(name() + ": no selected RocketSkin with a prefab; no rocket in this scene");
+    if (prefab)
+        clone = e.instantiate(*prefab, prefab->transform().position(), prefab->transform().rotation());
+    else
+        Log::error(name() + ": no selected RocketSkin with a prefab; no rocket in this scene");
     // Only the new clone may fly: an earlier clone left in this same scene (the one the save
     // restore made before the first scene was built) goes at once, before anything starts on it.
     GameObject* old = MainObject.get();
@@ -246,12 +257,15 @@ void ZepBooster::resetPlayer() {
         if (v) v->setValue(0);
     for (const auto& a : _Data_Attributes)
         if (a) a->reset();
-    while (_Data_EarnedProps.size() > 3) _Data_EarnedProps.pop_back();
+    while (_Data_EarnedProps.size() > 3)
+        _Data_EarnedProps.pop_back();
     for (std::size_t i = 0; i < 3 && i < _Data_SelectedProps.size() && i < _Data_EarnedProps.size(); ++i)
         _Data_SelectedProps[i] = _Data_EarnedProps[i];
     if (SoundOptions* s = soundOptions.get()) s->reset();
 }
 
-void ZepBooster::visitFields(FieldVisitor& v) { Super::visitFields(v); }
+void ZepBooster::visitFields(FieldVisitor& v) {
+    Super::visitFields(v);
+}
 
 } // namespace booster

@@ -5,7 +5,6 @@
 
 namespace booster {
 
-
 // The player of this game: restores the save and binds the run variables when enabled, clones the
 // selected rocket and booster skins into every loaded scene, spends tank load per boost, keeps the
 // distance record, chooses prizes and resets progress.
@@ -60,7 +59,7 @@ class ZepBooster : public PlayerMaster {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     void bindVariables();
     GameObject* cloneBoosterOnto(GameObject* rocket);
     Ref<GameObject> MainObject;

@@ -54,18 +54,28 @@ void AnimatedImage::PlayRotate() {
 
 void AnimatedImage::nextSet() {
     switch (activeSet) {
-    case Set::Begin: activeSet = Set::Mid; break;
-    case Set::Mid: activeSet = Set::End; break;
-    default: activeSet = Set::None; break;
+    case Set::Begin:
+        activeSet = Set::Mid;
+        break;
+    case Set::Mid:
+        activeSet = Set::End;
+        break;
+    default:
+        activeSet = Set::None;
+        break;
     }
 }
 
 const std::vector<Ref<Sprite>>* AnimatedImage::set(Set s) const {
     switch (s) {
-    case Set::Begin: return &begin;
-    case Set::Mid: return &Mid;
-    case Set::End: return &end;
-    default: return nullptr;
+    case Set::Begin:
+        return &begin;
+    case Set::Mid:
+        return &Mid;
+    case Set::End:
+        return &end;
+    default:
+        return nullptr;
     }
 }
 
@@ -94,7 +104,8 @@ void AnimatedImage::lateUpdate() {
     const auto* frames = settle();
     if (!frames) return stopPlaying();
     ++index;
-    if (index >= 0 && index < static_cast<int>(frames->size())) return show((*frames)[static_cast<std::size_t>(index)]);
+    if (index >= 0 && index < static_cast<int>(frames->size()))
+        return show((*frames)[static_cast<std::size_t>(index)]);
     index = 0;
     if (activeSet == Set::Begin) {
         activeSet = Set::Mid;

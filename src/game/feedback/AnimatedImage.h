@@ -18,11 +18,11 @@ class AnimatedImage : public Component {
     enum class Set { Begin, Mid, End, None };
 
     bool Continious = false;
-    float CycleTime = 1;     // seconds for one pass through the three sets
+    float CycleTime = 1; // seconds for one pass through the three sets
     bool isPlaying = false;
-    float nextReplace = 0;   // game time at which the next frame is due
-    float frequence = 0;     // seconds per frame
-    int index = 0;           // position in the active set of the frame shown last
+    float nextReplace = 0; // game time at which the next frame is due
+    float frequence = 0;   // seconds per frame
+    int index = 0;         // position in the active set of the frame shown last
     Ref<Sprite> DefaultSprite;
     std::vector<Ref<Sprite>> begin;
     std::vector<Ref<Sprite>> Mid;
@@ -45,7 +45,7 @@ class AnimatedImage : public Component {
     // begin -> Mid -> end -> none.
     void nextSet();
 
-private:
+  private:
     const std::vector<Ref<Sprite>>* set(Set s) const;
     void show(const Ref<Sprite>& frame);
     void stopPlaying();

@@ -30,8 +30,10 @@ void FireParticle::executeAction(const Vec3& position, GameObject* Effector, flo
     Transform& t = fx->transform();
     t.setPosition(position);
     Transform* to = nullptr;
-    if (parent == player) to = getPlayerTransform();
-    else if (parent == effctor && Effector) to = &Effector->transform();
+    if (parent == player)
+        to = getPlayerTransform();
+    else if (parent == effctor && Effector)
+        to = &Effector->transform();
     t.setParent(to, true);
     if (fx->isPlaying()) fx->stop();
     fx->play();

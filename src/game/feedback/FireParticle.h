@@ -23,7 +23,7 @@ class FireParticle : public EventBase {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     Ref<PlayerMaster> m_player; // not authored
 };
 

@@ -24,7 +24,7 @@ class Flicker : public Component {
 
     Routine flicker();
 
-private:
+  private:
     RoutineId m_routine = 0;
 };
 

@@ -24,7 +24,9 @@ void FlyingIcon::visitFields(FieldVisitor& v) {
     field(v, "targetScale", targetScale);
 }
 
-Image* FlyingIcon::myImage() const { return getComponent<Image>(); }
+Image* FlyingIcon::myImage() const {
+    return getComponent<Image>();
+}
 
 Text* FlyingIcon::text() const {
     for (const auto& child : gameObject().children())
@@ -32,9 +34,12 @@ Text* FlyingIcon::text() const {
     return nullptr;
 }
 
-void FlyingIcon::start() { startscale = transform().localScale(); }
+void FlyingIcon::start() {
+    startscale = transform().localScale();
+}
 
-void FlyingIcon::fly(const Vec3& targetPos, const Vec3& startPos, float flightTime, Sprite* icon, float scale) {
+void FlyingIcon::fly(const Vec3& targetPos, const Vec3& startPos, float flightTime, Sprite* icon,
+                     float scale) {
     targetPosition = targetPos;
     startposition = startPos;
     time = flightTime;

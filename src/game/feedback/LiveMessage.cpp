@@ -79,7 +79,9 @@ PoolObject* LiveMessage::createClone() {
     return kind ? make(*kind) : nullptr;
 }
 
-void LiveMessage::go() { startShowing(); }
+void LiveMessage::go() {
+    startShowing();
+}
 
 void LiveMessage::go(const std::string& message) {
     if (TextLabel* l = label()) {
@@ -136,8 +138,10 @@ Routine LiveMessage::Executor() {
         ++m_steps;
         kind->action(transform(), *l, Duration / kind->duration);
         // A kind authored without a speed steps once a frame rather than never again.
-        if (kind->speed > 0) co_await waitSeconds(1.0f / kind->speed);
-        else co_await nextFrame();
+        if (kind->speed > 0)
+            co_await waitSeconds(1.0f / kind->speed);
+        else
+            co_await nextFrame();
     }
     Duration = 0;
     if (MessageBase* kind = MessageScriptable.get())

@@ -58,7 +58,7 @@ class LiveMessage : public Component, public PoolObject {
     // template is missing or carries no LiveMessage.
     static LiveMessage* make(MessageBase& kind);
 
-private:
+  private:
     void startShowing();
     int m_steps = 0;
     int m_line = 0;

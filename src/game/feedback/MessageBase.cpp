@@ -26,9 +26,13 @@ void MessageCamFollow::init(Transform&, TextLabel& label) {
     label.setEnabled(false);
 }
 
-void MessageCamFollow::action(Transform&, TextLabel& label, float) { label.setEnabled(!label.enabled()); }
+void MessageCamFollow::action(Transform&, TextLabel& label, float) {
+    label.setEnabled(!label.enabled());
+}
 
-void MessageCamFollow::finish(Transform&, TextLabel& label) { label.setEnabled(false); }
+void MessageCamFollow::finish(Transform&, TextLabel& label) {
+    label.setEnabled(false);
+}
 
 void MessageCameraFly::init(Transform&, TextLabel& label) {
     label.text = TextMessage;

@@ -25,21 +25,26 @@ void MessageManager::visitFields(FieldVisitor& v) {
     field(v, "Messages", Messages);
 }
 
-MessageManager* MessageManager::getInstance() { return Instance.get(); }
+MessageManager* MessageManager::getInstance() {
+    return Instance.get();
+}
 
 PoolManager* MessageManager::getPoolManager() {
     if (!poolManager)
         if (Master* m = findMaster())
             if (GameManagerMaster* gm = m->gameMaster.get())
-                if (LevelManagerMaster* lm = gm->levelManager.get()) poolManager = lm->poolManager.as<PoolManager>();
+                if (LevelManagerMaster* lm = gm->levelManager.get())
+                    poolManager = lm->poolManager.as<PoolManager>();
     return poolManager.get();
 }
 
 void MessageManager::start() {
     getPoolManager();
     const bool duplicate = Instance && Instance.get() != this;
-    if (duplicate) Engine::get().destroy(&gameObject());
-    else Instance = this;
+    if (duplicate)
+        Engine::get().destroy(&gameObject());
+    else
+        Instance = this;
     setUpPools();
     if (!duplicate) Engine::get().dontDestroyOnLoad(&gameObject());
 }
@@ -56,8 +61,8 @@ void MessageManager::setUpPools() {
     }
 }
 
-void MessageManager::showWith(const std::string& Name, const std::string& textchange, Overload o, const Vec3& pos,
-                              const Color& color) {
+void MessageManager::showWith(const std::string& Name, const std::string& textchange, Overload o,
+                              const Vec3& pos, const Color& color) {
     MessageManager* inst = Instance.get();
     if (!inst) return;
     PoolManager* pm = inst->getPoolManager();
@@ -77,8 +82,12 @@ void MessageManager::showWith(const std::string& Name, const std::string& textch
         lm->takeLine(freeLine(*pm, Name, *lm));
         lm->go(textchange);
         break;
-    case Overload::Position: lm->go(textchange, pos); break;
-    case Overload::Colour: lm->go(textchange, pos, color); break;
+    case Overload::Position:
+        lm->go(textchange, pos);
+        break;
+    case Overload::Colour:
+        lm->go(textchange, pos, color);
+        break;
     }
 }
 

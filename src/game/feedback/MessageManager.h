@@ -34,7 +34,8 @@ class MessageManager : public Component {
     // exist, throws the pool manager's duplicate-name error from the set-up.
     static void show(const std::string& Name, const std::string& textchange);
     static void show(const std::string& Name, const std::string& textchange, const Vec3& pos);
-    static void show(const std::string& Name, const std::string& textchange, const Vec3& pos, const Color& color);
+    static void show(const std::string& Name, const std::string& textchange, const Vec3& pos,
+                     const Color& color);
 
     static MessageManager* getInstance();
     // Found on first use through the scene's Master: its game manager's level manager's pool manager.
@@ -44,7 +45,7 @@ class MessageManager : public Component {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     enum class Overload { Text, Position, Colour };
     static void showWith(const std::string& Name, const std::string& textchange, Overload o, const Vec3& pos,
                          const Color& color);

@@ -13,23 +13,30 @@ std::vector<Ref<ParticleSystem>> ParticlesManager::Waiting;
 
 void ParticlesManager::start() {
     const bool duplicate = Instance && Instance.get() != this;
-    if (duplicate) Engine::get().destroy(&gameObject());
-    else Instance = this;
+    if (duplicate)
+        Engine::get().destroy(&gameObject());
+    else
+        Instance = this;
     cachedParticles.clear();
     CachedUIParticles.clear();
     if (!duplicate) Engine::get().dontDestroyOnLoad(&gameObject());
     std::vector<Ref<ParticleSystem>> waiting;
     waiting.swap(Waiting);
-    for (const Ref<ParticleSystem>& p : waiting) prewarm(p.get());
+    for (const Ref<ParticleSystem>& p : waiting)
+        prewarm(p.get());
 }
 
 void ParticlesManager::prewarm(ParticleSystem* particle) {
     if (!particle) return;
-    if (Instance) GetParticleInstance(particle);
-    else Waiting.emplace_back(particle);
+    if (Instance)
+        GetParticleInstance(particle);
+    else
+        Waiting.emplace_back(particle);
 }
 
-ParticlesManager* ParticlesManager::getInstance() { return Instance.get(); }
+ParticlesManager* ParticlesManager::getInstance() {
+    return Instance.get();
+}
 
 ParticleSystem* ParticlesManager::GetParticleInstance(ParticleSystem* particle) {
     ParticlesManager* m = Instance.get();

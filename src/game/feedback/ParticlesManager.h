@@ -36,7 +36,7 @@ class ParticlesManager : public Component {
     const std::map<std::string, Ref<ParticleSystem>, std::less<>>& cached() const { return cachedParticles; }
     const std::map<std::string, Ref<GameObject>, std::less<>>& cachedUI() const { return CachedUIParticles; }
 
-private:
+  private:
     static Ref<ParticlesManager> Instance;
     static std::vector<Ref<ParticleSystem>> Waiting; // prewarm requests made before a manager served
     std::map<std::string, Ref<ParticleSystem>, std::less<>> cachedParticles;

@@ -79,7 +79,8 @@ void PoolManager::CreatePool(const std::string& PoolName, int /*size*/) {
 
 void PoolManager::fillPool(std::string_view PoolName, PoolObject* prefab, int size) {
     AddPool(PoolName, prefab);
-    for (int added = 1; added < size; ++added) AddPool(PoolName, prefab->createClone());
+    for (int added = 1; added < size; ++added)
+        AddPool(PoolName, prefab->createClone());
 }
 
 void PoolManager::AddPool(std::string_view PoolName, PoolObject* prefab) {
@@ -131,9 +132,13 @@ PoolObject* PoolManager::pull(std::string_view PoolName) {
     return taken;
 }
 
-PoolList* PoolManager::getLivePool(std::string_view PoolName) { return find(Trunks, PoolName); }
+PoolList* PoolManager::getLivePool(std::string_view PoolName) {
+    return find(Trunks, PoolName);
+}
 
-PoolList* PoolManager::getPool(std::string_view PoolName) { return find(Pools, PoolName); }
+PoolList* PoolManager::getPool(std::string_view PoolName) {
+    return find(Pools, PoolName);
+}
 
 void PoolManager::returnObject(std::string_view PoolName, PoolObject* po) {
     PoolList* freeList = find(Pools, PoolName);

@@ -16,7 +16,7 @@ namespace booster {
 // an element whose scene object was deleted without retiring itself (a cloud) reads as none
 // instead of dangling.
 class PoolRef {
-public:
+  public:
     PoolRef() = default;
     explicit PoolRef(PoolObject* po);
     // The element, or none once its object has been deleted.
@@ -25,7 +25,7 @@ public:
     PoolObject* raw() const { return m_po; }
     explicit operator bool() const { return get() != nullptr; }
 
-private:
+  private:
     PoolObject* m_po = nullptr;
     std::uint32_t m_slot = 0;
     std::uint32_t m_generation = 0;
@@ -38,7 +38,7 @@ using PoolTable = std::map<std::string, PoolList, std::less<>>;
 
 // Raised by CreatePool for a name that already has a pool.
 class DuplicatePoolError : public std::invalid_argument {
-public:
+  public:
     explicit DuplicatePoolError(const std::string& name)
         : std::invalid_argument("A pool with the same name has already been added. Key: " + name) {}
 };
@@ -82,7 +82,7 @@ class PoolManager : public Asset {
     // The free list reordered by the game's own (non-uniform) swap walk.
     void shufflePool(std::string_view poolname);
 
-private:
+  private:
     PoolList* find(std::optional<PoolTable>& table, std::string_view name);
 };
 

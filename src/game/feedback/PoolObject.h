@@ -11,7 +11,7 @@ class PoolManager;
 // and deactivate when it comes back. Implementers are components, so that a pool list can tell
 // when an element's object has been deleted.
 class PoolObject {
-public:
+  public:
     virtual ~PoolObject() = default;
 
     // Remembers the owning manager and pool, so that the element can return or retire itself.

@@ -28,7 +28,8 @@ void PushPulse::executeAction(const Vec3& position, GameObject*, float multiplie
     const float impulse = strength * multiplier;
     if (Rigidbody* rb = findPlayerRB()) rb->addForce(Vec3(0, 0, 1) * impulse, ForceMode::Impulse);
     if (Asset* kind = MessageType.get())
-        MessageManager::show(kind->name(), text + StaticUtils::numberToShortSTR(impulse), position, TextColor);
+        MessageManager::show(kind->name(), text + StaticUtils::numberToShortSTR(impulse), position,
+                             TextColor);
 }
 
 } // namespace booster

@@ -22,7 +22,7 @@ class PushPulse : public EventBase {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     Ref<Rigidbody> PlayerRB; // not authored
 };
 

@@ -29,7 +29,9 @@ void TweenInOut::start() {
 
 namespace {
 // Normalised time; a zero length is over at once.
-float progress(float elapsed, float length) { return length > 0 ? elapsed / length : 1.0f; }
+float progress(float elapsed, float length) {
+    return length > 0 ? elapsed / length : 1.0f;
+}
 } // namespace
 
 void TweenInOut::lateUpdate() {

@@ -13,7 +13,9 @@ ParticleSystem* UIParticleControl::UIParticle() const {
     return gameObject().getComponentInChildren<ParticleSystem>(true);
 }
 
-Camera* UIParticleControl::cam() const { return gameObject().getComponentInChildren<Camera>(true); }
+Camera* UIParticleControl::cam() const {
+    return gameObject().getComponentInChildren<Camera>(true);
+}
 
 void UIParticleControl::enableCamera() {
     if (Camera* c = cam()) c->setEnabled(true);

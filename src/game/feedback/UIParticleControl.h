@@ -27,7 +27,7 @@ class UIParticleControl : public Component {
     // Plays on without clearing.
     void Replay();
 
-private:
+  private:
     void enableCamera();
 };
 

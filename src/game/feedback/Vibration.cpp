@@ -10,21 +10,22 @@
 namespace booster {
 
 void Vibration::installHook(Engine& engine) {
-    FeedbackHooks::installVibratePattern(engine, [](int patern, int repeat) { Vibration::Vibrate(patern, repeat); });
+    FeedbackHooks::installVibratePattern(engine,
+                                         [](int patern, int repeat) { Vibration::Vibrate(patern, repeat); });
     VibrationPaters(); // the table is made now, not at the first buzz in play
 }
 
 const std::vector<std::vector<std::int64_t>>& Vibration::VibrationPaters() {
     static const std::vector<std::vector<std::int64_t>> patterns = {
-        {0, 50, 10, 25},             // ButtonTouch1
-        {0, 50, 20, 25},             // ButtonTouch2
-        {0, 50, 50, 25},             // ButtonTouch3
-        {0, 50, 0, 100, 0, 50},      // impact1: one 200 ms buzz in three segments
-        {0, 75, 20, 150, 20, 75},    // impact2
-        {0, 75, 35, 150, 35, 75},    // impact3
-        {0, 50, 10, 25},             // Wave1, the same as ButtonTouch1
-        {0, 100, 10, 50},            // Wave2
-        {0, 150, 10, 75},            // Wave3
+        {0, 50, 10, 25},          // ButtonTouch1
+        {0, 50, 20, 25},          // ButtonTouch2
+        {0, 50, 50, 25},          // ButtonTouch3
+        {0, 50, 0, 100, 0, 50},   // impact1: one 200 ms buzz in three segments
+        {0, 75, 20, 150, 20, 75}, // impact2
+        {0, 75, 35, 150, 35, 75}, // impact3
+        {0, 50, 10, 25},          // Wave1, the same as ButtonTouch1
+        {0, 100, 10, 50},         // Wave2
+        {0, 150, 10, 75},         // Wave3
     };
     return patterns;
 }

@@ -13,7 +13,7 @@ class Vibrator;
 // Vibrator service. Without a vibrator service, or with vibration turned off in the player's
 // settings (GameSettings), every call but Cancel does nothing.
 class Vibration {
-public:
+  public:
     Vibration() = delete;
 
     enum vibrationPatern {
@@ -50,7 +50,7 @@ public:
     // start-up).
     static void installHook(Engine& engine);
 
-private:
+  private:
     static Vibrator* vibrator();
 };
 

@@ -11,6 +11,8 @@ void VibrationEvent::visitFields(FieldVisitor& v) {
     field(v, "patern", patern);
 }
 
-void VibrationEvent::executeAction(const Vec3&, GameObject*, float) { Vibration::Vibrate(patern, -1); }
+void VibrationEvent::executeAction(const Vec3&, GameObject*, float) {
+    Vibration::Vibrate(patern, -1);
+}
 
 } // namespace booster

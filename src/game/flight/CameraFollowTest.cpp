@@ -83,7 +83,9 @@ Vec3 CameraFollowTest::camposclamp(Vec3 pos) {
     return pos;
 }
 
-void CameraFollowTest::ShakeIt(float dur, float mag) { startRoutine(shakeit(dur, mag)); }
+void CameraFollowTest::ShakeIt(float dur, float mag) {
+    startRoutine(shakeit(dur, mag));
+}
 
 Routine CameraFollowTest::shakeit(float duration, float magnitude) {
     ShakeElapsedTime = 0;
@@ -98,7 +100,9 @@ Routine CameraFollowTest::shakeit(float duration, float magnitude) {
     }
 }
 
-void CameraFollowTest::SpeedShake(float mag) { speedShakinMag = mag > 10 ? mag / 5000 : 0; }
+void CameraFollowTest::SpeedShake(float mag) {
+    speedShakinMag = mag > 10 ? mag / 5000 : 0;
+}
 
 Routine CameraFollowTest::SpeedShakin() {
     ShakeElapsedTime = 0;

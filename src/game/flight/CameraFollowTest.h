@@ -41,7 +41,7 @@ class CameraFollowTest : public Component, public WorldCamera {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     bool findTarget();
 
     Ref<GameObject> transformToFollow;

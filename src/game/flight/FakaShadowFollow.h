@@ -18,7 +18,7 @@ class FakaShadowFollow : public Component {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     Ref<GameObject> player;
 };
 

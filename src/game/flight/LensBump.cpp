@@ -20,7 +20,9 @@ void LensBump::start() {
     if (VolumeProfile* profile = ppp.get()) ld = profile->tryGet<LensDistortion>();
 }
 
-void LensBump::fire(Vec3) { OnRise = true; }
+void LensBump::fire(Vec3) {
+    OnRise = true;
+}
 
 void LensBump::fixedUpdate() {
     const float dt = Time::fixedDeltaTime();

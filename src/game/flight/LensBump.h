@@ -17,7 +17,7 @@ class LensBump : public Component {
     bool OnRise = false;
     float RiseTo = -0.5f; // the depth of a bump, within the effect's -1..1
     Ref<LensDistortion> ld;
-    float timeleft = 0;   // the bump's current intensity; 0 at rest
+    float timeleft = 0; // the bump's current intensity; 0 at rest
 
     void start() override;
     void fixedUpdate() override;

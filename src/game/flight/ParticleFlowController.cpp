@@ -36,8 +36,10 @@ void ParticleFlowController::findPlayer() {
 void ParticleFlowController::start() {
     PS = getComponent<ParticleSystem>();
     findPlayer();
-    if (PlayerMaster* p = player.get()) velocity = dynamic_cast<FloatAlarmingVariable*>(p->findVariable("CurrentVelocity"));
-    if (FloatAlarmingVariable* v = velocity.get()) v->subscribe(this, &ParticleFlowController::UpdateVelocity);
+    if (PlayerMaster* p = player.get())
+        velocity = dynamic_cast<FloatAlarmingVariable*>(p->findVariable("CurrentVelocity"));
+    if (FloatAlarmingVariable* v = velocity.get())
+        v->subscribe(this, &ParticleFlowController::UpdateVelocity);
     if (Sound* s = windSound.get()) {
         AudioSource* source = getComponent<AudioSource>();
         if (!source) source = gameObject().addComponent<AudioSource>();
@@ -46,7 +48,8 @@ void ParticleFlowController::start() {
 }
 
 void ParticleFlowController::onDestroy() {
-    if (FloatAlarmingVariable* v = velocity.get()) v->unsubscribe(this, &ParticleFlowController::UpdateVelocity);
+    if (FloatAlarmingVariable* v = velocity.get())
+        v->unsubscribe(this, &ParticleFlowController::UpdateVelocity);
 }
 
 Rigidbody* ParticleFlowController::getRigidBody() {

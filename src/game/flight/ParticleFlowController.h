@@ -37,7 +37,7 @@ class ParticleFlowController : public Component {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     void findPlayer();
 };
 

@@ -49,7 +49,8 @@ void PitchTrim::fixedUpdate() {
     const float error = (noseElevation(transform().forward()) - trimPitch) * math::kDeg2Rad;
     // Slow, it is rolling or lying on the ground: the nose settles instead of rocking.
     const float damping = glm::length(rb->velocity()) < slowSpeed ? slowDamping * w.x : 0.0f;
-    rb->addTorque(Vec3((stiffness * std::sin(error) - damping) * Time::fixedDeltaTime(), 0, 0), ForceMode::VelocityChange);
+    rb->addTorque(Vec3((stiffness * std::sin(error) - damping) * Time::fixedDeltaTime(), 0, 0),
+                  ForceMode::VelocityChange);
 }
 
 } // namespace booster

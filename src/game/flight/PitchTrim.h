@@ -18,12 +18,12 @@ class Rigidbody;
 class PitchTrim : public Component {
     BOOSTER_KIND(PitchTrim, Component)
 
-    float trimPitch = 30;  // degrees above the horizon the nose returns to
-    float stiffness = 6;   // rad/s² per unit of sin(pitch error)
-    float maxSpin = 8;     // rad/s, the fastest the booster turns
-    float slowSpeed = 4;   // units/s: below it the turn is damped by `slowDamping` (1/s) as well
+    float trimPitch = 30; // degrees above the horizon the nose returns to
+    float stiffness = 6;  // rad/s² per unit of sin(pitch error)
+    float maxSpin = 8;    // rad/s, the fastest the booster turns
+    float slowSpeed = 4;  // units/s: below it the turn is damped by `slowDamping` (1/s) as well
     float slowDamping = 6;
-    float hitTurn = 4;     // rad/s: a hit with the nose below `trimPitch` turns it up at least this fast
+    float hitTurn = 4; // rad/s: a hit with the nose below `trimPitch` turns it up at least this fast
 
     // Degrees of the nose (minus the forward axis) above the horizon, in the y-z plane: 0 level
     // forward (+z), 90 straight up, ±180 level backward.
@@ -33,7 +33,7 @@ class PitchTrim : public Component {
     void onCollisionEnter(const Collision& collision) override;
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     Rigidbody* body();
     Ref<Rigidbody> m_body;
 };

@@ -56,7 +56,7 @@ void PlayerControlsTest::visitFields(FieldVisitor& v) {
 void PlayerControlsTest::awake() {
     eventDataCurrentPosition = PointerEventData(EventSystem::current());
     RaycastResultList.clear();
-    RaycastResultList.reserve(32); // the UI test reuses it without growing in flight
+    RaycastResultList.reserve(32);      // the UI test reuses it without growing in flight
     m_stats.impactRatios.reserve(1024); // a long flight's hits, noted without allocating
     // The booster skin's launch and boost events play their sounds on this object, adding it a
     // source when it has none: room for that source now, so the first boost touches no heap.
@@ -97,23 +97,24 @@ nlohmann::json PlayerControlsTest::report() const {
         if (v) return v->value();
         return nullptr;
     };
-    return nlohmann::json{{"distance", val(currentDistance.get())},
-                          {"speedRecord", val(MaxVelocity.get())},
-                          {"tank", val(p ? p->CurrentTankLoad.get() : nullptr)},
-                          {"speed", val(currentVelocity.get())},
-                          {"boosts", m_stats.boosts},
-                          {"droppedBoosts", m_stats.droppedBoosts},
-                          {"failedBoosts", m_stats.failedBoosts},
-                          {"frictionFrames", m_stats.frictionFrames},
-                          {"distanceDrops", m_stats.distanceDrops},
-                          {"maxDistanceStep", m_stats.maxDistanceStep},
-                          {"maxAbsZ", m_stats.maxAbsZ},
-                          {"maxSpeed", m_stats.maxSpeed},
-                          {"maxAltitude", m_stats.maxAltitude},
-                          {"landedAt", m_stats.landedAt},
-                          {"impacts", {{"count", m_stats.impactRatios.size()}, {"medianSpeedRatio", medianImpactRatio()}}},
-                          {"hiddenFrames", hiddenFrames()},
-                          {"demo", demo()}};
+    return nlohmann::json{
+        {"distance", val(currentDistance.get())},
+        {"speedRecord", val(MaxVelocity.get())},
+        {"tank", val(p ? p->CurrentTankLoad.get() : nullptr)},
+        {"speed", val(currentVelocity.get())},
+        {"boosts", m_stats.boosts},
+        {"droppedBoosts", m_stats.droppedBoosts},
+        {"failedBoosts", m_stats.failedBoosts},
+        {"frictionFrames", m_stats.frictionFrames},
+        {"distanceDrops", m_stats.distanceDrops},
+        {"maxDistanceStep", m_stats.maxDistanceStep},
+        {"maxAbsZ", m_stats.maxAbsZ},
+        {"maxSpeed", m_stats.maxSpeed},
+        {"maxAltitude", m_stats.maxAltitude},
+        {"landedAt", m_stats.landedAt},
+        {"impacts", {{"count", m_stats.impactRatios.size()}, {"medianSpeedRatio", medianImpactRatio()}}},
+        {"hiddenFrames", hiddenFrames()},
+        {"demo", demo()}};
 }
 
 nlohmann::json PlayerControlsTest::medianImpactRatio() const {
@@ -143,7 +144,8 @@ void PlayerControlsTest::onCollisionEnter(const Collision& collision) {
 void PlayerControlsTest::onDestroy() {
     if (!m_reportHandle) return;
     // The report is written after the scene is gone: keep the last state.
-    if (const SightFade* s = Engine::get().findObjectOfType<SightFade>()) m_hiddenFramesKept = s->hiddenFrames();
+    if (const SightFade* s = Engine::get().findObjectOfType<SightFade>())
+        m_hiddenFramesKept = s->hiddenFrames();
     nlohmann::json last = report();
     ReportSections::of(Engine::get()).add("flight", [last] { return last; });
     m_reportHandle = 0;
@@ -247,7 +249,8 @@ void PlayerControlsTest::fire() {
 
     if (ParticleSystem* flame = burst.get()) {
         const Upgradableproperty* power = boostPower.get();
-        if (power && power->BaseValue != 0) flame->main.startSizeMultiplier = power->currentValue / power->BaseValue;
+        if (power && power->BaseValue != 0)
+            flame->main.startSizeMultiplier = power->currentValue / power->BaseValue;
         flame->play();
     }
     lastfire = now;
@@ -260,9 +263,13 @@ Vec3 PlayerControlsTest::capVelocity(Vec3 v, float min, float max) {
     return v;
 }
 
-Vec3 PlayerControlsTest::revertverticleVelocity(Vec3 v) { return Vec3(v.x, std::fabs(v.y) * 0.5f, v.z); }
+Vec3 PlayerControlsTest::revertverticleVelocity(Vec3 v) {
+    return Vec3(v.x, std::fabs(v.y) * 0.5f, v.z);
+}
 
-Vec3 PlayerControlsTest::revertForward(Vec3 v) { return Vec3(v.x, v.y, std::fabs(v.z) * 0.5f); }
+Vec3 PlayerControlsTest::revertForward(Vec3 v) {
+    return Vec3(v.x, v.y, std::fabs(v.z) * 0.5f);
+}
 
 bool PlayerControlsTest::IsPointerOverUIObject() {
     const Input& input = Engine::get().input();
@@ -361,7 +368,8 @@ void PlayerControlsTest::friction(const Vec3& velocity, float speed, float cap) 
     if (direction != Vec3(0, 0, 0)) effect->transform().lookAt(at - direction);
     // Authored caps can be absurd; the count stays a sane int (the emitter's pool limits it anyway).
     const float count = (speed - cap) / 10;
-    effect->emit(count < kMaxFrictionParticles ? static_cast<int>(count) : static_cast<int>(kMaxFrictionParticles));
+    effect->emit(count < kMaxFrictionParticles ? static_cast<int>(count)
+                                               : static_cast<int>(kMaxFrictionParticles));
 }
 
 } // namespace booster

@@ -32,12 +32,12 @@ class PlayerControlsTest : public Component {
 
     static constexpr float kSlowTimeScale = 0.2f;
     static constexpr float kBaseFixedStep = 0.02f;
-    static constexpr float kCooldown = 0.2f;   // seconds of game time between boosts
+    static constexpr float kCooldown = 0.2f; // seconds of game time between boosts
     static constexpr float kPullBackZ = 1000;
 
     Ref<GameManagerMaster> GM;
-    float lastfire = 0;    // game time of the last boost that passed the cooldown
-    bool hold = false;     // aiming
+    float lastfire = 0;     // game time of the last boost that passed the cooldown
+    bool hold = false;      // aiming
     float bulletSmooth = 0; // game time the slow-motion ramp starts from
     Ref<ZepBooster> player;
     Ref<Rigidbody> rigidbody;
@@ -76,11 +76,11 @@ class PlayerControlsTest : public Component {
 
     // What the run report shows of the flight.
     struct FlightStats {
-        long boosts = 0;         // impulses applied
-        long droppedBoosts = 0;  // asked for within the cooldown
-        long failedBoosts = 0;   // refused for an empty tank
+        long boosts = 0;        // impulses applied
+        long droppedBoosts = 0; // asked for within the cooldown
+        long failedBoosts = 0;  // refused for an empty tank
         long frictionFrames = 0;
-        long distanceDrops = 0;  // frames in which the published distance fell (never expected)
+        long distanceDrops = 0;    // frames in which the published distance fell (never expected)
         float maxDistanceStep = 0; // largest growth of the distance in one frame (a jump shows here)
         float maxAbsZ = 0;
         float maxSpeed = 0;
@@ -95,7 +95,7 @@ class PlayerControlsTest : public Component {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     Gradient m_flickerSaved, m_flickerOn; // flickerLine's two gradients
     bool m_flickering = false;
     bool demo() const;

@@ -60,7 +60,8 @@ ReplayFile::Sample RecordGhost::sampleAt(float t) const {
     if (path.empty()) return {};
     if (t <= path.front().time) return path.front();
     if (t >= path.back().time) return path.back();
-    const auto it = std::upper_bound(path.begin(), path.end(), t, [](float v, const ReplayFile::Sample& s) { return v < s.time; });
+    const auto it = std::upper_bound(path.begin(), path.end(), t,
+                                     [](float v, const ReplayFile::Sample& s) { return v < s.time; });
     const ReplayFile::Sample& b = *it;
     const ReplayFile::Sample& a = *(it - 1);
     const float span = b.time - a.time;

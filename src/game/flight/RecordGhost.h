@@ -48,7 +48,7 @@ class RecordGhost : public Component, public EngineSystem {
     bool built() const { return m_built; }
     GameObject* label() const { return m_label.get(); }
 
-private:
+  private:
     void build(GameObject& rocket);
     std::unique_ptr<Material> m_material;
     Ref<GameObject> m_label;

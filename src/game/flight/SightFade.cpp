@@ -73,7 +73,8 @@ void SightFade::lateUpdate() {
     const Vec3 centre = target->transform().position();
     const float nearZ = std::min(eye.z, centre.z), farZ = std::max(eye.z, centre.z);
     // The sight line's own box, a little wider than rounding could ever make a crossing box reach.
-    const Vec3 sightLo = glm::min(eye, centre) - Vec3(kSightMargin), sightHi = glm::max(eye, centre) + Vec3(kSightMargin);
+    const Vec3 sightLo = glm::min(eye, centre) - Vec3(kSightMargin),
+               sightHi = glm::max(eye, centre) + Vec3(kSightMargin);
 
     std::fill(m_hitNow.begin(), m_hitNow.end(), 0);
     bool hidden = false;
@@ -87,9 +88,11 @@ void SightFade::lateUpdate() {
         // Crossing the line of sight, or standing up out of the ground in the rocket's lane nearer
         // than it. Only a box that meets the sight line's box can cross it: the exact test, which
         // reads the renderer, is left for those.
-        const bool inLane = laneHalfWidth > 0 && hi.z < centre.z - kLaneGap && lo.x < centre.x + laneHalfWidth &&
-                            hi.x > centre.x - laneHalfWidth && hi.y > groundTop;
-        const bool nearSight = lo.x <= sightHi.x && hi.x >= sightLo.x && lo.y <= sightHi.y && hi.y >= sightLo.y;
+        const bool inLane = laneHalfWidth > 0 && hi.z < centre.z - kLaneGap &&
+                            lo.x < centre.x + laneHalfWidth && hi.x > centre.x - laneHalfWidth &&
+                            hi.y > groundTop;
+        const bool nearSight =
+            lo.x <= sightHi.x && hi.x >= sightLo.x && lo.y <= sightHi.y && hi.y >= sightLo.y;
         if (!inLane && !nearSight) continue;
         if (r->destroyed()) continue;
         const Material* mat = r->material.get();
@@ -100,7 +103,8 @@ void SightFade::lateUpdate() {
         // Around the camera itself a see-through box would still veil the whole screen: it goes.
         const Vec3 gap = glm::max(glm::max(lo - eye, eye - hi), Vec3(0));
         const float alpha = glm::length(gap) < kCameraClearance ? 0.0f : fadeAlpha;
-        auto it = std::find_if(m_faded.begin(), m_faded.end(), [r](const Ref<MeshRenderer>& f) { return f.get() == r; });
+        auto it = std::find_if(m_faded.begin(), m_faded.end(),
+                               [r](const Ref<MeshRenderer>& f) { return f.get() == r; });
         if (it == m_faded.end()) {
             if (r->color.a < 1) continue; // see-through by someone else's choice
             m_faded.emplace_back(r);

@@ -10,9 +10,10 @@ class MeshRenderer;
 
 // On the main camera: keeps the booster in view. After every frame's updates, each opaque renderer
 // whose bounds the line from the camera to the booster's centre crosses (or that stands in the
-// booster's lane nearer than it, see laneHalfWidth) is drawn see-through (`fadeAlpha`) for that frame; once clear of the line it comes back to opaque at `restoreRate` per
-// second of real time. It also counts the frames in which the booster's centre was still covered by
-// an opaque renderer nearer than it (the run report's hidden frames).
+// booster's lane nearer than it, see laneHalfWidth) is drawn see-through (`fadeAlpha`) for that frame; once
+// clear of the line it comes back to opaque at `restoreRate` per second of real time. It also counts the
+// frames in which the booster's centre was still covered by an opaque renderer nearer than it (the run
+// report's hidden frames).
 class SightFade : public Component {
     BOOSTER_KIND(SightFade, Component)
 
@@ -38,11 +39,11 @@ class SightFade : public Component {
     void lateUpdate() override;
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     GameObject* booster();
     Ref<GameObject> m_booster;
-    std::vector<Ref<MeshRenderer>> m_faded;  // renderers this component made see-through
-    std::vector<char> m_hitNow;              // parallel to m_faded: crossed in this frame
+    std::vector<Ref<MeshRenderer>> m_faded; // renderers this component made see-through
+    std::vector<char> m_hitNow;             // parallel to m_faded: crossed in this frame
     long m_hidden = 0;
     long m_fadedFrames = 0;
 };

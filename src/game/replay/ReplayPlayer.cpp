@@ -21,7 +21,8 @@ nlohmann::json stateJson(const ReplayFile::Final& f) {
 }
 } // namespace
 
-ReplayPlayer::ReplayPlayer(Engine& engine, ReplayFile replay) : m_engine(engine), m_replay(std::move(replay)) {
+ReplayPlayer::ReplayPlayer(Engine& engine, ReplayFile replay)
+    : m_engine(engine), m_replay(std::move(replay)) {
     m_listener = engine.addSceneLoaded([this](Scene& s) { onSceneLoaded(s); });
     engine.addSystem(this);
     m_lastSizeW = m_replay.screenWidth, m_lastSizeH = m_replay.screenHeight;

@@ -20,7 +20,7 @@ class ZepBooster;
 class ZepBoosterLM;
 
 class ReplayPlayer final : public EngineSystem {
-public:
+  public:
     ReplayPlayer(Engine& engine, ReplayFile replay);
     ~ReplayPlayer() override;
     ReplayPlayer(const ReplayPlayer&) = delete;
@@ -48,7 +48,7 @@ public:
     bool matches() const { return m_finished && m_reached == m_replay.final; }
     nlohmann::json report() const;
 
-private:
+  private:
     void onSceneLoaded(Scene& scene);
 
     Engine& m_engine;

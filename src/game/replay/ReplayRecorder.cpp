@@ -114,8 +114,8 @@ void ReplayRecorder::lateFrame() {
     const double seconds = e.time().unscaledTime - m_startUnscaled;
     for (const InputEvent& ev : e.input().appliedThisFrame()) {
         // Moves in a row within one frame: only the last one's position is ever seen.
-        if (ev.type == InputEvent::Type::Move && !m_run.events.empty() && m_run.events.back().frame == frame &&
-            m_run.events.back().event.type == InputEvent::Type::Move) {
+        if (ev.type == InputEvent::Type::Move && !m_run.events.empty() &&
+            m_run.events.back().frame == frame && m_run.events.back().event.type == InputEvent::Type::Move) {
             m_run.events.back().event = ev;
             continue;
         }
@@ -144,7 +144,8 @@ void ReplayRecorder::end(bool ended) {
     if (GameObject* rocket = m_player ? m_player->getMainObject() : nullptr) {
         Vec3 p = rocket->transform().position();
         if (ZepBoosterLM* lm = m_level.get()) p.z += lm->pullbackTotal;
-        m_run.path.push_back({static_cast<float>(m_engine.time().time - m_startTime), p, rocket->transform().rotation()});
+        m_run.path.push_back(
+            {static_cast<float>(m_engine.time().time - m_startTime), p, rocket->transform().rotation()});
     }
     const std::string folder = m_engine.persistentDataPath() + "/" + Folder;
     std::string error;
@@ -168,8 +169,10 @@ void ReplayRecorder::loadBest() {
     auto best = std::make_unique<ReplayFile>();
     std::string error;
     const std::string path = m_engine.persistentDataPath() + "/" + Folder + "/best.json";
-    if (best->load(path, error)) m_best = std::move(best);
-    else if (std::filesystem::exists(path)) Log::warning(error + "; it is replaced by the next record run");
+    if (best->load(path, error))
+        m_best = std::move(best);
+    else if (std::filesystem::exists(path))
+        Log::warning(error + "; it is replaced by the next record run");
 }
 
 void ReplayRecorder::spawnGhost() {

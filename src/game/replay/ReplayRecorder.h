@@ -26,7 +26,7 @@ class ZepBooster;
 class ZepBoosterLM;
 
 class ReplayRecorder final : public EngineSystem {
-public:
+  public:
     // `version`: the game's version, written into each replay. `enabledFrom`: the scene the game
     // enabled its assets for.
     ReplayRecorder(Engine& engine, std::string version, std::string enabledFrom);
@@ -52,7 +52,7 @@ public:
     static constexpr const char* Folder = "replays";
     static constexpr long SamplesPerSecond = 10; // path samples per second of game time
 
-private:
+  private:
     void onSceneLoaded(Scene& scene);
     void begin(Scene& scene);
     void end(bool ended);

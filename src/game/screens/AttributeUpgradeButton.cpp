@@ -59,7 +59,9 @@ PlayerMaster* AttributeUpgradeButton::getPlayer() {
     return player.get();
 }
 
-std::string AttributeUpgradeButton::getName() { return gameObject().name(); }
+std::string AttributeUpgradeButton::getName() {
+    return gameObject().name();
+}
 
 void AttributeUpgradeButton::setButtonClient(const std::string& ClientName, PlayerMaster* p) {
     player = p;
@@ -120,7 +122,8 @@ void AttributeUpgradeButton::renderButton() {
 void AttributeUpgradeButton::renderButtons() {
     std::vector<AttributeUpgradeButton*> all;
     Engine::get().findObjectsOfType(all);
-    for (AttributeUpgradeButton* b : all) b->renderButton();
+    for (AttributeUpgradeButton* b : all)
+        b->renderButton();
 }
 
 void AttributeUpgradeButton::fire(EventBase* event) {
@@ -133,8 +136,10 @@ void AttributeUpgradeButton::flyIcon() {
     Engine& e = Engine::get();
     GameObject* clone = e.instantiate(*prefab, &transform());
     if (auto* flying = clone->getComponent<booster::FlyingIcon>()) {
-        const Vec3 centre(static_cast<float>(e.screenWidth() / 2), static_cast<float>(e.screenHeight() / 2), 0);
-        flying->fly(centre, transform().position(), kFlyTime, attribute->PropertySprite.as<Sprite>(), kFlyScale);
+        const Vec3 centre(static_cast<float>(e.screenWidth() / 2), static_cast<float>(e.screenHeight() / 2),
+                          0);
+        flying->fly(centre, transform().position(), kFlyTime, attribute->PropertySprite.as<Sprite>(),
+                    kFlyScale);
     }
 }
 
@@ -163,7 +168,8 @@ void AttributeUpgradeButton::onclick() {
             Upgradableproperty* up = attr.get();
             if (r == ShowResult::Finished && up) {
                 up->upgrade(true);
-                screens::sendAnalytics("Rewarded_" + up->name() + "_" + screens::generalNumber(up->currentValue));
+                screens::sendAnalytics("Rewarded_" + up->name() + "_" +
+                                       screens::generalNumber(up->currentValue));
             }
             renderButtons();
             if (auto* z = dynamic_cast<ZepBooster*>(owner.get())) SaveHooks::savePlayer(*z);

@@ -70,7 +70,7 @@ class AttributeUpgradeButton : public ListButton {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     Button* getButton();
     void flyIcon();
     void save();

@@ -41,12 +41,15 @@ void AttributesViewerCallButton::renderButton() {
     Image* image = getComponent<Image>();
     if (image && image->material) {
         // The glow material is shared: every button with it flickers from the same new start.
-        image->material->setFloat("_RandomIteration", static_cast<float>(Engine::get().random().intInclusive(0, 3599)));
+        image->material->setFloat("_RandomIteration",
+                                  static_cast<float>(Engine::get().random().intInclusive(0, 3599)));
     }
     bool affordable = false;
     if (auto* z = dynamic_cast<ZepBooster*>(player.get())) affordable = z->HaveAvailableUpgrades();
     MaterialContainer* mc = materials.get();
-    auto materialNamed = [mc](const char* n) { return mc ? dynamic_cast<Material*>(mc->getNaterialByName(n)) : nullptr; };
+    auto materialNamed = [mc](const char* n) {
+        return mc ? dynamic_cast<Material*>(mc->getNaterialByName(n)) : nullptr;
+    };
     if (affordable && !isWarningUp) {
         isWarningUp = true;
         if (image) image->material = materialNamed(kStrong);
@@ -69,13 +72,14 @@ void AttributesViewerCallButton::onClick() {
     Engine& e = Engine::get();
     if (GameObject* open = ListViewerInstance.get(); open && !open->destroyed()) {
         const SlidingListViewer* w = open->getComponent<SlidingListViewer>();
-        const bool listsAttributes = w && w->ListedObjectType &&
-                                     w->ListedObjectType->isA(Upgradableproperty::staticKind());
+        const bool listsAttributes =
+            w && w->ListedObjectType && w->ListedObjectType->isA(Upgradableproperty::staticKind());
         e.destroy(open);
         ListViewerInstance.reset();
         if (listsAttributes) return;
     }
-    if (GameObject* shared = SlidingListViewer::instance.get(); shared && !shared->destroyed()) e.destroyImmediate(shared);
+    if (GameObject* shared = SlidingListViewer::instance.get(); shared && !shared->destroyed())
+        e.destroyImmediate(shared);
     GameObject* prefab = ListViewer.get();
     if (!prefab) return;
     GameObject* window = e.instantiate(*prefab);
@@ -89,6 +93,8 @@ void AttributesViewerCallButton::onClick() {
     }
 }
 
-void AttributesViewerCallButton::onSelectedChanged(const std::string&) { renderButton(); }
+void AttributesViewerCallButton::onSelectedChanged(const std::string&) {
+    renderButton();
+}
 
 } // namespace booster

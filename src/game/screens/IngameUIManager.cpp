@@ -64,13 +64,10 @@ const std::string& flickerMessageKind() {
 nlohmann::json settlementJson(const IngameUIManager& hud) {
     const auto& s = hud.settlement();
     nlohmann::json payouts = nlohmann::json::array();
-    for (const auto& p : s.payouts) payouts.push_back({{"title", p.title}, {"amount", p.amount}, {"paid", p.paid}});
-    return {{"ended", hud.end},
-            {"speedUp", hud.speedUp},
-            {"prizePanelShown", s.prizePanelShown},
-            {"payouts", payouts},
-            {"total", s.total},
-            {"moneyAdded", s.moneyAdded}};
+    for (const auto& p : s.payouts)
+        payouts.push_back({{"title", p.title}, {"amount", p.amount}, {"paid", p.paid}});
+    return {{"ended", hud.end},   {"speedUp", hud.speedUp}, {"prizePanelShown", s.prizePanelShown},
+            {"payouts", payouts}, {"total", s.total},       {"moneyAdded", s.moneyAdded}};
 }
 
 } // namespace
@@ -128,7 +125,8 @@ void IngameUIManager::start() {
     EndGameDistanceRecord = m_endGameDistanceRecord.get();
     EndGameVelocityRecord = m_endGameVelocityRecord.get();
     if (!gameObject().children().empty()) maincanvas = gameObject().children().front().get();
-    m_reportHandle = ReportSections::of(Engine::get()).add("settlement", [this] { return settlementJson(*this); });
+    m_reportHandle =
+        ReportSections::of(Engine::get()).add("settlement", [this] { return settlementJson(*this); });
     _init();
     EndGameTotal->setValue(0);
     EndGameDistanceRecord->setValue(0);
@@ -142,7 +140,8 @@ void IngameUIManager::_init() {
     m_gameManager = gm;
     auto* p = gm ? dynamic_cast<ZepBooster*>(gm->player.get()) : nullptr;
     if (!p) {
-        Log::error("IngameUIManager: no Master whose game manager's player is a ZepBooster; the HUD shows nothing");
+        Log::error(
+            "IngameUIManager: no Master whose game manager's player is a ZepBooster; the HUD shows nothing");
         return;
     }
     player = p;
@@ -161,8 +160,8 @@ void IngameUIManager::_init() {
                    "FloatAlarmingVariables; the HUD shows nothing");
         return;
     }
-    if (!CurrentDistance || !CurrentPickedUp || !CurrentAlt || !velocity || !currentTankLoad || !CurrentTankLoadMax ||
-        !TotalPoints || !currentNextTarget) {
+    if (!CurrentDistance || !CurrentPickedUp || !CurrentAlt || !velocity || !currentTankLoad ||
+        !CurrentTankLoadMax || !TotalPoints || !currentNextTarget) {
         Log::error("IngameUIManager: the player lacks a run variable; the HUD shows nothing");
         return;
     }
@@ -220,7 +219,8 @@ void IngameUIManager::onDestroy() {
 void IngameUIManager::setText(Text* label, const char* text, std::size_t length) {
     if (!label) return;
     // assign() keeps the string's storage: once it has held the longest text, nothing allocates.
-    if (label->text.size() != length || std::memcmp(label->text.data(), text, length) != 0) label->text.assign(text, length);
+    if (label->text.size() != length || std::memcmp(label->text.data(), text, length) != 0)
+        label->text.assign(text, length);
 }
 
 void IngameUIManager::setShort(Text* label, float value, const char* suffix) {
@@ -254,7 +254,8 @@ void IngameUIManager::updateTankLoad(const std::string&) {
     }
     char buf[32];
     const int n = std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(load));
-    setText(TankCapacity.get(), buf, n > 0 ? std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1) : 0);
+    setText(TankCapacity.get(), buf,
+            n > 0 ? std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1) : 0);
 }
 
 void IngameUIManager::PickupUpdate(const std::string&) {
@@ -291,7 +292,8 @@ void IngameUIManager::updateDistance(const std::string&) {
     if (!CurrentDistance) return;
     const float d = CurrentDistance->value();
     char buf[48];
-    std::size_t n = d < 1000 ? StaticUtils::formatFixed(d, 0, buf, 32) : StaticUtils::formatFixed(d / 1000.0, 2, buf, 32);
+    std::size_t n =
+        d < 1000 ? StaticUtils::formatFixed(d, 0, buf, 32) : StaticUtils::formatFixed(d / 1000.0, 2, buf, 32);
     const char* unit = d < 1000 ? " Mt." : " KM.";
     std::memcpy(buf + n, unit, 4);
     setText(Distance.get(), buf, n + 4);
@@ -313,7 +315,8 @@ void IngameUIManager::VelocityUpdate(const std::string&) {
     const float speed = velocity->value();
     GameObject* rocket = player ? player->getMainObject() : nullptr;
     Rigidbody* body = rocket ? rocket->getComponent<Rigidbody>() : nullptr;
-    if (Flicker* prompt = TapToBegin.get(); prompt && prompt->flickering && body && body->useGravity) prompt->stop(false);
+    if (Flicker* prompt = TapToBegin.get(); prompt && prompt->flickering && body && body->useGravity)
+        prompt->stop(false);
     if (speed > 10)
         if (Camera* cam = Camera::main())
             if (auto* follow = cam->getComponent<CameraFollowTest>()) follow->SpeedShake(speed);
@@ -324,7 +327,8 @@ void IngameUIManager::VelocityUpdate(const std::string&) {
     const bool demo = m_gameManager && m_gameManager->modeDemo;
     if (speed < 1 && tank < 1 && !end && !demo) {
         if (EndGameDistanceRecord && EndGameDistanceRecord->value() > 0) {
-            if (ParticleSystem* fx = Celebration ? ParticlesManager::GetParticleInstance(Celebration.get()) : nullptr) {
+            if (ParticleSystem* fx =
+                    Celebration ? ParticlesManager::GetParticleInstance(Celebration.get()) : nullptr) {
                 if (!fx->transform().parent())
                     if (Camera* cam = Camera::main()) {
                         const Vec3 at = fx->transform().position();
@@ -354,8 +358,10 @@ void IngameUIManager::update() {
     if (!currentTankLoad || !CurrentTankLoadMax) return;
     const float load = currentTankLoad->value(), max = CurrentTankLoadMax->value();
     const float w = std::min(2 * Time::deltaTime(), 1.0f);
-    if (load * 4 < max) gauge->color = lerp(gauge->color, kRed, w);
-    else if (load * 2 < max) gauge->color = lerp(gauge->color, kOrange, w);
+    if (load * 4 < max)
+        gauge->color = lerp(gauge->color, kRed, w);
+    else if (load * 2 < max)
+        gauge->color = lerp(gauge->color, kOrange, w);
 }
 
 void IngameUIManager::lateUpdate() {
@@ -378,8 +384,12 @@ void IngameUIManager::showVideo(const char* analyticsEvent) {
     if (AnalyticsService* a = e.service<AnalyticsService>()) a->customEvent(analyticsEvent);
 }
 
-void IngameUIManager::collect() { showVideo("Rewarded_EndGameMenu"); }
-void IngameUIManager::Now2X() { showVideo("Rewarded_2XNow"); }
+void IngameUIManager::collect() {
+    showVideo("Rewarded_EndGameMenu");
+}
+void IngameUIManager::Now2X() {
+    showVideo("Rewarded_2XNow");
+}
 
 void IngameUIManager::Now2X_ResulsHandler(ShowResult result) {
     if (result != ShowResult::Finished) {
@@ -390,7 +400,8 @@ void IngameUIManager::Now2X_ResulsHandler(ShowResult result) {
     if (GameObject* offer = now2x.get()) offer->setActive(false);
     end = true;
     speedUp = true;
-    if (AnalyticsService* a = Engine::get().service<AnalyticsService>()) a->customEvent("Rewarded_2X_Completed");
+    if (AnalyticsService* a = Engine::get().service<AnalyticsService>())
+        a->customEvent("Rewarded_2X_Completed");
     startRoutine(prizeCheck());
 }
 
@@ -416,7 +427,8 @@ Routine IngameUIManager::prizeCheck() {
         ++m_prizePanels;
         m_settlement.prizePanelShown = m_prizePanels;
     }
-    while (prizeCheckPrp) co_await waitSeconds(kPoll);
+    while (prizeCheckPrp)
+        co_await waitSeconds(kPoll);
 
     GameObject* panel = CollectPanel.get();
     if (!panel) {
@@ -433,9 +445,12 @@ Routine IngameUIManager::prizeCheck() {
             AdService* ads = Engine::get().service<AdService>();
             b->interactable = ads && ads->isReady("rewardedVideo");
         }
-    if (CurrentPickedUp && CurrentPickedUp->value() > 0) co_await waitFor(pay(CurrentPickedUp.get(), kGreen, "Picked Up"));
-    if (EndGameDistanceRecord->value() > 0) co_await waitFor(pay(EndGameDistanceRecord.get(), kGreen, "Dist. Record"));
-    if (EndGameVelocityRecord->value() > 0) co_await waitFor(pay(EndGameVelocityRecord.get(), kGreen, "Speed. Record"));
+    if (CurrentPickedUp && CurrentPickedUp->value() > 0)
+        co_await waitFor(pay(CurrentPickedUp.get(), kGreen, "Picked Up"));
+    if (EndGameDistanceRecord->value() > 0)
+        co_await waitFor(pay(EndGameDistanceRecord.get(), kGreen, "Dist. Record"));
+    if (EndGameVelocityRecord->value() > 0)
+        co_await waitFor(pay(EndGameVelocityRecord.get(), kGreen, "Speed. Record"));
 
     if (speedUp) {
         EndGameTotal->setValue(2 * EndGameTotal->value());
@@ -496,7 +511,8 @@ Routine IngameUIManager::nextScene() {
         co_return;
     }
     tween->TweenOut();
-    while (tween && !tween->outComplete) co_await waitSeconds(kPoll);
+    while (tween && !tween->outComplete)
+        co_await waitSeconds(kPoll);
     Engine::get().loadScene("StartMenuScene");
 }
 

@@ -64,7 +64,7 @@ class IngameUIManager : public Component {
     Ref<GameObject> LootPanelPrefab;  // template
     Ref<GameObject> prizeCheckPrp;
     Ref<GameObject> LootPanelObj;
-    Ref<GameObject> maincanvas; // the first child of the HUD's object
+    Ref<GameObject> maincanvas;      // the first child of the HUD's object
     Ref<ParticleSystem> Celebration; // effect template
     Ref<AnimatedImage> TankExplosionSprite;
     Ref<AnimatedImage> ObjectiveStars;
@@ -119,7 +119,7 @@ class IngameUIManager : public Component {
     };
     const Settlement& settlement() const { return m_settlement; }
 
-private:
+  private:
     void showVideo(const char* analyticsEvent);
     Routine pay(FloatAlarmingVariable* source, const Color& tint, const char* title);
     void setText(Text* label, const char* text, std::size_t length);

@@ -30,8 +30,8 @@ void LootPanel::visitFields(FieldVisitor& v) {
     field(v, "speedUp", speedUp);
 }
 
-void LootPanel::go(FloatVariable* source, FloatVariable* target, const Color& TitleColor, const std::string& lootTitle,
-                   bool destroyWhenDone, bool speedup) {
+void LootPanel::go(FloatVariable* source, FloatVariable* target, const Color& TitleColor,
+                   const std::string& lootTitle, bool destroyWhenDone, bool speedup) {
     speedUp = speedup;
     loot = source;
     lout = target;

@@ -40,7 +40,7 @@ class LootPanel : public Component {
     // Payout steps taken (the fast rest counts as one).
     int steps() const { return m_steps; }
 
-private:
+  private:
     void showLoot();
     float m_paid = 0;
     int m_steps = 0;

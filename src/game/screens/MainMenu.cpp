@@ -78,7 +78,9 @@ void MainMenu::onDestroy() {
     }
 }
 
-void MainMenu::parameterUpdate(const std::string&) { drawTexts(); }
+void MainMenu::parameterUpdate(const std::string&) {
+    drawTexts();
+}
 
 void MainMenu::drawTexts() {
     if (Text* t = MoneyText.get(); t && totalPoints) t->text = screens::fixed(totalPoints->value(), 0);
@@ -99,7 +101,8 @@ nlohmann::json MainMenu::report() const {
     out["money"] = money ? nlohmann::json(money->text) : nlohmann::json(nullptr);
     std::string glow = "none";
     if (Engine* e = Engine::instance())
-        if (const AttributesViewerCallButton* b = e->findObjectOfType<AttributesViewerCallButton>()) glow = b->glowName();
+        if (const AttributesViewerCallButton* b = e->findObjectOfType<AttributesViewerCallButton>())
+            glow = b->glowName();
     out["upgradeGlow"] = glow;
     std::string open = "none";
     if (GameObject* list = AttributesViewerCallButton::ListViewerInstance.get(); list && !list->destroyed())
@@ -114,7 +117,8 @@ void MenuScenery::keepStill() {
     GameObject* rocket = findPlayerObject();
     if (!rocket || m_stilled == rocket) return;
     m_stilled = rocket;
-    if (PlayerControlsTest* controls = rocket->getComponent<PlayerControlsTest>(); controls && controls->enabled())
+    if (PlayerControlsTest* controls = rocket->getComponent<PlayerControlsTest>();
+        controls && controls->enabled())
         controls->setEnabled(false);
 }
 

@@ -46,7 +46,7 @@ class MainMenu : public Component {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     void drawTexts();
     FloatAlarmingVariable* m_subscribed = nullptr;
     int m_reportHandle = 0;
@@ -60,7 +60,7 @@ class MenuScenery : public Component {
     void start() override { keepStill(); }
     void lateUpdate() override { keepStill(); }
 
-private:
+  private:
     void keepStill();
     Ref<GameObject> m_stilled; // the rocket whose controls are off
 };

@@ -9,7 +9,7 @@
 namespace booster {
 
 class NameEvent {
-public:
+  public:
     using Fn = std::function<void(const std::string&)>;
 
     // Returns an id for remove().
@@ -32,7 +32,7 @@ public:
             if (s.second) s.second(name);
     }
 
-private:
+  private:
     std::vector<std::pair<int, Fn>> m_subscribers;
     int m_next = 0;
 };

@@ -33,7 +33,8 @@ void NewPropPanel::awake() {
     GM = master ? master->gameMaster.get() : nullptr;
     auto* p = GM ? dynamic_cast<ZepBooster*>(GM->player.get()) : nullptr;
     if (!p) {
-        Log::error("NewPropPanel: no Master whose game manager's player is a ZepBooster; the panel stays empty");
+        Log::error(
+            "NewPropPanel: no Master whose game manager's player is a ZepBooster; the panel stays empty");
         return;
     }
     player = p;
@@ -42,7 +43,8 @@ void NewPropPanel::awake() {
         std::vector<Button*> buttons;
         gameObject().getComponentsInChildren<Button>(buttons, true);
         m_buttons.assign(buttons.begin(), buttons.end());
-        for (Button* b : buttons) b->interactable = false;
+        for (Button* b : buttons)
+            b->interactable = false;
     } else {
         m_ready = true;
     }
@@ -78,11 +80,14 @@ Routine NewPropPanel::DestroyMe() {
     Ref<TweenInOut> tween(getComponent<TweenInOut>());
     if (tween) {
         tween->TweenOut();
-        while (tween && !tween->outComplete) co_await waitSeconds(0.1f);
+        while (tween && !tween->outComplete)
+            co_await waitSeconds(0.1f);
     }
     Engine::get().destroy(&gameObject());
 }
 
-void TipPanel::Destroy() { Engine::get().destroy(&gameObject()); }
+void TipPanel::Destroy() {
+    Engine::get().destroy(&gameObject());
+}
 
 } // namespace booster

@@ -32,7 +32,7 @@ class NewPropPanel : public Component {
     void getAndGo();
     Routine DestroyMe();
 
-private:
+  private:
     bool m_taken = false; // one prize per panel, however often its buttons are pressed
     bool m_ready = false;
     std::vector<Ref<Button>> m_buttons; // held off while the panel grows

@@ -22,8 +22,12 @@ BOOSTER_METHOD(PauseMenu, backToMenu)
 BOOSTER_METHOD(PauseMenu, quitGame)
 BOOSTER_METHOD(PauseMenu, back)
 
-PausePanel* PauseMenu::openPanel() const { return m_panel.get(); }
-SettingsPanel* PauseMenu::openSettingsPanel() const { return m_settings.get(); }
+PausePanel* PauseMenu::openPanel() const {
+    return m_panel.get();
+}
+SettingsPanel* PauseMenu::openSettingsPanel() const {
+    return m_settings.get();
+}
 
 bool PauseMenu::runOver() const {
     const IngameUIManager* hud = Engine::get().findObjectOfType<IngameUIManager>();
@@ -88,16 +92,21 @@ void PauseMenu::pause() {
     // The press being held would otherwise boost on its release after the pause.
     std::vector<PlayerControlsTest*> controls;
     e.findObjectsOfType(controls);
-    for (PlayerControlsTest* c : controls) c->cancelAim();
+    for (PlayerControlsTest* c : controls)
+        c->cancelAim();
     if (!m_panel) m_panel = open(pausePanel.get());
     if (PausePanel* p = m_panel.get(); p && runOver()) p->offerMenu(false);
 }
 
-void PauseMenu::resume() { closePanel(); }
+void PauseMenu::resume() {
+    closePanel();
+}
 
 void PauseMenu::togglePause() {
-    if (m_paused) resume();
-    else pause();
+    if (m_paused)
+        resume();
+    else
+        pause();
 }
 
 void PauseMenu::closePanel() {
@@ -139,7 +148,9 @@ void PauseMenu::backToMenu() {
     Engine::get().loadScene(menuScene);
 }
 
-void PauseMenu::quitGame() { Engine::get().quit(); }
+void PauseMenu::quitGame() {
+    Engine::get().quit();
+}
 
 void PauseMenu::back() {
     if (m_settings) {
@@ -147,9 +158,12 @@ void PauseMenu::back() {
         return;
     }
     if (PausePanel* p = m_panel.get(); p && p->back()) return;
-    if (pausesGame) togglePause();
-    else if (m_panel) closePanel();
-    else askQuit();
+    if (pausesGame)
+        togglePause();
+    else if (m_panel)
+        closePanel();
+    else
+        askQuit();
 }
 
 } // namespace booster

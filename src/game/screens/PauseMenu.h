@@ -42,7 +42,7 @@ class PauseMenu : public Component {
     void closePanel(); // the open pause or quit panel; resumes the game when it was paused
     void backToMenu(); // ends the run without settlement
     void quitGame();
-    void back();       // what the Back key does here
+    void back(); // what the Back key does here
 
     bool isPaused() const { return m_paused; }
     // The run has ended and its settlement is under way: leaving through the pause panel would
@@ -51,7 +51,7 @@ class PauseMenu : public Component {
     PausePanel* openPanel() const;
     SettingsPanel* openSettingsPanel() const;
 
-private:
+  private:
     void appEvent(int e);
     PausePanel* open(GameObject* templ);
 

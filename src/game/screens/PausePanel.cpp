@@ -69,8 +69,10 @@ void PausePanel::quit() {
 }
 
 void PausePanel::close() {
-    if (PauseMenu* m = menu.get()) m->closePanel();
-    else Engine::get().destroy(&gameObject());
+    if (PauseMenu* m = menu.get())
+        m->closePanel();
+    else
+        Engine::get().destroy(&gameObject());
 }
 
 } // namespace booster

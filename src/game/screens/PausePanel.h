@@ -12,8 +12,8 @@ class PauseMenu;
 class PausePanel : public Component {
     BOOSTER_KIND(PausePanel, Component)
 
-    Ref<GameObject> buttons; // the panel's main buttons
-    Ref<GameObject> confirm; // the question before leaving the run; hidden until asked
+    Ref<GameObject> buttons;    // the panel's main buttons
+    Ref<GameObject> confirm;    // the question before leaving the run; hidden until asked
     Ref<GameObject> menuButton; // "back to the menu"; hidden once the run is over
 
     void visitFields(FieldVisitor& v) override;

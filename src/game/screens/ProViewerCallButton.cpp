@@ -85,8 +85,10 @@ void ProViewerCallButton::onClick() {
         if (ProViewerCallButton* b = self.get()) b->onSelectedChanged(name);
     });
     const Image* own = getComponent<Image>();
-    if (sendColor && own) panel->CallPropViewer(PropType, ListButtonPrefab.get(), own->color);
-    else panel->CallPropViewer(PropType, ListButtonPrefab.get());
+    if (sendColor && own)
+        panel->CallPropViewer(PropType, ListButtonPrefab.get(), own->color);
+    else
+        panel->CallPropViewer(PropType, ListButtonPrefab.get());
 }
 
 void ProViewerCallButton::onSelectedChanged(const std::string& name) {

@@ -24,8 +24,8 @@ class ProViewerCallButton : public Component {
     Ref<GameObject> ListButtonPrefab; // the entry template
     Ref<Image> propImage;
     const Kind* PropType = nullptr;
-    Ref<PropBase> prop;             // authored: any prop of the kind; then the selected one
-    Ref<GameObject> PropSelector;   // the chooser template
+    Ref<PropBase> prop;           // authored: any prop of the kind; then the selected one
+    Ref<GameObject> PropSelector; // the chooser template
     static inline Ref<GameObject> PropSelectorInstance;
     bool UpdateImage = true;
     bool sendColor = false;

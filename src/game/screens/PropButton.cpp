@@ -27,7 +27,9 @@ Button* PropButton::getButton() {
     return button.get();
 }
 
-std::string PropButton::getName() { return gameObject().name(); }
+std::string PropButton::getName() {
+    return gameObject().name();
+}
 
 void PropButton::setButtonClient(const std::string& ClientName, PlayerMaster* p) {
     Button* b = getButton();
@@ -64,7 +66,8 @@ void PropButtonAnimated::setButtonClient(const std::string& ClientName, PlayerMa
     PropButton::setButtonClient(ClientName, p);
     animatingImages.clear();
     if (PropBase* mine = prop.get())
-        for (const auto& frame : mine->animatingVisuals) animatingImages.emplace_back(frame.as<Sprite>());
+        for (const auto& frame : mine->animatingVisuals)
+            animatingImages.emplace_back(frame.as<Sprite>());
 }
 
 void PropButtonAnimated::update() {

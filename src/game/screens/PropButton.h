@@ -31,7 +31,7 @@ class PropButton : public ListButton {
 
     void visitFields(FieldVisitor& v) override;
 
-protected:
+  protected:
     Button* getButton();
 };
 

@@ -29,7 +29,7 @@ class RunLabel : public Component {
     // The text for a value, e.g. "1.2K M".
     std::string format(float value) const;
 
-private:
+  private:
     void refresh();
     void onChange(const std::string&) { m_dirty = true; }
     FloatAlarmingVariable* m_subscribed = nullptr;

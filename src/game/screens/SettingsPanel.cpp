@@ -28,7 +28,9 @@ ScreenService* screen() {
     ScreenService* s = Engine::get().service<ScreenService>();
     return s && s->canSwitchFullscreen() ? s : nullptr;
 }
-const char* onOff(bool on) { return on ? "ON" : "OFF"; }
+const char* onOff(bool on) {
+    return on ? "ON" : "OFF";
+}
 } // namespace
 
 void SettingsPanel::visitFields(FieldVisitor& v) {
@@ -59,8 +61,10 @@ void SettingsPanel::refresh() {
     const GameSettings* g = GameSettings::current();
     const GameSettings defaults;
     const GameSettings& s = g ? *g : defaults;
-    if (Text* t = musicMuteText.get()) t->text = std::string("MUSIC ") + (o && o->isMusicMute ? "MUTED" : "ON");
-    if (Text* t = effectsMuteText.get()) t->text = std::string("EFFECTS ") + (o && o->isSFXMute ? "MUTED" : "ON");
+    if (Text* t = musicMuteText.get())
+        t->text = std::string("MUSIC ") + (o && o->isMusicMute ? "MUTED" : "ON");
+    if (Text* t = effectsMuteText.get())
+        t->text = std::string("EFFECTS ") + (o && o->isSFXMute ? "MUTED" : "ON");
     if (Text* t = vibrationText.get()) t->text = std::string("VIBRATION ") + onOff(s.vibration);
     if (Text* t = shakeText.get()) t->text = std::string("CAMERA SHAKE ") + onOff(s.cameraShake);
     if (Text* t = ghostText.get()) t->text = std::string("RECORD GHOST ") + onOff(s.ghost);

@@ -1,8 +1,8 @@
 #pragma once
 // The settings panel (a template opened from the menu and from the pause panel): music and effects
 // volume with their mute switches (SoundOptions, kept in the save file), vibration, camera shake,
-// the record run's ghost and full screen (GameSettings, kept in the settings file, written when the panel closes).
-// Turning vibration off also stops a pattern that is playing. The full-screen row shows only where
+// the record run's ghost and full screen (GameSettings, kept in the settings file, written when the panel
+// closes). Turning vibration off also stops a pattern that is playing. The full-screen row shows only where
 // the screen can switch (the desktop window).
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -38,7 +38,7 @@ class SettingsPanel : public Component {
 
     Ref<PauseMenu> menu; // set by the PauseMenu that opened it
 
-private:
+  private:
     void refresh();
 };
 

@@ -20,19 +20,21 @@ namespace booster {
 BOOSTER_DEFINE_KIND(SlidingListViewer)
 BOOSTER_METHOD(SlidingListViewer, onSelectionApplied)
 
-void gatherListEntries(const PlayerMaster* player, const Kind* type, ObjectList& available, ObjectList& unavailable,
-                       ObjectList& all) {
+void gatherListEntries(const PlayerMaster* player, const Kind* type, ObjectList& available,
+                       ObjectList& unavailable, ObjectList& all) {
     available.clear();
     unavailable.clear();
     all.clear();
     if (!player || !type) return;
     if (StaticUtils::IsSubclassOfRawGeneric(&PropBase::staticKind(), type)) {
         const std::vector<PropBase*> earned = player->getEarnedPropsOfType(*type);
-        for (PropBase* p : earned) available.push_back(p);
+        for (PropBase* p : earned)
+            available.push_back(p);
         for (PropBase* p : player->getPropsOfType(*type))
             if (std::find(earned.begin(), earned.end(), p) == earned.end()) unavailable.push_back(p);
     } else if (StaticUtils::IsSubclassOfRawGeneric(&Upgradableproperty::staticKind(), type)) {
-        for (Upgradableproperty* a : player->getUpgradables()) available.push_back(a);
+        for (Upgradableproperty* a : player->getUpgradables())
+            available.push_back(a);
     }
     all = available;
     all.insert(all.end(), unavailable.begin(), unavailable.end());
@@ -48,9 +50,12 @@ void SlidingListViewer::visitFields(FieldVisitor& v) {
     field(v, "HorizontalSpacePercentage", HorizontalSpacePercentage);
 }
 
-void SlidingListViewer::awake() { player = findScenePlayer(); }
+void SlidingListViewer::awake() {
+    player = findScenePlayer();
+}
 
-void SlidingListViewer::CallPropViewer(const Kind* ListObjectType, GameObject* prefab, MaterialContainer* matcontainer) {
+void SlidingListViewer::CallPropViewer(const Kind* ListObjectType, GameObject* prefab,
+                                       MaterialContainer* matcontainer) {
     mats = matcontainer;
     if (!instance) instance = &gameObject();
     ListedObjectType = ListObjectType;
@@ -60,7 +65,9 @@ void SlidingListViewer::CallPropViewer(const Kind* ListObjectType, GameObject* p
     gatherListEntries(player.get(), ListedObjectType, ItemsAvailable, itemsUnavailable, ItemsAll);
     ButtonCount = static_cast<int>(ItemsAll.size());
     if (!container || !prefab || ItemPerRow <= 0) {
-        if (ButtonCount > 0) Log::error(gameObject().name() + ": a list window needs a container, a button template and ItemPerRow above 0");
+        if (ButtonCount > 0)
+            Log::error(gameObject().name() +
+                       ": a list window needs a container, a button template and ItemPerRow above 0");
         return;
     }
     sizeWindow();
@@ -113,7 +120,8 @@ void SlidingListViewer::createButtons() {
                 if (SlidingListViewer* w = self.get()) w->onItemClick(n);
             });
             if (Button* b = clone->getComponent<Button>())
-                b->interactable = std::find(ItemsAvailable.begin(), ItemsAvailable.end(), entry) != ItemsAvailable.end();
+                b->interactable =
+                    std::find(ItemsAvailable.begin(), ItemsAvailable.end(), entry) != ItemsAvailable.end();
             lb->renderButton(entry->name());
         }
         if (RectTransform* r = clone->getComponent<RectTransform>()) {
@@ -122,7 +130,8 @@ void SlidingListViewer::createButtons() {
             Vec2 lowerLeft;
             if (wtype == WindowScrollType::Horizontal) {
                 const int column = n / ItemPerRow, row = n % ItemPerRow;
-                lowerLeft = {0.5f * spaceH * static_cast<float>(n + 1) + buttonWidth * static_cast<float>(column) - 0.5f * W,
+                lowerLeft = {0.5f * spaceH * static_cast<float>(n + 1) +
+                                 buttonWidth * static_cast<float>(column) - 0.5f * W,
                              -0.5f * H - buttonheight * static_cast<float>(row)};
             } else {
                 const int column = n % ItemPerRow, row = n / ItemPerRow;
@@ -142,7 +151,9 @@ void SlidingListViewer::onItemClick(const std::string& name) {
     if (singleClick) onSelectedItemChanged.raise(name);
 }
 
-void SlidingListViewer::onSelectionApplied() { onSelectedItemChanged.raise(selectedItemName); }
+void SlidingListViewer::onSelectionApplied() {
+    onSelectedItemChanged.raise(selectedItemName);
+}
 
 void SlidingListViewer::onDestroy() {
     Engine& e = Engine::get();

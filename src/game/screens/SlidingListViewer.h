@@ -58,13 +58,14 @@ class SlidingListViewer : public Component {
     void awake() override;
     void onDestroy() override;
 
-    void CallPropViewer(const Kind* ListObjectType, GameObject* ListButtonPrefab, MaterialContainer* matcontainer);
+    void CallPropViewer(const Kind* ListObjectType, GameObject* ListButtonPrefab,
+                        MaterialContainer* matcontainer);
     void onItemClick(const std::string& selectedItemName);
     void onSelectionApplied();
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     void sizeWindow();
     void createButtons();
     std::vector<int> m_subscriptions; // parallel to CurrentButtons

@@ -27,7 +27,9 @@ void SlidingPanel::visitFields(FieldVisitor& v) {
     field(v, "ViewMatrix", ViewMatrix);
 }
 
-void SlidingPanel::awake() { player = findScenePlayer(); }
+void SlidingPanel::awake() {
+    player = findScenePlayer();
+}
 
 void SlidingPanel::CallPropViewer(const Kind* type, GameObject* prefab, const Color& color) {
     if (Image* bg = BGImage.get()) bg->color = Color(color.r, color.g, color.b, bg->color.a);
@@ -35,7 +37,8 @@ void SlidingPanel::CallPropViewer(const Kind* type, GameObject* prefab, const Co
 }
 
 Vec2 SlidingPanel::getButtonCenterPoint(Vec2 index) const {
-    return {CellWidth * (index.x + 0.5f) - 0.5f * scrollwidth, 0.5f * scrollHeight - CellHeight * (index.y + 0.5f)};
+    return {CellWidth * (index.x + 0.5f) - 0.5f * scrollwidth,
+            0.5f * scrollHeight - CellHeight * (index.y + 0.5f)};
 }
 
 Vec2 SlidingPanel::getButtonSize(float aspect) {
@@ -90,7 +93,8 @@ void SlidingPanel::CallPropViewer(const Kind* type, GameObject* prefab) {
                 if (SlidingPanel* p = self.get()) p->onItemClick(name);
             });
             if (Button* b = clone->getComponent<Button>())
-                b->interactable = std::find(ItemsAvailable.begin(), ItemsAvailable.end(), entry) != ItemsAvailable.end();
+                b->interactable =
+                    std::find(ItemsAvailable.begin(), ItemsAvailable.end(), entry) != ItemsAvailable.end();
             lb->renderButton(entry->name());
         }
         if (RectTransform* r = clone->getComponent<RectTransform>()) {
@@ -107,7 +111,8 @@ void SlidingPanel::CallPropViewer(const Kind* type, GameObject* prefab) {
         }
         CurrentButtons.push_back(clone);
     }
-    if (ScrollRect* scroll = gameObject().getComponentInChildren<ScrollRect>()) scroll->setNormalizedPosition({0, 1});
+    if (ScrollRect* scroll = gameObject().getComponentInChildren<ScrollRect>())
+        scroll->setNormalizedPosition({0, 1});
 }
 
 void SlidingPanel::onItemClick(const std::string& name) {

@@ -27,14 +27,18 @@ void BlockPoolController::visitFields(FieldVisitor& v) {
     field(v, "nowhere", nowhere);
 }
 
-PoolManager* BlockPoolController::manager() const { return poolManager.get(); }
+PoolManager* BlockPoolController::manager() const {
+    return poolManager.get();
+}
 
 void BlockPoolController::setManager(PoolManager* m, const std::string& name) {
     poolManager = m;
     PoolName = name;
 }
 
-void BlockPoolController::clear() { transform().setLocalPosition(nowhere); }
+void BlockPoolController::clear() {
+    transform().setLocalPosition(nowhere);
+}
 
 PoolObject* BlockPoolController::createClone() {
     BarrierBlockHolder* holder = blockHolder.get();
@@ -48,11 +52,14 @@ void BlockPoolController::setParkTheme(PropBase* park) {
     Park = dynamic_cast<ParkTheme*>(park);
     ParkTheme* theme = parkTheme();
     if (!theme) return;
-    if (GameObject* templ = theme->impactParticles.get()) ParticlesManager::prewarm(templ->getComponent<ParticleSystem>());
+    if (GameObject* templ = theme->impactParticles.get())
+        ParticlesManager::prewarm(templ->getComponent<ParticleSystem>());
     if (theme->impactSound.get() && !getComponent<AudioSource>()) gameObject().addComponent<AudioSource>();
 }
 
-ParkTheme* BlockPoolController::parkTheme() const { return dynamic_cast<ParkTheme*>(Park.get()); }
+ParkTheme* BlockPoolController::parkTheme() const {
+    return dynamic_cast<ParkTheme*>(Park.get());
+}
 
 void BlockPoolController::onCollisionEnter(const Collision& collision) {
     impactReaction(glm::length(collision.relativeVelocity), collision.point, collision.normal);
@@ -63,7 +70,8 @@ void BlockPoolController::impactReaction(float v, const Vec3& contactPoint, cons
     ParkTheme* theme = parkTheme();
     if (!theme) return;
     if (GameObject* templ = theme->impactParticles.get())
-        if (ParticleSystem* fx = ParticlesManager::GetParticleInstance(templ->getComponent<ParticleSystem>())) {
+        if (ParticleSystem* fx =
+                ParticlesManager::GetParticleInstance(templ->getComponent<ParticleSystem>())) {
             Transform& t = fx->transform();
             t.setPosition(contactPoint);
             // Looks at the point whose coordinates are the normal, not along the normal.

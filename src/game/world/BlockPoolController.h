@@ -43,7 +43,7 @@ class BlockPoolController : public Component, public PoolObject {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     Ref<PoolManager> poolManager;
     Ref<PropBase> Park;
 };

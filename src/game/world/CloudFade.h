@@ -26,7 +26,7 @@ class CloudFade : public Component {
     void lateUpdate() override;
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     std::vector<MeshRenderer*> m_renderers; // the cloud's own, found once: a cloud's parts never change
     Ref<Camera> m_camera;
     float m_alpha = -1;

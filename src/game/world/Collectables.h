@@ -41,7 +41,7 @@ class CollectableBase : public Asset {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     float multiplier = 1;
 };
 
@@ -92,7 +92,7 @@ class Collectablebehaviour : public Component, public PoolObject {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     void setShown(bool shown, bool touchable);
     Ref<Collider> m_collider;
     bool m_handedOut = false; // pulled and not yet returned

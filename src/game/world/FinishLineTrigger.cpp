@@ -25,7 +25,8 @@ const std::string kMessageKind = "FlickerMessage", kMessage = "OBJECTIVE COMPLET
 } // namespace
 
 void FinishLineTrigger::awake() {
-    if (GameObject* templ = CelebratePrefab.get()) ParticlesManager::prewarm(templ->getComponent<ParticleSystem>());
+    if (GameObject* templ = CelebratePrefab.get())
+        ParticlesManager::prewarm(templ->getComponent<ParticleSystem>());
 }
 
 void FinishLineTrigger::start() {

@@ -17,7 +17,7 @@ class LaunchPadView : public Component {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     Ref<GameObject> m_pad;
 };
 

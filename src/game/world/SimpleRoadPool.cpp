@@ -58,7 +58,8 @@ void SimpleRoadPool::generate_Road() {
     }
     // Authored data decides the reach; a runaway value must not build without end.
     const int sight = std::min(sightBlocks, kMaxSightBlocks);
-    while (lastZ - playerZ() < blockSize * static_cast<float>(sight)) liveParts.push_back(addBlock());
+    while (lastZ - playerZ() < blockSize * static_cast<float>(sight))
+        liveParts.push_back(addBlock());
     destroyOldies();
 }
 

@@ -34,7 +34,7 @@ class SimpleRoadPool : public Component {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     float playerZ() const;
     float lastZ = 0;
     float blockSize = 30;

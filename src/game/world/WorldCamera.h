@@ -7,7 +7,7 @@ namespace booster {
 // What the park needs from the main camera's follow component: the on-demand shake (impacts) and
 // moving back with the world on a pull-back. The camera follow component implements it.
 class WorldCamera : public CameraShakeTarget {
-public:
+  public:
     // Camera and its smoothed position move back by `amount` along z; x and y stay.
     virtual void pullBack(float amount) = 0;
 };
@@ -19,10 +19,10 @@ WorldCamera* mainWorldCamera();
 // A kept link to the main camera's follow component: searches only when the one it found is gone,
 // so that a pull-back does not walk the scene.
 class WorldCameraLink {
-public:
+  public:
     WorldCamera* get();
 
-private:
+  private:
     Ref<Object> m_object;
     WorldCamera* m_camera = nullptr;
 };

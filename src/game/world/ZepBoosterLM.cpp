@@ -58,9 +58,13 @@ void ZepBoosterLM::visitFields(FieldVisitor& v) {
     field(v, "vector3Temp", vector3Temp);
 }
 
-PoolManager* ZepBoosterLM::pools() const { return poolManager.as<PoolManager>(); }
+PoolManager* ZepBoosterLM::pools() const {
+    return poolManager.as<PoolManager>();
+}
 
-ZepBooster* ZepBoosterLM::boosterPlayer() const { return dynamic_cast<ZepBooster*>(player.get()); }
+ZepBooster* ZepBoosterLM::boosterPlayer() const {
+    return dynamic_cast<ZepBooster*>(player.get());
+}
 
 GameObject* ZepBoosterLM::boosterObject() const {
     PlayerMaster* p = player.get();
@@ -69,12 +73,14 @@ GameObject* ZepBoosterLM::boosterObject() const {
 
 void ZepBoosterLM::onEnable() {
     vector3Temp = Vec3(0, 0, 0);
-    if (FloatAlarmingVariable* d = distanceTravelled.get()) d->subscribe(this, &ZepBoosterLM::DistanceChanged);
+    if (FloatAlarmingVariable* d = distanceTravelled.get())
+        d->subscribe(this, &ZepBoosterLM::DistanceChanged);
     m_reportHandle = ReportSections::of(Engine::get()).add("run", [this] { return runReport(); });
 }
 
 void ZepBoosterLM::onDestroy() {
-    if (FloatAlarmingVariable* d = distanceTravelled.get()) d->unsubscribe(this, &ZepBoosterLM::DistanceChanged);
+    if (FloatAlarmingVariable* d = distanceTravelled.get())
+        d->unsubscribe(this, &ZepBoosterLM::DistanceChanged);
     // A report written after shut-down gets the final state, not a reference to this asset.
     if (m_reportHandle) {
         nlohmann::json last = runReport();
@@ -106,10 +112,13 @@ void ZepBoosterLM::loadLevel() {
 bool ZepBoosterLM::tuningUsable() const {
     // Authored numbers; values that would build without end or never advance are refused.
     constexpr int kMaxCount = 100000;
-    const int counts[] = {SideBlockPoolSize, CenterBlockPoolSize, HorizontalBlockCount, DeptBlockCount, minBlocksBack};
+    const int counts[] = {SideBlockPoolSize, CenterBlockPoolSize, HorizontalBlockCount, DeptBlockCount,
+                          minBlocksBack};
     bool ok = std::isfinite(BlockWidth) && BlockWidth > 0 && std::isfinite(ZStartPoint);
-    for (int c : counts) ok = ok && c >= 0 && c <= kMaxCount;
-    if (!ok) Log::error("ZepBoosterLM: unusable level tuning (BlockWidth must be above 0, counts 0 to 100000)");
+    for (int c : counts)
+        ok = ok && c >= 0 && c <= kMaxCount;
+    if (!ok)
+        Log::error("ZepBoosterLM: unusable level tuning (BlockWidth must be above 0, counts 0 to 100000)");
     return ok;
 }
 
@@ -140,7 +149,8 @@ void ZepBoosterLM::createPools() {
     const Vec3 origin(0, 0, 0);
     for (int i = 0; i < SideBlockPoolSize; ++i) {
         if (auto* h = dynamic_cast<BarrierBlockHolder*>(pick(theme->sideBlocks, i))) {
-            pm->AddPool(kSideBlocks, h->CreateStaticObject(nullptr, origin)->getComponent<BlockPoolController>());
+            pm->AddPool(kSideBlocks,
+                        h->CreateStaticObject(nullptr, origin)->getComponent<BlockPoolController>());
             pm->shufflePool(kSideBlocks);
         }
     }
@@ -151,15 +161,18 @@ void ZepBoosterLM::createPools() {
             pm->AddPool(kCenterBlocks, ctl);
         }
         if (auto* c = dynamic_cast<CollectableBase*>(pick(theme->levelCollectables, i)))
-            pm->AddPool(kCollectables, c->createObject(nullptr, origin)->getComponent<Collectablebehaviour>());
+            pm->AddPool(kCollectables,
+                        c->createObject(nullptr, origin)->getComponent<Collectablebehaviour>());
     }
     pm->shufflePool(kCenterBlocks);
     for (int i = 0; i < 2 * CenterBlockPoolSize; ++i)
         if (auto* c = dynamic_cast<CloudBase*>(pick(theme->Clouds, i)))
-            pm->AddPool(kClouds, c->createObject(nullptr, CloudController::nowhere)->getComponent<CloudController>());
+            pm->AddPool(kClouds,
+                        c->createObject(nullptr, CloudController::nowhere)->getComponent<CloudController>());
     if (auto* basic = theme->BasicBlock.as<BarrierBlockHolder>())
         for (int i = 0; i < HorizontalBlockCount; ++i)
-            pm->AddPool(kBasicBlocks, basic->CreateStaticObject(nullptr, origin)->getComponent<BlockPoolController>());
+            pm->AddPool(kBasicBlocks,
+                        basic->CreateStaticObject(nullptr, origin)->getComponent<BlockPoolController>());
 }
 
 void ZepBoosterLM::SetupStart() {
@@ -170,7 +183,9 @@ void ZepBoosterLM::SetupStart() {
     }
 }
 
-void ZepBoosterLM::noteZ(float z) { m_stats.maxAbsZ = std::max(m_stats.maxAbsZ, std::fabs(z)); }
+void ZepBoosterLM::noteZ(float z) {
+    m_stats.maxAbsZ = std::max(m_stats.maxAbsZ, std::fabs(z));
+}
 
 float ZepBoosterLM::pooledExtent() const {
     float m = 0;
@@ -199,7 +214,8 @@ void ZepBoosterLM::SetHorizontalBlockSet(float ZOffset) {
     int cloudBudget = rnd.intInclusive(0, 1);
     const float span = BlockWidth * static_cast<float>(HorizontalBlockCount);
     for (int i = 0; i < HorizontalBlockCount; ++i) {
-        const std::string_view pool = ZOffset == 0 ? kBasicBlocks : (i == CenterBlock ? kCenterBlocks : kSideBlocks);
+        const std::string_view pool =
+            ZOffset == 0 ? kBasicBlocks : (i == CenterBlock ? kCenterBlocks : kSideBlocks);
         if (PoolObject* block = pm->pull(pool)) {
             vector3Temp = Vec3(BlockWidth * static_cast<float>(i - CenterBlock), 0, ZOffset);
             setPos(block, vector3Temp);
@@ -208,7 +224,8 @@ void ZepBoosterLM::SetHorizontalBlockSet(float ZOffset) {
             if (PoolObject* cloud = pm->pull(kClouds)) {
                 auto* ctl = dynamic_cast<CloudController*>(cloud);
                 const CloudBase* kind = ctl ? ctl->cloudBase.get() : nullptr;
-                vector3Temp = Vec3(rnd.floatInclusive(0, span) - span / 2, kind ? kind->cloudHeight : 0, ZOffset);
+                vector3Temp =
+                    Vec3(rnd.floatInclusive(0, span) - span / 2, kind ? kind->cloudHeight : 0, ZOffset);
                 if (GameObject* g = cloud->GetGameObject()) {
                     g->transform().setLocalPosition(vector3Temp);
                     // Relative: the turns add up over the cloud's re-uses.
@@ -254,7 +271,8 @@ void ZepBoosterLM::iterateLevel() {
 }
 
 void ZepBoosterLM::returnOldBlocks(float backBlockCenter) {
-    for (std::string_view name : kPoolOrder) returnOldBlocks(name, backBlockCenter);
+    for (std::string_view name : kPoolOrder)
+        returnOldBlocks(name, backBlockCenter);
 }
 
 void ZepBoosterLM::returnOldBlocks(std::string_view PoolName, float MaxZ) {
@@ -283,7 +301,8 @@ void ZepBoosterLM::pullback() {
     pullbackTotal += a;
     booster->transform().setPosition(Vec3(p.x, p.y, 0));
     if (WorldCamera* cam = m_camera.get()) cam->pullBack(a);
-    for (std::string_view name : kPoolOrder) pullTheBlocksBack(name, a);
+    for (std::string_view name : kPoolOrder)
+        pullTheBlocksBack(name, a);
     pullBackTarget(a);
     LastBlockZCenter -= a;
     BackBlockZ -= a;
@@ -336,7 +355,8 @@ void ZepBoosterLM::createTargetLine() {
     finishLine = nullptr;
     ZepBooster* p = boosterPlayer();
     const FloatVariable* target = p ? p->NextTargetDistance.get() : nullptr;
-    if (target && target->value() > 0 && parkTheme) finishLine = placeLine(parkTheme->finishLine, target->value());
+    if (target && target->value() > 0 && parkTheme)
+        finishLine = placeLine(parkTheme->finishLine, target->value());
 }
 
 void ZepBoosterLM::createOldRecordLine() {
@@ -344,7 +364,8 @@ void ZepBoosterLM::createOldRecordLine() {
     OldRecordLine = nullptr;
     ZepBooster* p = boosterPlayer();
     const FloatVariable* record = p ? p->LastReachedDistance.get() : nullptr;
-    if (record && record->value() > 0 && parkTheme) OldRecordLine = placeLine(parkTheme->OldRecordLine, record->value());
+    if (record && record->value() > 0 && parkTheme)
+        OldRecordLine = placeLine(parkTheme->OldRecordLine, record->value());
 }
 
 nlohmann::json ZepBoosterLM::runReport() const {
@@ -371,7 +392,8 @@ nlohmann::json ZepBoosterLM::runReport() const {
             auto alive = [](const PoolList* l) {
                 std::size_t n = 0;
                 if (l)
-                    for (const PoolRef& r : *l) n += r.get() != nullptr;
+                    for (const PoolRef& r : *l)
+                        n += r.get() != nullptr;
                 return n;
             };
             pj[name] = {{"free", alive(&freeList)}, {"live", alive(pm->getLivePool(name))}};

@@ -28,17 +28,17 @@ class ZepBoosterLM : public LevelManagerMaster {
 
     float pullbackTotal = 0;
     float ZStartPoint = 0;
-    int minBlocksBack = 2;        // rows behind the booster that stay
+    int minBlocksBack = 2; // rows behind the booster that stay
     int SideBlockPoolSize = 0;
     int CenterBlockPoolSize = 0;  // also the crates, and half the clouds
     int HorizontalBlockCount = 0; // columns; also the basic blocks
     int DeptBlockCount = 0;       // rows built at load, and how far ahead rows reach
     float BlockWidth = 1;         // column and row spacing
     Ref<FloatAlarmingVariable> distanceTravelled;
-    int CenterBlock = 0;          // index of the centre column
+    int CenterBlock = 0; // index of the centre column
     Ref<ParkTheme> parkTheme;
-    float LastBlockZCenter = 0;   // z of the newest row; run state kept between loads
-    float BackBlockZ = 0;         // back limit of the track; the booster is kept in front of it
+    float LastBlockZCenter = 0; // z of the newest row; run state kept between loads
+    float BackBlockZ = 0;       // back limit of the track; the booster is kept in front of it
     Vec3 vector3Temp{0, 0, 0};
     Ref<GameObject> finishLine;
     Ref<GameObject> OldRecordLine;
@@ -90,7 +90,7 @@ class ZepBoosterLM : public LevelManagerMaster {
 
     void visitFields(FieldVisitor& v) override;
 
-private:
+  private:
     bool tuningUsable() const;
     GameObject* placeLine(const Ref<GameObject>& templ, float distance);
     void noteZ(float z);

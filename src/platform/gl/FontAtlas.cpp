@@ -36,10 +36,9 @@ constexpr Range kRanges[] = {{32, 126}, {160, 255}, {0x2010, 0x2027}, {0x20AC, 0
 } // namespace
 
 std::string FontAtlas::defaultFontPath() {
-    const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-                                "/usr/share/fonts/TTF/DejaVuSans.ttf",
-                                "/usr/local/share/fonts/DejaVuSans.ttf"};
+    const char* candidates[] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/local/share/fonts/DejaVuSans.ttf"};
     std::error_code ec;
     for (const char* c : candidates)
         if (std::filesystem::exists(c, ec)) return c;
@@ -69,7 +68,8 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
 
     std::vector<stbtt_pack_range> ranges;
     std::vector<std::vector<stbtt_packedchar>> packed;
-    for (const Range& r : kRanges) packed.emplace_back(r.last - r.first + 1);
+    for (const Range& r : kRanges)
+        packed.emplace_back(r.last - r.first + 1);
     for (std::size_t i = 0; i < std::size(kRanges); ++i) {
         stbtt_pack_range pr{};
         pr.font_size = m_bakedSize;
@@ -84,7 +84,8 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
         m_alpha.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, m_alpha.data(), size, size, 0, 1, nullptr)) break;
-        const int ok = stbtt_PackFontRanges(&pc, ttf.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
+        const int ok =
+            stbtt_PackFontRanges(&pc, ttf.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
         stbtt_PackEnd(&pc);
         if (ok) {
             m_codepoints.clear();
@@ -118,7 +119,8 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
 
 const FontAtlas::Glyph& FontAtlas::glyph(std::uint32_t cp) const {
     auto it = std::lower_bound(m_codepoints.begin(), m_codepoints.end(), cp);
-    if (it != m_codepoints.end() && *it == cp) return m_glyphs[static_cast<std::size_t>(it - m_codepoints.begin())];
+    if (it != m_codepoints.end() && *it == cp)
+        return m_glyphs[static_cast<std::size_t>(it - m_codepoints.begin())];
     if (cp != '?') return glyph('?');
     return m_none;
 }
@@ -197,8 +199,10 @@ void parseRichText(const std::string& text, const Color& base, RichText& out) {
                 const std::u32string_view tag = s.substr(i + 1, close - i - 1);
                 bool known = true;
                 Color col;
-                if (tag.substr(0, 6) == U"color=" && parseColor(tag.substr(6), col)) out.colorStack.push_back(col);
-                else if (tag == U"/color" && out.colorStack.size() > 1) out.colorStack.pop_back();
+                if (tag.substr(0, 6) == U"color=" && parseColor(tag.substr(6), col))
+                    out.colorStack.push_back(col);
+                else if (tag == U"/color" && out.colorStack.size() > 1)
+                    out.colorStack.pop_back();
                 else if (tag == U"b" || tag == U"/b" || tag == U"i" || tag == U"/i" || tag == U"/size") {
                 } else if (tag.substr(0, 5) == U"size=") {
                 } else
@@ -238,7 +242,8 @@ float FontAtlas::textWidth(const std::string& text, float fontSize) const {
     std::size_t from = 0;
     for (std::uint32_t end : m_rich.lineEnds) {
         float w = 0;
-        for (std::size_t i = from; i < end; ++i) w += glyph(m_rich.chars[i]).advance;
+        for (std::size_t i = from; i < end; ++i)
+            w += glyph(m_rich.chars[i]).advance;
         widest = std::max(widest, w);
         from = end;
     }
@@ -254,15 +259,19 @@ void FontAtlas::layout(const std::string& text, float fontSize, TextAlignment al
     const float blockH = lineH * static_cast<float>(m_rich.lineEnds.size() - 1) + (m_ascent - m_descent) * k;
     const int a = static_cast<int>(alignment);
     const int col = a % 3, row = a / 3; // 0 left / upper, 1 centre / middle, 2 right / lower
-    float top; // y of the block's top edge
-    if (row == 0) top = max.y;
-    else if (row == 1) top = (min.y + max.y) * 0.5f + blockH * 0.5f;
-    else top = min.y + blockH;
+    float top;                          // y of the block's top edge
+    if (row == 0)
+        top = max.y;
+    else if (row == 1)
+        top = (min.y + max.y) * 0.5f + blockH * 0.5f;
+    else
+        top = min.y + blockH;
     float baseline = top - m_ascent * k;
     std::size_t from = 0;
     for (std::uint32_t end : m_rich.lineEnds) {
         float w = 0;
-        for (std::size_t i = from; i < end; ++i) w += glyph(m_rich.chars[i]).advance * k;
+        for (std::size_t i = from; i < end; ++i)
+            w += glyph(m_rich.chars[i]).advance * k;
         float x = col == 0 ? min.x : col == 1 ? (min.x + max.x - w) * 0.5f : max.x - w;
         for (std::size_t i = from; i < end; ++i) {
             const Color& c = m_rich.colors[i];
@@ -288,11 +297,12 @@ void TextLayoutCache::reserve(std::size_t glyphs) {
     if (m_vertices.capacity() < glyphs * 6) m_vertices.reserve(glyphs * 6);
 }
 
-void TextLayoutCache::layout(const FontAtlas& font, const std::string& text, float fontSize, TextAlignment alignment,
-                             Vec2 min, Vec2 max, const Color& color, std::vector<SpriteVertex>& out) {
+void TextLayoutCache::layout(const FontAtlas& font, const std::string& text, float fontSize,
+                             TextAlignment alignment, Vec2 min, Vec2 max, const Color& color,
+                             std::vector<SpriteVertex>& out) {
     const Vec2 size = max - min;
-    if (!m_valid || m_font != &font || m_fontVersion != font.version() || text != m_text || fontSize != m_fontSize ||
-        alignment != m_alignment || size != m_size || !(color == m_color)) {
+    if (!m_valid || m_font != &font || m_fontVersion != font.version() || text != m_text ||
+        fontSize != m_fontSize || alignment != m_alignment || size != m_size || !(color == m_color)) {
         m_text = text;
         m_fontSize = fontSize;
         m_alignment = alignment;

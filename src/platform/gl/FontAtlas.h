@@ -38,7 +38,7 @@ struct RichText {
 };
 
 class FontAtlas {
-public:
+  public:
     struct Glyph {
         // Quad relative to the pen on the baseline, pixels at the baked size, y up.
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -63,7 +63,9 @@ public:
     const Glyph& glyph(std::uint32_t codepoint) const;
     float bakedSize() const { return m_bakedSize; }
     // Baseline-to-baseline distance at `fontSize` (the size is the ascent-to-descent height).
-    float lineHeight(float fontSize) const { return (m_ascent - m_descent + m_lineGap) * fontSize / m_bakedSize; }
+    float lineHeight(float fontSize) const {
+        return (m_ascent - m_descent + m_lineGap) * fontSize / m_bakedSize;
+    }
     float ascent(float fontSize) const { return m_ascent * fontSize / m_bakedSize; }
     float descent(float fontSize) const { return m_descent * fontSize / m_bakedSize; }
 
@@ -77,7 +79,7 @@ public:
     void layout(const std::string& text, float fontSize, TextAlignment alignment, Vec2 min, Vec2 max,
                 const Color& color, std::vector<SpriteVertex>& out) const;
 
-private:
+  private:
     int m_width = 0, m_height = 0;
     std::vector<std::uint8_t> m_alpha;
     std::vector<std::uint32_t> m_codepoints; // sorted, parallel to m_glyphs
@@ -93,7 +95,7 @@ private:
 // font changes; otherwise the kept triangles are moved to the box's corner and appended. A renderer
 // keeps one per text it draws each frame.
 class TextLayoutCache {
-public:
+  public:
     // Room for a text of kTextRoom characters drawn with up to `glyphs` glyphs: a slot's text
     // changes as the frame's texts come and go, and one that fits takes no allocation. A slot
     // not given room gets kGlyphRoom at its first layout; a renderer gives its slots room before
@@ -101,10 +103,10 @@ public:
     void reserve(std::size_t glyphs = kGlyphRoom);
 
     static constexpr std::size_t kGlyphRoom = 32;
-    void layout(const FontAtlas& font, const std::string& text, float fontSize, TextAlignment alignment, Vec2 min,
-                Vec2 max, const Color& color, std::vector<SpriteVertex>& out);
+    void layout(const FontAtlas& font, const std::string& text, float fontSize, TextAlignment alignment,
+                Vec2 min, Vec2 max, const Color& color, std::vector<SpriteVertex>& out);
 
-private:
+  private:
     bool m_valid = false;
     const FontAtlas* m_font = nullptr;
     std::uint32_t m_fontVersion = 0;

@@ -18,7 +18,9 @@ constexpr int kInstanceFloats = 20; // world matrix (16) + colour (4)
 constexpr int kParticleFloats = 9;  // centre + size (4), colour (4), rotation (1)
 constexpr int kColouredFloats = 7;  // position (3), colour (4)
 
-void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
+void* offset(std::size_t bytes) {
+    return reinterpret_cast<void*>(bytes);
+}
 
 void uploadStream(GLenum target, GLuint buffer, const void* data, std::size_t bytes) {
     api.BindBuffer(target, buffer);
@@ -26,7 +28,9 @@ void uploadStream(GLenum target, GLuint buffer, const void* data, std::size_t by
     api.BufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
-void setColor3(GLint loc, const Color& c, float k = 1) { api.Uniform3f(loc, c.r * k, c.g * k, c.b * k); }
+void setColor3(GLint loc, const Color& c, float k = 1) {
+    api.Uniform3f(loc, c.r * k, c.g * k, c.b * k);
+}
 
 void spriteLayout() {
     const GLsizei stride = sizeof(SpriteVertex);
@@ -40,8 +44,7 @@ void spriteLayout() {
 
 // Room for `n` elements, grown by half again at least: counts that creep up frame by frame (the
 // instances in view, the particles alive) then stop reallocating soon.
-template <class T>
-void roomFor(std::vector<T>& v, std::size_t n) {
+template <class T> void roomFor(std::vector<T>& v, std::size_t n) {
     if (v.capacity() < n) v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
 }
 
@@ -63,9 +66,9 @@ void blendAlpha() {
 } // namespace
 
 nlohmann::json reportJson(const RenderStats& s) {
-    return nlohmann::json{{"draws", s.drawCalls},         {"meshDraws", s.meshBatches},
-                          {"particleDraws", s.particleDraws}, {"uiDraws", s.uiDraws},
-                          {"instances", s.meshInstances},   {"uiElements", s.uiElements}};
+    return nlohmann::json{
+        {"draws", s.drawCalls}, {"meshDraws", s.meshBatches},   {"particleDraws", s.particleDraws},
+        {"uiDraws", s.uiDraws}, {"instances", s.meshInstances}, {"uiElements", s.uiElements}};
 }
 
 GlRenderer::GlRenderer() = default;
@@ -77,7 +80,8 @@ GlRenderer::~GlRenderer() {
         api.DeleteBuffers(1, &m.vbo);
         api.DeleteBuffers(1, &m.ibo);
     }
-    for (auto& [id, t] : m_textures) api.DeleteTextures(1, &t.id);
+    for (auto& [id, t] : m_textures)
+        api.DeleteTextures(1, &t.id);
     freeTarget(m_scene);
     freeTarget(m_final);
     const GLuint buffers[] = {m_instanceVbo, m_particleCornerVbo, m_particleVbo, m_colouredVbo, m_spriteVbo};
@@ -163,11 +167,12 @@ bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
     } else {
         // White texels whose alpha is the coverage: the sprite shader then draws text and images alike.
         rgba.assign(m_font.alpha().size() * 4, 255);
-        for (std::size_t i = 0; i < m_font.alpha().size(); ++i) rgba[i * 4 + 3] = m_font.alpha()[i];
+        for (std::size_t i = 0; i < m_font.alpha().size(); ++i)
+            rgba[i * 4 + 3] = m_font.alpha()[i];
         api.GenTextures(1, &m_fontTexture);
         api.BindTexture(GL_TEXTURE_2D, m_fontTexture);
-        api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_font.width(), m_font.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                       rgba.data());
+        api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_font.width(), m_font.height(), 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, rgba.data());
         api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -181,8 +186,10 @@ bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
     // first show: UI texts run to a few lines (a tip, a panel), world texts are short labels.
     m_uiTextCache.resize(64);
     m_worldTextCache.resize(16);
-    for (TextLayoutCache& c : m_uiTextCache) c.reserve(kTextRoom);
-    for (TextLayoutCache& c : m_worldTextCache) c.reserve();
+    for (TextLayoutCache& c : m_uiTextCache)
+        c.reserve(kTextRoom);
+    for (TextLayoutCache& c : m_worldTextCache)
+        c.reserve();
     m_atlasEntries.reserve(1024);
     return true;
 }
@@ -221,8 +228,9 @@ void GlRenderer::uploadToAtlas(const UiAtlas::Region& r, const std::uint8_t* rgb
     UiAtlas::padded(rgba, w, h, m_uploadScratch);
     api.BindTexture(GL_TEXTURE_2D, m_uiAtlasTexture);
     api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    api.TexSubImage2D(GL_TEXTURE_2D, 0, r.x - UiAtlas::kPadding, r.y - UiAtlas::kPadding, w + 2 * UiAtlas::kPadding,
-                      h + 2 * UiAtlas::kPadding, GL_RGBA, GL_UNSIGNED_BYTE, m_uploadScratch.data());
+    api.TexSubImage2D(GL_TEXTURE_2D, 0, r.x - UiAtlas::kPadding, r.y - UiAtlas::kPadding,
+                      w + 2 * UiAtlas::kPadding, h + 2 * UiAtlas::kPadding, GL_RGBA, GL_UNSIGNED_BYTE,
+                      m_uploadScratch.data());
 }
 
 GlRenderer::UiTexture GlRenderer::uiTexture(const TextureData* t) {
@@ -250,7 +258,9 @@ GlRenderer::UiTexture GlRenderer::uiTexture(const TextureData* t) {
     return {m_uiAtlasTexture, m_uiAtlas.mapping(a.region)};
 }
 
-void GlRenderer::setDrawableSize(int w, int h) { m_drawableW = w, m_drawableH = h; }
+void GlRenderer::setDrawableSize(int w, int h) {
+    m_drawableW = w, m_drawableH = h;
+}
 
 float GlRenderer::textWidth(const std::string& text, float fontSize) const {
     if (!m_font.loaded()) return RenderBackend::textWidth(text, fontSize);
@@ -322,7 +332,8 @@ GlRenderer::GpuMesh& GlRenderer::mesh(const MeshData& m) {
     g.indexCount = static_cast<GLsizei>(idx.size());
     api.BindVertexArray(g.vao);
     api.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                   GL_STATIC_DRAW);
     const GLsizei stride = 8 * sizeof(float);
     api.EnableVertexAttribArray(0);
     api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -331,8 +342,8 @@ GlRenderer::GpuMesh& GlRenderer::mesh(const MeshData& m) {
     api.EnableVertexAttribArray(2);
     api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(6 * sizeof(float)));
     api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                   GL_STATIC_DRAW);
+    api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
+                   idx.data(), GL_STATIC_DRAW);
     for (GLuint a = 3; a <= 7; ++a) {
         api.EnableVertexAttribArray(a);
         api.VertexAttribDivisor(a, 1);
@@ -352,7 +363,8 @@ GLuint GlRenderer::texture(const TextureData* t) {
     flipRows(*t, m_flipScratch);
     api.BindTexture(GL_TEXTURE_2D, g.id);
     api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_flipScratch.data());
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   m_flipScratch.data());
     const GLint filter = t->linearFilter ? GL_LINEAR : GL_NEAREST;
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -374,7 +386,8 @@ double GlRenderer::warmUp() {
         int w, h;
         bool linear;
     };
-    const Kind kinds[] = {{2, 2, true}, {2, 2, false}, {3, 3, true}, {3, 3, false}, {1024, 1, true}, {520, 2, true}};
+    const Kind kinds[] = {{2, 2, true},  {2, 2, false},   {3, 3, true},
+                          {3, 3, false}, {1024, 1, true}, {520, 2, true}};
     std::vector<TextureData> textures(std::size(kinds));
     for (std::size_t i = 0; i < textures.size(); ++i) {
         TextureData& t = textures[i];
@@ -385,7 +398,8 @@ double GlRenderer::warmUp() {
     }
     const std::size_t worldTextures = 4; // the small ones
     std::vector<const TextureData*> worldKinds{nullptr};
-    for (std::size_t i = 0; i < worldTextures; ++i) worldKinds.push_back(&textures[i]);
+    for (std::size_t i = 0; i < worldTextures; ++i)
+        worldKinds.push_back(&textures[i]);
 
     MeshData tri;
     tri.id = kFirstId;
@@ -433,7 +447,8 @@ double GlRenderer::warmUp() {
         }
         f.particleBatches = std::move(particleBatches);
         f.particles.resize(first);
-        for (RenderParticle& p : f.particles) p.position = Vec3(0, 0, 3);
+        for (RenderParticle& p : f.particles)
+            p.position = Vec3(0, 0, 3);
         f.linePoints = {{Vec3(-1, 0, 3), 0.1f, Color::white()}, {Vec3(1, 0, 3), 0.1f, Color::white()}};
         f.lines.push_back({0, 2, false});
         WorldText& shadowed = f.worldTexts.emplace_back();
@@ -530,7 +545,8 @@ void GlRenderer::render(const RenderFrame& f) {
     const int dw = m_drawableW > 0 ? m_drawableW : w, dh = m_drawableH > 0 ? m_drawableH : h;
     api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_composed->fbo);
     api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    api.BlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
+    api.BlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                        (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
     api.BindFramebuffer(GL_FRAMEBUFFER, 0);
     ++m_stats.drawCalls;
 }
@@ -594,42 +610,44 @@ void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj) {
     // Opaque batches first, then the transparent ones over them (they test depth, never write it),
     // so a see-through object shows whatever was drawn behind it.
     for (int pass = 0; pass < 2; ++pass) {
-    std::size_t first = 0;
-    for (const MeshBatch& b : f.meshBatches) {
-        if (!b.mesh) continue;
-        const std::size_t count = b.instances.size();
-        const std::size_t start = first;
-        first += count;
-        if (count == 0 || b.material.transparent != (pass == 1)) continue;
-        GpuMesh& g = mesh(*b.mesh);
-        if (g.indexCount == 0) continue;
-        const RenderMaterial& m = b.material;
-        if (m.transparent) {
-            blendAlpha();
-            api.DepthMask(GL_FALSE);
-        } else {
-            api.Disable(GL_BLEND);
-            api.DepthMask(GL_TRUE);
+        std::size_t first = 0;
+        for (const MeshBatch& b : f.meshBatches) {
+            if (!b.mesh) continue;
+            const std::size_t count = b.instances.size();
+            const std::size_t start = first;
+            first += count;
+            if (count == 0 || b.material.transparent != (pass == 1)) continue;
+            GpuMesh& g = mesh(*b.mesh);
+            if (g.indexCount == 0) continue;
+            const RenderMaterial& m = b.material;
+            if (m.transparent) {
+                blendAlpha();
+                api.DepthMask(GL_FALSE);
+            } else {
+                api.Disable(GL_BLEND);
+                api.DepthMask(GL_TRUE);
+            }
+            api.Uniform4f(uBase, m.color.r, m.color.g, m.color.b, m.color.a);
+            setColor3(uEmission, m.emission);
+            api.Uniform1i(uUnlit, m.unlit ? 1 : 0);
+            api.Uniform1i(uTextured, m.texture ? 1 : 0);
+            api.Uniform4f(uUvRect, m.uvRect.x, m.uvRect.y, m.uvRect.z, m.uvRect.w);
+            api.BindTexture(GL_TEXTURE_2D, texture(m.texture));
+            api.BindVertexArray(g.vao);
+            api.BindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+            const GLsizei stride = kInstanceFloats * sizeof(float);
+            const std::size_t base = start * kInstanceFloats * sizeof(float);
+            for (GLuint c = 0; c < 4; ++c)
+                api.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                        offset(base + c * 4 * sizeof(float)));
+            api.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, offset(base + 16 * sizeof(float)));
+            api.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                      static_cast<GLsizei>(count));
+            ++m_stats.drawCalls;
+            ++m_stats.meshBatches;
+            m_stats.meshInstances += static_cast<int>(count);
+            m_stats.meshTriangles += static_cast<long>(g.indexCount / 3) * static_cast<long>(count);
         }
-        api.Uniform4f(uBase, m.color.r, m.color.g, m.color.b, m.color.a);
-        setColor3(uEmission, m.emission);
-        api.Uniform1i(uUnlit, m.unlit ? 1 : 0);
-        api.Uniform1i(uTextured, m.texture ? 1 : 0);
-        api.Uniform4f(uUvRect, m.uvRect.x, m.uvRect.y, m.uvRect.z, m.uvRect.w);
-        api.BindTexture(GL_TEXTURE_2D, texture(m.texture));
-        api.BindVertexArray(g.vao);
-        api.BindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-        const GLsizei stride = kInstanceFloats * sizeof(float);
-        const std::size_t base = start * kInstanceFloats * sizeof(float);
-        for (GLuint c = 0; c < 4; ++c)
-            api.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, offset(base + c * 4 * sizeof(float)));
-        api.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, offset(base + 16 * sizeof(float)));
-        api.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
-        ++m_stats.drawCalls;
-        ++m_stats.meshBatches;
-        m_stats.meshInstances += static_cast<int>(count);
-        m_stats.meshTriangles += static_cast<long>(g.indexCount / 3) * static_cast<long>(count);
-    }
     }
     api.BindVertexArray(0);
     api.DepthMask(GL_TRUE);
@@ -656,7 +674,9 @@ void GlRenderer::drawLines(const RenderFrame& f, const Mat4& viewProj) {
             if (glm::length(s) < 1e-6f) s = Vec3(1, 0, 0);
             return glm::normalize(s) * (p[i].width * 0.5f);
         };
-        auto push = [&](const Vec3& v, const Color& c) { m_scratch.insert(m_scratch.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a}); };
+        auto push = [&](const Vec3& v, const Color& c) {
+            m_scratch.insert(m_scratch.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a});
+        };
         const std::uint32_t segments = l.loop ? n : n - 1;
         Vec3 s0 = side(0);
         for (std::uint32_t i = 0; i < segments; ++i) {
@@ -688,7 +708,8 @@ void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat
     m_scratch.resize(f.particles.size() * kParticleFloats);
     float* out = m_scratch.data();
     for (const RenderParticle& p : f.particles) {
-        const float v[kParticleFloats] = {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g,
+        const float v[kParticleFloats] = {p.position.x, p.position.y, p.position.z,
+                                          p.size,       p.color.r,    p.color.g,
                                           p.color.b,    p.color.a,    p.rotation * math::kDeg2Rad};
         std::copy_n(v, kParticleFloats, out);
         out += kParticleFloats;
@@ -724,12 +745,16 @@ void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat
                 ++i;
                 continue;
             }
-            if (!alike(b, next) || next.first != b.first + count || next.first + next.count > f.particles.size()) break;
+            if (!alike(b, next) || next.first != b.first + count ||
+                next.first + next.count > f.particles.size())
+                break;
             count += next.count;
             ++i;
         }
-        if (b.additive) api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (b.additive)
+            api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         api.Uniform1i(uTextured, b.texture ? 1 : 0);
         api.Uniform4f(uUvRect, b.uvRect.x, b.uvRect.y, b.uvRect.z, b.uvRect.w);
         api.BindTexture(GL_TEXTURE_2D, texture(b.texture));
@@ -765,7 +790,8 @@ void GlRenderer::drawWorldTexts(const RenderFrame& f, const Mat4& viewProj) {
             place(first, Vec2(0.07f, -0.07f) * t.size);
         }
         const std::size_t first = m_sprites.size();
-        textCache(m_worldTextCache, text++).layout(m_font, t.text, t.size, t.alignment, {0, 0}, {0, 0}, t.color, m_sprites);
+        textCache(m_worldTextCache, text++)
+            .layout(m_font, t.text, t.size, t.alignment, {0, 0}, {0, 0}, t.color, m_sprites);
         place(first, Vec2(0, 0));
     }
     if (m_sprites.empty()) return;
@@ -787,13 +813,15 @@ void GlRenderer::drawLens(const RenderFrame& f) {
     api.BindTexture(GL_TEXTURE_2D, m_scene.color);
     api.Uniform1i(m_lens.uniform("scene"), 0);
     api.Uniform1f(m_lens.uniform("intensity"), std::clamp(f.lensDistortion, -1.0f, 1.0f));
-    api.Uniform1f(m_lens.uniform("aspect"), static_cast<float>(m_scene.width) / static_cast<float>(m_scene.height));
+    api.Uniform1f(m_lens.uniform("aspect"),
+                  static_cast<float>(m_scene.width) / static_cast<float>(m_scene.height));
     api.BindVertexArray(m_emptyVao);
     api.DrawArrays(GL_TRIANGLES, 0, 3);
     ++m_stats.drawCalls;
 }
 
-void GlRenderer::drawSprites(const std::vector<SpriteVertex>& v, std::size_t first, std::size_t count, GLuint tex) {
+void GlRenderer::drawSprites(const std::vector<SpriteVertex>& v, std::size_t first, std::size_t count,
+                             GLuint tex) {
     if (count == 0) return;
     uploadStream(GL_ARRAY_BUFFER, m_spriteVbo, v.data() + first, count * sizeof(SpriteVertex));
     api.ActiveTexture(GL_TEXTURE0);
@@ -827,8 +855,10 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
     auto scissor = [&](bool clipped, Vec2 clipMin, Vec2 clipMax) {
         if (clipped) {
             api.Enable(GL_SCISSOR_TEST);
-            const int x0 = static_cast<int>(std::floor(clipMin.x)), y0 = static_cast<int>(std::floor(clipMin.y));
-            const int x1 = static_cast<int>(std::ceil(clipMax.x)), y1 = static_cast<int>(std::ceil(clipMax.y));
+            const int x0 = static_cast<int>(std::floor(clipMin.x)),
+                      y0 = static_cast<int>(std::floor(clipMin.y));
+            const int x1 = static_cast<int>(std::ceil(clipMax.x)),
+                      y1 = static_cast<int>(std::ceil(clipMax.y));
             api.Scissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
         } else {
             api.Disable(GL_SCISSOR_TEST);
@@ -858,8 +888,8 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
             imageTriangles(e, m_sprites);
             UiAtlas::remap(m_sprites, first, tex.map);
             scissor(e.clipped, e.clipMin, e.clipMax);
-            m_uiGlow.draw(e, f.unscaledTime, m_spriteVbo, m_spriteVao, m_sprites, first, m_sprites.size() - first, tex.id,
-                          glm::value_ptr(ortho));
+            m_uiGlow.draw(e, f.unscaledTime, m_spriteVbo, m_spriteVao, m_sprites, first,
+                          m_sprites.size() - first, tex.id, glm::value_ptr(ortho));
             ++m_stats.drawCalls;
             ++m_stats.uiDraws;
             ++m_stats.uiElements;
@@ -877,7 +907,8 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
         }
         const std::size_t first = m_sprites.size();
         if (e.type == UiElementType::Text) {
-            textCache(m_uiTextCache, text++).layout(m_font, e.text, e.fontSize, e.alignment, e.min, e.max, e.color, m_sprites);
+            textCache(m_uiTextCache, text++)
+                .layout(m_font, e.text, e.fontSize, e.alignment, e.min, e.max, e.color, m_sprites);
             if (e.rotation != 0) rotateVertices(m_sprites, first, (e.min + e.max) * 0.5f, e.rotation);
         } else {
             imageTriangles(e, m_sprites);
@@ -941,8 +972,8 @@ void GlRenderer::drawOverlay(const std::vector<std::string>& lines) {
     bg.color = Color(0, 0, 0, 0.6f);
     imageTriangles(bg, m_sprites);
     const std::size_t textStart = m_sprites.size();
-    m_font.layout(text, size, TextAlignment::UpperLeft, {pad, bottom}, {widest + 2 * pad, top}, Color(1, 1, 0.6f, 1),
-                  m_sprites);
+    m_font.layout(text, size, TextAlignment::UpperLeft, {pad, bottom}, {widest + 2 * pad, top},
+                  Color(1, 1, 0.6f, 1), m_sprites);
     m_sprite.use();
     const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
     api.UniformMatrix4fv(m_sprite.uniform("mvp"), 1, GL_FALSE, glm::value_ptr(ortho));

@@ -1,8 +1,8 @@
 #pragma once
 // The OpenGL renderer: draws a RenderFrame into an offscreen picture (world, the lens-distortion
-// pass when the frame has one, UI), then copies it to the window. Keeping the composed picture in its own framebuffer lets a
-// screenshot be taken at any time after render() (the window's back buffer is gone after a swap)
-// and keeps the debug overlay out of screenshots.
+// pass when the frame has one, UI), then copies it to the window. Keeping the composed picture in its own
+// framebuffer lets a screenshot be taken at any time after render() (the window's back buffer is gone after a
+// swap) and keeps the debug overlay out of screenshots.
 //
 // Needs a current GL context with `gl::api` loaded; all calls from the context's thread.
 #include "engine/render/RenderFrame.h"
@@ -36,7 +36,7 @@ struct RenderStats {
 nlohmann::json reportJson(const RenderStats& s);
 
 class GlRenderer final : public RenderBackend {
-public:
+  public:
     GlRenderer();
     ~GlRenderer() override;
 
@@ -66,7 +66,7 @@ public:
     const RenderStats& stats() const { return m_stats; }
     const FontAtlas& font() const { return m_font; }
 
-private:
+  private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
@@ -128,7 +128,7 @@ private:
     UiTexture m_uiWhite, m_uiFont;
     std::vector<AtlasEntry> m_atlasEntries; // by TextureData::id (ids are handed out in turn)
     std::vector<std::uint8_t> m_uploadScratch, m_flipScratch;
-    Target m_scene, m_final; // the world; the world through the lens
+    Target m_scene, m_final;             // the world; the world through the lens
     const Target* m_composed = &m_scene; // where the last frame's finished picture is
     int m_drawableW = 0, m_drawableH = 0;
     bool m_hasFrame = false;

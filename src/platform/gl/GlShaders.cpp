@@ -69,13 +69,13 @@ bool Program::build(ShaderDialect d, const char* vertex, const char* fragment, s
 namespace shaders {
 
 // Linear fog by distance to the camera; fogRange.x start, .y end, .z 1 when on.
-#define BOOSTER_FOG_GLSL                                                                                 \
-    "uniform vec3 fogRange;\n"                                                                           \
-    "uniform vec3 fogColor;\n"                                                                           \
-    "vec3 applyFog(vec3 c, float dist) {\n"                                                              \
-    "    if (fogRange.z < 0.5) return c;\n"                                                              \
-    "    float f = clamp((dist - fogRange.x) / max(fogRange.y - fogRange.x, 1e-4), 0.0, 1.0);\n"         \
-    "    return mix(c, fogColor, f);\n"                                                                  \
+#define BOOSTER_FOG_GLSL                                                                                     \
+    "uniform vec3 fogRange;\n"                                                                               \
+    "uniform vec3 fogColor;\n"                                                                               \
+    "vec3 applyFog(vec3 c, float dist) {\n"                                                                  \
+    "    if (fogRange.z < 0.5) return c;\n"                                                                  \
+    "    float f = clamp((dist - fogRange.x) / max(fogRange.y - fogRange.x, 1e-4), 0.0, 1.0);\n"             \
+    "    return mix(c, fogColor, f);\n"                                                                      \
     "}\n"
 
 const char* meshVertex = R"(

@@ -11,7 +11,7 @@ enum class ShaderDialect { Core33, Es30 };
 
 // A linked program with its uniform locations looked up on demand.
 class Program {
-public:
+  public:
     Program() = default;
     ~Program();
     Program(const Program&) = delete;
@@ -23,7 +23,7 @@ public:
     GLint uniform(const char* name) const { return api.GetUniformLocation(m_id, name); }
     GLuint id() const { return m_id; }
 
-private:
+  private:
     GLuint m_id = 0;
 };
 

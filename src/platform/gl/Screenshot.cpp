@@ -56,7 +56,8 @@ bool writePng(const std::string& path, const Picture& picture, std::string& erro
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     std::error_code ec;
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (!stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.rgba.data(), picture.width * 4)) {
+    if (!stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.rgba.data(),
+                        picture.width * 4)) {
         error = path + ": cannot write the screenshot";
         return false;
     }

@@ -48,8 +48,13 @@ void UiAtlas::padded(const std::uint8_t* rgba, int w, int h, std::vector<std::ui
         const int sy = std::clamp(y - kPadding, 0, h - 1);
         for (int x = 0; x < pw; ++x) {
             const int sx = std::clamp(x - kPadding, 0, w - 1);
-            std::copy_n(rgba + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) * 4,
-                        4, out.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) + static_cast<std::size_t>(x)) * 4);
+            std::copy_n(rgba + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) +
+                                static_cast<std::size_t>(sx)) *
+                                   4,
+                        4,
+                        out.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) +
+                                      static_cast<std::size_t>(x)) *
+                                         4);
         }
     }
 }

@@ -17,7 +17,7 @@
 namespace booster::gl {
 
 class UiAtlas {
-public:
+  public:
     static constexpr int kPadding = 1;
 
     // A picture's place: its own texels start at (x, y) (GL rows: y = 0 is the texture's first
@@ -54,7 +54,7 @@ public:
     // (r.x - kPadding, r.y - kPadding).
     static void padded(const std::uint8_t* rgba, int w, int h, std::vector<std::uint8_t>& out);
 
-private:
+  private:
     int m_width, m_height;
     int m_shelfY = 0, m_shelfHeight = 0, m_shelfX = 0; // the open shelf: its top, height and fill
 };

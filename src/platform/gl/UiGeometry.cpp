@@ -15,7 +15,8 @@ struct Emitter {
     void vertex(Vec2 f) const {
         const Vec2 p = e.min + (e.max - e.min) * f;
         const Color& c = e.color;
-        out.push_back({p.x, p.y, 0, e.uvRect.x + e.uvRect.z * f.x, e.uvRect.y + e.uvRect.w * f.y, c.r, c.g, c.b, c.a});
+        out.push_back(
+            {p.x, p.y, 0, e.uvRect.x + e.uvRect.z * f.x, e.uvRect.y + e.uvRect.w * f.y, c.r, c.g, c.b, c.a});
     }
     void quad(Vec2 lo, Vec2 hi) const {
         vertex(lo), vertex({hi.x, lo.y}), vertex(hi);
@@ -45,8 +46,10 @@ void radialFan(const Emitter& em, Vec2 pivot, float start, float sweep) {
         const Vec2 d = c - pivot;
         if (glm::length(d) < 1e-6f) continue;
         float a = std::atan2(d.y, d.x) * math::kRad2Deg;
-        while (a < lo) a += 360;
-        while (a >= lo + 360) a -= 360;
+        while (a < lo)
+            a += 360;
+        while (a >= lo + 360)
+            a -= 360;
         if (a > lo && a < hi) angles.push_back(a);
     }
     std::sort(angles.begin(), angles.end());
@@ -74,12 +77,16 @@ void imageTriangles(const UiElement& e, std::vector<SpriteVertex>& out) {
         const float dir = e.fillClockwise ? -1.0f : 1.0f;
         switch (e.fillMethod) {
         case FillMethod::Horizontal:
-            if (origin % 2 == 0) em.quad({0, 0}, {amount, 1});
-            else em.quad({1 - amount, 0}, {1, 1});
+            if (origin % 2 == 0)
+                em.quad({0, 0}, {amount, 1});
+            else
+                em.quad({1 - amount, 0}, {1, 1});
             break;
         case FillMethod::Vertical:
-            if (origin % 2 == 0) em.quad({0, 0}, {1, amount});
-            else em.quad({0, 1 - amount}, {1, 1});
+            if (origin % 2 == 0)
+                em.quad({0, 0}, {1, amount});
+            else
+                em.quad({0, 1 - amount}, {1, 1});
             break;
         case FillMethod::Radial90: {
             // Origins: bottom-left, top-left, top-right, bottom-right corner.

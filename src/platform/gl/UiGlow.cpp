@@ -5,8 +5,8 @@ namespace booster::gl {
 namespace {
 
 // The UI is drawn with a pixel projection over the whole target, so the fragment's window position
-// is the element's pixel position. Value noise over a few octaves, scrolled upward; the flames are strongest at the bottom and the
-// rim of the image and fade toward its top.
+// is the element's pixel position. Value noise over a few octaves, scrolled upward; the flames are strongest
+// at the bottom and the rim of the image and fade toward its top.
 const char* glowFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -51,8 +51,9 @@ bool UiGlow::build(ShaderDialect dialect, std::string& error) {
     return m_program.build(dialect, shaders::spriteVertex, glowFragment, error);
 }
 
-void UiGlow::draw(const UiElement& e, float time, GLuint vbo, GLuint vao, const std::vector<SpriteVertex>& vertices,
-                  std::size_t first, std::size_t count, GLuint tex, const float* mvp) {
+void UiGlow::draw(const UiElement& e, float time, GLuint vbo, GLuint vao,
+                  const std::vector<SpriteVertex>& vertices, std::size_t first, std::size_t count, GLuint tex,
+                  const float* mvp) {
     if (count == 0) return;
     float seed = 0;
     for (const auto& f : e.materialFloats)
@@ -66,8 +67,8 @@ void UiGlow::draw(const UiElement& e, float time, GLuint vbo, GLuint vao, const 
     // Keep the seed's effect in a small range: large offsets lose precision in the noise.
     api.Uniform1f(m_program.uniform("seed"), static_cast<float>(static_cast<int>(seed) % 3600) * 0.01f);
     api.BindBuffer(GL_ARRAY_BUFFER, vbo);
-    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(SpriteVertex)), vertices.data() + first,
-                   GL_STREAM_DRAW);
+    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(SpriteVertex)),
+                   vertices.data() + first, GL_STREAM_DRAW);
     api.ActiveTexture(GL_TEXTURE0);
     api.BindTexture(GL_TEXTURE_2D, tex);
     api.BindVertexArray(vao);

@@ -13,7 +13,7 @@
 namespace booster::gl {
 
 class UiGlow {
-public:
+  public:
     static constexpr const char* kSeedName = "_RandomIteration";
 
     // Whether the element is drawn by the glow (an image whose material has the seed value).
@@ -23,10 +23,11 @@ public:
     // Draws the element's triangles [first, first + count) of `vertices` (already in the bound
     // sprite vertex array's buffer layout) with texture `tex`, then leaves the sprite program in
     // use again with the same projection.
-    void draw(const UiElement& e, float time, GLuint vbo, GLuint vao, const std::vector<SpriteVertex>& vertices,
-              std::size_t first, std::size_t count, GLuint tex, const float* mvp);
+    void draw(const UiElement& e, float time, GLuint vbo, GLuint vao,
+              const std::vector<SpriteVertex>& vertices, std::size_t first, std::size_t count, GLuint tex,
+              const float* mvp);
 
-private:
+  private:
     Program m_program;
 };
 

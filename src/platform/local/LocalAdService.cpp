@@ -30,7 +30,8 @@ void deliver(const AdService::ResultCallback& cb, ShowResult r) {
 }
 } // namespace
 
-LocalAdService::LocalAdService(Engine& engine, float videoSeconds) : m_engine(engine), m_videoSeconds(videoSeconds) {
+LocalAdService::LocalAdService(Engine& engine, float videoSeconds)
+    : m_engine(engine), m_videoSeconds(videoSeconds) {
     m_engine.addSystem(this);
 }
 
@@ -44,7 +45,9 @@ void LocalAdService::initialize(const std::string& gameId) {
     m_initialized = true;
 }
 
-bool LocalAdService::isReady(const std::string&) const { return m_initialized && !showing(); }
+bool LocalAdService::isReady(const std::string&) const {
+    return m_initialized && !showing();
+}
 
 void LocalAdService::show(const std::string&, ResultCallback onResult) {
     if (!onResult) return;
@@ -109,7 +112,8 @@ void LocalAdService::updateCountdown(double now) {
 void LocalAdService::lateFrame() {
     auto failed = std::move(m_failed);
     m_failed.clear();
-    for (auto& cb : failed) deliver(cb, ShowResult::Failed);
+    for (auto& cb : failed)
+        deliver(cb, ShowResult::Failed);
 
     if (!showing()) return;
     const double now = m_engine.time().unscaledTime;

@@ -14,7 +14,7 @@ class Text;
 // when the countdown (real seconds) runs out, Skipped when closed early. Results are delivered from
 // the frame loop after the updates, never from inside show().
 class LocalAdService final : public AdService, public EngineSystem {
-public:
+  public:
     explicit LocalAdService(Engine& engine, float videoSeconds = 5.0f);
     ~LocalAdService() override;
 
@@ -31,7 +31,7 @@ public:
 
     void lateFrame() override;
 
-private:
+  private:
     struct Pending {
         double endsAt;
         ResultCallback callback;

@@ -16,9 +16,13 @@ LocalAnalyticsService::LocalAnalyticsService(Engine& engine) : m_engine(engine) 
     });
 }
 
-LocalAnalyticsService::~LocalAnalyticsService() { ReportSections::of(m_engine).remove(m_reportHandle); }
+LocalAnalyticsService::~LocalAnalyticsService() {
+    ReportSections::of(m_engine).remove(m_reportHandle);
+}
 
-std::string LocalAnalyticsService::path() const { return m_engine.persistentDataPath() + "/analytics.jsonl"; }
+std::string LocalAnalyticsService::path() const {
+    return m_engine.persistentDataPath() + "/analytics.jsonl";
+}
 
 void LocalAnalyticsService::customEvent(const std::string& eventName) {
     ++m_sent;

@@ -12,7 +12,7 @@ class Engine;
 // persistent data folder. A file that cannot be written loses the event and logs once. The run
 // report's "analytics" section shows how many were sent and the last 20 names, oldest first.
 class LocalAnalyticsService final : public AnalyticsService {
-public:
+  public:
     static constexpr std::size_t kReportedNames = 20;
 
     explicit LocalAnalyticsService(Engine& engine);
@@ -20,7 +20,7 @@ public:
     void customEvent(const std::string& eventName) override;
     std::string path() const;
 
-private:
+  private:
     Engine& m_engine;
     bool m_warned = false;
     long m_sent = 0;

@@ -16,7 +16,8 @@ std::string LocalAttributionService::markerPath() const {
 
 void LocalAttributionService::start(const AttributionConfig& config) {
     ++m_starts;
-    const char* env = config.environment == AttributionConfig::Environment::Production ? "production" : "sandbox";
+    const char* env =
+        config.environment == AttributionConfig::Environment::Production ? "production" : "sandbox";
     std::error_code ec;
     const std::string marker = markerPath();
     if (m_starts == 1 && !std::filesystem::exists(marker, ec)) {
@@ -25,7 +26,8 @@ void LocalAttributionService::start(const AttributionConfig& config) {
         m_firstLaunch = true;
     }
     Log::info(std::string("Attribution start: token ") + config.appToken + ", " + env +
-              (config.sendInBackground ? ", background sending" : "") + (m_firstLaunch ? ", first launch" : ""));
+              (config.sendInBackground ? ", background sending" : "") +
+              (m_firstLaunch ? ", first launch" : ""));
 }
 
 } // namespace booster

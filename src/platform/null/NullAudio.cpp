@@ -5,7 +5,9 @@
 
 namespace booster {
 
-NullAudio::NullAudio() { m_voices.reserve(kVoiceRoom); }
+NullAudio::NullAudio() {
+    m_voices.reserve(kVoiceRoom);
+}
 
 // Ids only grow, so appending keeps the list sorted by id.
 VoiceId NullAudio::createVoice() {
@@ -15,14 +17,18 @@ VoiceId NullAudio::createVoice() {
 }
 
 void NullAudio::destroyVoice(VoiceId v) {
-    auto it = std::lower_bound(m_voices.begin(), m_voices.end(), v, [](const Slot& s, VoiceId id) { return s.id < id; });
+    auto it = std::lower_bound(m_voices.begin(), m_voices.end(), v,
+                               [](const Slot& s, VoiceId id) { return s.id < id; });
     if (it != m_voices.end() && it->id == v) m_voices.erase(it);
 }
 
-NullAudio::Voice* NullAudio::find(VoiceId v) { return const_cast<Voice*>(voice(v)); }
+NullAudio::Voice* NullAudio::find(VoiceId v) {
+    return const_cast<Voice*>(voice(v));
+}
 
 const NullAudio::Voice* NullAudio::voice(VoiceId v) const {
-    auto it = std::lower_bound(m_voices.begin(), m_voices.end(), v, [](const Slot& s, VoiceId id) { return s.id < id; });
+    auto it = std::lower_bound(m_voices.begin(), m_voices.end(), v,
+                               [](const Slot& s, VoiceId id) { return s.id < id; });
     return it != m_voices.end() && it->id == v ? &it->voice : nullptr;
 }
 
@@ -99,7 +105,8 @@ void NullAudio::update(float dt) {
 
 int NullAudio::playingCount() const {
     int n = 0;
-    for (const Slot& s : m_voices) n += s.voice.playing ? 1 : 0;
+    for (const Slot& s : m_voices)
+        n += s.voice.playing ? 1 : 0;
     return n;
 }
 

@@ -9,7 +9,7 @@ namespace booster {
 // a non-looping voice stops at its clip's length (its position stays there), a looping one wraps.
 // A voice's address holds only until the next voice is made or destroyed.
 class NullAudio : public AudioBackend {
-public:
+  public:
     struct Voice {
         const PcmData* clip = nullptr;
         double position = 0;
@@ -39,7 +39,7 @@ public:
     int voiceCount() const { return static_cast<int>(m_voices.size()); }
     int playingCount() const;
 
-private:
+  private:
     Voice* find(VoiceId v);
     struct Slot {
         VoiceId id;

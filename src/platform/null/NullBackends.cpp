@@ -40,7 +40,11 @@ void installNullBackends(Engine& engine) {
     });
 }
 
-NullRenderer* nullRenderer(Engine& engine) { return engine.runState<NullBackends>().renderer.get(); }
-NullAudio* nullAudio(Engine& engine) { return engine.runState<NullBackends>().audio.get(); }
+NullRenderer* nullRenderer(Engine& engine) {
+    return engine.runState<NullBackends>().renderer.get();
+}
+NullAudio* nullAudio(Engine& engine) {
+    return engine.runState<NullBackends>().audio.get();
+}
 
 } // namespace booster

@@ -7,7 +7,7 @@ namespace booster {
 // draws: the draw calls a GPU backend would make: one per mesh batch, particle batch, line,
 // world text and UI element. instances: mesh instances over all batches.
 class NullRenderer : public RenderBackend {
-public:
+  public:
     struct Counts {
         long draws = 0;
         long instances = 0;
@@ -27,7 +27,7 @@ public:
     const RenderFrame& lastFrame() const { return m_shown ? *m_shown : m_empty; }
     long frames() const { return m_frames; }
 
-private:
+  private:
     Counts m_last;
     const RenderFrame* m_shown = nullptr;
     RenderFrame m_empty;

@@ -20,12 +20,14 @@ namespace booster {
 
 namespace {
 
-ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
+ALCdevice* dev(void* p) {
+    return static_cast<ALCdevice*>(p);
+}
 
 // The sound libraries print their own diagnostics on stderr when no card exists; the backend's
 // one log line says it all, so stderr is closed for the duration of the attempt.
 class QuietStderr {
-public:
+  public:
     QuietStderr() {
         m_saved = dup(STDERR_FILENO);
         const int null = open("/dev/null", O_WRONLY);
@@ -39,13 +41,15 @@ public:
         }
     }
 
-private:
+  private:
     int m_saved = -1;
 };
 
 } // namespace
 
-std::unique_ptr<AlAudio> AlAudio::silent() { return std::unique_ptr<AlAudio>(new AlAudio()); }
+std::unique_ptr<AlAudio> AlAudio::silent() {
+    return std::unique_ptr<AlAudio>(new AlAudio());
+}
 
 std::unique_ptr<AlAudio> AlAudio::openDefault(bool mute) {
     auto a = silent();
@@ -73,8 +77,10 @@ std::unique_ptr<AlAudio> AlAudio::openLoopback(int sampleRate, std::string& erro
         error = "OpenAL has no ALC_SOFT_loopback";
         return nullptr;
     }
-    auto openFn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto openFn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openFn || !render) {
         error = "OpenAL's loopback functions are missing";
         return nullptr;
@@ -84,8 +90,13 @@ std::unique_ptr<AlAudio> AlAudio::openLoopback(int sampleRate, std::string& erro
         error = "cannot open an OpenAL loopback device";
         return nullptr;
     }
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, sampleRate, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            sampleRate,
+                            0};
     auto a = silent();
     a->m_loopback = true;
     a->m_renderSamples = reinterpret_cast<void*>(render);
@@ -119,7 +130,8 @@ AlAudio::~AlAudio() {
         alSourceStop(v.source);
         alDeleteSources(1, &v.source);
     }
-    for (auto& [id, b] : m_buffers) alDeleteBuffers(1, &b.name);
+    for (auto& [id, b] : m_buffers)
+        alDeleteBuffers(1, &b.name);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(m_context));
     alcCloseDevice(dev(m_device));
@@ -159,11 +171,13 @@ unsigned AlAudio::buffer(const PcmData& clip) {
     b.version = clip.version;
     const int channels = clip.channels == 2 ? 2 : 1;
     std::vector<std::int16_t> pcm;
-    const std::size_t frames = clip.channels > 0 ? clip.samples.size() / static_cast<std::size_t>(clip.channels) : 0;
+    const std::size_t frames =
+        clip.channels > 0 ? clip.samples.size() / static_cast<std::size_t>(clip.channels) : 0;
     pcm.reserve(frames * static_cast<std::size_t>(channels));
     for (std::size_t f = 0; f < frames; ++f)
         for (int c = 0; c < channels; ++c) {
-            const float s = clip.samples[f * static_cast<std::size_t>(clip.channels) + static_cast<std::size_t>(c)];
+            const float s =
+                clip.samples[f * static_cast<std::size_t>(clip.channels) + static_cast<std::size_t>(c)];
             const float clamped = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
             pcm.push_back(static_cast<std::int16_t>(std::lround(clamped * 32767.0f)));
         }
@@ -297,7 +311,8 @@ void AlAudio::setPosition(VoiceId id, double seconds) {
     v->position = std::isfinite(seconds) ? std::clamp(seconds, 0.0, len) : 0.0;
     if (v->source) {
         const int state = sourceState(*v);
-        if (state == AL_PLAYING || state == AL_PAUSED) alSourcef(v->source, AL_SEC_OFFSET, static_cast<float>(v->position));
+        if (state == AL_PLAYING || state == AL_PAUSED)
+            alSourcef(v->source, AL_SEC_OFFSET, static_cast<float>(v->position));
     }
 }
 

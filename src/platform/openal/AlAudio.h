@@ -16,7 +16,7 @@
 namespace booster {
 
 class AlAudio final : public AudioBackend {
-public:
+  public:
     // Opens the default output device; silent (with the log line) when there is none.
     static std::unique_ptr<AlAudio> openDefault(bool mute);
     // Opens an OpenAL Soft loopback device (ALC_SOFT_loopback) that mixes into memory: stereo
@@ -48,7 +48,7 @@ public:
     bool renderLoopback(float* out, int frames);
     int voiceCount() const { return static_cast<int>(m_voices.size()); }
 
-private:
+  private:
     struct Voice {
         unsigned source = 0; // AL source name; 0 when silent
         const PcmData* clip = nullptr;

@@ -14,7 +14,7 @@ namespace {
 // Reads the last number a class lists among its fields. A variable asset lists its authored base
 // first and its live value last.
 class LastNumber final : public FieldVisitor {
-public:
+  public:
     bool found = false;
     double number = 0;
     void value(const char*, bool&) override {}
@@ -32,7 +32,7 @@ public:
     void array(const char*, ArrayAccess&) override {}
     void object(const char*, StructAccess&) override {}
 
-private:
+  private:
     void set(double v) { found = true, number = v; }
 };
 
@@ -56,7 +56,8 @@ std::string compact(const nlohmann::json& j) {
 
 void DebugOverlay::frameTime(double seconds, double now) {
     m_frames.emplace_back(now, seconds);
-    while (!m_frames.empty() && m_frames.front().first < now - 1.0) m_frames.pop_front();
+    while (!m_frames.empty() && m_frames.front().first < now - 1.0)
+        m_frames.pop_front();
 }
 
 DebugOverlay::Timing DebugOverlay::lastSecond() const {
@@ -64,7 +65,8 @@ DebugOverlay::Timing DebugOverlay::lastSecond() const {
     if (m_frames.empty()) return t;
     std::vector<double> d;
     d.reserve(m_frames.size());
-    for (const auto& f : m_frames) d.push_back(f.second);
+    for (const auto& f : m_frames)
+        d.push_back(f.second);
     std::sort(d.begin(), d.end());
     t.frames = static_cast<int>(d.size());
     t.medianMs = d[d.size() / 2] * 1000.0;
@@ -78,13 +80,16 @@ int DebugOverlay::add(Platform::OverlayLines provider) {
     return id;
 }
 
-void DebugOverlay::remove(int handle) { m_providers.erase(handle); }
+void DebugOverlay::remove(int handle) {
+    m_providers.erase(handle);
+}
 
 const std::vector<std::string>& DebugOverlay::runVariableNames() {
     static const std::vector<std::string> names{
-        "CurrentDistance", "CurrentVelocity",         "CurrentAlt",              "CurrentTankLoad",
-        "CurrentTankMax",  "CurrentBoostPower",       "CurrentPickedUp",         "Idle_TotalPoints",
-        "Idle_MaxVelocity", "Idle_LastReachedDistance", "Idle_NextTargetDistance"};
+        "CurrentDistance",          "CurrentVelocity",        "CurrentAlt",
+        "CurrentTankLoad",          "CurrentTankMax",         "CurrentBoostPower",
+        "CurrentPickedUp",          "Idle_TotalPoints",       "Idle_MaxVelocity",
+        "Idle_LastReachedDistance", "Idle_NextTargetDistance"};
     return names;
 }
 
@@ -97,7 +102,8 @@ bool DebugOverlay::numericValue(Engine& engine, const std::string& name, double&
     return v.found;
 }
 
-const std::vector<std::string>& DebugOverlay::lines(Engine& engine, const PlatformFrameStats& stats, double now) {
+const std::vector<std::string>& DebugOverlay::lines(Engine& engine, const PlatformFrameStats& stats,
+                                                    double now) {
     if (m_slowAt < 0 || now - m_slowAt >= 0.25 || now < m_slowAt) {
         m_slowAt = now;
         m_slowLines.clear();
@@ -121,13 +127,14 @@ const std::vector<std::string>& DebugOverlay::lines(Engine& engine, const Platfo
     }
     m_lines.clear();
     const Timing t = lastSecond();
-    m_lines.push_back(format("frame %.2f ms median, %.2f ms worst (last second, %.0f frames)", t.medianMs, t.worstMs,
-                             t.frames));
+    m_lines.push_back(format("frame %.2f ms median, %.2f ms worst (last second, %.0f frames)", t.medianMs,
+                             t.worstMs, t.frames));
     m_lines.push_back(format("draws %.0f  instances %.0f  screen %.0f", stats.drawCalls, stats.instances,
                              stats.drawableWidth) +
                       format("x%.0f  timeScale %.2f", stats.drawableHeight, engine.time().timeScale));
     m_lines.insert(m_lines.end(), m_slowLines.begin(), m_slowLines.end());
-    for (auto& [id, p] : m_providers) p(m_lines);
+    for (auto& [id, p] : m_providers)
+        p(m_lines);
     return m_lines;
 }
 

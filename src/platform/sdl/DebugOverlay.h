@@ -15,7 +15,7 @@ namespace booster {
 class Engine;
 
 class DebugOverlay {
-public:
+  public:
     // Records one frame of `seconds` that ended at `now` (seconds, monotonic).
     void frameTime(double seconds, double now);
     struct Timing {
@@ -37,7 +37,7 @@ public:
     // The value of a data asset's last numeric field (a variable's live value), or false.
     static bool numericValue(Engine& engine, const std::string& assetName, double& value);
 
-private:
+  private:
     std::deque<std::pair<double, double>> m_frames; // (end time, duration)
     std::map<int, Platform::OverlayLines> m_providers;
     int m_next = 1;

@@ -19,12 +19,14 @@ void GamepadRumble::vibrate(const std::vector<std::int64_t>& pattern, int repeat
     cancel();
     if (pattern.empty()) return;
     m_pattern = pattern;
-    for (auto& d : m_pattern) d = std::clamp<std::int64_t>(d, 0, kMaxPulseMs);
+    for (auto& d : m_pattern)
+        d = std::clamp<std::int64_t>(d, 0, kMaxPulseMs);
     // A repeat index outside the pattern, or a repeating part without any length, plays once.
     m_repeat = -1;
     if (repeat >= 0 && static_cast<std::size_t>(repeat) < m_pattern.size()) {
         std::int64_t loop = 0;
-        for (std::size_t i = static_cast<std::size_t>(repeat); i < m_pattern.size(); ++i) loop += m_pattern[i];
+        for (std::size_t i = static_cast<std::size_t>(repeat); i < m_pattern.size(); ++i)
+            loop += m_pattern[i];
         if (loop > 0) m_repeat = repeat;
     }
     m_step = 0;
@@ -42,8 +44,10 @@ void GamepadRumble::startStep(double nowMs) {
     const std::int64_t d = m_pattern[m_step];
     m_stepEnd = nowMs + static_cast<double>(d);
     // Even steps are pauses, odd ones pulses.
-    if (m_step % 2 == 1 && d > 0) m_motor(static_cast<int>(d));
-    else m_motor(0);
+    if (m_step % 2 == 1 && d > 0)
+        m_motor(static_cast<int>(d));
+    else
+        m_motor(0);
 }
 
 void GamepadRumble::tick(double nowMs) {

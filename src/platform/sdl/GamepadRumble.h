@@ -10,7 +10,7 @@
 namespace booster {
 
 class GamepadRumble final : public Vibrator {
-public:
+  public:
     // Starts (ms > 0) or stops (ms == 0) the motors for `ms`; false when no pad rumbles.
     using Motor = std::function<bool(int ms)>;
     explicit GamepadRumble(Motor motor) : m_motor(std::move(motor)) {}
@@ -23,7 +23,7 @@ public:
     void tick(double nowMs);
     bool patternRunning() const { return !m_pattern.empty(); }
 
-private:
+  private:
     void startStep(double nowMs);
 
     Motor m_motor;

@@ -16,10 +16,11 @@ namespace booster {
 
 namespace {
 
-void* procAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* procAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
-template <class T>
-void unsetService(Engine& e, T* ours) {
+template <class T> void unsetService(Engine& e, T* ours) {
     if (e.service<T>() == ours) e.setService<T>(static_cast<T*>(nullptr));
 }
 
@@ -37,7 +38,8 @@ SdlPlatform::~SdlPlatform() {
     if (m_rumble) m_rumble->cancel();
     m_audio.reset();
     m_renderer.reset(); // needs the context
-    for (SDL_GameController* p : m_pads) SDL_GameControllerClose(p);
+    for (SDL_GameController* p : m_pads)
+        SDL_GameControllerClose(p);
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_sdlUp) SDL_Quit();
@@ -85,7 +87,8 @@ bool SdlPlatform::createContext(std::string& error) {
             failures += std::string(t.name) + ": " + e + "; ";
             m_renderer.reset();
         } else {
-            failures += std::string(t.name) + ": " + (missing ? std::string("no ") + missing : SDL_GetError()) + "; ";
+            failures +=
+                std::string(t.name) + ": " + (missing ? std::string("no ") + missing : SDL_GetError()) + "; ";
         }
         if (m_context) SDL_GL_DeleteContext(m_context);
         m_context = nullptr;
@@ -349,7 +352,8 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
 
 bool SdlPlatform::pumpEvents(Engine& engine) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(engine, e);
+    while (SDL_PollEvent(&e))
+        handleEvent(engine, e);
     if (m_rumble) m_rumble->tick(now() * 1000.0);
     return !m_quit && !engine.quitRequested();
 }
@@ -379,8 +383,9 @@ void SdlPlatform::present() {
     m_lastPresent = t;
     if (m_pendingShot) {
         m_pendingShot = false;
-        const std::string dir =
-            m_options.screenshotDir.empty() ? m_engine.persistentDataPath() + "/screenshots" : m_options.screenshotDir;
+        const std::string dir = m_options.screenshotDir.empty()
+                                    ? m_engine.persistentDataPath() + "/screenshots"
+                                    : m_options.screenshotDir;
         const std::string path = gl::nextNumberedPath(dir);
         if (m_renderer->saveScreenshot(path)) Log::info("Screenshot " + path);
     }
@@ -404,12 +409,16 @@ void SdlPlatform::waitForFrameCap() {
     }
 }
 
-bool SdlPlatform::screenshot(const std::string& path) { return m_renderer && m_renderer->saveScreenshot(path); }
+bool SdlPlatform::screenshot(const std::string& path) {
+    return m_renderer && m_renderer->saveScreenshot(path);
+}
 
 void SdlPlatform::setKeepAwake(bool on) {
     m_keepAwake = on;
-    if (on) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 void SdlPlatform::setFullscreen(bool on) {
@@ -421,7 +430,8 @@ void SdlPlatform::setFullscreen(bool on) {
 bool SdlPlatform::rumble(int ms) {
     bool any = false;
     for (SDL_GameController* p : m_pads)
-        if (SDL_GameControllerRumble(p, ms > 0 ? 0xC000 : 0, ms > 0 ? 0xFFFF : 0, static_cast<Uint32>(std::max(ms, 0))) == 0)
+        if (SDL_GameControllerRumble(p, ms > 0 ? 0xC000 : 0, ms > 0 ? 0xFFFF : 0,
+                                     static_cast<Uint32>(std::max(ms, 0))) == 0)
             any = true;
     return any;
 }

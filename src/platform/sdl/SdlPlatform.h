@@ -19,7 +19,7 @@
 namespace booster {
 
 class SdlPlatform final : public Platform, public ScreenService {
-public:
+  public:
     SdlPlatform(Engine& engine, const PlatformOptions& options);
     ~SdlPlatform() override;
     // Opens everything; false with `error` when no window or GL context can be made.
@@ -48,7 +48,7 @@ public:
     // Translates one SDL event (public so that tests can push synthetic events through it).
     void handleEvent(Engine& engine, const SDL_Event& e);
 
-private:
+  private:
     enum Holder : unsigned { HoldMouse = 1, HoldTouch = 2, HoldSpace = 4, HoldPad = 8 };
     bool createContext(std::string& error);
     void updateDrawableSize(Engine& engine);

@@ -22,19 +22,20 @@ namespace {
 // WebGL 2 entry points are linked, not looked up: the table is filled with their addresses, so the
 // page carries only the functions the renderer calls.
 void* glAddress(const char* name) {
-#define BOOSTER_GL_ADDRESS(type, fn)                                                                     \
+#define BOOSTER_GL_ADDRESS(type, fn)                                                                         \
     if (std::strcmp(name, "gl" #fn) == 0) return reinterpret_cast<void*>(&gl##fn);
     BOOSTER_GL_FUNCTIONS(BOOSTER_GL_ADDRESS)
 #undef BOOSTER_GL_ADDRESS
     return nullptr;
 }
 
-template <class T>
-void unsetService(Engine& e, T* ours) {
+template <class T> void unsetService(Engine& e, T* ours) {
     if (e.service<T>() == ours) e.setService<T>(static_cast<T*>(nullptr));
 }
 
-WebPlatform* self(void* userData) { return static_cast<WebPlatform*>(userData); }
+WebPlatform* self(void* userData) {
+    return static_cast<WebPlatform*>(userData);
+}
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     const WebPlatform::Touch kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? WebPlatform::Touch::Down
@@ -43,7 +44,8 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (t.isChanged)
-            self(user)->touch(kind, t.identifier, static_cast<float>(t.targetX), static_cast<float>(t.targetY));
+            self(user)->touch(kind, t.identifier, static_cast<float>(t.targetX),
+                              static_cast<float>(t.targetY));
     }
     return EM_TRUE; // no scrolling, zooming or mouse events made up from the touch
 }
@@ -56,7 +58,8 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
         break;
     case EMSCRIPTEN_EVENT_MOUSEUP:
     case EMSCRIPTEN_EVENT_MOUSELEAVE:
-        if (type == EMSCRIPTEN_EVENT_MOUSELEAVE || e->button == 0) self(user)->pointerUp(WebPlatform::HoldMouse, x, y);
+        if (type == EMSCRIPTEN_EVENT_MOUSELEAVE || e->button == 0)
+            self(user)->pointerUp(WebPlatform::HoldMouse, x, y);
         break;
     default:
         self(user)->pointerMove(x, y);
@@ -82,11 +85,14 @@ EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void* user) {
 
 // Suspends or resumes every Web Audio context that OpenAL made.
 EM_JS(void, web_audio_running, (int running), {
-    if (typeof AL === 'undefined' || !AL.contexts) return;
+    if (typeof AL == = 'undefined' || !AL.contexts) return;
     for (var k in AL.contexts) {
         var c = AL.contexts[k];
         if (c && c.audioCtx) {
-            if (running) c.audioCtx.resume(); else c.audioCtx.suspend();
+            if (running)
+                c.audioCtx.resume();
+            else
+                c.audioCtx.suspend();
         }
     }
 });
@@ -96,23 +102,20 @@ EM_JS(void, web_audio_running, (int running), {
 EM_JS(void, web_audio_unlock_on_gesture, (), {
     var unlock = function() {
         Module.boosterAudioUnlocked = true;
-        if (!Module.boosterPaused && typeof AL !== 'undefined' && AL.contexts)
+        if (!Module.boosterPaused&& typeof AL != = 'undefined' && AL.contexts)
             for (var k in AL.contexts) {
                 var c = AL.contexts[k];
                 if (c && c.audioCtx) c.audioCtx.resume();
             }
-        ['touchend', 'mousedown', 'keydown'].forEach(function(t) { window.removeEventListener(t, unlock, true); });
+        [ 'touchend', 'mousedown', 'keydown' ].forEach(
+            function(t) { window.removeEventListener(t, unlock, true); });
     };
-    ['touchend', 'mousedown', 'keydown'].forEach(function(t) { window.addEventListener(t, unlock, true); });
+    [ 'touchend', 'mousedown', 'keydown' ].forEach(function(t) { window.addEventListener(t, unlock, true); });
 });
 
-EM_JS(void, web_set_paused, (int paused), {
-    Module.boosterPaused = !!paused;
-});
+EM_JS(void, web_set_paused, (int paused), { Module.boosterPaused = !!paused; });
 
-EM_JS(int, web_audio_unlocked, (), {
-    return Module.boosterAudioUnlocked ? 1 : 0;
-});
+EM_JS(int, web_audio_unlocked, (), { return Module.boosterAudioUnlocked ? 1 : 0; });
 
 EM_JS(void, web_keep_awake, (int on), {
     if (!on) {
@@ -121,7 +124,9 @@ EM_JS(void, web_keep_awake, (int on), {
         return;
     }
     if (navigator.wakeLock && !Module.boosterWakeLock)
-        navigator.wakeLock.request('screen').then(function(l) { Module.boosterWakeLock = l; }).catch(function() {});
+        navigator.wakeLock.request('screen')
+            .then(function(l) { Module.boosterWakeLock = l; })
+            .catch(function(){});
 });
 
 EM_JS(void, web_persist, (), {
@@ -134,7 +139,8 @@ EM_JS(void, web_persist_now, (), {
 
 } // namespace
 
-WebPlatform::WebPlatform(Engine& engine, const PlatformOptions& options) : m_engine(engine), m_options(options) {}
+WebPlatform::WebPlatform(Engine& engine, const PlatformOptions& options)
+    : m_engine(engine), m_options(options) {}
 
 WebPlatform::~WebPlatform() {
     if (m_reportHandle) ReportSections::of(m_engine).remove(m_reportHandle);
@@ -191,14 +197,16 @@ bool WebPlatform::open(std::string& error) {
     m_engine.setService<RenderBackend>(m_renderer.get());
     installComponentSystems(m_engine);
     gl::GlRenderer* renderer = m_renderer.get();
-    m_reportHandle = ReportSections::of(m_engine).add("renderer", [renderer] { return gl::reportJson(renderer->stats()); });
+    m_reportHandle = ReportSections::of(m_engine).add(
+        "renderer", [renderer] { return gl::reportJson(renderer->stats()); });
 
     if (m_options.audio) {
         m_audio = AlAudio::openDefault(m_options.mute);
         m_engine.setService<AudioBackend>(m_audio.get());
         web_audio_unlock_on_gesture();
     }
-    m_vibrator = std::make_unique<GamepadRumble>([](int ms) { return emscripten_vibrate(ms) == EMSCRIPTEN_RESULT_SUCCESS; });
+    m_vibrator = std::make_unique<GamepadRumble>(
+        [](int ms) { return emscripten_vibrate(ms) == EMSCRIPTEN_RESULT_SUCCESS; });
     m_engine.setService<Vibrator>(m_vibrator.get());
     m_engine.setService<ScreenService>(static_cast<ScreenService*>(this));
     m_engine.setService<PersistService>(static_cast<PersistService*>(this));
@@ -307,8 +315,10 @@ void WebPlatform::touch(Touch type, long identifier, float cssX, float cssY) {
 
 void WebPlatform::key(const char* code, bool down, bool repeat) {
     if (std::strcmp(code, "Space") == 0) {
-        if (down && !repeat) holdBegin(HoldKey);
-        else if (!down) holdEnd(HoldKey);
+        if (down && !repeat)
+            holdBegin(HoldKey);
+        else if (!down)
+            holdEnd(HoldKey);
     } else if (std::strcmp(code, "Escape") == 0 && down && !repeat) {
         m_engine.appEvent(Engine::AppEvent::Back);
     } else if (std::strcmp(code, "F3") == 0 && down && !repeat) {
@@ -321,8 +331,10 @@ void WebPlatform::updatePause(bool wasPaused) {
     if (now == wasPaused) return;
     web_set_paused(now);
     if (m_audio && m_audio->audible()) {
-        if (now) web_audio_running(0);
-        else if (web_audio_unlocked()) web_audio_running(1);
+        if (now)
+            web_audio_running(0);
+        else if (web_audio_unlocked())
+            web_audio_running(1);
     }
     if (now && m_vibrator) m_vibrator->cancel();
 }
@@ -357,7 +369,9 @@ bool WebPlatform::pumpEvents(Engine& engine) {
 
 // --- frame ----------------------------------------------------------------------------------------
 
-double WebPlatform::now() { return emscripten_get_now() / 1000.0; }
+double WebPlatform::now() {
+    return emscripten_get_now() / 1000.0;
+}
 
 PlatformFrameStats WebPlatform::frameStats() const {
     PlatformFrameStats s;
@@ -379,7 +393,9 @@ void WebPlatform::present() {
     if (m_overlay.visible) m_renderer->drawOverlay(m_overlay.lines(m_engine, frameStats(), t));
 }
 
-bool WebPlatform::screenshot(const std::string& path) { return m_renderer && m_renderer->saveScreenshot(path); }
+bool WebPlatform::screenshot(const std::string& path) {
+    return m_renderer && m_renderer->saveScreenshot(path);
+}
 
 void WebPlatform::setKeepAwake(bool on) {
     m_keepAwake = on;
@@ -388,12 +404,17 @@ void WebPlatform::setKeepAwake(bool on) {
 
 void WebPlatform::setFullscreen(bool on) {
     // Browsers allow it only inside a gesture's handler; a refusal keeps the page as it is.
-    const EMSCRIPTEN_RESULT r = on ? emscripten_request_fullscreen(kCanvas, EM_FALSE) : emscripten_exit_fullscreen();
+    const EMSCRIPTEN_RESULT r =
+        on ? emscripten_request_fullscreen(kCanvas, EM_FALSE) : emscripten_exit_fullscreen();
     if (r == EMSCRIPTEN_RESULT_SUCCESS) m_fullscreen = on;
 }
 
-void WebPlatform::persist() { web_persist(); }
+void WebPlatform::persist() {
+    web_persist();
+}
 
-void WebPlatform::persistBeforeLeaving() { web_persist_now(); }
+void WebPlatform::persistBeforeLeaving() {
+    web_persist_now();
+}
 
 } // namespace booster

@@ -19,7 +19,7 @@
 namespace booster {
 
 class WebPlatform final : public Platform, public ScreenService, public PersistService {
-public:
+  public:
     // The canvas the page draws into (a CSS selector).
     static constexpr const char* kCanvas = "#canvas";
 
@@ -71,7 +71,7 @@ public:
     enum class Touch { Down, Move, Up };
     void touch(Touch type, long identifier, float cssX, float cssY);
 
-private:
+  private:
     void updateCanvasSize();
     Vec2 toPixels(float cssX, float cssY) const;
     void holdBegin(unsigned holder);

@@ -14,7 +14,8 @@ namespace {
 std::vector<std::uint8_t> wav16(const std::vector<std::int16_t>& samples, int channels, int rate) {
     std::vector<std::uint8_t> b;
     auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
     auto put16 = [&](std::uint16_t v) {
         b.push_back(static_cast<std::uint8_t>(v));
@@ -33,7 +34,8 @@ std::vector<std::uint8_t> wav16(const std::vector<std::int16_t>& samples, int ch
     put16(16);
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     put32(dataSize);
-    for (std::int16_t s : samples) put16(static_cast<std::uint16_t>(s));
+    for (std::int16_t s : samples)
+        put16(static_cast<std::uint16_t>(s));
     return b;
 }
 } // namespace

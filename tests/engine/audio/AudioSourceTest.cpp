@@ -8,7 +8,7 @@
 using namespace booster;
 
 class AudioSourceTest : public ::testing::Test {
-protected:
+  protected:
     AudioSourceTest() {
         installNullBackends(e);
         clip = e.assets().create<AudioClip>("Half");
@@ -24,7 +24,8 @@ protected:
     }
     void run(double seconds) {
         const int frames = static_cast<int>(std::lround(seconds * 60));
-        for (int i = 0; i < frames; ++i) e.frame(1.0 / 60);
+        for (int i = 0; i < frames; ++i)
+            e.frame(1.0 / 60);
     }
     Engine e;
     AudioClip* clip;
@@ -127,8 +128,9 @@ TEST_F(AudioSourceTest, SeveralSourcesOnOneObjectPlayIndependently) {
 }
 
 TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenTheObjectIsBuilt) {
-    const nlohmann::json tree = {{"name", "Jingle"},
-                                 {"components", {{{"kind", "AudioSource"}, {"clip", "@Half"}, {"playOnAwake", true}}}}};
+    const nlohmann::json tree = {
+        {"name", "Jingle"},
+        {"components", {{{"kind", "AudioSource"}, {"clip", "@Half"}, {"playOnAwake", true}}}}};
     GameObject* t = e.assets().addTemplate("Jingle", tree, "test");
     ASSERT_NE(t, nullptr);
     GameObject* g = e.instantiate(*t);

@@ -15,7 +15,8 @@ TEST(Assert, FiresInDebugAndSanitizerBuildsAndCostsNothingInRelease) {
     BOOSTER_ASSERT(counted(true), "holds");
 #if BOOSTER_ASSERTS_ON
     EXPECT_EQ(evaluations, 1);
-    EXPECT_DEATH(BOOSTER_ASSERT(counted(false), "a broken invariant"), "assertion failed: a broken invariant");
+    EXPECT_DEATH(BOOSTER_ASSERT(counted(false), "a broken invariant"),
+                 "assertion failed: a broken invariant");
 #else
     EXPECT_EQ(evaluations, 0) << "the condition is not evaluated";
     BOOSTER_ASSERT(counted(false), "compiled out");

@@ -1,8 +1,8 @@
 #include "TestKinds.h"
 
 #include "engine/core/Engine.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace {
 constexpr double kDt = 1.0 / 60.0;
 
 class ComponentLists : public ::testing::Test {
-protected:
+  protected:
     // The components in the list, nulls of this frame's leavers skipped, in list order.
     static std::vector<Component*> members(const ComponentList& l) {
         std::vector<Component*> v;
@@ -40,7 +40,8 @@ TEST_F(ComponentLists, AListMadeLateFindsTheEnabledOnesAndNoTemplate) {
     GameObject* hidden = engine.createGameObject("hidden");
     hidden->setActive(false);
     hidden->addComponent<Recorder>();
-    GameObject* t = engine.assets().addTemplate("T", {{"name", "T"}, {"components", {{{"kind", "Recorder"}}}}}, "test");
+    GameObject* t =
+        engine.assets().addTemplate("T", {{"name", "T"}, {"components", {{{"kind", "Recorder"}}}}}, "test");
     ASSERT_NE(t, nullptr);
     const ComponentList& l = engine.componentList(Recorder::staticKind());
     EXPECT_EQ(members(l), std::vector<Component*>{on});
@@ -110,7 +111,9 @@ TEST_F(ComponentLists, ALeaverDuringAWalkLeavesANullAndAJoinerIsAppended) {
 }
 
 TEST_F(ComponentLists, SceneObjectsLeaveWhenTheSceneGoesAndSurvivorsStay) {
-    engine.assets().addScene("Next", {{"objects", nlohmann::json::array({{{"name", "n"}, {"components", {{{"kind", "Counter"}}}}}})}});
+    engine.assets().addScene(
+        "Next",
+        {{"objects", nlohmann::json::array({{{"name", "n"}, {"components", {{{"kind", "Counter"}}}}}})}});
     GameObject* old = engine.createGameObject("old");
     old->addComponent<Counter>();
     GameObject* keep = engine.createGameObject("keep");

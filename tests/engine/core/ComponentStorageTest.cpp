@@ -24,7 +24,8 @@ struct ComponentStorage : ::testing::Test {
     // the engine's tables and step lists have room (they grow once, then keep it).
     void warmUp(const Kind& kind, int count) {
         GameObject* scratch = e.createGameObject("scratch");
-        for (int i = 0; i < count; ++i) scratch->addComponent(kind);
+        for (int i = 0; i < count; ++i)
+            scratch->addComponent(kind);
         e.frame(1.0 / 60);
         e.destroy(scratch);
         e.frame(1.0 / 60);
@@ -40,7 +41,8 @@ TEST_F(ComponentStorage, AddsIntoReservedRoomAllocateNothingAndNoOtherObjectTake
     e.frame(1.0 / 60);
 
     alloc::Scope s;
-    for (int i = 0; i < 3; ++i) ASSERT_NE(effect->addComponent<Counter>(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(effect->addComponent<Counter>(), nullptr);
     EXPECT_EQ(s.allocations(), 0u);
     EXPECT_EQ(effect->heldStorage(Counter::staticKind()), 0u);
 
@@ -49,8 +51,10 @@ TEST_F(ComponentStorage, AddsIntoReservedRoomAllocateNothingAndNoOtherObjectTake
     std::vector<Counter*> counters;
     effect->getComponents(counters);
     ASSERT_EQ(counters.size(), 3u);
-    for (Counter* c : counters) EXPECT_EQ(c->updates, 1);
-    for (Counter* c : counters) e.destroy(c);
+    for (Counter* c : counters)
+        EXPECT_EQ(c->updates, 1);
+    for (Counter* c : counters)
+        e.destroy(c);
     e.frame(1.0 / 60);
     EXPECT_EQ(effect->getComponent<Counter>(), nullptr);
 }

@@ -22,7 +22,8 @@ constexpr double kDt = 1.0 / 60.0;
 struct DataRoot {
     fs::path dir;
     explicit DataRoot(const std::vector<std::pair<std::string, std::string>>& files) {
-        dir = fs::temp_directory_path() / ("booster-data-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        dir = fs::temp_directory_path() /
+              ("booster-data-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
         fs::remove_all(dir);
         for (auto& [name, text] : files) {
             fs::create_directories((dir / name).parent_path());
@@ -44,9 +45,11 @@ EngineConfig configFor(const DataRoot& d) {
 } // namespace
 
 TEST(Data, AssetsLoadWithReferencesAndEnableReferencedFirst) {
-    DataRoot d({{"assets/a.json", R"([{"kind": "TestAsset", "name": "B", "other": "@A", "speed": 2.5, "values": [1, 2]},
+    DataRoot d({{"assets/a.json",
+                 R"([{"kind": "TestAsset", "name": "B", "other": "@A", "speed": 2.5, "values": [1, 2]},
                                       {"kind": "DerivedAsset", "name": "A", "count": 3, "title": "x"}])"},
-                {"scenes/S.json", R"({"objects": [{"name": "h", "components": [{"kind": "Holder", "asset": "@B"}]}]})"},
+                {"scenes/S.json",
+                 R"({"objects": [{"name": "h", "components": [{"kind": "Holder", "asset": "@B"}]}]})"},
                 {"build.json", R"({"scenes": ["S"]})"}});
     LogCapture log;
     Engine e(configFor(d));
@@ -63,13 +66,16 @@ TEST(Data, AssetsLoadWithReferencesAndEnableReferencedFirst) {
     TestAsset::enableOrder().clear();
     e.enableAssets("S");
     e.enableAssets("S");
-    EXPECT_EQ(TestAsset::enableOrder(), (std::vector<std::string>{"A", "B"})) << "A is referenced by B: enabled first, once";
+    EXPECT_EQ(TestAsset::enableOrder(), (std::vector<std::string>{"A", "B"}))
+        << "A is referenced by B: enabled first, once";
 }
 
 TEST(Data, SceneLoadOrder) {
-    DataRoot d({{"scenes/One.json", R"({"objects": [{"name": "old", "components": [{"kind": "Recorder", "label": "old"}]},
+    DataRoot d({{"scenes/One.json",
+                 R"({"objects": [{"name": "old", "components": [{"kind": "Recorder", "label": "old"}]},
                                                      {"name": "keep", "components": [{"kind": "Recorder", "label": "keep"}]}]})"},
-                {"scenes/Two.json", R"({"objects": [{"name": "new", "components": [{"kind": "Recorder", "label": "new"}]}]})"},
+                {"scenes/Two.json",
+                 R"({"objects": [{"name": "new", "components": [{"kind": "Recorder", "label": "new"}]}]})"},
                 {"build.json", R"({"scenes": ["One", "Two"]})"}});
     Engine e(configFor(d));
     ASSERT_TRUE(e.loadData());
@@ -81,8 +87,8 @@ TEST(Data, SceneLoadOrder) {
     e.loadScene(1);
     EXPECT_TRUE(events().empty()) << "a load happens at the end of the frame";
     e.frame(kDt);
-    EXPECT_EQ(events(), (std::vector<std::string>{"old:update", "keep:update", "old:disable", "old:destroy", "new:awake",
-                                                  "new:enable", "loaded:Two"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"old:update", "keep:update", "old:disable", "old:destroy",
+                                                  "new:awake", "new:enable", "loaded:Two"}));
     events().clear();
     e.frame(kDt);
     EXPECT_EQ(events(), (std::vector<std::string>{"new:start", "keep:update", "new:update"}));
@@ -131,8 +137,9 @@ TEST(Data, TemplateInstantiatesExactly) {
 // tree, with references resolved into itself as a path in the data would (the first of two
 // same-named children, the second component of a kind), woken in the same order.
 TEST(Data, EveryCloneOfATemplateIsTheSameTreeWithItsOwnReferences) {
-    DataRoot d({{"assets/a.json", R"([{"kind": "TestAsset", "name": "Tune"}])"},
-                {"templates/Rack.json", R"({"name": "Rack", "tag": "Rack", "layer": 3, "rotation": [10, 20, 30],
+    DataRoot d(
+        {{"assets/a.json", R"([{"kind": "TestAsset", "name": "Tune"}])"},
+         {"templates/Rack.json", R"({"name": "Rack", "tag": "Rack", "layer": 3, "rotation": [10, 20, 30],
                     "components": [{"kind": "Holder", "speed": 1.5, "tint": [0.1, 0.2, 0.3, 0.4], "asset": "@Tune",
                                     "target": "Slot", "recorder": "Slot#Recorder[1]", "list": ["Slot/Pin", null, "."]},
                                    {"kind": "Recorder", "label": "rack", "enabled": false}],
@@ -161,7 +168,8 @@ TEST(Data, EveryCloneOfATemplateIsTheSameTreeWithItsOwnReferences) {
         GameObject* slot = g->children().at(0).get();
         GameObject* pin = slot->children().at(0).get();
         EXPECT_EQ(h->target.get(), slot);
-        EXPECT_EQ(h->recorder.get(), slot->components().at(1).get()) << "the second Recorder of the first Slot";
+        EXPECT_EQ(h->recorder.get(), slot->components().at(1).get())
+            << "the second Recorder of the first Slot";
         EXPECT_EQ(h->recorder->label, "b");
         EXPECT_EQ(h->asset.get(), e.assets().find("Tune"));
         ASSERT_EQ(h->list.size(), 3u);
@@ -173,8 +181,9 @@ TEST(Data, EveryCloneOfATemplateIsTheSameTreeWithItsOwnReferences) {
         if (k == 0) {
             firstEvents = events();
             firstTree = tree;
-            EXPECT_EQ(firstEvents, (std::vector<std::string>{"rack:awake", "a:awake", "a:enable", "b:awake", "b:enable",
-                                                             "pin:awake", "pin:enable", "second:awake", "second:enable"}));
+            EXPECT_EQ(firstEvents,
+                      (std::vector<std::string>{"rack:awake", "a:awake", "a:enable", "b:awake", "b:enable",
+                                                "pin:awake", "pin:enable", "second:awake", "second:enable"}));
         } else {
             EXPECT_EQ(events(), firstEvents);
             EXPECT_EQ(tree, firstTree) << "same field values, references as the same paths in its own tree";
@@ -199,7 +208,8 @@ TEST(Data, AComponentVisitedAnotherWayThanItsTapeIsReadFromData) {
         EXPECT_EQ(f->b, 2);
     }
     EXPECT_EQ(log.count(LogLevel::Warning), 1);
-    EXPECT_TRUE(log.contains("(clone of F): a component's fields are not visited the same way twice")) << "said once";
+    EXPECT_TRUE(log.contains("(clone of F): a component's fields are not visited the same way twice"))
+        << "said once";
 }
 
 TEST(Data, BadFilesNameTheFileThePathAndWhatWasExpected) {
@@ -211,34 +221,52 @@ TEST(Data, BadFilesNameTheFileThePathAndWhatWasExpected) {
     const Case cases[] = {
         {"assets/a.json", "{", "assets/a.json: not valid JSON"},
         {"assets/a.json", R"({"kind": "TestAsset"})", "assets/a.json: (top): expected an array of assets"},
-        {"assets/a.json", R"([{"kind": "TestAset", "name": "X"}])", "[0].kind: unknown asset kind \"TestAset\" (did you mean \"TestAsset\"?)"},
-        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "sped": 1}])", "[0]: unknown field \"sped\" (did you mean \"speed\"?)"},
-        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "speed": "fast"}])", "[0].speed: expected a number, got a string"},
-        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "count": 1.5}])", "[0].count: expected a whole number"},
-        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "other": "@Y"}])", "[0].other: unknown asset \"Y\""},
-        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X"}, {"kind": "TestAsset", "name": "X"}])", "[1].name: the asset name \"X\" is used twice"},
-        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "values": [1, "a"]}])", "[0].values[1]: expected a number, got a string"},
-        {"templates/T.json", R"({"name": "T", "components": [{"kind": "Holdr"}]})", "components[0].kind: unknown component kind \"Holdr\" (did you mean \"Holder\"?)"},
-        {"templates/T.json", R"({"name": "T", "components": [{"kind": "Holder", "target": "Nope"}]})", "components[0].target: no object at path \"Nope\""},
-        {"templates/T.json", R"({"name": "T", "components": [{"kind": "Holder", "offset": [1, 2]}]})", "components[0].offset: expected [x, y, z]"},
+        {"assets/a.json", R"([{"kind": "TestAset", "name": "X"}])",
+         "[0].kind: unknown asset kind \"TestAset\" (did you mean \"TestAsset\"?)"},
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "sped": 1}])",
+         "[0]: unknown field \"sped\" (did you mean \"speed\"?)"},
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "speed": "fast"}])",
+         "[0].speed: expected a number, got a string"},
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "count": 1.5}])",
+         "[0].count: expected a whole number"},
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "other": "@Y"}])",
+         "[0].other: unknown asset \"Y\""},
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X"}, {"kind": "TestAsset", "name": "X"}])",
+         "[1].name: the asset name \"X\" is used twice"},
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "values": [1, "a"]}])",
+         "[0].values[1]: expected a number, got a string"},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "Holdr"}]})",
+         "components[0].kind: unknown component kind \"Holdr\" (did you mean \"Holder\"?)"},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "Holder", "target": "Nope"}]})",
+         "components[0].target: no object at path \"Nope\""},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "Holder", "offset": [1, 2]}]})",
+         "components[0].offset: expected [x, y, z]"},
         {"templates/T.json", R"({"name": "T", "colour": 1})", "unknown field \"colour\""},
         {"build.json", R"({"scenes": ["Nowhere"]})", "scenes[0]: no scene \"Nowhere\" in scenes/"},
         // Every exception of the JSON reader is an error with its place, a number too big for a double too.
-        {"assets/a.json", "[{\"kind\": \"TestAsset\",\n \"speed\": 1e400}]", "assets/a.json: not valid JSON at line 2, column "},
+        {"assets/a.json", "[{\"kind\": \"TestAsset\",\n \"speed\": 1e400}]",
+         "assets/a.json: not valid JSON at line 2, column "},
         {"assets/a.json", "[1e400]", "number overflow parsing '1e400'"},
         // Shapes that cannot be simulated.
-        {"templates/T.json", R"({"name": "T", "components": [{"kind": "BoxCollider", "size": [1, 0, 1]}]})", "components[0].size: expected three sizes above 0"},
-        {"templates/T.json", R"({"name": "T", "components": [{"kind": "SphereCollider", "radius": -2}]})", "components[0].radius: expected a radius above 0"},
-        {"templates/T.json", R"({"name": "T", "components": [{"kind": "CapsuleCollider", "radius": 1, "height": -1}]})", "components[0].height: expected a height of 0 or more"},
-        {"templates/T.json", R"({"name": "T", "scale": [1, -1, 1], "components": [{"kind": "SphereCollider"}]})", "T.json: scale: expected a scale above 0 on every axis for the SphereCollider"},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "BoxCollider", "size": [1, 0, 1]}]})",
+         "components[0].size: expected three sizes above 0"},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "SphereCollider", "radius": -2}]})",
+         "components[0].radius: expected a radius above 0"},
+        {"templates/T.json",
+         R"({"name": "T", "components": [{"kind": "CapsuleCollider", "radius": 1, "height": -1}]})",
+         "components[0].height: expected a height of 0 or more"},
+        {"templates/T.json",
+         R"({"name": "T", "scale": [1, -1, 1], "components": [{"kind": "SphereCollider"}]})",
+         "T.json: scale: expected a scale above 0 on every axis for the SphereCollider"},
     };
     for (const Case& c : cases) {
         DataRoot d({{std::string(c.file), std::string(c.text)}});
         LogCapture log;
         Engine e(configFor(d));
         EXPECT_FALSE(e.loadData()) << c.file << " " << c.text;
-        EXPECT_TRUE(log.contains(c.message)) << "expected: " << c.message << "\ngot: "
-                                             << (log.lines().empty() ? "(nothing)" : log.lines()[0].text);
+        EXPECT_TRUE(log.contains(c.message))
+            << "expected: " << c.message
+            << "\ngot: " << (log.lines().empty() ? "(nothing)" : log.lines()[0].text);
     }
 }
 
@@ -256,9 +284,11 @@ namespace {
 // A template whose children nest `depth` levels.
 std::string nestedTemplate(int depth) {
     std::string s;
-    for (int i = 0; i < depth; ++i) s += R"({"name": "n", "children": [)";
+    for (int i = 0; i < depth; ++i)
+        s += R"({"name": "n", "children": [)";
     s += R"({"name": "leaf"})";
-    for (int i = 0; i < depth; ++i) s += "]}";
+    for (int i = 0; i < depth; ++i)
+        s += "]}";
     return s;
 }
 } // namespace
@@ -282,8 +312,10 @@ TEST(Data, TemplatesNestedTooDeeplyAreRefused) {
 
 // Templates that contain each other are a cycle, named as one; the templates do exist.
 TEST(Data, ATemplateCycleIsNamedAsACycle) {
-    DataRoot d({{"templates/A.json", R"({"name": "A", "components": [{"kind": "Holder", "target": "template:B"}]})"},
-                {"templates/B.json", R"({"name": "B", "components": [{"kind": "Holder", "target": "template:A"}]})"}});
+    DataRoot d(
+        {{"templates/A.json", R"({"name": "A", "components": [{"kind": "Holder", "target": "template:B"}]})"},
+         {"templates/B.json",
+          R"({"name": "B", "components": [{"kind": "Holder", "target": "template:A"}]})"}});
     LogCapture log;
     Engine e(configFor(d));
     EXPECT_FALSE(e.loadData());
@@ -318,5 +350,6 @@ TEST(Kinds, SubclassTestsAgreeForDefinedAndHandMadeKinds) {
         {&DerivedAsset::staticKind(), &handMade, false},
         {&handMade, &handMadeChild, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.kind->isA(*c.of), c.expected) << c.kind->name << " isA " << c.of->name;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.kind->isA(*c.of), c.expected) << c.kind->name << " isA " << c.of->name;
 }

@@ -121,10 +121,12 @@ TEST(EngineOwnership, EachEngineSimulatesInItsOwnPhysicsWorld) {
     ASSERT_NE(PhysicsWorld::find(a), PhysicsWorld::find(b));
     EXPECT_EQ(PhysicsWorld::of(a).stats().bodies, 1);
     EXPECT_EQ(PhysicsWorld::of(b).stats().bodies, 2);
-    for (int i = 0; i < 30; ++i) a.frame(1.0 / 60);
+    for (int i = 0; i < 30; ++i)
+        a.frame(1.0 / 60);
     const float fallen = inA->gameObject().transform().position().y;
     EXPECT_LT(fallen, 10.0f);
-    for (int i = 0; i < 30; ++i) b.frame(1.0 / 60);
+    for (int i = 0; i < 30; ++i)
+        b.frame(1.0 / 60);
     EXPECT_EQ(inA->gameObject().transform().position().y, fallen) << "b's steps do not move a's bodies";
 }
 

@@ -38,7 +38,8 @@ TEST(InputFrames, EveryPressAndReleaseGetsAFrameOfItsOwnWhateverArrivesTogether)
     };
     for (const Case& c : cases) {
         Input in;
-        for (T t : c.queued) in.queue({t, Vec2(1, 2), 0});
+        for (T t : c.queued)
+            in.queue({t, Vec2(1, 2), 0});
         EXPECT_EQ(framesSeen(in, static_cast<int>(std::string(c.seen).size())), c.seen) << c.what;
         EXPECT_EQ(in.pending(), 0u) << c.what;
     }

@@ -27,7 +27,8 @@ class Spawner : public Component {
     void onDestroy() override {
         events().push_back("spawner:destroy");
         // Enough to move the component list to new storage.
-        for (int i = 0; i < 16; ++i) gameObject().addComponent<Recorder>()->label = "late";
+        for (int i = 0; i < 16; ++i)
+            gameObject().addComponent<Recorder>()->label = "late";
     }
 };
 BOOSTER_DEFINE_KIND(Spawner)
@@ -37,7 +38,7 @@ namespace {
 constexpr double kDt = 1.0 / 60.0;
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { events().clear(); }
     Engine engine;
 };
@@ -132,7 +133,8 @@ TEST_F(Lifecycle, ErrorsInAStepAreLoggedAndTheGameGoesOn) {
 
 TEST_F(Lifecycle, AHandlerThatRemovesASiblingWhileTheObjectDeactivatesSkipsNoOne) {
     GameObject* g = engine.createGameObject("g");
-    Recorder* victim = addRecorder(g, "victim"); // before the killer: its removal shifts the list under the walk
+    Recorder* victim =
+        addRecorder(g, "victim"); // before the killer: its removal shifts the list under the walk
     auto* killer = g->addComponent<SiblingKiller>();
     addRecorder(g, "after");
     killer->victim = victim;

@@ -63,7 +63,8 @@ TEST(Pause, GameStandsStillWhileThePausedUiAndRealTimeGoOn) {
     const double gameTime = e.time().time, realTime = e.time().unscaledTime;
 
     e.setPaused(true);
-    for (int i = 0; i < 30; ++i) e.frame(kDt);
+    for (int i = 0; i < 30; ++i)
+        e.frame(kDt);
     EXPECT_EQ(counter->updates, updates);
     EXPECT_EQ(counter->fixedUpdates, fixed);
     EXPECT_EQ(ticker->ticks, ticks) << "routines wait";
@@ -105,17 +106,20 @@ TEST(Pause, AudioThatPlayedIsHeldAndGoesOnAfterResume) {
     auto* stopped = e.createGameObject("quiet")->addComponent<AudioSource>();
     stopped->clip = clip;
     playing->play();
-    for (int i = 0; i < 30; ++i) e.frame(kDt);
+    for (int i = 0; i < 30; ++i)
+        e.frame(kDt);
     ASSERT_TRUE(playing->isPlaying());
     const float at = playing->time();
 
     e.setPaused(true);
-    for (int i = 0; i < 60; ++i) e.frame(kDt);
+    for (int i = 0; i < 60; ++i)
+        e.frame(kDt);
     EXPECT_FALSE(playing->isPlaying());
     EXPECT_NEAR(playing->time(), at, 1e-3);
 
     e.setPaused(false);
-    for (int i = 0; i < 30; ++i) e.frame(kDt);
+    for (int i = 0; i < 30; ++i)
+        e.frame(kDt);
     EXPECT_TRUE(playing->isPlaying());
     EXPECT_NEAR(playing->time(), at + 0.5f, 0.05f);
     EXPECT_FALSE(stopped->isPlaying()) << "a source that was not playing stays quiet";

@@ -1,5 +1,5 @@
-#include "engine/core/AllocCounter.h"
 #include "engine/core/RecycledBlocks.h"
+#include "engine/core/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ TEST(RecycledBlocks, AReleasedBlockServesTheNextRequestOfItsClassOnly) {
         S spacing;
         std::size_t first, sameClass, otherClass;
     } cases[] = {
-        {S::Multiples, 65, 128, 129},   // classes of 64: 65..128 share one
-        {S::Doublings, 129, 256, 257},  // doublings of 64: 129..256 share one
-        {S::Doublings, 1, 64, 65},      // the smallest class
+        {S::Multiples, 65, 128, 129},  // classes of 64: 65..128 share one
+        {S::Doublings, 129, 256, 257}, // doublings of 64: 129..256 share one
+        {S::Doublings, 1, 64, 65},     // the smallest class
     };
     for (const auto& c : cases) {
         RecycledBlocks blocks(64, 8, 4, c.spacing);
@@ -44,11 +44,13 @@ TEST(RecycledBlocks, ReserveFillsAClassAheadWithinItsCap) {
     EXPECT_EQ(blocks.freeBlocks(100), 3u);
     void* p[4];
     alloc::Scope s;
-    for (int i = 0; i < 3; ++i) p[i] = blocks.allocate(128);
+    for (int i = 0; i < 3; ++i)
+        p[i] = blocks.allocate(128);
     EXPECT_EQ(s.allocations(), 0u) << "reserved blocks come without the heap";
     p[3] = blocks.allocate(128);
     EXPECT_EQ(s.allocations(), 1u);
-    for (void* q : p) blocks.release(q, 128);
+    for (void* q : p)
+        blocks.release(q, 128);
     EXPECT_EQ(blocks.freeBlocks(128), 3u) << "past the cap a block goes back to the heap";
 }
 

@@ -59,7 +59,10 @@ class TestAsset : public Asset {
     std::vector<float> values;
     bool enabledOnce = false;
     int enableCalls = 0;
-    void onEnable() override { ++enableCalls; enableOrder().push_back(name()); }
+    void onEnable() override {
+        ++enableCalls;
+        enableOrder().push_back(name());
+    }
     void visitFields(FieldVisitor& v) override {
         Super::visitFields(v);
         field(v, "speed", speed);
@@ -105,8 +108,10 @@ class Fickle : public Component {
     static inline int visits = 0;
     void visitFields(FieldVisitor& v) override {
         Super::visitFields(v);
-        if (visits++ % 2 == 0) field(v, "a", a), field(v, "b", b);
-        else field(v, "b", b), field(v, "a", a);
+        if (visits++ % 2 == 0)
+            field(v, "a", a), field(v, "b", b);
+        else
+            field(v, "b", b), field(v, "a", a);
     }
 };
 

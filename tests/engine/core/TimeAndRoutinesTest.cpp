@@ -1,7 +1,7 @@
 #include "TestKinds.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/AllocCounter.h"
+#include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,8 @@ TEST(Time, FixedStepsPerRealSecondStayFiftyWhenScaleAndStepChangeTogether) {
         Time::setFixedDeltaTime(c.step);
         e.frame(kDt); // the fixed clock catches up the time it was behind
         const long before = e.stats().fixedSteps;
-        for (int i = 0; i < 600; ++i) e.frame(kDt); // ten real seconds
+        for (int i = 0; i < 600; ++i)
+            e.frame(kDt); // ten real seconds
         EXPECT_NEAR(e.stats().fixedSteps - before, 500, 1) << "scale " << c.scale;
     }
 }
@@ -92,7 +93,8 @@ TEST(Routines, WaitSecondsRunsOnTheGameClock) {
     auto* w = e.createGameObject("g")->addComponent<Waiter>();
     Time::setTimeScale(0.2f);
     w->startRoutine(w->waitOnce());
-    for (int i = 0; i < 60 * 6 && w->resumedAt.empty(); ++i) e.frame(kDt);
+    for (int i = 0; i < 60 * 6 && w->resumedAt.empty(); ++i)
+        e.frame(kDt);
     ASSERT_EQ(w->resumedAt.size(), 1u);
     EXPECT_NEAR(w->resumedAt[0], 5.0, 1.5 * kDt) << "1 s of game time at scale 0.2 is 5 s of real time";
 }
@@ -105,7 +107,8 @@ TEST(Routines, ARoutineOfADestroyedComponentNeverResumes) {
     w->startRoutine(w->waitOnce());
     e.frame(kDt);
     e.destroy(g);
-    for (int i = 0; i < 30; ++i) e.frame(kDt);
+    for (int i = 0; i < 30; ++i)
+        e.frame(kDt);
     EXPECT_EQ(e.routines().count(), 0u);
 }
 
@@ -131,7 +134,8 @@ TEST(Routines, WaitForAChildRoutine) {
     auto* w = e.createGameObject("g")->addComponent<Waiter>();
     w->wait = 0.5f;
     w->startRoutine(w->parent());
-    for (int i = 0; i < 60; ++i) e.frame(kDt);
+    for (int i = 0; i < 60; ++i)
+        e.frame(kDt);
     ASSERT_EQ(w->resumedAt.size(), 2u);
     EXPECT_EQ(w->resumedAt[1], -1);
 }
@@ -143,11 +147,14 @@ TEST(Routines, StartingRoutinesAgainAllocatesNothingOnceWarm) {
     w->wait = 0.01f;
     auto cycle = [&] {
         w->startRoutine(w->waitOnce());
-        for (int i = 0; i < 3; ++i) e.frame(kDt);
+        for (int i = 0; i < 3; ++i)
+            e.frame(kDt);
     };
-    for (int i = 0; i < 3; ++i) cycle(); // warm up: frames and scheduler storage
+    for (int i = 0; i < 3; ++i)
+        cycle(); // warm up: frames and scheduler storage
     alloc::Scope s;
-    for (int i = 0; i < 50; ++i) cycle();
+    for (int i = 0; i < 50; ++i)
+        cycle();
     EXPECT_EQ(s.allocations(), 0u);
     EXPECT_EQ(w->resumedAt.size(), 53u);
 }
@@ -170,7 +177,8 @@ TEST(Routines, AStoppedRoutinesFrameGoesOnceAndItsLocalsReachTheOwnerOnlyWhileIt
             e.destroyImmediate(g);
             EXPECT_EQ(log, (std::vector<std::string>{"frame gone, owner alive", "onDestroy"}));
         }
-        for (int i = 0; i < 3; ++i) e.frame(kDt);
+        for (int i = 0; i < 3; ++i)
+            e.frame(kDt);
         EXPECT_EQ(log.size(), 2u) << "once";
         EXPECT_EQ(e.routines().count(), 0u);
     }
@@ -200,7 +208,8 @@ TEST(Routines, ReservedFramesLetTheFirstStartsInPlayAllocateNothing) {
     Routine::reserve(b->hold(), 3);
     EXPECT_EQ(b->runs, 0) << "the sample never ran";
     alloc::Scope s;
-    for (int i = 0; i < 3; ++i) b->startRoutine(b->hold()); // three at once: three frames
+    for (int i = 0; i < 3; ++i)
+        b->startRoutine(b->hold()); // three at once: three frames
     EXPECT_EQ(s.allocations(), 0u);
     e.frame(kDt);
     e.frame(kDt);

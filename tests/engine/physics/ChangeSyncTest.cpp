@@ -32,36 +32,60 @@ TEST(ChangeSync, EveryKindOfChangeReachesTheNextStep) {
         std::function<void(Reach&)> change;
     };
     const Case cases[] = {
-        {"block moved by code", [](Reach& r) { r.block->transform().setPosition({0.5f, 0, 0}); }},
-        {"moved in two steps", [](Reach& r) {
+        {"block moved by code",
+         [](Reach& r) {
+             r.block->transform().setPosition({0.5f, 0, 0});
+         }},
+        {"moved in two steps",
+         [](Reach& r) {
              r.block->transform().setPosition({3, 0, 0});
              r.s.step();
              r.block->transform().setPosition({0.5f, 0, 0});
          }},
-        {"block's parent moved", [](Reach& r) { r.holder->transform().setPosition({0.5f, 0, 0}); }},
-        {"block's parent scaled", [](Reach& r) { r.holder->transform().setLocalScale({11, 1, 1}); }},
-        {"block scaled", [](Reach& r) { r.block->transform().setLocalScale({11, 1, 1}); }},
-        {"block reparented", [](Reach& r) {
+        {"block's parent moved",
+         [](Reach& r) {
+             r.holder->transform().setPosition({0.5f, 0, 0});
+         }},
+        {"block's parent scaled",
+         [](Reach& r) {
+             r.holder->transform().setLocalScale({11, 1, 1});
+         }},
+        {"block scaled",
+         [](Reach& r) {
+             r.block->transform().setLocalScale({11, 1, 1});
+         }},
+        {"block reparented",
+         [](Reach& r) {
              GameObject* other = r.s.object("other", {0.4f, 0, 0});
              r.block->transform().setParent(&other->transform(), false);
          }},
-        {"size changed", [](Reach& r) { r.block->size = {10, 1, 1}; }},
-        {"centre changed", [](Reach& r) { r.block->center = {-4.6f, 0, 0}; }},
-        {"made a trigger and moved", [](Reach& r) {
+        {"size changed",
+         [](Reach& r) {
+             r.block->size = {10, 1, 1};
+         }},
+        {"centre changed",
+         [](Reach& r) {
+             r.block->center = {-4.6f, 0, 0};
+         }},
+        {"made a trigger and moved",
+         [](Reach& r) {
              r.block->isTrigger = true;
              r.block->transform().setPosition({0.2f, 0, 0});
          }},
-        {"moved, turned off and on again", [](Reach& r) {
+        {"moved, turned off and on again",
+         [](Reach& r) {
              r.block->transform().setPosition({0.5f, 0, 0});
              r.block->setEnabled(false);
              r.block->setEnabled(true);
          }},
-        {"turned off, moved, turned on", [](Reach& r) {
+        {"turned off, moved, turned on",
+         [](Reach& r) {
              r.block->setEnabled(false);
              r.block->transform().setPosition({0.5f, 0, 0});
              r.block->setEnabled(true);
          }},
-        {"moved while a kinematic body", [](Reach& r) {
+        {"moved while a kinematic body",
+         [](Reach& r) {
              auto* body = r.block->gameObject().addComponent<Rigidbody>();
              body->isKinematic = true;
              r.s.step();

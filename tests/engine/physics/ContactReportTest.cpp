@@ -3,7 +3,9 @@
 namespace booster {
 namespace {
 
-PhysicsTestProbe* probe(Component* c) { return c->gameObject().addComponent<PhysicsTestProbe>(); }
+PhysicsTestProbe* probe(Component* c) {
+    return c->gameObject().addComponent<PhysicsTestProbe>();
+}
 
 TEST(ContactReports, CollisionReportsClosingSpeedBeforeSolver) {
     for (const float speed : {5.0f, 20.0f, 100.0f}) {
@@ -143,7 +145,8 @@ TEST(ContactReports, TriggerTurnedOffByFirstEntryIsNotEnteredAgain) {
     BoxCollider* crate = s.box({0, 0, 1}, {1, 1, 1}, false, true);
     PhysicsTestProbe* p = probe(crate);
     p->disableColliderOnTrigger = true;
-    for (float x : {-0.3f, 0.3f}) s.ball({x, 0, 0}, 0.2f)->setVelocity({0, 0, 25});
+    for (float x : {-0.3f, 0.3f})
+        s.ball({x, 0, 0}, 0.2f)->setVelocity({0, 0, 25});
     s.step(5);
     EXPECT_EQ(p->triggers.size(), 1u);
     EXPECT_FALSE(crate->simulated());
@@ -265,7 +268,8 @@ PullBackRun pullBackRun(bool shift) {
         const bool wall = i / 3 == 5 && i % 3 == 1;
         blocks.push_back(s.box({float(i % 3 - 1) * 2, wall ? 0.0f : -1.5f, z}, {1.5f, 1, 1}, i % 2 == 0));
     }
-    for (int i = 0; i < 20; ++i) s.box({0, 0, 992.0f + float(i) * 3}, {1, 1, 0.1f}, false, true);
+    for (int i = 0; i < 20; ++i)
+        s.box({0, 0, 992.0f + float(i) * 3}, {1, 1, 0.1f}, false, true);
     Rigidbody* rb = s.ball({0, 0, 985}, 0.4f);
     rb->setVelocity({0, 0, 30});
     PhysicsTestProbe* p = probe(blocks[16]);

@@ -15,20 +15,35 @@ TEST(FastSweeps, OtherObjectsAnywhereChangeNothing) {
         std::function<void(PhysicsScene&)> clutter;
     };
     auto row = [](PhysicsScene& s, Vec3 from, Vec3 step, int n) {
-        for (int i = 0; i < n; ++i) s.box(from + step * float(i), {1, 1, 1}, i % 3 == 0);
+        for (int i = 0; i < n; ++i)
+            s.box(from + step * float(i), {1, 1, 1}, i % 3 == 0);
     };
     const Case cases[] = {
         {"nothing else", [](PhysicsScene&) {}},
-        {"a row ahead", [&](PhysicsScene& s) { row(s, {0, 0, 60}, {0, 0, 4}, 120); }},
-        {"a row behind", [&](PhysicsScene& s) { row(s, {0, 0, -20}, {0, 0, -4}, 120); }},
-        {"rows above and beside", [&](PhysicsScene& s) {
+        {"a row ahead",
+         [&](PhysicsScene& s) {
+             row(s, {0, 0, 60}, {0, 0, 4}, 120);
+         }},
+        {"a row behind",
+         [&](PhysicsScene& s) {
+             row(s, {0, 0, -20}, {0, 0, -4}, 120);
+         }},
+        {"rows above and beside",
+         [&](PhysicsScene& s) {
              row(s, {0, 30, 0}, {0, 3, 0}, 60);
              row(s, {20, 0, 0}, {3, 0, 0}, 60);
              row(s, {-20, 0, 0}, {-3, 0, 0}, 60);
          }},
-        {"a slab under everything", [](PhysicsScene& s) { s.box({0, -3, 0}, {2000, 0.5f, 2000}); }},
-        {"a slab through the path", [](PhysicsScene& s) { s.box({0, 0, 5}, {3000, 3000, 0.01f}, false, true); }},
-        {"objects beyond the broadphase's bounds", [&](PhysicsScene& s) {
+        {"a slab under everything",
+         [](PhysicsScene& s) {
+             s.box({0, -3, 0}, {2000, 0.5f, 2000});
+         }},
+        {"a slab through the path",
+         [](PhysicsScene& s) {
+             s.box({0, 0, 5}, {3000, 3000, 0.01f}, false, true);
+         }},
+        {"objects beyond the broadphase's bounds",
+         [&](PhysicsScene& s) {
              row(s, {0, 0, 30000}, {0, 0, 10}, 20);
              row(s, {0, -30000, 0}, {10, 0, 0}, 20);
              s.box({0, 0, 0}, {1e5f, 1e5f, 1e5f}, false, true);
@@ -50,8 +65,10 @@ TEST(FastSweeps, OtherObjectsAnywhereChangeNothing) {
         }
         EXPECT_LT(path.back(), 10.0f) << c.name;
         EXPECT_EQ(onGate->triggers.size(), 1u) << c.name;
-        if (empty.empty()) empty = path;
-        else EXPECT_EQ(path, empty) << c.name;
+        if (empty.empty())
+            empty = path;
+        else
+            EXPECT_EQ(path, empty) << c.name;
     }
 }
 

@@ -14,9 +14,11 @@ namespace {
 // Balls thrown into a heap of blocks, so that many pairs touch in the same steps.
 std::vector<float> flyTheRun(PhysicsScene& s) {
     std::vector<Rigidbody*> balls;
-    for (int i = 0; i < 6; ++i) s.box({-3.0f + 1.1f * static_cast<float>(i), 0, 6}, {1, 1, 1});
+    for (int i = 0; i < 6; ++i)
+        s.box({-3.0f + 1.1f * static_cast<float>(i), 0, 6}, {1, 1, 1});
     for (int i = 0; i < 5; ++i) {
-        Rigidbody* b = s.ball({-2.5f + 1.2f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2), 0}, 0.4f);
+        Rigidbody* b =
+            s.ball({-2.5f + 1.2f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2), 0}, 0.4f);
         b->setVelocity({0.3f * static_cast<float>(i - 2), 0.1f, 14});
         balls.push_back(b);
     }
@@ -39,10 +41,14 @@ TEST(FreshWorld, AnEmptiedWorldFliesTheNextObjectsAsANewWorldWould) {
     PhysicsScene s;
     // An earlier scene: objects come and go in an order of their own, then all go.
     std::vector<GameObject*> before;
-    for (int i = 0; i < 40; ++i) before.push_back(&s.box({static_cast<float>(i % 7), 0, static_cast<float>(i)}, {1, 1, 1})->gameObject());
-    for (int i = 0; i < 8; ++i) before.push_back(&s.ball({static_cast<float>(i), 3, 2}, 0.3f)->gameObject());
+    for (int i = 0; i < 40; ++i)
+        before.push_back(
+            &s.box({static_cast<float>(i % 7), 0, static_cast<float>(i)}, {1, 1, 1})->gameObject());
+    for (int i = 0; i < 8; ++i)
+        before.push_back(&s.ball({static_cast<float>(i), 3, 2}, 0.3f)->gameObject());
     s.step(20);
-    for (int i = 0; i < 48; i += 3) s.engine.destroyImmediate(before[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 48; i += 3)
+        s.engine.destroyImmediate(before[static_cast<std::size_t>(i)]);
     s.step(5);
     for (int i = 0; i < 48; ++i)
         if (i % 3) s.engine.destroyImmediate(before[static_cast<std::size_t>(i)]);
@@ -60,9 +66,12 @@ TEST(FreshWorld, AnEmptiedWorldFliesTheNextObjectsAsANewWorldWould) {
     other.step(1);
     PhysicsScene third;
     std::vector<GameObject*> earlier;
-    for (int i = 0; i < 20; ++i) earlier.push_back(&third.box({static_cast<float>(i % 5), 0, static_cast<float>(i)}, {1, 1, 1})->gameObject());
+    for (int i = 0; i < 20; ++i)
+        earlier.push_back(
+            &third.box({static_cast<float>(i % 5), 0, static_cast<float>(i)}, {1, 1, 1})->gameObject());
     third.step(10);
-    for (GameObject* g : earlier) third.engine.destroyImmediate(g);
+    for (GameObject* g : earlier)
+        third.engine.destroyImmediate(g);
     third.step(2);
     const std::vector<float> beside = flyTheRun(third);
     ASSERT_EQ(beside.size(), fresh.size());

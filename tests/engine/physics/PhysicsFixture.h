@@ -41,7 +41,8 @@ struct PhysicsScene {
         rb->angularDrag = 0;
         return rb;
     }
-    BoxCollider* box(const Vec3& position, const Vec3& size, bool kinematicBody = false, bool trigger = false) {
+    BoxCollider* box(const Vec3& position, const Vec3& size, bool kinematicBody = false,
+                     bool trigger = false) {
         GameObject* g = object(trigger ? "trigger" : "block", position);
         auto* b = g->addComponent<BoxCollider>();
         b->size = size;
@@ -55,7 +56,8 @@ struct PhysicsScene {
     }
     // One engine frame of one fixed step.
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.frame(engine.time().fixedDeltaTime);
+        for (int i = 0; i < n; ++i)
+            engine.frame(engine.time().fixedDeltaTime);
     }
     PhysicsWorld& world() { return PhysicsWorld::of(engine); }
 };

@@ -72,9 +72,12 @@ TEST(Rigidbody, AccelerationIgnoresMassForceDoesNot) {
         float expectedDv; // for a push of 8 over one 0.02 s step
     };
     const Case cases[] = {
-        {ForceMode::Acceleration, 1, 8 * 0.02f}, {ForceMode::Acceleration, 10, 8 * 0.02f},
-        {ForceMode::Force, 1, 8 * 0.02f},        {ForceMode::Force, 10, 0.8f * 0.02f},
-        {ForceMode::Impulse, 4, 2},              {ForceMode::VelocityChange, 4, 8},
+        {ForceMode::Acceleration, 1, 8 * 0.02f},
+        {ForceMode::Acceleration, 10, 8 * 0.02f},
+        {ForceMode::Force, 1, 8 * 0.02f},
+        {ForceMode::Force, 10, 0.8f * 0.02f},
+        {ForceMode::Impulse, 4, 2},
+        {ForceMode::VelocityChange, 4, 8},
     };
     for (const Case& c : cases) {
         PhysicsScene s;
@@ -82,7 +85,8 @@ TEST(Rigidbody, AccelerationIgnoresMassForceDoesNot) {
         rb->setVelocity({0, 0, 5});
         rb->addForce({0, 0, 8}, c.mode);
         s.step();
-        EXPECT_NEAR(rb->velocity().z - 5, c.expectedDv, 1e-4f) << static_cast<int>(c.mode) << " mass " << c.mass;
+        EXPECT_NEAR(rb->velocity().z - 5, c.expectedDv, 1e-4f)
+            << static_cast<int>(c.mode) << " mass " << c.mass;
         s.step();
         EXPECT_NEAR(rb->velocity().z - 5, c.expectedDv, 1e-4f) << "applied once";
     }
@@ -104,7 +108,8 @@ TEST(Rigidbody, StepsFollowFixedStepLength) {
     rb->setVelocity({0, 0, 10});
     s.engine.time().timeScale = 0.2f;
     s.engine.time().fixedDeltaTime = 0.2f * 0.02f;
-    for (int i = 0; i < 30; ++i) s.engine.frame(1.0 / 60);
+    for (int i = 0; i < 30; ++i)
+        s.engine.frame(1.0 / 60);
     const double t = s.engine.time().fixedTime;
     EXPECT_EQ(s.world().stats().steps, s.engine.stats().fixedSteps);
     EXPECT_NEAR(rb->position().z, 10 * t, 1e-4);
@@ -178,14 +183,16 @@ TEST(Rigidbody, DestroyAndDisableRemoveFromWorld) {
 // A run that bounces a body through a field of blocks, with impulses on the way; its final poses.
 std::vector<float> bouncingRun() {
     PhysicsScene s;
-    for (int i = 0; i < 30; ++i) s.box({float(i % 5) * 2 - 4, -1, float(i / 5) * 3}, {1.5f, 1, 1}, i % 2 == 0);
+    for (int i = 0; i < 30; ++i)
+        s.box({float(i % 5) * 2 - 4, -1, float(i / 5) * 3}, {1.5f, 1, 1}, i % 2 == 0);
     s.box({0, -3, 0}, {40, 1, 40});
     Rigidbody* a = s.ball({0, 3, 0}, 0.4f);
     Rigidbody* b = s.ball({1, 5, 2}, 0.3f, 3);
     a->useGravity = b->useGravity = true;
     std::vector<float> out;
     for (int i = 0; i < 200; ++i) {
-        if (i % 40 == 0) a->addForceAtPosition({1, 6, 4}, a->position() + Vec3(0.1f, 0.3f, 0), ForceMode::Impulse);
+        if (i % 40 == 0)
+            a->addForceAtPosition({1, 6, 4}, a->position() + Vec3(0.1f, 0.3f, 0), ForceMode::Impulse);
         if (i % 25 == 0) b->addForce({-3, 0, 2}, ForceMode::VelocityChange);
         s.step();
     }

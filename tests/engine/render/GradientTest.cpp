@@ -11,8 +11,9 @@ TEST(Gradient, EvaluatesColourAndAlphaKeysSeparately) {
     const struct {
         float t;
         Color c;
-    } cases[] = {{0, {1, 0, 0, 1}}, {0.25f, {0.75f, 0, 0.25f, 0.5f}}, {0.5f, {0.5f, 0, 0.5f, 0}},
-                 {1, {0, 0, 1, 0}},  {-2, {1, 0, 0, 1}},                 {7, {0, 0, 1, 0}}};
+    } cases[] = {{0, {1, 0, 0, 1}},          {0.25f, {0.75f, 0, 0.25f, 0.5f}},
+                 {0.5f, {0.5f, 0, 0.5f, 0}}, {1, {0, 0, 1, 0}},
+                 {-2, {1, 0, 0, 1}},         {7, {0, 0, 1, 0}}};
     for (const auto& c : cases) {
         const Color got = g.evaluate(c.t);
         EXPECT_NEAR(got.r, c.c.r, 1e-5f) << c.t;
@@ -37,7 +38,8 @@ TEST(Gradient, ReplacingTheFirstColourKeyKeepsTheAlphaKeys) {
     EXPECT_FLOAT_EQ(lr->colorGradient.alphaKeys[0].alpha, 0.8f);
     EXPECT_FLOAT_EQ(lr->colorGradient.alphaKeys[1].alpha, 0.1f);
     EXPECT_EQ(lr->colorGradient.evaluate(0), Color(0, 1, 0, 0.8f));
-    EXPECT_EQ(lr->colorGradient.colorKeys[1].color, Color(1, 0.5f, 0, 1)) << "the other colour key is untouched";
+    EXPECT_EQ(lr->colorGradient.colorKeys[1].color, Color(1, 0.5f, 0, 1))
+        << "the other colour key is untouched";
     EXPECT_EQ(saved.evaluate(0), Color(1, 1, 1, 0.8f)) << "the saved copy is independent";
     lr->colorGradient = saved;
     EXPECT_TRUE(lr->colorGradient == saved);

@@ -1,5 +1,5 @@
-#include "engine/core/Engine.h"
 #include "engine/render/MeshData.h"
+#include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderFrame.h"
 
@@ -16,7 +16,7 @@ TEST(MeshData, BuiltinsAreWellFormedAndFaceOutward) {
         const char* name;
         Vec3 extent;
     } cases[] = {
-        {BuiltinMesh::Box, "Cube", {1, 1, 1}},         {BuiltinMesh::Sphere, "Sphere", {1, 1, 1}},
+        {BuiltinMesh::Box, "Cube", {1, 1, 1}},          {BuiltinMesh::Sphere, "Sphere", {1, 1, 1}},
         {BuiltinMesh::Cylinder, "Cylinder", {1, 2, 1}}, {BuiltinMesh::Cone, "Cone", {1, 1, 1}},
         {BuiltinMesh::Capsule, "Capsule", {1, 2, 1}},   {BuiltinMesh::Plane, "Plane", {10, 0, 10}},
         {BuiltinMesh::Quad, "Quad", {1, 1, 0}},
@@ -30,7 +30,8 @@ TEST(MeshData, BuiltinsAreWellFormedAndFaceOutward) {
         ASSERT_EQ(m.positions.size(), m.uvs.size());
         ASSERT_FALSE(m.indices.empty());
         ASSERT_EQ(m.indices.size() % 3, 0u);
-        for (auto i : m.indices) ASSERT_LT(i, m.positions.size());
+        for (auto i : m.indices)
+            ASSERT_LT(i, m.positions.size());
         const Vec3 size = m.boundsMax - m.boundsMin;
         EXPECT_NEAR(size.x, c.extent.x, 1e-4f);
         EXPECT_NEAR(size.y, c.extent.y, 1e-4f);
@@ -41,7 +42,9 @@ TEST(MeshData, BuiltinsAreWellFormedAndFaceOutward) {
             const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
                        cc = m.positions[m.indices[t + 2]];
             const Vec3 face = glm::cross(b - a, cc - a);
-            const Vec3 out = size.y == 0 ? Vec3(0, 1, 0) : size.z == 0 ? Vec3(0, 0, -1) : (a + b + cc) / 3.0f - centre;
+            const Vec3 out = size.y == 0   ? Vec3(0, 1, 0)
+                             : size.z == 0 ? Vec3(0, 0, -1)
+                                           : (a + b + cc) / 3.0f - centre;
             if (glm::dot(face, out) <= 0) ++inward;
         }
         EXPECT_EQ(inward, 0);
@@ -72,7 +75,8 @@ TEST(RenderCamera, NonsenseSettingsStillGiveAFiniteProjection) {
         cam.orthographicSize = 0;
         const Mat4 p = cam.projection(0);
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(p[i][j])) << ortho << " " << i << j;
+            for (int j = 0; j < 4; ++j)
+                EXPECT_TRUE(std::isfinite(p[i][j])) << ortho << " " << i << j;
     }
 }
 
@@ -87,11 +91,11 @@ TEST(MeshData, ARenamedRendererDrawsTheMeshItsNewNameSays) {
         const MeshData* expected;
     } steps[] = {
         {"Cube", &builtinMesh(BuiltinMesh::Box)},
-        {"Quad", &builtinMesh(BuiltinMesh::Quad)},   // same length
-        {"Cone", &builtinMesh(BuiltinMesh::Cone)},   // same length, same first letters
+        {"Quad", &builtinMesh(BuiltinMesh::Quad)}, // same length
+        {"Cone", &builtinMesh(BuiltinMesh::Cone)}, // same length, same first letters
         {"Capsule", &builtinMesh(BuiltinMesh::Capsule)},
-        {"NoSuchMeshWithALongName", nullptr},         // past the short form
-        {"NoSuchMeshWithALongNamf", nullptr},         // long, same length
+        {"NoSuchMeshWithALongName", nullptr},          // past the short form
+        {"NoSuchMeshWithALongNamf", nullptr},          // long, same length
         {"Sphere", &builtinMesh(BuiltinMesh::Sphere)}, // short again, in a string that kept its heap buffer
         {"", nullptr},
         {"Plane", &builtinMesh(BuiltinMesh::Plane)},

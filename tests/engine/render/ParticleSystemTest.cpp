@@ -1,6 +1,6 @@
+#include "engine/render/ParticleSystem.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
-#include "engine/render/ParticleSystem.h"
 #include "platform/null/NullBackends.h"
 #include "platform/null/NullRenderer.h"
 
@@ -22,7 +22,8 @@ TEST(ParticleSystem, EmitMakesExactlyNUpToThePool) {
     Engine e;
     const struct {
         int pool, emit, expected;
-    } cases[] = {{100, 0, 0}, {100, 1, 1}, {100, 37, 37}, {100, 100, 100}, {100, 250, 100}, {0, 5, 0}, {10, -3, 0}};
+    } cases[] = {{100, 0, 0},     {100, 1, 1}, {100, 37, 37}, {100, 100, 100},
+                 {100, 250, 100}, {0, 5, 0},   {10, -3, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "pool " << c.pool << ", emit " << c.emit);
         GameObject* g = e.createGameObject("P");
@@ -72,14 +73,17 @@ TEST(ParticleSystem, RateDurationAndLoopingDrivePlayingState) {
     ps->main.startLifetime = {0.5f, 0.5f};
     ps->emission.rateOverTime = 10;
     ps->play();
-    for (int i = 0; i < 60; ++i) ps->simulate(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        ps->simulate(1.0f / 60);
     EXPECT_NEAR(ps->particleCount(), 5, 1) << "10/s living 0.5 s";
     EXPECT_TRUE(ps->isPlaying());
-    for (int i = 0; i < 15; ++i) ps->simulate(1.0f / 60); // 1.25 s
+    for (int i = 0; i < 15; ++i)
+        ps->simulate(1.0f / 60); // 1.25 s
     EXPECT_TRUE(ps->isPlaying()) << "the last particles still live";
     EXPECT_GT(ps->particleCount(), 0);
     EXPECT_FALSE(ps->isEmitting());
-    for (int i = 0; i < 30; ++i) ps->simulate(1.0f / 60); // 1.75 s
+    for (int i = 0; i < 30; ++i)
+        ps->simulate(1.0f / 60); // 1.75 s
     EXPECT_EQ(ps->particleCount(), 0);
     EXPECT_FALSE(ps->isPlaying()) << "a finished one-shot stops by itself";
 
@@ -87,7 +91,8 @@ TEST(ParticleSystem, RateDurationAndLoopingDrivePlayingState) {
     loop->main.duration = 0.5f;
     loop->emission.bursts = {{0, 4}};
     loop->play();
-    for (int i = 0; i < 80; ++i) loop->simulate(1.0f / 60); // 1.33 s: three cycles
+    for (int i = 0; i < 80; ++i)
+        loop->simulate(1.0f / 60); // 1.33 s: three cycles
     EXPECT_EQ(loop->particleCount(), 12);
     EXPECT_TRUE(loop->isPlaying());
     loop->stop();
@@ -100,7 +105,8 @@ TEST(ParticleSystem, StopAndClearReachChildren) {
     ParticleSystem* root = emitter(e, "Root");
     ParticleSystem* child = emitter(e, "Child", &root->transform());
     ParticleSystem* grandchild = emitter(e, "Grand", &child->transform());
-    for (ParticleSystem* ps : {root, child, grandchild}) ps->emit(3);
+    for (ParticleSystem* ps : {root, child, grandchild})
+        ps->emit(3);
     root->play();
     EXPECT_TRUE(grandchild->isPlaying());
     root->clear(false);

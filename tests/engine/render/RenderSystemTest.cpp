@@ -1,3 +1,5 @@
+#include "engine/render/RenderSystem.h"
+#include "TestDataFolder.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -6,7 +8,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/Volume.h"
 #include "engine/ui/Canvas.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/Text.h"
 #include "platform/null/NullBackends.h"
 #include "platform/null/NullRenderer.h"
-#include "TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,8 @@ TEST(RenderSystem, MainCameraByTagAndLensFromTheVolumeProfile) {
     EXPECT_FLOAT_EQ(nullRenderer(e)->lastFrame().lensDistortion, 0.4f);
     main->setActive(false);
     e.frame(1.0 / 60);
-    EXPECT_EQ(nullRenderer(e)->lastFrame().camera.fieldOfView, 30) << "without a main camera, the first camera";
+    EXPECT_EQ(nullRenderer(e)->lastFrame().camera.fieldOfView, 30)
+        << "without a main camera, the first camera";
     EXPECT_EQ(nullRenderer(e)->lastFrame().lensDistortion, 0.0f);
     EXPECT_EQ(Camera::main(), nullptr);
 }
@@ -155,7 +156,9 @@ TEST(Sprite, ProceduralPictureRasterisesTopRowFirst) {
     tri.rect = {0.25f, 0, 0.5f, 1};
     arrow->shapes = {tri};
     const TextureData* at = arrow->texture();
-    auto alpha = [&](int x, int yFromTop) { return at->rgba[(static_cast<std::size_t>(yFromTop) * 16 + x) * 4 + 3]; };
+    auto alpha = [&](int x, int yFromTop) {
+        return at->rgba[(static_cast<std::size_t>(yFromTop) * 16 + x) * 4 + 3];
+    };
     EXPECT_GT(alpha(7, 1), 0) << "the tip";
     EXPECT_EQ(alpha(4, 1), 0) << "beside the tip";
     EXPECT_GT(alpha(4, 15), 0) << "the base";
@@ -181,7 +184,8 @@ TEST(CompScene, LoadsCleanlyAndTheRendererCountsTheLastFrame) {
     ASSERT_TRUE(e.loadData());
     e.enableAssets("CompScene");
     ASSERT_TRUE(e.loadSceneNow("CompScene"));
-    for (int i = 0; i < 30; ++i) e.frame(1.0 / 60);
+    for (int i = 0; i < 30; ++i)
+        e.frame(1.0 / 60);
     EXPECT_EQ(log.count(LogLevel::Error), 0) << (log.lines().empty() ? "" : log.lines()[0].text);
     const nlohmann::json r = ReportSections::of(e).collect()["renderer"];
     // Ground, three blocks and a crate with the block material, the booster: 4 batches, 6 instances;
@@ -227,12 +231,14 @@ TEST(CompScene, ASteadySceneBuildsItsFramesWithoutAllocating) {
     ASSERT_TRUE(e.loadData());
     e.enableAssets("CompScene");
     ASSERT_TRUE(e.loadSceneNow("CompScene"));
-    for (int i = 0; i < 10; ++i) e.frame(1.0 / 60);
+    for (int i = 0; i < 10; ++i)
+        e.frame(1.0 / 60);
     RenderSystem rs;
     RenderFrame f;
     rs.build(e, f);
     alloc::Scope scope;
-    for (int i = 0; i < 20; ++i) rs.build(e, f);
+    for (int i = 0; i < 20; ++i)
+        rs.build(e, f);
     EXPECT_EQ(scope.allocations(), 0u);
     EXPECT_EQ(f.uiElements.size(), 10u);
 }
@@ -246,7 +252,8 @@ TEST(CompScene, HostileValuesNeitherCrashNorHang) {
     e.enableAssets("Hostile");
     ASSERT_TRUE(e.loadSceneNow("Hostile"));
     for (int i = 0; i < 5; ++i) {
-        InputEvent press{InputEvent::Type::Press, {540, 960}, 0}, release{InputEvent::Type::Release, {560, 1500}, 0};
+        InputEvent press{InputEvent::Type::Press, {540, 960}, 0},
+            release{InputEvent::Type::Release, {560, 1500}, 0};
         e.input().queue(i % 2 ? release : press);
         e.frame(0.5);
     }
@@ -345,9 +352,11 @@ TEST(RenderSystem, CullsOutOfViewAndFoggedBelowTheEyeAndCoarsensSmallRoundShapes
         {"reaching back inside the fog end", "Cube", {0, -30, 105}, 20, cube},
     };
     std::vector<MeshRenderer*> rs;
-    for (const Case& c : cases) rs.push_back(s.add(c.mesh, c.at, c.scale));
+    for (const Case& c : cases)
+        rs.push_back(s.add(c.mesh, c.at, c.scale));
     s.e.frame(1.0 / 60);
-    for (std::size_t i = 0; i < rs.size(); ++i) EXPECT_EQ(s.drawnAs(rs[i]), cases[i].expected) << cases[i].what;
+    for (std::size_t i = 0; i < rs.size(); ++i)
+        EXPECT_EQ(s.drawnAs(rs[i]), cases[i].expected) << cases[i].what;
 }
 
 TEST(RenderSystem, WithoutACameraNothingIsCulled) {
@@ -375,7 +384,8 @@ TEST(RenderSystem, BatchesStayTrueAsTheVisibleSetChanges) {
     }
     std::vector<MeshRenderer*> rs;
     for (int i = 0; i < 60; ++i) {
-        MeshRenderer* r = s.add(i % 2 ? "Cube" : "Sphere", {static_cast<float>(i % 5) - 2, 0, 5.0f + static_cast<float>(i)});
+        MeshRenderer* r = s.add(i % 2 ? "Cube" : "Sphere",
+                                {static_cast<float>(i % 5) - 2, 0, 5.0f + static_cast<float>(i)});
         r->material = mats[i % 3];
         rs.push_back(r);
     }
@@ -392,8 +402,10 @@ TEST(RenderSystem, BatchesStayTrueAsTheVisibleSetChanges) {
         bool seenTransparent = false;
         for (const MeshBatch& b : nullRenderer(s.e)->lastFrame().meshBatches) {
             ASSERT_FALSE(b.instances.empty());
-            if (b.material.transparent) seenTransparent = true;
-            else EXPECT_FALSE(seenTransparent) << "opaque batches first";
+            if (b.material.transparent)
+                seenTransparent = true;
+            else
+                EXPECT_FALSE(seenTransparent) << "opaque batches first";
             for (const MeshInstance& in : b.instances) {
                 const int i = static_cast<int>(std::lround(in.world[3].z - 5));
                 ASSERT_GE(i, 0);
@@ -403,8 +415,10 @@ TEST(RenderSystem, BatchesStayTrueAsTheVisibleSetChanges) {
                 ++instances;
             }
         }
-        if (frame % 4 == 3) EXPECT_EQ(instances, 0u) << "looking away";
-        else EXPECT_GT(instances, 0u);
+        if (frame % 4 == 3)
+            EXPECT_EQ(instances, 0u) << "looking away";
+        else
+            EXPECT_GT(instances, 0u);
     }
     EXPECT_EQ(steadyAllocations, 0u);
 }
@@ -452,7 +466,8 @@ TEST(RenderSystem, ABlinkingTextKeepsItsStorage) {
         }
         // World labels come in the order they were enabled: compare them as a set.
         std::vector<std::string> labels;
-        for (const WorldText& t : nullRenderer(e)->lastFrame().worldTexts) labels.push_back(t.text);
+        for (const WorldText& t : nullRenderer(e)->lastFrame().worldTexts)
+            labels.push_back(t.text);
         std::sort(labels.begin(), labels.end());
         std::vector<std::string> expected{"+10", "THE BEST FLIGHT SO FAR ENDED HERE"};
         if (frame % 2 == 0) expected.insert(expected.begin() + 1, "TARGET: THE FAR END OF THE PARK");

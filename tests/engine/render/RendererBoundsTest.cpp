@@ -1,6 +1,6 @@
+#include "engine/render/RendererBounds.h"
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RendererBounds.h"
 #include "platform/null/NullBackends.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,8 @@ void expectBoxOf(const RendererBounds::Entry& en, const char* what) {
     const Mat4& world = en.renderer->transform().localToWorld();
     Vec3 lo(1e30f), hi(-1e30f);
     for (int c = 0; c < 8; ++c) {
-        const Vec3 local((c & 1) ? mesh->boundsMax.x : mesh->boundsMin.x, (c & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
+        const Vec3 local((c & 1) ? mesh->boundsMax.x : mesh->boundsMin.x,
+                         (c & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
                          (c & 4) ? mesh->boundsMax.z : mesh->boundsMin.z);
         const Vec3 p = Vec3(world * Vec4(local, 1));
         lo = glm::min(lo, p), hi = glm::max(hi, p);
@@ -53,9 +54,12 @@ TEST(RendererBounds, EveryChangeOfTransformOrMeshReachesTheBoxByTheNextRefresh) 
         {"moved", [](MeshRenderer& r, GameObject&) { r.transform().setPosition(Vec3(3, -2, 40)); }},
         {"turned", [](MeshRenderer& r, GameObject&) { r.transform().setEulerAngles(Vec3(0, 30, 10)); }},
         {"scaled", [](MeshRenderer& r, GameObject&) { r.transform().setLocalScale(Vec3(2, 0.5f, 3)); }},
-        {"moved with its parent", [](MeshRenderer&, GameObject& p) { p.transform().setPosition(Vec3(0, 5, -7)); }},
-        {"turned with its parent", [](MeshRenderer&, GameObject& p) { p.transform().setEulerAngles(Vec3(45, 0, 0)); }},
-        {"given another parent", [](MeshRenderer& r, GameObject&) { r.transform().setParent(nullptr, false); }},
+        {"moved with its parent",
+         [](MeshRenderer&, GameObject& p) { p.transform().setPosition(Vec3(0, 5, -7)); }},
+        {"turned with its parent",
+         [](MeshRenderer&, GameObject& p) { p.transform().setEulerAngles(Vec3(45, 0, 0)); }},
+        {"given another parent",
+         [](MeshRenderer& r, GameObject&) { r.transform().setParent(nullptr, false); }},
         {"mesh renamed", [](MeshRenderer& r, GameObject&) { r.setMeshName("Plane"); }},
         {"mesh given in code", [&](MeshRenderer& r, GameObject&) { r.setMesh(&wide); }},
     };
@@ -97,8 +101,10 @@ TEST(RendererBounds, EntriesFollowTheListAsRenderersComeAndGo) {
         ASSERT_EQ(entries.size(), list.size()) << when;
         for (std::size_t i = 0; i < list.size(); ++i) {
             EXPECT_EQ(entries[i].renderer, list[i]) << when << ", slot " << i;
-            if (list[i]) expectBoxOf(entries[i], when);
-            else EXPECT_EQ(entries[i].mesh, nullptr) << when << ", slot " << i;
+            if (list[i])
+                expectBoxOf(entries[i], when);
+            else
+                EXPECT_EQ(entries[i].mesh, nullptr) << when << ", slot " << i;
         }
     };
     check("at first");
@@ -132,7 +138,8 @@ TEST(TransformWatch, TheSharedCountFollowsTheTransformAndItsSlotIsReused) {
     EXPECT_EQ(Transform::watchedChange(slot), child->transform().changeCount());
     e.destroyImmediate(child);
     GameObject* next = e.createGameObject("Next");
-    for (int i = 0; i < 3; ++i) next->transform().setLocalPosition(Vec3(0, static_cast<float>(i), 0));
+    for (int i = 0; i < 3; ++i)
+        next->transform().setLocalPosition(Vec3(0, static_cast<float>(i), 0));
     EXPECT_EQ(next->transform().watch(), slot) << "the freed slot is taken again";
     EXPECT_EQ(Transform::watchedChange(slot), next->transform().changeCount());
 }

@@ -31,7 +31,7 @@ BOOSTER_METHOD(UiCallTarget, setLevel)
 using booster::test::UiCallTarget;
 
 class EventSystemTest : public UiFixture {
-protected:
+  protected:
     EventSystemTest() { events = e.createGameObject("EventSystem")->addComponent<EventSystem>(); }
     void press(Vec2 p) { tap(InputEvent::Type::Press, p); }
     void move(Vec2 p) { tap(InputEvent::Type::Move, p); }
@@ -47,7 +47,8 @@ protected:
         std::vector<RaycastResult> hits;
         events->raycastAll(p, hits);
         std::vector<std::string> names;
-        for (const auto& h : hits) names.push_back(h.gameObject->name());
+        for (const auto& h : hits)
+            names.push_back(h.gameObject->name());
         return names;
     }
     EventSystem* events;
@@ -116,7 +117,8 @@ TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameInteractableButton) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameObject* root = &element("Root", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->gameObject();
+        GameObject* root =
+            &element("Root", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->gameObject();
         Image* img = image("Button", &root->transform(), {200, 200}, {200, 100});
         auto* b = img->gameObject().addComponent<Button>();
         Image* otherImg = image("Other", &root->transform(), {700, 200}, {200, 100});
@@ -185,14 +187,20 @@ TEST_F(EventSystemTest, CallbacksWiredInDataCallMethodsByName) {
              {{"kind", "Button"},
               {"onClick",
                {{{"target", "Target"}, {"component", "UiCallTarget"}, {"method", "click"}},
-                {{"target", "Target#UiCallTarget"}, {"method", "add"}, {"argument", "Int"}, {"intValue", 3}}}}}}}},
+                {{"target", "Target#UiCallTarget"},
+                 {"method", "add"},
+                 {"argument", "Int"},
+                 {"intValue", 3}}}}}}}},
           {{"name", "Volume"},
            {"components",
             {{{"kind", "RectTransform"}, {"anchoredPosition", {0, 0}}, {"sizeDelta", {400, 40}}},
              {{"kind", "Image"}},
              {{"kind", "Slider"},
               {"onValueChanged",
-               {{{"target", "Target"}, {"component", "UiCallTarget"}, {"method", "setLevel"}, {"argument", "Dynamic"}}}}}}}}}}};
+               {{{"target", "Target"},
+                 {"component", "UiCallTarget"},
+                 {"method", "setLevel"},
+                 {"argument", "Dynamic"}}}}}}}}}}};
     LogCapture log;
     GameObject* t = e.assets().addTemplate("Menu", tree, "test");
     ASSERT_NE(t, nullptr);
@@ -241,7 +249,8 @@ TEST(SliderValue, ClampsRoundsAndNotifiesOnlyOnChange) {
     s->minValue = 0;
     s->maxValue = 10;
     std::vector<float> seen;
-    s->onValueChanged.addListener(UiEvent::Listener([&](const CallArg& a) { seen.push_back(std::get<float>(a)); }));
+    s->onValueChanged.addListener(
+        UiEvent::Listener([&](const CallArg& a) { seen.push_back(std::get<float>(a)); }));
     s->setValue(4);
     s->setValue(4);
     s->setValue(25);
@@ -259,7 +268,8 @@ TEST_F(EventSystemTest, ScrollViewDragsContentWithinItsBoundsAndCancelsTheButton
     auto* scroll = view->gameObject().addComponent<ScrollRect>();
     view->gameObject().addComponent<Image>();
     // Content 400 wide, 1000 high, top aligned with the view's top.
-    RectTransform* content = element("Content", &view->transform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1000});
+    RectTransform* content =
+        element("Content", &view->transform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1000});
     scroll->content = content;
     scroll->horizontal = false;
     Image* row = image("Row", &content->transform(), {200, -50}, {400, 100});

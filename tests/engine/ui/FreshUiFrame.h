@@ -19,25 +19,28 @@ namespace booster::test {
 inline std::string describe(const UiElement& el) {
     std::string s = el.type == UiElementType::Text ? "text '" + el.text + "'" : "image";
     char buf[240];
-    std::snprintf(buf, sizeof buf, " [%g %g]-[%g %g] rot %g col %g %g %g %g size %g fill %d %g %s mat %u%s", el.min.x,
-                  el.min.y, el.max.x, el.max.y, el.rotation, el.color.r, el.color.g, el.color.b, el.color.a,
-                  el.fontSize, static_cast<int>(el.fillMethod), el.fillAmount, el.texture ? "pictured" : "plain",
-                  el.materialId, el.materialFloats.empty() ? "" : " with values");
+    std::snprintf(buf, sizeof buf, " [%g %g]-[%g %g] rot %g col %g %g %g %g size %g fill %d %g %s mat %u%s",
+                  el.min.x, el.min.y, el.max.x, el.max.y, el.rotation, el.color.r, el.color.g, el.color.b,
+                  el.color.a, el.fontSize, static_cast<int>(el.fillMethod), el.fillAmount,
+                  el.texture ? "pictured" : "plain", el.materialId,
+                  el.materialFloats.empty() ? "" : " with values");
     return s + buf;
 }
 
 inline bool same(const UiElement& a, const UiElement& b) {
-    return a.type == b.type && a.min == b.min && a.max == b.max && a.rotation == b.rotation && a.color == b.color &&
-           a.texture == b.texture && a.uvRect == b.uvRect && a.materialId == b.materialId &&
-           a.emission == b.emission && a.materialFloats == b.materialFloats && a.filled == b.filled &&
-           a.fillMethod == b.fillMethod && a.fillAmount == b.fillAmount && a.fillOrigin == b.fillOrigin &&
-           a.fillClockwise == b.fillClockwise && a.text == b.text && a.fontSize == b.fontSize &&
-           a.alignment == b.alignment && a.clipped == b.clipped && a.clipMin == b.clipMin && a.clipMax == b.clipMax;
+    return a.type == b.type && a.min == b.min && a.max == b.max && a.rotation == b.rotation &&
+           a.color == b.color && a.texture == b.texture && a.uvRect == b.uvRect &&
+           a.materialId == b.materialId && a.emission == b.emission && a.materialFloats == b.materialFloats &&
+           a.filled == b.filled && a.fillMethod == b.fillMethod && a.fillAmount == b.fillAmount &&
+           a.fillOrigin == b.fillOrigin && a.fillClockwise == b.fillClockwise && a.text == b.text &&
+           a.fontSize == b.fontSize && a.alignment == b.alignment && a.clipped == b.clipped &&
+           a.clipMin == b.clipMin && a.clipMax == b.clipMax;
 }
 
 inline std::vector<std::string> shown(const std::vector<UiElement>& els) {
     std::vector<std::string> out;
-    for (const UiElement& el : els) out.push_back(describe(el));
+    for (const UiElement& el : els)
+        out.push_back(describe(el));
     return out;
 }
 
@@ -49,7 +52,8 @@ inline void expectSameAsFresh(Engine& e, const std::string& what) {
     fresh.build(e, f);
     EXPECT_EQ(shown(kept), shown(f.uiElements)) << what;
     ASSERT_EQ(kept.size(), f.uiElements.size()) << what;
-    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(same(kept[i], f.uiElements[i])) << what << " #" << i;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_TRUE(same(kept[i], f.uiElements[i])) << what << " #" << i;
 }
 
 } // namespace booster::test

@@ -32,7 +32,7 @@ void expectNear(Vec2 a, Vec2 b, const char* what) {
 } // namespace
 
 class RectTransformTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         // An 800x600 parent centred on the screen, pivot at its lower-left, so a child's corners
         // can be checked in world pixels independently of the child's own arithmetic.
@@ -51,13 +51,17 @@ protected:
         const Vec2 aMin = s.anchorMin * ps, aMax = s.anchorMax * ps;
         Vec2 ll, ur;
         corners(r, ll, ur);
-        expectNear(ll - aMin, r->offsetMin(), "offsetMin is the lower-left corner minus the lower-left anchor");
-        expectNear(ur - aMax, r->offsetMax(), "offsetMax is the upper-right corner minus the upper-right anchor");
+        expectNear(ll - aMin, r->offsetMin(),
+                   "offsetMin is the lower-left corner minus the lower-left anchor");
+        expectNear(ur - aMax, r->offsetMax(),
+                   "offsetMax is the upper-right corner minus the upper-right anchor");
         expectNear(ur - ll, r->rect().size(), "rect size is the drawn size");
-        expectNear(r->rect().size() - (aMax - aMin), r->sizeDelta(), "sizeDelta is size minus the anchor span");
+        expectNear(r->rect().size() - (aMax - aMin), r->sizeDelta(),
+                   "sizeDelta is size minus the anchor span");
         const Vec2 pivotPos = ll + (ur - ll) * s.pivot;
         const Vec2 reference = aMin + (aMax - aMin) * s.pivot;
-        expectNear(pivotPos - reference, r->anchoredPosition(), "anchoredPosition is the pivot from the reference");
+        expectNear(pivotPos - reference, r->anchoredPosition(),
+                   "anchoredPosition is the pivot from the reference");
     }
     RectTransform* parent = nullptr;
 };
@@ -65,7 +69,8 @@ protected:
 TEST_F(RectTransformTest, OffsetsAnchoredPositionAndSizeStayConsistentUnderEachOthersChanges) {
     for (const AnchorSetup& s : kSetups) {
         SCOPED_TRACE(s.name);
-        RectTransform* r = element(s.name, &parent->transform(), s.anchorMin, s.anchorMax, s.pivot, {30, -20}, {120, 80});
+        RectTransform* r =
+            element(s.name, &parent->transform(), s.anchorMin, s.anchorMax, s.pivot, {30, -20}, {120, 80});
         checkConsistent(r, s);
 
         // Moving the lower-left corner keeps the upper-right one.
@@ -99,7 +104,8 @@ TEST_F(RectTransformTest, OffsetsAnchoredPositionAndSizeStayConsistentUnderEachO
 TEST_F(RectTransformTest, ListWindowPlacementByCornerOffsets) {
     // The vertical list: content stretched along the top edge of an 800x600 view, placed with
     // anchored position (-0.5 W, 0) and corner offsets (x, 0) / (x, rows * height).
-    RectTransform* content = element("Content", &parent->transform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+    RectTransform* content =
+        element("Content", &parent->transform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
     content->setAnchoredPosition({-0.5f * 800, 0});
     content->setOffsetMin({content->offsetMin().x, 0});
     content->setOffsetMax({content->offsetMax().x, 150.0f * 7});
@@ -109,7 +115,8 @@ TEST_F(RectTransformTest, ListWindowPlacementByCornerOffsets) {
 }
 
 TEST_F(RectTransformTest, StretchedChildFollowsItsParentsResize) {
-    RectTransform* r = element("Fill", &parent->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20});
+    RectTransform* r =
+        element("Fill", &parent->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20});
     EXPECT_NEAR(r->rect().width, 780, 1e-3f);
     parent->setSizeDelta({1000, 600});
     canvas->layout();
@@ -138,8 +145,11 @@ TEST(CanvasScale, ReferenceResolutionScalesToTheScreen) {
         float match;
         float scale;
     } cases[] = {
-        {{1080, 1920}, 0.5f, 1.0f}, {{540, 960}, 0.5f, 0.5f}, {{720, 1280}, 0.0f, 720.0f / 1080},
-        {{720, 1920}, 0.0f, 720.0f / 1080}, {{720, 1920}, 1.0f, 1.0f},
+        {{1080, 1920}, 0.5f, 1.0f},
+        {{540, 960}, 0.5f, 0.5f},
+        {{720, 1280}, 0.0f, 720.0f / 1080},
+        {{720, 1920}, 0.0f, 720.0f / 1080},
+        {{720, 1920}, 1.0f, 1.0f},
         // Between the two ratios in log space: sqrt(0.5 * 1) for a half-width screen.
         {{540, 1920}, 0.5f, std::sqrt(0.5f)},
     };
@@ -147,7 +157,8 @@ TEST(CanvasScale, ReferenceResolutionScalesToTheScreen) {
         EXPECT_NEAR(Canvas::scaleFor(c.screen, {1080, 1920}, c.match), c.scale, 1e-5f)
             << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
-    EXPECT_EQ(Canvas::scaleFor({0, 0}, {1080, 1920}, 0.5f), 1.0f) << "degenerate screens do not divide by zero";
+    EXPECT_EQ(Canvas::scaleFor({0, 0}, {1080, 1920}, 0.5f), 1.0f)
+        << "degenerate screens do not divide by zero";
 }
 
 TEST(CanvasScale, ExpandFitsTheWholeReferenceOnAnyScreenShapeAndShrinkCoversIt) {
@@ -155,14 +166,16 @@ TEST(CanvasScale, ExpandFitsTheWholeReferenceOnAnyScreenShapeAndShrinkCoversIt) 
         Vec2 screen;
         float expand, shrink;
     } cases[] = {
-        {{540, 960}, 0.5f, 0.5f},                  // the reference's own shape
+        {{540, 960}, 0.5f, 0.5f},                       // the reference's own shape
         {{1071, 2379}, 1071.0f / 1080, 2379.0f / 1920}, // a tall phone: the width binds
         {{1920, 1080}, 1080.0f / 1920, 1920.0f / 1080}, // a landscape monitor: the height binds
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(Canvas::scaleFor(c.screen, {1080, 1920}, 0.5f, CanvasScreenMatch::Expand), c.expand, 1e-5f)
+        EXPECT_NEAR(Canvas::scaleFor(c.screen, {1080, 1920}, 0.5f, CanvasScreenMatch::Expand), c.expand,
+                    1e-5f)
             << c.screen.x << "x" << c.screen.y;
-        EXPECT_NEAR(Canvas::scaleFor(c.screen, {1080, 1920}, 0.5f, CanvasScreenMatch::Shrink), c.shrink, 1e-5f)
+        EXPECT_NEAR(Canvas::scaleFor(c.screen, {1080, 1920}, 0.5f, CanvasScreenMatch::Shrink), c.shrink,
+                    1e-5f)
             << c.screen.x << "x" << c.screen.y;
     }
 }
@@ -195,16 +208,19 @@ TEST_F(RectTransformTest, ACloneKeepsItsAnchorsOrTheWorldPositionItWasGiven) {
     const nlohmann::json tree = {
         {"name", "Icon"},
         {"position", {5, 5, 0}}, // meaningless for a UI element: the rectangle decides
-        {"components", {{{"kind", "RectTransform"}, {"anchoredPosition", {10, 20}}, {"sizeDelta", {40, 40}}}}}};
+        {"components",
+         {{{"kind", "RectTransform"}, {"anchoredPosition", {10, 20}}, {"sizeDelta", {40, 40}}}}}};
     GameObject* t = e.assets().addTemplate("Icon", tree, "test");
     ASSERT_NE(t, nullptr);
     GameObject* a = e.instantiate(*t, &canvasObject->transform());
-    expectNear(a->getComponent<RectTransform>()->anchoredPosition(), {10, 20}, "the authored anchored position");
+    expectNear(a->getComponent<RectTransform>()->anchoredPosition(), {10, 20},
+               "the authored anchored position");
     EXPECT_NEAR(a->transform().position().x, 550, 1e-3f);
     GameObject* b = e.instantiate(*t, Vec3(100, 200, 0), math::identity(), &canvasObject->transform());
     EXPECT_NEAR(b->transform().position().x, 100, 1e-3f) << "placed where it was cloned to";
     EXPECT_NEAR(b->transform().position().y, 200, 1e-3f);
-    expectNear(b->getComponent<RectTransform>()->anchoredPosition(), {100 - 540, 200 - 960}, "follows the placement");
+    expectNear(b->getComponent<RectTransform>()->anchoredPosition(), {100 - 540, 200 - 960},
+               "follows the placement");
     canvas->layout();
     EXPECT_NEAR(b->transform().position().x, 100, 1e-3f);
 }
@@ -225,12 +241,14 @@ TEST_F(RectTransformTest, TheFramesWalkPlacesAndMeasuresAsEachElementAskingUpwar
     GameObject* nested = e.createGameObject("Nested canvas", &chain[2]->transform());
     nested->addComponent<RectTransform>()->setSizeDelta({300, 200});
     nested->addComponent<Canvas>();
-    RectTransform* inNested = element("In nested", &nested->transform(), {0, 0}, {1, 1}, {0.25f, 0.75f}, {5, 5}, {-10, -10});
+    RectTransform* inNested =
+        element("In nested", &nested->transform(), {0, 0}, {1, 1}, {0.25f, 0.75f}, {5, 5}, {-10, -10});
     inNested->gameObject().addComponent<Image>();
-    RectTransform* hidden = element("Hidden", &chain[4]->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {1, 2}, {3, 4});
+    RectTransform* hidden =
+        element("Hidden", &chain[4]->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {1, 2}, {3, 4});
     hidden->gameObject().setActive(false);
     chain[5]->transform().setLocalPosition({123, 45, 0}); // moved by code: its anchored position follows
-    parent->setSizeDelta({640, 480});                      // every stretched descendant resizes
+    parent->setSizeDelta({640, 480});                     // every stretched descendant resizes
 
     std::vector<UiDrawItem> walked, collected;
     canvas->layoutAndCollect(walked);

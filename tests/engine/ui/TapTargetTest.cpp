@@ -22,7 +22,7 @@ namespace {
 
 // Scripted taps find their UI object in the scene and press through the whole input path.
 class ScriptTaps : public UiFixture {
-protected:
+  protected:
     ScriptTaps() {
         e.createGameObject("EventSystem")->addComponent<EventSystem>();
         counter = e.createGameObject("Logic")->addComponent<TapCounter>();
@@ -39,7 +39,8 @@ protected:
         call.component = "TapCounter";
         call.method = method;
         b->onClick.calls.push_back(call);
-        RectTransform* label = element("Caption", &img->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        RectTransform* label =
+            element("Caption", &img->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         auto* t = label->gameObject().addComponent<Text>();
         t->text = caption;
         t->raycastTarget = false;
@@ -104,7 +105,8 @@ TEST_F(ScriptTaps, ATapWaitsForItsButtonToBeActiveAndInteractableAndLaterEventsW
 
 TEST_F(ScriptTaps, AMissingObjectTimesOutWithAWarningAndTheScriptGoesOn) {
     LogCapture log;
-    load(R"({"at": 0, "type": "tap", "on": "text:NOWHERE", "timeout": 0.5}, {"at": 0.1, "type": "tap", "on": "text:START"})");
+    load(
+        R"({"at": 0, "type": "tap", "on": "text:NOWHERE", "timeout": 0.5}, {"at": 0.1, "type": "tap", "on": "text:START"})");
     run(0.4);
     EXPECT_EQ(counter->starts, 0);
     run(0.4);

@@ -42,8 +42,8 @@ TEST_F(TextFit, AWorldLabelKeepsWithinItsWidthAtItsScale) {
         float maxWidth, scale, expectedSize;
     };
     // "OBJECTIVE COMPLETE" at size 0.55 is 0.55 x 18 x 0.55 = 5.445 wide.
-    const Case cases[] = {{0, 1, 0.55f}, {10, 1, 0.55f}, {3.4f, 1, 3.4f / (kEm * 18)},
-                          {3.4f, 2, 2 * 3.4f / (kEm * 18)}};
+    const Case cases[] = {
+        {0, 1, 0.55f}, {10, 1, 0.55f}, {3.4f, 1, 3.4f / (kEm * 18)}, {3.4f, 2, 2 * 3.4f / (kEm * 18)}};
     for (const Case& c : cases) {
         GameObject* g = e.createGameObject("Label");
         g->transform().setLocalScale(Vec3(c.scale));

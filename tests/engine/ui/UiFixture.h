@@ -26,7 +26,8 @@ struct UiScreen {
         return c;
     }
     // A child element with the given anchors, pivot, anchored position and size delta.
-    RectTransform* element(const char* name, Transform* parent, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos, Vec2 size) {
+    RectTransform* element(const char* name, Transform* parent, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos,
+                           Vec2 size) {
         GameObject* g = e.createGameObject(name, parent ? parent : &canvasObject->transform());
         auto* r = g->addComponent<RectTransform>();
         r->setAnchorMin(aMin);

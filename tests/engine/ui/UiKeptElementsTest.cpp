@@ -7,10 +7,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "platform/null/NullBackends.h"
 #include "platform/null/NullRenderer.h"
 
@@ -33,20 +33,27 @@ struct Hud : UiScreen {
         gauge = image("Gauge", &panel->transform(), {0, 0}, {100, 20});
         gauge->type = ImageType::Filled;
         gauge->setFillAmount(0.5f);
-        label = element("Label", &panel->transform(), {0, 0}, {1, 1}, middle, {0, 0}, {-20, -20})->gameObject().addComponent<Text>();
+        label = element("Label", &panel->transform(), {0, 0}, {1, 1}, middle, {0, 0}, {-20, -20})
+                    ->gameObject()
+                    .addComponent<Text>();
         label->text = "1234 M";
         label->fontSize = 40;
         button = image("Button", nullptr, {800, 200}, {200, 80});
         button->gameObject().addComponent<Button>();
-        counter = element("Counter", nullptr, {0, 0}, {0, 0}, middle, {500, 1500}, {300, 60})->gameObject().addComponent<Text>();
+        counter = element("Counter", nullptr, {0, 0}, {0, 0}, middle, {500, 1500}, {300, 60})
+                      ->gameObject()
+                      .addComponent<Text>();
         counter->text = "0";
         sprite = e.assets().create<Sprite>("Dot");
         glow = e.assets().create<Material>("Glow");
         glow->floats.push_back({"_Strength", 1});
         // Settle: the second and later frames keep what the first made.
-        for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
+        for (int i = 0; i < 3; ++i)
+            e.frame(1.0 / 60);
     }
-    const std::vector<UiElement>& frame() const { return nullRenderer(const_cast<Engine&>(e))->lastFrame().uiElements; }
+    const std::vector<UiElement>& frame() const {
+        return nullRenderer(const_cast<Engine&>(e))->lastFrame().uiElements;
+    }
 
     void compareWithFresh(const char* what) { expectSameAsFresh(e, what); }
 
@@ -72,21 +79,44 @@ TEST(UiKeptElements, EachChangeShowsInTheNextFrameAsAFreshFrameWouldShowIt) {
         {"a fill", [](Hud& t) { t.gauge->setFillAmount(0.75f); }},
         {"a fill method", [](Hud& t) { t.gauge->fillMethod = FillMethod::Vertical; }},
         {"a sprite", [](Hud& t) { t.gauge->sprite = t.sprite; }},
-        {"a kept aspect", [](Hud& t) { t.panelImage->sprite = t.sprite, t.panelImage->preserveAspect = true; }},
+        {"a kept aspect",
+         [](Hud& t) { t.panelImage->sprite = t.sprite, t.panelImage->preserveAspect = true; }},
         {"a material", [](Hud& t) { t.panelImage->material = t.glow; }},
-        {"a material's colour and value", [](Hud& t) {
+        {"a material's colour and value",
+         [](Hud& t) {
              t.panelImage->material = t.glow;
              t.e.frame(1.0 / 60);
              t.glow->color = Color(0, 1, 0, 1);
              t.glow->floats[0].value = 3;
          }},
-        {"a pressed button", [](Hud& t) { t.button->getComponent<Button>()->pointerDown({800, 200}); }},
-        {"a moved element", [](Hud& t) { t.panel->setAnchoredPosition({320, 380}); }},
-        {"a transform moved directly", [](Hud& t) { t.counter->transform().setLocalPosition({-40, 10, 0}); }},
-        {"a scaled parent", [](Hud& t) { t.panel->transform().setLocalScale({1.5f, 1.5f, 1}); }},
-        {"a turned parent", [](Hud& t) { t.panel->transform().setLocalEulerAngles({0, 0, 30}); }},
-        {"a resized parent", [](Hud& t) { t.panel->setSizeDelta({500, 300}); }},
-        {"a moved pivot", [](Hud& t) { t.panel->setPivot({0, 0}); }},
+        {"a pressed button",
+         [](Hud& t) {
+             t.button->getComponent<Button>()->pointerDown({800, 200});
+         }},
+        {"a moved element",
+         [](Hud& t) {
+             t.panel->setAnchoredPosition({320, 380});
+         }},
+        {"a transform moved directly",
+         [](Hud& t) {
+             t.counter->transform().setLocalPosition({-40, 10, 0});
+         }},
+        {"a scaled parent",
+         [](Hud& t) {
+             t.panel->transform().setLocalScale({1.5f, 1.5f, 1});
+         }},
+        {"a turned parent",
+         [](Hud& t) {
+             t.panel->transform().setLocalEulerAngles({0, 0, 30});
+         }},
+        {"a resized parent",
+         [](Hud& t) {
+             t.panel->setSizeDelta({500, 300});
+         }},
+        {"a moved pivot",
+         [](Hud& t) {
+             t.panel->setPivot({0, 0});
+         }},
         {"another screen", [](Hud& t) { t.e.setScreenSize(720, 1280); }},
         {"a disabled graphic", [](Hud& t) { t.gauge->setEnabled(false); }},
         {"a hidden panel", [](Hud& t) { t.panel->gameObject().setActive(false); }},
@@ -94,10 +124,10 @@ TEST(UiKeptElements, EachChangeShowsInTheNextFrameAsAFreshFrameWouldShowIt) {
         {"a panel destroyed", [](Hud& t) { t.e.destroy(&t.panel->gameObject()); }},
         {"a RectTransform destroyed", [](Hud& t) { t.e.destroy(t.panel); }},
         {"siblings reordered", [](Hud& t) { t.button->transform().setSiblingIndex(0); }},
-        {"an element moved to another parent", [](Hud& t) {
-             t.counter->transform().setParent(&t.panel->transform(), false);
-         }},
-        {"an element added", [](Hud& t) {
+        {"an element moved to another parent",
+         [](Hud& t) { t.counter->transform().setParent(&t.panel->transform(), false); }},
+        {"an element added",
+         [](Hud& t) {
              t.image("New", &t.panel->transform(), {10, 10}, {30, 30})->color = Color(0, 0, 1, 1);
          }},
         {"nothing", [](Hud&) {}},
@@ -108,8 +138,10 @@ TEST(UiKeptElements, EachChangeShowsInTheNextFrameAsAFreshFrameWouldShowIt) {
         c.change(t);
         t.e.frame(1.0 / 60);
         const std::vector<std::string> after = shown(t.frame());
-        if (std::string(c.what) == "nothing") EXPECT_EQ(after, before);
-        else EXPECT_NE(after, before) << c.what << " does not show";
+        if (std::string(c.what) == "nothing")
+            EXPECT_EQ(after, before);
+        else
+            EXPECT_NE(after, before) << c.what << " does not show";
         t.compareWithFresh(c.what);
         // And the frame after it still agrees (what was made again is kept right).
         t.e.frame(1.0 / 60);

@@ -15,7 +15,7 @@
 namespace booster::test {
 
 class AudioGame : public ::testing::Test {
-protected:
+  protected:
     AudioGame() { installNullBackends(e); }
 
     // A silent clip of `seconds`.
@@ -38,7 +38,8 @@ protected:
         return s;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame(1.0 / 60);
+        for (int i = 0; i < n; ++i)
+            e.frame(1.0 / 60);
     }
 
     Engine e;

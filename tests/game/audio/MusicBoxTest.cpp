@@ -1,5 +1,5 @@
-#include "game/audio/AudioFixture.h"
 #include "game/audio/MusicBox.h"
+#include "game/audio/AudioFixture.h"
 
 #include <set>
 
@@ -7,16 +7,18 @@ namespace booster {
 namespace {
 
 class MusicBoxTest : public test::AudioGame {
-protected:
+  protected:
     MusicBoxTest() {
         // 0.1 s each: a clip ends every six frames or so.
-        for (const char* n : {"Song1", "Song2", "Song3"}) songs.push_back(clip(n, 0.1f));
+        for (const char* n : {"Song1", "Song2", "Song3"})
+            songs.push_back(clip(n, 0.1f));
     }
     MusicBox* box(std::vector<AudioClip*> list, SoundOptions* options = nullptr, float master = 1) {
         GameObject* g = e.createGameObject("MusicBox");
         g->addComponent<AudioSource>()->playOnAwake = false;
         auto* b = g->addComponent<MusicBox>();
-        for (AudioClip* c : list) b->PlayList.push_back(c);
+        for (AudioClip* c : list)
+            b->PlayList.push_back(c);
         b->soundOptions = options;
         b->musicMasterVolume = master;
         return b;

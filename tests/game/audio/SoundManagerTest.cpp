@@ -1,5 +1,5 @@
-#include "game/audio/AudioFixture.h"
 #include "game/audio/SoundManager.h"
+#include "game/audio/AudioFixture.h"
 
 #include <functional>
 #include <set>
@@ -8,11 +8,12 @@ namespace booster {
 namespace {
 
 class SoundManagerTest : public test::AudioGame {
-protected:
+  protected:
     SoundManagerTest() {
         click = sound("Click");
         hits = {sound("HitSoft"), sound("HitMid"), sound("HitHard")};
-        bg = {sound("BG1", SoundType::Music, 3), sound("BG2", SoundType::Music, 3), sound("BG3", SoundType::Music, 3)};
+        bg = {sound("BG1", SoundType::Music, 3), sound("BG2", SoundType::Music, 3),
+              sound("BG3", SoundType::Music, 3)};
     }
     // The manager registers its groups when its (inactive until then) object wakes up.
     SoundManager* makeManager(std::vector<SoundGroup> groups) {
@@ -24,7 +25,8 @@ protected:
         return m;
     }
     SoundManager* standard() {
-        return makeManager({{"UI", {click}}, {"Hits", {hits[0], hits[1], hits[2]}}, {"BG", {bg[0], bg[1], bg[2]}}});
+        return makeManager(
+            {{"UI", {click}}, {"Hits", {hits[0], hits[1], hits[2]}}, {"BG", {bg[0], bg[1], bg[2]}}});
     }
     static AudioSource* src(Sound* s) { return s->source.get(); }
     void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
@@ -86,7 +88,8 @@ TEST_F(SoundManagerTest, MutedKindPlaysNothingAndStopLeavesItPlaying) {
         EXPECT_FALSE(src(click)->isPlaying()) << what;
     }
     m->playByStrength(0.5f, "Hits");
-    for (Sound* h : hits) EXPECT_FALSE(src(h)->isPlaying());
+    for (Sound* h : hits)
+        EXPECT_FALSE(src(h)->isPlaying());
 
     // Music is a different kind: unaffected by mutefx.
     m->play("BG1");
@@ -121,11 +124,14 @@ TEST_F(SoundManagerTest, PlayNoInterruptWithTillRestartsOnlyPastTill) {
 
 TEST_F(SoundManagerTest, PlayByStrengthClampsAndTruncates) {
     SoundManager* m = standard();
-    const std::pair<float, int> table[] = {{-1, 0}, {0, 0}, {0.49f, 0}, {0.5f, 1}, {0.99f, 1}, {1, 2}, {2, 2}};
+    const std::pair<float, int> table[] = {{-1, 0},    {0, 0}, {0.49f, 0}, {0.5f, 1},
+                                           {0.99f, 1}, {1, 2}, {2, 2}};
     for (const auto& [strength, index] : table) {
-        for (Sound* h : hits) src(h)->stop();
+        for (Sound* h : hits)
+            src(h)->stop();
         m->playByStrength(strength, "Hits");
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(src(hits[i])->isPlaying(), i == index) << strength << " sound " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(src(hits[i])->isPlaying(), i == index) << strength << " sound " << i;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "game/audio/Sound.h"
-#include "game/audio/SoundDummy.h"
 #include "game/audio/AudioFixture.h"
+#include "game/audio/SoundDummy.h"
 #include "game/core/SoundOptions.h"
 
 namespace booster {

@@ -60,7 +60,8 @@ TEST(CoreDataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
     EXPECT_EQ(report.at("attributes").size(), 4u);
     const nlohmann::json starters = {"RocketClassic", "BoosterFlame", "ParkGreen", "PadClassic"};
     EXPECT_EQ(report.at("earnedProps"), starters);
-    EXPECT_EQ(report.at("selectedProps"), (nlohmann::json{"RocketClassic", "BoosterFlame", "ParkGreen", "PadClassic"}));
+    EXPECT_EQ(report.at("selectedProps"),
+              (nlohmann::json{"RocketClassic", "BoosterFlame", "ParkGreen", "PadClassic"}));
     EXPECT_EQ(report.at("sound"),
               (nlohmann::json{{"sfx", 0.5}, {"music", 0.5}, {"sfxMute", false}, {"musicMute", false}}));
     fs::remove_all(dataDir);

@@ -1,5 +1,5 @@
-#include "engine/core/Engine.h"
 #include "game/core/FloatVariable.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,10 @@ TEST_P(AlarmingWrite, NotifiesExactlyWhenTheValueChanges) {
     }
     // The live value follows the write unless nothing changed (then it keeps the exact old bits).
     const float expected = GetParam().notifies ? GetParam().written : GetParam().current;
-    if (std::isnan(expected)) EXPECT_TRUE(std::isnan(v->value()));
-    else EXPECT_EQ(std::signbit(v->value()), std::signbit(expected)) << "kept " << v->value();
+    if (std::isnan(expected))
+        EXPECT_TRUE(std::isnan(v->value()));
+    else
+        EXPECT_EQ(std::signbit(v->value()), std::signbit(expected)) << "kept " << v->value();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AlarmingWrite,

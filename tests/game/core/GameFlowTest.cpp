@@ -1,8 +1,8 @@
 #include "PlayerFixture.h"
+#include "TestDataFolder.h"
 #include "fakes/RecordingServices.h"
 #include "game/core/AdsManager.h"
 #include "game/core/Master.h"
-#include "TestDataFolder.h"
 
 using namespace booster;
 using namespace booster::testing;
@@ -13,11 +13,14 @@ nlohmann::json sceneWithMaster(bool demo, bool idle) {
     return {{"objects",
              {{{"name", "Master"},
                {"components",
-                {{{"kind", "Master"}, {"gameMaster", "@GameManagerZepBooster"}, {"playmodeDemo", demo}, {"idle", idle}}}}}}}};
+                {{{"kind", "Master"},
+                  {"gameMaster", "@GameManagerZepBooster"},
+                  {"playmodeDemo", demo},
+                  {"idle", idle}}}}}}}};
 }
 
 class GameFlow : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         e.assets().addScene("StartMenuScene", sceneWithMaster(true, false));
@@ -53,7 +56,8 @@ TEST_F(GameFlow, EachLoadLoadsThePlayerThenClearsAndBuildsTheLevelOnce) {
     e.frame(1.0 / 60);
     e.loadScene(1);
     e.frame(1.0 / 60);
-    EXPECT_EQ(callLog(), (std::vector<std::string>{"clear(rocket)", "loadLevel", "clear(rocket)", "loadLevel"}));
+    EXPECT_EQ(callLog(),
+              (std::vector<std::string>{"clear(rocket)", "loadLevel", "clear(rocket)", "loadLevel"}));
 }
 
 TEST_F(GameFlow, TheHooksFrameThePlayerAndTheLevelInOrder) {

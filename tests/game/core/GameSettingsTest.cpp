@@ -1,5 +1,5 @@
-#include "TestDataFolder.h"
 #include "game/core/GameSettings.h"
+#include "TestDataFolder.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,8 +14,9 @@ using namespace booster;
 namespace {
 
 struct SettingsFile : ::testing::Test {
-    std::filesystem::path dir = ::booster::test::testDataHome() /
-                                ("settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::path dir =
+        ::booster::test::testDataHome() /
+        ("settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::string path = (dir / "settings.json").string();
     LogCapture log;
 
@@ -40,7 +41,8 @@ TEST_F(SettingsFile, RoundTripsEveryOption) {
     EXPECT_TRUE(read.fullscreen);
     // Written atomically: no temporary file is left beside it.
     int files = 0;
-    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir)) ++files;
+    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir))
+        ++files;
     EXPECT_EQ(files, 1);
 }
 

@@ -1,6 +1,6 @@
+#include "game/core/MaterialContainer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/core/MaterialContainer.h"
 #include "game/core/SoundOptions.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ using namespace booster;
 namespace {
 
 class MaterialContainerTest : public ::testing::Test {
-protected:
+  protected:
     Engine e;
     MaterialContainer* c = e.assets().create<MaterialContainer>("MaterialHolder");
     Asset* strong = e.assets().create<SoundOptions>("StrongMat"); // any asset stands in for a material

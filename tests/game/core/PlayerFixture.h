@@ -45,7 +45,7 @@ struct FixtureDataDir {
 };
 
 class PlayerFixture : public ::testing::Test {
-protected:
+  protected:
     FixtureDataDir dataDir;
     Engine e{dataDir.config()};
     ZepBooster* player = nullptr;
@@ -66,22 +66,19 @@ protected:
     static inline int saves = 0;
     static inline SaveHooks::LoadResult loadAnswer = SaveHooks::LoadResult::NoFile;
 
-    template <class T>
-    T* var(const char* name, float base = 0) {
+    template <class T> T* var(const char* name, float base = 0) {
         T* v = e.assets().create<T>(name);
         v->FloatVariableValueBase = base;
         return v;
     }
-    template <class T>
-    T* attribute(const char* name, float base, float baseCost) {
+    template <class T> T* attribute(const char* name, float base, float baseCost) {
         T* a = e.assets().create<T>(name);
         a->BaseValue = base;
         a->BaseUpgradeCost = baseCost;
         a->PayWith = money;
         return a;
     }
-    template <class T>
-    T* prop(const char* name, float points, GameObject* prefab = nullptr) {
+    template <class T> T* prop(const char* name, float points, GameObject* prefab = nullptr) {
         T* p = e.assets().create<T>(name);
         p->pointsToGain = points;
         p->prefab = prefab;
@@ -94,7 +91,7 @@ protected:
         loadAnswer = SaveHooks::LoadResult::NoFile;
         SaveManager::install(e); // the game's own save layer, which previousHooks keeps
         previousHooks = SaveHooks::install(e, {[](ZepBooster&, const std::string&) { ++saves; },
-                                            [](ZepBooster&, const std::string&) { return loadAnswer; }});
+                                               [](ZepBooster&, const std::string&) { return loadAnswer; }});
         auto& a = e.assets();
         baseSpeed = var<FloatVariable>("ID_MaxSpeed", 90);
         money = var<FloatAlarmingVariable>("Idle_TotalPoints", 0);
@@ -118,7 +115,8 @@ protected:
 
         GameObject* rocketTemplate = a.addTemplate(
             "Rocket",
-            {{"name", "Rocket"}, {"position", {0, 1, 0}}, {"components", {{{"kind", "Rigidbody"}}}}}, "fixture");
+            {{"name", "Rocket"}, {"position", {0, 1, 0}}, {"components", {{{"kind", "Rigidbody"}}}}},
+            "fixture");
         GameObject* flameTemplate =
             a.addTemplate("BoosterFlame", {{"name", "BoosterFlame"}, {"position", {0, -0.5, 0}}}, "fixture");
         rocketBasic = prop<RocketSkin>("RocketBasic", 0, rocketTemplate);
@@ -135,7 +133,8 @@ protected:
         player->_Data_Idle = {money, record, nextTarget, maxVelocity};
         player->_Data_Realtime = {distance, boostPower, picked, tank, velocity, tankMax, alt};
         player->_Data_Attributes = {air, power, tankAttr, pad};
-        player->_Data_Props = {rocketBasic, boosterBasic, parkBasic, rocketRed, boosterBlue, parkSnow, padGold};
+        player->_Data_Props = {rocketBasic, boosterBasic, parkBasic, rocketRed,
+                               boosterBlue, parkSnow,     padGold};
         player->_Data_SelectedProps = {rocketBasic, boosterBasic, parkBasic};
         player->_Data_EarnedProps = {rocketBasic, boosterBasic, parkBasic};
         player->soundOptions = sound;

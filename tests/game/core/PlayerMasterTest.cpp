@@ -35,8 +35,10 @@ TEST_F(PlayerRegistry, NameLookupsAreExact) {
 TEST_F(PlayerRegistry, KindLookupsMatchTheOwnClassOnly) {
     EXPECT_EQ(player->getSelectedPropOfType(RocketSkin::staticKind()), rocketBasic);
     EXPECT_EQ(player->getSelectedPropOfType(LaunchpadTheme::staticKind()), nullptr) << "no such slot";
-    EXPECT_EQ(player->getSelectedPropOfType(PropBase::staticKind()), nullptr) << "a base class is not a match";
-    EXPECT_EQ(player->getPropsOfType(RocketSkin::staticKind()), (std::vector<PropBase*>{rocketBasic, rocketRed}));
+    EXPECT_EQ(player->getSelectedPropOfType(PropBase::staticKind()), nullptr)
+        << "a base class is not a match";
+    EXPECT_EQ(player->getPropsOfType(RocketSkin::staticKind()),
+              (std::vector<PropBase*>{rocketBasic, rocketRed}));
     player->_Data_EarnedProps.push_back(boosterBlue);
     EXPECT_EQ(player->getEarnedPropsOfType(BoosterSkin::staticKind()),
               (std::vector<PropBase*>{boosterBasic, boosterBlue}));
@@ -53,9 +55,13 @@ TEST_F(PlayerRegistry, ListableOfTypeGivesPropsAttributesOrNone) {
     const ListableCase cases[] = {
         {"PropBase itself: no prop has it as its own class", &PropBase::staticKind, false, {}},
         {"a concrete prop kind", &ParkTheme::staticKind, false, {"ParkBasic", "ParkSnow"}},
-        {"the attribute base", &Upgradableproperty::staticKind, false,
+        {"the attribute base",
+         &Upgradableproperty::staticKind,
+         false,
          {"BoosterAirSupport", "BoosterPower", "BoosterTank", "BoosterLaunchPad"}},
-        {"a concrete attribute: still every attribute", &LaunchPad::staticKind, false,
+        {"a concrete attribute: still every attribute",
+         &LaunchPad::staticKind,
+         false,
          {"BoosterAirSupport", "BoosterPower", "BoosterTank", "BoosterLaunchPad"}},
         {"an unrelated class", &SoundOptions::staticKind, true, {}},
         {"a component class", &Master::staticKind, true, {}},
@@ -67,7 +73,8 @@ TEST_F(PlayerRegistry, ListableOfTypeGivesPropsAttributesOrNone) {
         } else {
             ASSERT_TRUE(got.has_value()) << c.label;
             std::vector<std::string> names;
-            for (Object* o : *got) names.push_back(o->name());
+            for (Object* o : *got)
+                names.push_back(o->name());
             EXPECT_EQ(names, std::vector<std::string>(c.names.begin(), c.names.end())) << c.label;
         }
     }
@@ -100,7 +107,8 @@ TEST(StaticUtils, IsSubclassOfRawGenericWalksTheBaseChain) {
     EXPECT_TRUE(IsSubclassOfRawGeneric(&Asset::staticKind(), &BoosterTank::staticKind()));
     EXPECT_FALSE(IsSubclassOfRawGeneric(&ParkTheme::staticKind(), &PropBase::staticKind()));
     EXPECT_FALSE(IsSubclassOfRawGeneric(&PropBase::staticKind(), &Upgradableproperty::staticKind()));
-    EXPECT_FALSE(IsSubclassOfRawGeneric(&Object::staticKind(), &ParkTheme::staticKind())) << "the walk stops at the root";
+    EXPECT_FALSE(IsSubclassOfRawGeneric(&Object::staticKind(), &ParkTheme::staticKind()))
+        << "the walk stops at the root";
     EXPECT_FALSE(IsSubclassOfRawGeneric(&PropBase::staticKind(), nullptr));
 }
 

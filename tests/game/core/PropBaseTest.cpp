@@ -67,12 +67,14 @@ TEST_F(PropKinds, SkinAndParkReloadsDoNothingWithoutAMaster) {
 }
 
 class PropsInScene : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
-        e.assets().addScene("GameScene",
-                            {{"objects", {{{"name", "Master"},
-                                           {"components", {{{"kind", "Master"}, {"gameMaster", "@GameManagerZepBooster"}}}}}}}});
+        e.assets().addScene(
+            "GameScene",
+            {{"objects",
+              {{{"name", "Master"},
+                {"components", {{{"kind", "Master"}, {"gameMaster", "@GameManagerZepBooster"}}}}}}}});
         enableAll();
         e.loadSceneNow("GameScene");
         callLog().clear();

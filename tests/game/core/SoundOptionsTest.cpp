@@ -1,6 +1,6 @@
+#include "game/core/SoundOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/core/SoundOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,13 @@ using namespace booster;
 namespace {
 
 class SoundOptionsTest : public ::testing::Test {
-protected:
+  protected:
     Engine e;
     SoundOptions* s = e.assets().create<SoundOptions>("SoundOptions");
     int calls = 0;
-    void SetUp() override { s->subscribe(SoundOptions::ChangeAlarm(&calls, [this] { ++calls; })); }
+    void SetUp() override {
+        s->subscribe(SoundOptions::ChangeAlarm(&calls, [this] { ++calls; }));
+    }
 };
 
 TEST_F(SoundOptionsTest, VolumeSettersNotifyTogglesAndResetDoNot) {

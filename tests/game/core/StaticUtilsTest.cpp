@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <locale>
+#include <random>
 #include <string>
 
 namespace StaticUtils = booster::StaticUtils;
@@ -23,7 +23,7 @@ struct CommaPunct : std::numpunct<char> {
 };
 
 class NumberToShortSTR : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { m_saved = std::locale::global(std::locale::classic()); }
     void TearDown() override { std::locale::global(m_saved); }
     std::locale m_saved;
@@ -56,19 +56,17 @@ TEST_F(NumberToShortSTR, FormatsAroundEachBoundary) {
         {-2500, "-2500"}, // negative values are never shortened
         {-2500000, "-2500000"},
     };
-    for (const Case& c : cases) EXPECT_EQ(StaticUtils::numberToShortSTR(c.value), c.expected) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(StaticUtils::numberToShortSTR(c.value), c.expected) << c.value;
 }
 
 TEST_F(NumberToShortSTR, UsesTheLocaleDecimalMarkWithoutGrouping) {
     std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
     const Case cases[] = {
-        {999, "999"},
-        {1234, "1,2K"},
-        {45600, "45,6K"},
-        {2500000, "2500K"},
-        {-2500000, "-2500000"},
+        {999, "999"}, {1234, "1,2K"}, {45600, "45,6K"}, {2500000, "2500K"}, {-2500000, "-2500000"},
     };
-    for (const Case& c : cases) EXPECT_EQ(StaticUtils::numberToShortSTR(c.value), c.expected) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(StaticUtils::numberToShortSTR(c.value), c.expected) << c.value;
 }
 
 TEST_F(NumberToShortSTR, NonFiniteValuesDoNotCrash) {
@@ -76,7 +74,6 @@ TEST_F(NumberToShortSTR, NonFiniteValuesDoNotCrash) {
     EXPECT_EQ(StaticUtils::numberToShortSTR(-std::numeric_limits<float>::infinity()), "-inf");
     EXPECT_FALSE(StaticUtils::numberToShortSTR(std::numeric_limits<float>::quiet_NaN()).empty());
 }
-
 
 // What formatFixed wrote before it had digits of its own: the C library's fixed format of the
 // value rounded away from zero, with the locale's mark. Its quick path must agree to the character.
@@ -105,15 +102,38 @@ std::string fixed(double value, int decimals, std::size_t size = 400) {
 }
 
 TEST_F(NumberToShortSTR, FixedDigitsMatchThePrintfForm) {
-    const double edges[] = {0, -0.0, 0.5, -0.5, 1.5, 2.5, -2.5, 0.125, 2.675, 1.005, -0.004, -0.0049, 0.0001,
-                            9.995, 99.995, 999.5, 1e6 + 0.5, 123456789.125, 4.5e14, -9.99e14, 1e15, 3e17,
-                            std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()};
+    const double edges[] = {0,
+                            -0.0,
+                            0.5,
+                            -0.5,
+                            1.5,
+                            2.5,
+                            -2.5,
+                            0.125,
+                            2.675,
+                            1.005,
+                            -0.004,
+                            -0.0049,
+                            0.0001,
+                            9.995,
+                            99.995,
+                            999.5,
+                            1e6 + 0.5,
+                            123456789.125,
+                            4.5e14,
+                            -9.99e14,
+                            1e15,
+                            3e17,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min()};
     for (double v : edges)
-        for (int d = 0; d <= 9; ++d) EXPECT_EQ(fixed(v, d), viaPrintf(v, d)) << v << " to " << d;
+        for (int d = 0; d <= 9; ++d)
+            EXPECT_EQ(fixed(v, d), viaPrintf(v, d)) << v << " to " << d;
     // Counters as the HUD shows them: floats of every size, in both marks.
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> exponent(-4, 16);
-    for (const std::locale& loc : {std::locale::classic(), std::locale(std::locale::classic(), new CommaPunct)}) {
+    for (const std::locale& loc :
+         {std::locale::classic(), std::locale(std::locale::classic(), new CommaPunct)}) {
         std::locale::global(loc);
         for (int i = 0; i < 20000; ++i) {
             double v = static_cast<float>(std::pow(10.0, exponent(rng)));

@@ -1,11 +1,11 @@
 #pragma once
 // Recording stand-ins for the classes other parts of the game build on the core bases.
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "game/core/EventBase.h"
+#include "game/core/FeedbackHooks.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/LevelManagerMaster.h"
-#include "game/core/FeedbackHooks.h"
-#include "engine/core/Component.h"
 
 #include <string>
 #include <vector>

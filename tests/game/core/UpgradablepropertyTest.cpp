@@ -15,7 +15,8 @@ TEST_F(UpgradableAttributes, PriceTableInThirtyTwoBitArithmetic) {
     air->reset();
     for (int i = 0; i < 5; ++i) {
         const float cost = air->calculateNextUpgradeCost();
-        EXPECT_EQ(std::memcmp(&cost, &expected[i], sizeof cost), 0) << "level " << air->UpgradeStep << ": " << cost;
+        EXPECT_EQ(std::memcmp(&cost, &expected[i], sizeof cost), 0)
+            << "level " << air->UpgradeStep << ": " << cost;
         EXPECT_EQ(air->currentUpgradeCost(), cost);
         air->upgrade(true);
     }

@@ -203,7 +203,8 @@ TEST_F(ZepBoosterPlayer, ResetPlayerRestoresTheStartingState) {
     record->setValue(900);
     maxVelocity->setValue(88);
     nextTarget->setValue(150); // plain: its value is its base, which the reset keeps
-    for (const auto& v : player->_Data_Realtime) v->setValue(3);
+    for (const auto& v : player->_Data_Realtime)
+        v->setValue(3);
     for (const auto& a : player->_Data_Attributes) {
         a->upgrade(true);
         a->upgrade(true);
@@ -223,7 +224,8 @@ TEST_F(ZepBoosterPlayer, ResetPlayerRestoresTheStartingState) {
     EXPECT_EQ(record->value(), 0);
     EXPECT_EQ(maxVelocity->value(), 0);
     EXPECT_EQ(nextTarget->value(), 150);
-    for (const auto& v : player->_Data_Realtime) EXPECT_EQ(v->value(), 0) << v->name();
+    for (const auto& v : player->_Data_Realtime)
+        EXPECT_EQ(v->value(), 0) << v->name();
     for (const auto& a : player->_Data_Attributes) {
         EXPECT_EQ(a->UpgradeStep, 1) << a->name();
         EXPECT_EQ(a->currentValue, a->BaseValue) << a->name();
@@ -271,7 +273,8 @@ TEST_F(ZepBoosterPlayer, ReloadIfChangedClonesOnlyForAnotherSelection) {
         EXPECT_EQ(player->reloadPlayerIfChanged(), s.clones) << s.what;
         EXPECT_EQ(player->getMainObject() != before, s.clones) << s.what;
         ASSERT_NE(player->getBooster(), nullptr) << s.what;
-        EXPECT_EQ(player->getBooster()->transform().parent(), &player->getMainObject()->transform()) << s.what;
+        EXPECT_EQ(player->getBooster()->transform().parent(), &player->getMainObject()->transform())
+            << s.what;
     }
     EXPECT_TRUE(first->destroyed());
     EXPECT_TRUE(firstBooster->destroyed());

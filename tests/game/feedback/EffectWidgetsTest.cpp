@@ -26,7 +26,8 @@ namespace {
 struct Widgets : ::testing::Test {
     Engine engine;
     void frames(int n, double dt = 1.0 / 60) {
-        for (int i = 0; i < n; ++i) engine.frame(dt);
+        for (int i = 0; i < n; ++i)
+            engine.frame(dt);
     }
     Sprite* sprite(const char* name) { return engine.assets().create<Sprite>(name); }
 
@@ -63,11 +64,12 @@ TEST(AnimationCurveTest, HermiteSegmentsClampedEndsAndSteps) {
         const AnimationCurve* curve;
         float t, expected;
     } cases[] = {
-        {&flat, -1, 0},    {&flat, 0, 0},       {&flat, 0.25f, 0.15625f}, {&flat, 0.5f, 0.5f},
-        {&flat, 1, 1},     {&flat, 5, 1},       {&slope, 1, 1},           {&slope, 0.5f, 0.75f},
-        {&step, 0.99f, 1}, {&step, 1, 3},       {&line, 0.25f, 0.75f},    {&line, 0.5f, 0.5f},
+        {&flat, -1, 0},    {&flat, 0, 0}, {&flat, 0.25f, 0.15625f}, {&flat, 0.5f, 0.5f},
+        {&flat, 1, 1},     {&flat, 5, 1}, {&slope, 1, 1},           {&slope, 0.5f, 0.75f},
+        {&step, 0.99f, 1}, {&step, 1, 3}, {&line, 0.25f, 0.75f},    {&line, 0.5f, 0.5f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(c.curve->evaluate(c.t), c.expected, 1e-5f) << c.t;
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.curve->evaluate(c.t), c.expected, 1e-5f) << c.t;
     EXPECT_EQ(AnimationCurve().evaluate(0.5f), 0);
     EXPECT_EQ(AnimationCurve({{0.3f, 7, 0, 0}}).evaluate(2), 7);
 }
@@ -182,7 +184,8 @@ TEST_F(Widgets, FlyingIconHalfWayThenRemoved) {
     EXPECT_NEAR(txt->color.a, 0.5f, 1e-4f);
     EXPECT_FLOAT_EQ(txt->color.b, 0.6f);
     Ref<GameObject> ref(g);
-    for (int i = 0; i < 4; ++i) engine.frame(0.25);
+    for (int i = 0; i < 4; ++i)
+        engine.frame(0.25);
     EXPECT_FALSE(ref);
 }
 

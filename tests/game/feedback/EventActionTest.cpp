@@ -16,13 +16,13 @@ namespace {
 
 // Event actions that float messages: a blinking kind (it does not move, so positions are exact).
 class MessageEvents : public test::FeedbackGame {
-protected:
+  protected:
     MessageEvents() {
-        e.assets().addTemplate("MessageObject",
-                               {{"name", "MessageObject"},
-                                {"components",
-                                 {{{"kind", "LiveMessage"}}, {{"kind", "TextLabel"}, {"color", {0, 1, 0, 1}}}}}},
-                               "test");
+        e.assets().addTemplate(
+            "MessageObject",
+            {{"name", "MessageObject"},
+             {"components", {{{"kind", "LiveMessage"}}, {{"kind", "TextLabel"}, {"color", {0, 1, 0, 1}}}}}},
+            "test");
         kind = e.assets().create<MessageCamFollow>("PickupMessage");
         kind->MessagePrefab = e.findTemplate("MessageObject");
         kind->duration = 1;

@@ -22,7 +22,8 @@ namespace {
 TEST(FeedbackData, AuthoredAssetsLoadWithTheirFields) {
     Engine e;
     LogCapture log;
-    ASSERT_TRUE(e.assets().load(BOOSTER_SOURCE_DIR "/tests/data/feedback")) << (log.lines().empty() ? "" : log.lines()[0].text);
+    ASSERT_TRUE(e.assets().load(BOOSTER_SOURCE_DIR "/tests/data/feedback"))
+        << (log.lines().empty() ? "" : log.lines()[0].text);
 
     auto* coin = e.assets().find<Sound>("CoinSound");
     ASSERT_NE(coin, nullptr);

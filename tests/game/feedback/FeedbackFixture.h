@@ -28,7 +28,7 @@ class TestPlayer : public PlayerMaster {
 };
 
 class FeedbackGame : public ::testing::Test {
-protected:
+  protected:
     FeedbackGame() {
         gm = e.assets().create<ZepBoosterGM>("GM");
         lm = e.assets().create<TestLevelManager>("LM");
@@ -43,7 +43,8 @@ protected:
     }
     // Runs `n` frames of 1/60 s.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame(1.0 / 60);
+        for (int i = 0; i < n; ++i)
+            e.frame(1.0 / 60);
     }
 
     Engine e;

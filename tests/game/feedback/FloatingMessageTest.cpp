@@ -12,21 +12,21 @@ namespace booster {
 namespace {
 
 class FloatingMessages : public test::FeedbackGame {
-protected:
+  protected:
     FloatingMessages() {
-        e.assets().addTemplate("MessageObject",
-                               {{"name", "MessageObject"},
-                                {"components",
-                                 {{{"kind", "LiveMessage"}},
-                                  {{"kind", "TextLabel"}, {"text", "template text"}, {"color", {0.2, 0.4, 0.6, 1}}}}}},
-                               "test");
+        e.assets().addTemplate(
+            "MessageObject",
+            {{"name", "MessageObject"},
+             {"components",
+              {{{"kind", "LiveMessage"}},
+               {{"kind", "TextLabel"}, {"text", "template text"}, {"color", {0.2, 0.4, 0.6, 1}}}}}},
+            "test");
         flicker = makeKind<MessageCamFollow>("FlickerMessage");
         flying = makeKind<MessageCameraFly>("FlyingMessage");
         flying->parentType = MessageBase::none;
         flying->position = Vec3(0, 0, 0);
     }
-    template <class K>
-    K* makeKind(const std::string& name) {
+    template <class K> K* makeKind(const std::string& name) {
         K* k = e.assets().create<K>(name);
         k->MessagePrefab = e.findTemplate("MessageObject");
         k->TextMessage = "init text";
@@ -38,11 +38,14 @@ protected:
     // A manager that has started (and so set up its pools) in a frame.
     MessageManager* startManager(std::vector<std::pair<MessageBase*, int>> kinds) {
         auto* mm = e.createGameObject("Messages")->addComponent<MessageManager>();
-        for (auto& [kind, amount] : kinds) mm->Messages.push_back({kind, amount});
+        for (auto& [kind, amount] : kinds)
+            mm->Messages.push_back({kind, amount});
         frames(1);
         return mm;
     }
-    std::size_t freeCount(const std::string& pool) { return pm->getPool(pool) ? pm->getPool(pool)->size() : 0; }
+    std::size_t freeCount(const std::string& pool) {
+        return pm->getPool(pool) ? pm->getPool(pool)->size() : 0;
+    }
     std::size_t liveCount(const std::string& pool) {
         return pm->getLivePool(pool) ? pm->getLivePool(pool)->size() : 0;
     }
@@ -192,7 +195,8 @@ TEST_F(FloatingMessages, CameraMessagesShowingTogetherTakeLinesBelowEachOther) {
     frames(90); // both shown out (a second each)
     ASSERT_EQ(liveCount("FlickerMessage"), 0u);
     MessageManager::show("FlickerMessage", "TANK EMPTY");
-    EXPECT_EQ(lastShown("FlickerMessage")->transform().localPosition(), Vec3(0, 1, 3)) << "alone again: its kind's place";
+    EXPECT_EQ(lastShown("FlickerMessage")->transform().localPosition(), Vec3(0, 1, 3))
+        << "alone again: its kind's place";
 }
 
 TEST_F(FloatingMessages, LaterManagerRemovesItselfButTheFirstKeepsServing) {

@@ -1,11 +1,11 @@
 // The game's seams (the save layer, the vibration patterns) are each engine's own: an engine made
 // after another, or beside it, finds none of the other's.
+#include "game/feedback/GameServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/core/FeedbackHooks.h"
 #include "game/core/SaveHooks.h"
 #include "game/core/ZepBooster.h"
-#include "game/feedback/GameServices.h"
 
 #include <gtest/gtest.h>
 

@@ -8,14 +8,15 @@ namespace booster {
 namespace {
 
 class ParticleCache : public test::FeedbackGame {
-protected:
+  protected:
     ParticleCache() {
         spark = templ("Spark");
         manager = e.createGameObject("Particles")->addComponent<ParticlesManager>();
         frames(1);
     }
     ParticleSystem* templ(const std::string& name) {
-        GameObject* t = e.assets().addTemplate(name, {{"name", name}, {"components", {{{"kind", "ParticleSystem"}}}}}, "test");
+        GameObject* t = e.assets().addTemplate(
+            name, {{"name", name}, {"components", {{{"kind", "ParticleSystem"}}}}}, "test");
         return t->getComponent<ParticleSystem>();
     }
     ParticleSystem* spark;
@@ -57,7 +58,8 @@ TEST_F(ParticleCache, LaterManagerLeavesTheFirstCacheInUse) {
 }
 
 TEST_F(ParticleCache, UIEffectsAreCachedAsWholeObjects) {
-    GameObject* t = e.assets().addTemplate("Confetti", {{"name", "Confetti"}, {"children", {{{"name", "cam"}}}}}, "test");
+    GameObject* t =
+        e.assets().addTemplate("Confetti", {{"name", "Confetti"}, {"children", {{{"name", "cam"}}}}}, "test");
     GameObject* a = ParticlesManager::GetUIParticleInstance(t);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->children().size(), 1u);
@@ -69,7 +71,7 @@ TEST_F(ParticleCache, UIEffectsAreCachedAsWholeObjects) {
 }
 
 class FireParticleEvent : public ParticleCache {
-protected:
+  protected:
     FireParticleEvent() {
         booster = e.createGameObject("Booster");
         booster->transform().setPosition(Vec3(0, 5, 100));
@@ -138,7 +140,8 @@ TEST_F(ParticleCache, APrewarmedEffectsFirstUseClonesNothing) {
 class ParticleCacheBeforeTheManager : public test::FeedbackGame {};
 
 TEST_F(ParticleCacheBeforeTheManager, APrewarmWaitsForTheManagersStart) {
-    GameObject* t = e.assets().addTemplate("Burst", {{"name", "Burst"}, {"components", {{{"kind", "ParticleSystem"}}}}}, "test");
+    GameObject* t = e.assets().addTemplate(
+        "Burst", {{"name", "Burst"}, {"components", {{{"kind", "ParticleSystem"}}}}}, "test");
     ASSERT_EQ(ParticlesManager::getInstance(), nullptr);
     ParticlesManager::prewarm(t->getComponent<ParticleSystem>());
     auto* manager = e.createGameObject("Particles")->addComponent<ParticlesManager>();

@@ -50,7 +50,8 @@ struct PoolFixture : ::testing::Test {
     }
     std::vector<PoolObject*> list(PoolList* l) {
         std::vector<PoolObject*> out;
-        for (auto& r : *l) out.push_back(r.get());
+        for (auto& r : *l)
+            out.push_back(r.get());
         return out;
     }
     std::vector<PoolObject*> freeOf(const char* n) { return list(pm->getPool(n)); }
@@ -109,7 +110,8 @@ TEST_F(PoolFixture, FreeListIsFirstInFirstOut) {
     pm->clear();
     pm->CreatePool("P", 4);
     auto *a = make("A"), *b = make("B"), *c = make("C"), *d = make("D");
-    for (auto* x : {a, b, c, d}) pm->AddPool("P", x);
+    for (auto* x : {a, b, c, d})
+        pm->AddPool("P", x);
     EXPECT_EQ(pm->pull("P"), a);
     EXPECT_EQ(pm->pull("P"), b);
     EXPECT_EQ(pm->pull("P"), c);
@@ -207,7 +209,8 @@ TEST_F(PoolFixture, RetiredElementLeavesListsAndIsNotDestroyedByClear) {
     pm->clear();
     pm->CreatePool("P", 3);
     auto *a = make("A"), *b = make("B"), *c = make("C");
-    for (auto* x : {a, b, c}) pm->AddPool("P", x);
+    for (auto* x : {a, b, c})
+        pm->AddPool("P", x);
     pm->pull("P");
     pm->pull("P");
     a->calls.clear();

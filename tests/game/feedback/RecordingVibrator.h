@@ -8,7 +8,7 @@ namespace booster::test {
 
 // Keeps every request, in order, for the tests to compare.
 class RecordingVibrator : public Vibrator {
-public:
+  public:
     struct Call {
         std::vector<std::int64_t> pattern; // a single pulse is {ms}
         int repeat = 0;                    // -2 marks a single pulse

@@ -5,7 +5,7 @@ namespace booster {
 namespace {
 
 class SoundEvents : public test::AudioGame {
-protected:
+  protected:
     int sources(GameObject* g) {
         std::vector<AudioSource*> v;
         g->getComponents<AudioSource>(v);
@@ -37,14 +37,13 @@ TEST_F(SoundEvents, AlternatesPlayEveryRangeThatHoldsTheMultiplier) {
     };
     const Case cases[] = {
         {0.3f, true, true, false}, // both bounds are inclusive: overlapping ranges layer
-        {0.5f, false, true, false},
-        {1.0f, false, false, true},
-        {1.5f, false, false, false},
-        {-0.1f, false, false, false},
+        {0.5f, false, true, false},  {1.0f, false, false, true},
+        {1.5f, false, false, false}, {-0.1f, false, false, false},
     };
     for (const Case& c : cases) {
         GameObject* block = e.createGameObject("Block");
-        for (Sound* s : {soft, mid, hard}) s->source.reset();
+        for (Sound* s : {soft, mid, hard})
+            s->source.reset();
         ev->executeAction(Vec3(0), block, c.multiplier);
         AudioSource* src = block->getComponent<AudioSource>();
         ASSERT_NE(src, nullptr);

@@ -13,7 +13,7 @@ namespace {
 using P = std::vector<std::int64_t>;
 
 class VibrationTest : public ::testing::Test {
-protected:
+  protected:
     VibrationTest() { e.setService<Vibrator>(&vib); }
     Engine e;
     test::RecordingVibrator vib;
@@ -21,10 +21,14 @@ protected:
 
 TEST_F(VibrationTest, EveryPatternReachesThePlatformAsAuthored) {
     const std::pair<Vibration::vibrationPatern, P> table[] = {
-        {Vibration::ButtonTouch1, {0, 50, 10, 25}},       {Vibration::ButtonTouch2, {0, 50, 20, 25}},
-        {Vibration::ButtonTouch3, {0, 50, 50, 25}},       {Vibration::impact1, {0, 50, 0, 100, 0, 50}},
-        {Vibration::impact2, {0, 75, 20, 150, 20, 75}},   {Vibration::impact3, {0, 75, 35, 150, 35, 75}},
-        {Vibration::Wave1, {0, 50, 10, 25}},              {Vibration::Wave2, {0, 100, 10, 50}},
+        {Vibration::ButtonTouch1, {0, 50, 10, 25}},
+        {Vibration::ButtonTouch2, {0, 50, 20, 25}},
+        {Vibration::ButtonTouch3, {0, 50, 50, 25}},
+        {Vibration::impact1, {0, 50, 0, 100, 0, 50}},
+        {Vibration::impact2, {0, 75, 20, 150, 20, 75}},
+        {Vibration::impact3, {0, 75, 35, 150, 35, 75}},
+        {Vibration::Wave1, {0, 50, 10, 25}},
+        {Vibration::Wave2, {0, 100, 10, 50}},
         {Vibration::Wave3, {0, 150, 10, 75}},
     };
     for (const auto& [patern, expected] : table) {
@@ -59,7 +63,8 @@ TEST_F(VibrationTest, RepeatIndexIsPassedOnAndOutOfRangeIndicesPlayNothing) {
     EXPECT_EQ(vib.calls[0].repeat, 1);
 
     vib.calls.clear();
-    for (int bad : {-1, 9, 1000}) Vibration::Vibrate(bad, -1);
+    for (int bad : {-1, 9, 1000})
+        Vibration::Vibrate(bad, -1);
     EXPECT_TRUE(vib.calls.empty());
 }
 

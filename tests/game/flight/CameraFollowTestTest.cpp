@@ -164,7 +164,8 @@ TEST_F(CameraFixture, ShakeOffInTheSettingsKeepsTheFollowWithoutItsOffsets) {
     cam->SpeedShake(500);
     cam->ShakeIt(1, 2);
     booster->transform().setPosition(Vec3(0, 30, 40));
-    for (int i = 0; i < 10; ++i) e.frame(kFrame);
+    for (int i = 0; i < 10; ++i)
+        e.frame(kFrame);
     EXPECT_NE(cam->shakeFactor, Vec3(0, 0, 0)) << "the shakes still run";
     EXPECT_EQ(camObject->transform().position(), cam->smoothedPosition());
     EXPECT_FLOAT_EQ(camObject->transform().position().z, 30) << "the follow goes on";

@@ -27,8 +27,8 @@ namespace booster::test {
 
 struct FlightFixture : ::testing::Test {
     static constexpr double kFrame = 1.0 / 60.0;
-    static constexpr float kPower = 20;  // P
-    static constexpr float kLaunch = 3;  // L
+    static constexpr float kPower = 20; // P
+    static constexpr float kLaunch = 3; // L
     static constexpr float kTank = 5;
 
     Engine e;
@@ -70,7 +70,11 @@ struct FlightFixture : ::testing::Test {
                 {"position", {0, 50, 10}},
                 {"rotation", {0, 180, 0}},
                 {"components",
-                 {{{"kind", "Rigidbody"}, {"useGravity", false}, {"mass", 1}, {"drag", 0}, {"angularDrag", 0},
+                 {{{"kind", "Rigidbody"},
+                   {"useGravity", false},
+                   {"mass", 1},
+                   {"drag", 0},
+                   {"angularDrag", 0},
                    {"constraints", FreezeRotation}},
                   {{"kind", "PlayerControlsTest"}, {"forcePoint1", "FP1"}, {"forcePoint2", "FP2"}}}},
                 {"children",
@@ -78,10 +82,12 @@ struct FlightFixture : ::testing::Test {
                   {{"name", "FP2"}, {"position", {-1, 0, 0}}},
                   {{"name", "Aim"}, {"components", {{{"kind", "LineRenderer"}}}}}}}},
             "test");
-        e.assets().addTemplate("Flame",
-                               nlohmann::json{{"name", "Flame"},
-                                              {"components", {{{"kind", "ParticleSystem"}, {"main", {{"playOnAwake", false}}}}}}},
-                               "test");
+        e.assets().addTemplate(
+            "Flame",
+            nlohmann::json{
+                {"name", "Flame"},
+                {"components", {{{"kind", "ParticleSystem"}, {"main", {{"playOnAwake", false}}}}}}},
+            "test");
         rocketSkin = e.assets().create<RocketSkin>("RocketBasic");
         rocketSkin->prefab = e.findTemplate("Rocket");
         boosterSkin = e.assets().create<BoosterSkin>("BoosterBasic");
@@ -89,8 +95,10 @@ struct FlightFixture : ::testing::Test {
 
         player = e.assets().create<ZepBooster>("Player");
         for (const auto& [name, v] : vars)
-            if (auto* a = dynamic_cast<FloatAlarmingVariable*>(v)) player->_Data_Realtime.emplace_back(a);
-            else player->_Data_Base.emplace_back(v);
+            if (auto* a = dynamic_cast<FloatAlarmingVariable*>(v))
+                player->_Data_Realtime.emplace_back(a);
+            else
+                player->_Data_Base.emplace_back(v);
         player->_Data_Attributes = {power, launchPad, tank};
         player->_Data_Props = {rocketSkin, boosterSkin};
         player->_Data_SelectedProps = {rocketSkin, boosterSkin};
@@ -123,12 +131,14 @@ struct FlightFixture : ::testing::Test {
     void press(float x = 0.5f, float y = 0.5f) { e.input().queue({InputEvent::Type::Press, at(x, y)}); }
     void release(float x = 0.5f, float y = 0.5f) { e.input().queue({InputEvent::Type::Release, at(x, y)}); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame(kFrame);
+        for (int i = 0; i < n; ++i)
+            e.frame(kFrame);
     }
     // Runs frames until the game clock has passed `seconds` more.
     void waitGame(double seconds) {
         const double until = e.time().time + seconds;
-        while (e.time().time < until) e.frame(kFrame);
+        while (e.time().time < until)
+            e.frame(kFrame);
     }
 };
 

@@ -23,8 +23,9 @@ nlohmann::json run(const std::string& name, const std::string& flags) {
     // A fresh data folder per run: the save file of one run must not feed another.
     const std::string home = booster::test::testDataHome().string() + "/flight_" + name + "_home";
     std::filesystem::remove_all(home);
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " --data-root " + kData +
-                            " --scene GameScene --seed 1 " + flags + " --report " + report + " 2>/dev/null";
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + home + " --data-root " +
+                            kData + " --scene GameScene --seed 1 " + flags + " --report " + report +
+                            " 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(report);
     if (!in) return nlohmann::json::object();
@@ -39,7 +40,7 @@ TEST(FlightRun, DemoFliesByItselfPullsBackAndKeepsNoRecord) {
     EXPECT_GE(r["run"]["pullbacks"].get<int>(), 2);
     EXPECT_GT(f["distance"].get<double>(), 2000);
     EXPECT_EQ(f["distanceDrops"], 0);
-    EXPECT_LT(f["maxDistanceStep"].get<double>(), 2);  // a pull-back is no jump
+    EXPECT_LT(f["maxDistanceStep"].get<double>(), 2); // a pull-back is no jump
     EXPECT_LE(f["maxAbsZ"].get<double>(), 1001);
     EXPECT_EQ(f["speedRecord"].get<double>(), 0);
     EXPECT_EQ(r["player"]["distanceRecord"].get<double>(), 0);
@@ -80,7 +81,8 @@ nlohmann::json shipped(const std::string& name, const std::string& flags) {
 
 TEST(ShippedFlight, HowLongTheAimIsHeldDecidesTheFlight) {
     // The same launch and second press; only the release of the second press differs.
-    const nlohmann::json quick = shipped("aim_short", "--seconds 40 --script " + kScripts + "/aim-short.json");
+    const nlohmann::json quick =
+        shipped("aim_short", "--seconds 40 --script " + kScripts + "/aim-short.json");
     const nlohmann::json held = shipped("aim_long", "--seconds 40 --script " + kScripts + "/aim-long.json");
     ASSERT_TRUE(quick.contains("flight") && held.contains("flight"));
     EXPECT_EQ(quick["flight"]["boosts"], 2);
@@ -89,12 +91,13 @@ TEST(ShippedFlight, HowLongTheAimIsHeldDecidesTheFlight) {
         const double a = quick["flight"][key].get<double>(), b = held["flight"][key].get<double>();
         return std::fabs(a - b) / std::min(a, b);
     };
-    EXPECT_GE(std::max(apart("distance"), apart("maxAltitude")), 0.2)
-        << quick["flight"].dump() << "\n" << held["flight"].dump();
+    EXPECT_GE(std::max(apart("distance"), apart("maxAltitude")), 0.2) << quick["flight"].dump() << "\n"
+                                                                      << held["flight"].dump();
 }
 
 TEST(ShippedFlight, BaseRunBouncesOffBlocksAndComesToRestAFewHundredMetresOut) {
-    const nlohmann::json r = shipped("balance", "--seconds 60 --script " + kScripts + "/boost-every-2.5s.json");
+    const nlohmann::json r =
+        shipped("balance", "--seconds 60 --script " + kScripts + "/boost-every-2.5s.json");
     ASSERT_TRUE(r.contains("flight"));
     const nlohmann::json& f = r["flight"];
     EXPECT_GT(f["distance"].get<double>(), 150);

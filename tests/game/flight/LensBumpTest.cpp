@@ -21,8 +21,7 @@ struct LensFixture : ::testing::Test {
         e.frame(1.0 / 60);
     }
     // Physics steps until `done` holds (at most 1000).
-    template <class F>
-    int stepsUntil(F done) {
+    template <class F> int stepsUntil(F done) {
         int n = 0;
         while (!done() && n < 1000) {
             bump->fixedUpdate();
@@ -56,7 +55,8 @@ TEST_F(LensFixture, DivesToRiseToInAboutTwentyFiveStepsAndReturnsInAboutFifty) {
 TEST_F(LensFixture, AFireOnTheWayBackDivesAgainFromWhereItIs) {
     bump->fire(Vec3(0, 0, 0));
     stepsUntil([&] { return !bump->OnRise; });
-    for (int i = 0; i < 10; ++i) bump->fixedUpdate();
+    for (int i = 0; i < 10; ++i)
+        bump->fixedUpdate();
     const float midway = bump->timeleft;
     ASSERT_LT(midway, 0);
     bump->fire(Vec3(0, 0, 0));
@@ -71,7 +71,8 @@ TEST_F(LensFixture, ProfileWithoutLensChangesNoImage) {
     e.frame(1.0 / 60);
     EXPECT_FALSE(other->ld);
     other->fire(Vec3(0, 0, 0));
-    for (int i = 0; i < 30; ++i) other->fixedUpdate();
+    for (int i = 0; i < 30; ++i)
+        other->fixedUpdate();
     EXPECT_EQ(lens->intensity, 0);
     EXPECT_LT(other->timeleft, 0);
 }

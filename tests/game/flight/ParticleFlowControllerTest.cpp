@@ -41,8 +41,8 @@ TEST_F(WindFixture, EmissionFollowsTheForwardSpeedWithCutAndCap) {
     struct Case {
         float vz, rate, startSpeed;
     };
-    for (Case c : {Case{0.9f, 0, 0.9f}, Case{5, 50, 5}, Case{20, 100, 20}, Case{-3, 30, -3}, Case{90, 100, 75},
-                   Case{-80, 100, -75}}) {
+    for (Case c : {Case{0.9f, 0, 0.9f}, Case{5, 50, 5}, Case{20, 100, 20}, Case{-3, 30, -3},
+                   Case{90, 100, 75}, Case{-80, 100, -75}}) {
         speedChange(c.vz, std::fabs(c.vz) + 1000); // any speed that differs from the last
         EXPECT_FLOAT_EQ(ps->emission.rateOverTime, c.rate) << c.vz;
         EXPECT_FLOAT_EQ(ps->main.startSpeedMultiplier, c.startSpeed) << c.vz;

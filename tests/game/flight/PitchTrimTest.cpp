@@ -20,10 +20,13 @@ struct Pitch : FlightFixture {
         rocket()->transform().find("FP1")->setLocalPosition(Vec3(0, offset, 1));
         rocket()->transform().find("FP2")->setLocalPosition(Vec3(0, -offset, 1));
     }
-    float nose() const { return PitchTrim::noseElevation(const_cast<Pitch*>(this)->rocket()->transform().forward()); }
+    float nose() const {
+        return PitchTrim::noseElevation(const_cast<Pitch*>(this)->rocket()->transform().forward());
+    }
     void step() {
         const long steps = e.stats().fixedSteps;
-        while (e.stats().fixedSteps == steps) e.frame(kFrame);
+        while (e.stats().fixedSteps == steps)
+            e.frame(kFrame);
     }
 };
 
@@ -32,9 +35,13 @@ TEST(PitchTrimMath, NoseElevationIsTheNoseAngleAboveTheHorizonAlongTheCourse) {
         Vec3 forward;
         float degrees;
     };
-    const Case cases[] = {{{0, 0, -1}, 0}, {{0, -1, 0}, 90}, {{0, 1, 0}, -90},
-                          {{0, -0.5f, -0.5f}, 45}, {{0, 0.5f, 0.5f}, -135}};
-    for (const Case& c : cases) EXPECT_NEAR(PitchTrim::noseElevation(c.forward), c.degrees, 1e-4) << c.degrees;
+    const Case cases[] = {{{0, 0, -1}, 0},
+                          {{0, -1, 0}, 90},
+                          {{0, 1, 0}, -90},
+                          {{0, -0.5f, -0.5f}, 45},
+                          {{0, 0.5f, 0.5f}, -135}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(PitchTrim::noseElevation(c.forward), c.degrees, 1e-4) << c.degrees;
 }
 
 TEST_F(Pitch, ABoostAtAnOffCentrePointTurnsTheNoseAndOneOnTheAxisDoesNot) {

@@ -33,7 +33,8 @@ using Controls = FlightFixture;
 // and the aim leave z alone).
 float stepVelocityZ(FlightFixture& f) {
     const long steps = f.e.stats().fixedSteps;
-    while (f.e.stats().fixedSteps == steps) f.e.frame(FlightFixture::kFrame);
+    while (f.e.stats().fixedSteps == steps)
+        f.e.frame(FlightFixture::kFrame);
     return f.body()->velocity().z;
 }
 
@@ -142,7 +143,8 @@ TEST_F(Controls, HeldPressSlowsTheClockByCompoundingSmoothStepAndReleaseRestores
         expected = expected + (0.2f - expected) * (3 * t * t - 2 * t * t * t);
         EXPECT_NEAR(Time::timeScale(), expected, 1e-5) << i;
     }
-    for (std::size_t i = 1; i < scales.size(); ++i) EXPECT_LE(scales[i], scales[i - 1]);
+    for (std::size_t i = 1; i < scales.size(); ++i)
+        EXPECT_LE(scales[i], scales[i - 1]);
     EXPECT_NEAR(Time::timeScale(), 0.2f, 1e-3);
     EXPECT_NEAR(Time::fixedDeltaTime(), 0.004f, 1e-5);
 
@@ -309,7 +311,8 @@ TEST_F(Controls, PullBackOnlyAboveAThousandAndDistanceStaysContinuous) {
     EXPECT_FLOAT_EQ(lm->pullbackTotal, 1000.5f);
     EXPECT_EQ(rocket()->transform().position().z, 0);
     EXPECT_FLOAT_EQ(var("CurrentDistance"), 1000.5f);
-    EXPECT_NEAR(camObject->transform().position().z, 990 - 1000.5f, 1e-3) << "the camera moved back with the world";
+    EXPECT_NEAR(camObject->transform().position().z, 990 - 1000.5f, 1e-3)
+        << "the camera moved back with the world";
     EXPECT_NEAR(cam->smoothedPosition().z, 990 - 1000.5f, 1e-3);
 
     rocket()->transform().setPosition(Vec3(0, 20, 3));
@@ -361,7 +364,8 @@ TEST_F(FrictionFixture, TwentyFiveAboveTheCapEmitsTwoAndBrakes) {
     EXPECT_NEAR(sparks->transform().forward().z, -1, 1e-5);
     EXPECT_EQ(sparks->transform().position(), Vec3(0, 20, 30));
     const long steps = e.stats().fixedSteps;
-    while (e.stats().fixedSteps == steps) e.frame(kFrame);
+    while (e.stats().fixedSteps == steps)
+        e.frame(kFrame);
     EXPECT_NEAR(body()->velocity().z, 65 - 8 * Time::fixedDeltaTime(), 1e-3);
 
     // An absurd authored cap still emits a bounded, defined number of particles.

@@ -29,7 +29,8 @@ TEST_F(QuickTap, TwoTapsInOneFrameAreBothSeenAndLeaveNoAimBehind) {
     press();
     release();
     frames(4);
-    EXPECT_FLOAT_EQ(var("CurrentTankLoad"), kTank - 1) << "the second tap's release falls inside the cooldown";
+    EXPECT_FLOAT_EQ(var("CurrentTankLoad"), kTank - 1)
+        << "the second tap's release falls inside the cooldown";
     EXPECT_FALSE(controls()->hold);
     EXPECT_EQ(Time::timeScale(), 1);
     waitGame(0.3);

@@ -46,18 +46,22 @@ EngineConfig config(const std::string& dataDir) {
 // short by the end of the session with fuel left.
 std::string twoRunScript() {
     nlohmann::json ev = nlohmann::json::array();
-    auto tap = [&](double at, const char* on) { ev.push_back({{"at", at}, {"type", "tap"}, {"on", on}, {"timeout", 120}}); };
+    auto tap = [&](double at, const char* on) {
+        ev.push_back({{"at", at}, {"type", "tap"}, {"on", on}, {"timeout", 120}});
+    };
     auto boost = [&](double at, double x0, double x1) {
         ev.push_back({{"at", at}, {"type", "press"}, {"x", x0}, {"y", 0.45}});
         ev.push_back({{"at", at + 0.3}, {"type", "move"}, {"x", x1}, {"y", 0.5}});
         ev.push_back({{"at", at + 0.5}, {"type", "release"}});
     };
     tap(0.5, "text:START");
-    for (int k = 0; k < 4; ++k) boost(2.0 + 2.5 * k, 0.5, 0.5);
+    for (int k = 0; k < 4; ++k)
+        boost(2.0 + 2.5 * k, 0.5, 0.5);
     tap(12.0, "click:NewPropPanel.getAndGo");
     tap(12.0, "click:IngameUIManager.restartScene");
     tap(13.0, "text:START");
-    for (int k = 0; k < 2; ++k) boost(50.0 + 2.5 * k, 0.45, 0.55);
+    for (int k = 0; k < 2; ++k)
+        boost(50.0 + 2.5 * k, 0.45, 0.55);
     return nlohmann::json{{"events", ev}}.dump();
 }
 
@@ -68,7 +72,8 @@ struct Session {
 };
 
 // Plays the two-run script from the menu at 60 frames a second with a recorder, as booster does.
-Session recordSession(const std::string& dataDir, double seconds, bool showGhost = true, GameSettings* settings = nullptr) {
+Session recordSession(const std::string& dataDir, double seconds, bool showGhost = true,
+                      GameSettings* settings = nullptr) {
     LogCapture log;
     Session out;
     Engine e(config(dataDir));
@@ -241,14 +246,20 @@ TEST(Replay, AReplayClaimingWhatThePlayerHasNotBoughtIsRefused) {
                  if (a.name == "BoosterPower") a.value += 1;
          },
          "a value the player has not bought"},
-        {"an attribute the game has not", [](ReplayFile& r) { r.attributes.push_back({"Warp", 1, 1}); }, "\"Warp\""},
-        {"a prop not earned", [](ReplayFile& r) { r.selectedProps[0] = "RocketStripes"; }, "\"RocketStripes\", which the player has not earned"},
+        {"an attribute the game has not",
+         [](ReplayFile& r) {
+             r.attributes.push_back({"Warp", 1, 1});
+         },
+         "\"Warp\""},
+        {"a prop not earned", [](ReplayFile& r) { r.selectedProps[0] = "RocketStripes"; },
+         "\"RocketStripes\", which the player has not earned"},
         {"another version", [](ReplayFile& r) { r.gameVersion = "0.9"; }, "recorded by booster 0.9"},
     };
     for (const Case& c : cases) {
         ReplayFile r = base;
         c.edit(r);
-        EXPECT_NE(r.refusal(*player, "1.0").find(c.says), std::string::npos) << c.what << ": " << r.refusal(*player, "1.0");
+        EXPECT_NE(r.refusal(*player, "1.0").find(c.says), std::string::npos)
+            << c.what << ": " << r.refusal(*player, "1.0");
     }
     // A lower level than bought is the player's own choice of an older run: it plays.
     ReplayFile lower = base;
@@ -268,7 +279,9 @@ TEST(Replay, TheExecutableRefusesAnEditedReplayAndPlaysTheUnedited) {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     fs::create_directories(home);
-    ASSERT_EQ(run("--scene GameScene --script " BOOSTER_SOURCE_DIR "/tools/content/scripts/boost-every-2.5s.json --seconds 40"), 0);
+    ASSERT_EQ(run("--scene GameScene --script " BOOSTER_SOURCE_DIR
+                  "/tools/content/scripts/boost-every-2.5s.json --seconds 40"),
+              0);
     const fs::path last = home / "replays/last.json";
     ASSERT_TRUE(fs::exists(last));
     EXPECT_EQ(run("--replay " + last.string() + " --report " + (home / "r.json").string()), 0);
@@ -327,12 +340,20 @@ TEST(Replay, FilesRoundTripToTheBitAndDamagedOnesNameTheirFault) {
         const char* says;
     };
     const Case cases[] = {
-        {"missing member", [](nlohmann::json& j) { j.erase("final"); }, "r: final: expected a member \"final\""},
-        {"frame times of another count", [](nlohmann::json& j) { j["frames"] = 5; }, "frameTime: expected base64 of 5"},
-        {"an event past the last frame", [](nlohmann::json& j) { j["events"][0][0] = 9; }, "events[0]: expected frames in order"},
-        {"an unknown event", [](nlohmann::json& j) { j["events"][0][2] = "wiggle"; }, "unknown event type \"wiggle\""},
+        {"missing member", [](nlohmann::json& j) { j.erase("final"); },
+         "r: final: expected a member \"final\""},
+        {"frame times of another count", [](nlohmann::json& j) { j["frames"] = 5; },
+         "frameTime: expected base64 of 5"},
+        {"an event past the last frame", [](nlohmann::json& j) { j["events"][0][0] = 9; },
+         "events[0]: expected frames in order"},
+        {"an unknown event", [](nlohmann::json& j) { j["events"][0][2] = "wiggle"; },
+         "unknown event type \"wiggle\""},
         {"a broken random word", [](nlohmann::json& j) { j["start"]["random"][1] = "xyz"; }, "start.random"},
-        {"a negative frame time", [](nlohmann::json& j) { j["frameTime"] = {{"constant", -1}}; }, "frame times of 0 s or more"},
+        {"a negative frame time",
+         [](nlohmann::json& j) {
+             j["frameTime"] = {{"constant", -1}};
+         },
+         "frame times of 0 s or more"},
         {"another format", [](nlohmann::json& j) { j["format"] = 2; }, "replays of format 1"},
     };
     for (const Case& c : cases) {
@@ -349,7 +370,9 @@ TEST(Replay, FilesRoundTripToTheBitAndDamagedOnesNameTheirFault) {
 
 TEST(Replay, TheGhostInterpolatesItsPathAndHoldsItsEnds) {
     RecordGhost g;
-    g.path = {{0, {0, 1, 0}, Quat(1, 0, 0, 0)}, {1, {2, 3, 10}, Quat(1, 0, 0, 0)}, {3, {2, 3, 30}, Quat(1, 0, 0, 0)}};
+    g.path = {{0, {0, 1, 0}, Quat(1, 0, 0, 0)},
+              {1, {2, 3, 10}, Quat(1, 0, 0, 0)},
+              {3, {2, 3, 30}, Quat(1, 0, 0, 0)}};
     const struct {
         float t;
         Vec3 expected;

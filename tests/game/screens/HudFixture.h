@@ -19,7 +19,7 @@
 namespace booster::test {
 
 class HudGame : public ::testing::Test {
-protected:
+  protected:
     LogCapture log;
     Engine e{config()};
     fakes::FakeAdService ads;
@@ -28,7 +28,8 @@ protected:
     static EngineConfig config() {
         EngineConfig c;
         c.dataRoot = BOOSTER_SOURCE_DIR "/data";
-        c.dataDir = ::booster::test::testDataHome().string() + "/hud_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        c.dataDir = ::booster::test::testDataHome().string() + "/hud_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(c.dataDir); // a fresh player: no save from an earlier run
         return c;
     }
@@ -53,10 +54,10 @@ protected:
         return hud;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame(1.0 / 60);
+        for (int i = 0; i < n; ++i)
+            e.frame(1.0 / 60);
     }
-    template <class F>
-    bool runUntil(F done, int maxFrames = 60 * 60) {
+    template <class F> bool runUntil(F done, int maxFrames = 60 * 60) {
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
             e.frame(1.0 / 60);

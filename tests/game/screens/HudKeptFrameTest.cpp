@@ -17,7 +17,8 @@ TEST_F(HudGame, EveryFrameOfARunShowsWhatAFreshFrameShows) {
         const std::string scene = e.activeScene().name();
         e.frame(1.0 / 60);
         // The frame that loads the next scene was drawn before the old one went.
-        if (e.activeScene().name() == scene) expectSameAsFresh(e, std::string(stage) + ", frame " + std::to_string(frame));
+        if (e.activeScene().name() == scene)
+            expectSameAsFresh(e, std::string(stage) + ", frame " + std::to_string(frame));
         ++frame;
     };
     for (int i = 0; i < 90; ++i) { // flying: the counters and gauges move every frame
@@ -37,9 +38,11 @@ TEST_F(HudGame, EveryFrameOfARunShowsWhatAFreshFrameShows) {
     }
     ASSERT_TRUE(cont->interactable);
     hud->restartScene();
-    for (int i = 0; i < 120 && e.activeScene().name() != "StartMenuScene"; ++i) step("leaving");
+    for (int i = 0; i < 120 && e.activeScene().name() != "StartMenuScene"; ++i)
+        step("leaving");
     ASSERT_EQ(e.activeScene().name(), "StartMenuScene");
-    for (int i = 0; i < 30; ++i) step("menu");
+    for (int i = 0; i < 30; ++i)
+        step("menu");
 }
 
 } // namespace

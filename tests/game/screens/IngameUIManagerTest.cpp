@@ -24,7 +24,9 @@ using namespace booster;
 using booster::test::HudGame;
 
 namespace {
-bool active(const Ref<GameObject>& g) { return g && g->activeSelf(); }
+bool active(const Ref<GameObject>& g) {
+    return g && g->activeSelf();
+}
 } // namespace
 
 TEST_F(HudGame, FirstRunShowsTheTipBoxOnceAndItsButtonRemovesIt) {
@@ -186,7 +188,8 @@ TEST_F(HudGame, EquipPutsThePrizeOnAndTakeOnlyEarnsIt) {
 }
 
 TEST_F(HudGame, WithEveryPropEarnedThereIsNoPrizePanel) {
-    for (const auto& p : player()._Data_Props) player()._Data_EarnedProps.emplace_back(p.get());
+    for (const auto& p : player()._Data_Props)
+        player()._Data_EarnedProps.emplace_back(p.get());
     IngameUIManager* hud = play();
     EXPECT_EQ(var("Idle_NextTargetDistance").value(), 0);
     var("CurrentDistance").setValue(500);
@@ -201,10 +204,10 @@ TEST_F(HudGame, WithEveryPropEarnedThereIsNoPrizePanel) {
 TEST_F(HudGame, SettlementPaysEachSourceAndContinueAddsTheTotalOnce) {
     var("Idle_LastReachedDistance").setValue(100); // no tip, and a record to beat
     IngameUIManager* hud = play();
-    var("CurrentDistance").setValue(120.4f);        // a new record: 2 x 120.4 bonus
+    var("CurrentDistance").setValue(120.4f); // a new record: 2 x 120.4 bonus
     var("CurrentPickedUp").setValue(30);
-    var("Idle_MaxVelocity").setValue(40.2f);         // a new speed record
-    var("Idle_NextTargetDistance").setValue(1000);   // no prize this run
+    var("Idle_MaxVelocity").setValue(40.2f);       // a new speed record
+    var("Idle_NextTargetDistance").setValue(1000); // no prize this run
     var("Idle_TotalPoints").setValue(7);
     endRun();
     Button* cont = hud->RestartButton->getComponent<Button>();
@@ -281,7 +284,8 @@ TEST_F(HudGame, TheDoubleNowOfferNeedsAnEmptyTankAReadyVideoAndARunStillOn) {
         bool ready;
         bool ended;
         bool shown;
-    } cases[] = {{0, true, false, true}, {2, true, false, false}, {0, false, false, false}, {0, true, true, false}};
+    } cases[] = {
+        {0, true, false, true}, {2, true, false, false}, {0, false, false, false}, {0, true, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tank << c.ready << c.ended);
         IngameUIManager* hud = play();
@@ -338,9 +342,11 @@ TEST_F(HudGame, ChangingCountersAllocateNothing) {
         tank.setValue(static_cast<float>(3 - i % 4));
         frames(1);
     };
-    for (int i = 0; i < 300; ++i) step(i); // warm-up: every label has held its longest text
+    for (int i = 0; i < 300; ++i)
+        step(i); // warm-up: every label has held its longest text
     alloc::Scope scope;
-    for (int i = 0; i < 300; ++i) step(i);
+    for (int i = 0; i < 300; ++i)
+        step(i);
     EXPECT_EQ(scope.allocations(), 0u);
 }
 
@@ -399,7 +405,7 @@ TEST_F(HudGame, AVideoAfterTheSettlementEmptiesTheTotalAndPaysNothingMore) {
     frames(30);
     EXPECT_EQ(hud->EndGameTotal->value(), 0);
     EXPECT_EQ(hud->settlement().payouts.size(), 1u); // the second settlement stopped at once
-    EXPECT_EQ(e.activeScene().name(), "GameScene");   // and waits for the continue button
+    EXPECT_EQ(e.activeScene().name(), "GameScene");  // and waits for the continue button
     hud->restartScene();
     EXPECT_EQ(var("Idle_TotalPoints").value(), 3);
 }

@@ -41,7 +41,8 @@ struct Payout : ::testing::Test {
         panel->go(source, target, Color{1, 0, 0, 1}, "Distance", false, fast);
     }
     void runUntilDone(int maxFrames = 1200) {
-        for (int i = 0; i < maxFrames && !panel->isDone; ++i) engine.frame(1.0 / 60);
+        for (int i = 0; i < maxFrames && !panel->isDone; ++i)
+            engine.frame(1.0 / 60);
     }
 };
 
@@ -55,11 +56,12 @@ TEST_F(Payout, ASlowThousandPaysATenthRoundedUpInFiftySteps) {
     ASSERT_EQ(steps.size(), 50u);
     const std::vector<float> first = {100, 90, 81, 73, 66, 59, 54};
     EXPECT_EQ(std::vector<float>(steps.begin(), steps.begin() + 7), first);
-    for (std::size_t i = 40; i < 50; ++i) EXPECT_EQ(steps[i], 1) << i; // single units once ten are left
+    for (std::size_t i = 40; i < 50; ++i)
+        EXPECT_EQ(steps[i], 1) << i; // single units once ten are left
     EXPECT_EQ(target->value(), 1000);
     EXPECT_EQ(source->value(), 0);
     EXPECT_EQ(amount->text, "0");
-    EXPECT_NEAR(at.front() - t0, 1.0, 0.02);          // a second's pause first
+    EXPECT_NEAR(at.front() - t0, 1.0, 0.02);            // a second's pause first
     EXPECT_NEAR(at.back() - at.front(), 49 * 0.1, 0.1); // then a step every 0.1 s
 }
 
@@ -71,7 +73,7 @@ TEST_F(Payout, StepCountsAndWholeAmountsOfSlowAndFastPayouts) {
         float paid;
     } cases[] = {
         {100, false, 28, 100},
-        {10.5f, false, 10, 11}, // rounded up by the last step
+        {10.5f, false, 10, 11},  // rounded up by the last step
         {10.5f, true, 2, 10.5f}, // one step, then the exact rest
         {0, false, 0, 0},        // nothing to pay: done at once
     };
@@ -92,10 +94,12 @@ TEST_F(Payout, StepCountsAndWholeAmountsOfSlowAndFastPayouts) {
 
 TEST_F(Payout, SwitchingToFastPaysTheRestWhenTheCurrentWaitEnds) {
     start(1000, false);
-    for (int i = 0; i < 200 && steps.size() < 2; ++i) engine.frame(1.0 / 60); // the pause and two steps
+    for (int i = 0; i < 200 && steps.size() < 2; ++i)
+        engine.frame(1.0 / 60); // the pause and two steps
     ASSERT_EQ(steps.size(), 2u);
     panel->speedUp = true;
-    for (int i = 0; i < 7; ++i) engine.frame(1.0 / 60);
+    for (int i = 0; i < 7; ++i)
+        engine.frame(1.0 / 60);
     EXPECT_TRUE(panel->isDone);
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[2], 810);

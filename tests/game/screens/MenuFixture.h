@@ -11,7 +11,7 @@
 namespace booster::testing {
 
 class MenuFixture : public PlayerFixture {
-protected:
+  protected:
     fakes::AllServices* services = nullptr;
     GameObject* masterObject = nullptr;
 
@@ -35,10 +35,14 @@ protected:
     // components after the RectTransform.
     GameObject* entryTemplate(const std::string& name, float w, float h, nlohmann::json components,
                               nlohmann::json children = nlohmann::json::array()) {
-        nlohmann::json comps = nlohmann::json::array(
-            {{{"kind", "RectTransform"}, {"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}}, {"sizeDelta", {w, h}}}});
-        for (auto& c : components) comps.push_back(c);
-        return e.assets().addTemplate(name, {{"name", name}, {"components", comps}, {"children", children}}, "fixture");
+        nlohmann::json comps = nlohmann::json::array({{{"kind", "RectTransform"},
+                                                       {"anchorMin", {0.5, 0.5}},
+                                                       {"anchorMax", {0.5, 0.5}},
+                                                       {"sizeDelta", {w, h}}}});
+        for (auto& c : components)
+            comps.push_back(c);
+        return e.assets().addTemplate(name, {{"name", name}, {"components", comps}, {"children", children}},
+                                      "fixture");
     }
 
     // A list window: the root holds the window component, "Content" is a W x H rectangle with its
@@ -48,7 +52,8 @@ protected:
         nlohmann::json content = nlohmann::json::parse(R"({"name": "Content", "components": [
             {"kind": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0, 0]}]})");
         content["components"][0]["sizeDelta"] = {w, h};
-        nlohmann::json tree = {{"name", name}, {"components", nlohmann::json::array({window})},
+        nlohmann::json tree = {{"name", name},
+                               {"components", nlohmann::json::array({window})},
                                {"children", nlohmann::json::array({content})}};
         return e.assets().addTemplate(name, tree, "fixture");
     }
@@ -56,7 +61,8 @@ protected:
     // More rocket skins in the catalogue (after the fixture's own), `earned` of them earned.
     void addRocketSkins(int count, int earned) {
         for (int i = 0; i < count; ++i) {
-            auto* p = prop<RocketSkin>(("RocketExtra" + std::to_string(i)).c_str(), 1000.0f + static_cast<float>(i));
+            auto* p = prop<RocketSkin>(("RocketExtra" + std::to_string(i)).c_str(),
+                                       1000.0f + static_cast<float>(i));
             player->_Data_Props.emplace_back(p);
             if (i < earned) player->_Data_EarnedProps.emplace_back(p);
         }

@@ -25,7 +25,8 @@ void prepareSave(const fs::path& home, float money, const std::vector<std::strin
     ASSERT_EQ(loaded.status, save::SaveFileResult::Status::Loaded);
     save::SaveDocument d = *loaded.document;
     for (auto& a : d.assets)
-        if (auto* v = std::get_if<save::VariableEntry>(&a); v && v->name == "Idle_TotalPoints") v->value = money;
+        if (auto* v = std::get_if<save::VariableEntry>(&a); v && v->name == "Idle_TotalPoints")
+            v->value = money;
     for (const std::string& name : alsoEarned)
         for (std::size_t i = 0; i < d.assets.size(); ++i)
             if (const auto* p = std::get_if<save::PropEntry>(&d.assets[i]); p && p->name == name)
@@ -45,7 +46,8 @@ TEST(MenuSession, BuyingUpgradesSpendsTheirPricesAndTheSaveKeepsThem) {
         {"at": 0.6, "type": "tap", "on": "text:POWER"},
         {"at": 0.9, "type": "tap", "on": "text:POWER"},
         {"at": 1.2, "type": "tap", "on": "text:TANK"}])"));
-    const nlohmann::json r = save::test::runBooster(home, "--seconds 2 --script " + save::test::quoted(dir.path / "buy.json"));
+    const nlohmann::json r =
+        save::test::runBooster(home, "--seconds 2 --script " + save::test::quoted(dir.path / "buy.json"));
     ASSERT_TRUE(r.contains("player")) << r.dump();
     // Level 1 -> 3 of power (base cost 120): 270 + 307.5; level 1 -> 2 of the tank (150): 337.5.
     EXPECT_EQ(r["player"]["money"], 5000 - 270 - 307.5 - 337.5);
@@ -53,8 +55,9 @@ TEST(MenuSession, BuyingUpgradesSpendsTheirPricesAndTheSaveKeepsThem) {
     EXPECT_EQ(r["player"]["attributes"]["BoosterTank"]["step"], 2);
     EXPECT_EQ(r["menu"]["money"], "4085");
     EXPECT_EQ(r["menu"]["openWindow"], "upgrades");
-    EXPECT_EQ(r["analytics"]["last"], (nlohmann::json{"InGameMoney_BoosterPower_1.45", "InGameMoney_BoosterPower_1.65",
-                                                      "InGameMoney_BoosterTank_4"}));
+    EXPECT_EQ(r["analytics"]["last"],
+              (nlohmann::json{"InGameMoney_BoosterPower_1.45", "InGameMoney_BoosterPower_1.65",
+                              "InGameMoney_BoosterTank_4"}));
     EXPECT_EQ(r["logErrors"], 0);
 
     const nlohmann::json again = save::test::runBooster(home, "--frames 5");
@@ -70,7 +73,8 @@ TEST(MenuSession, AnEarnedSkinIsChosenAndStaysChosenAnUnearnedOneCannotBe) {
         {"at": 0.3, "type": "tap", "on": "Menu/RocketSkins"},
         {"at": 0.6, "type": "tap", "on": "PropPanelRocketSkin(Clone)/Window/Frame/Content/RocketStripes", "timeout": 0.5},
         {"at": 0.7, "type": "tap", "on": "PropPanelRocketSkin(Clone)/Window/Frame/Content/RocketRed"}])"));
-    const nlohmann::json r = save::test::runBooster(home, "--seconds 2 --script " + save::test::quoted(dir.path / "pick.json"));
+    const nlohmann::json r =
+        save::test::runBooster(home, "--seconds 2 --script " + save::test::quoted(dir.path / "pick.json"));
     ASSERT_TRUE(r.contains("player")) << r.dump();
     EXPECT_EQ(r["logWarnings"], 1) << "the unearned entry never became tappable";
     EXPECT_EQ(r["player"]["selectedProps"][0], "RocketRed");
@@ -85,7 +89,8 @@ TEST(MenuSession, ATapOutsideTheControlsLaunchesNothing) {
     writeScript(dir.path / "taps.json", nlohmann::json::parse(R"([
         {"at": 0.3, "type": "press", "x": 0.5, "y": 0.55}, {"at": 0.5, "type": "release"},
         {"at": 1.0, "type": "press", "x": 0.5, "y": 0.5}, {"at": 1.2, "type": "release"}])"));
-    const nlohmann::json r = save::test::runBooster(home, "--seconds 2.5 --script " + save::test::quoted(dir.path / "taps.json"));
+    const nlohmann::json r =
+        save::test::runBooster(home, "--seconds 2.5 --script " + save::test::quoted(dir.path / "taps.json"));
     ASSERT_TRUE(r.contains("player")) << r.dump();
     EXPECT_EQ(r["scene"], "StartMenuScene");
     EXPECT_FALSE(r.contains("flight")) << "no flight controls ran";

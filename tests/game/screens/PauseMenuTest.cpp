@@ -1,8 +1,8 @@
 // The pause panel, the menu's quit question and the settings panel on the shipped data set: the
 // Back key, focus loss, ending a run from the panel, and the switches of the settings panel.
-#include "game/feedback/GameServices.h"
 #include "game/screens/PauseMenu.h"
 #include "TestDataFolder.h"
+#include "game/feedback/GameServices.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -40,7 +40,8 @@ struct PauseFixture : ::testing::Test {
     static EngineConfig config() {
         EngineConfig c;
         c.dataRoot = BOOSTER_SOURCE_DIR "/data";
-        c.dataDir = ::booster::test::testDataHome().string() + "/pause_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        c.dataDir = ::booster::test::testDataHome().string() + "/pause_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(c.dataDir);
         return c;
     }
@@ -57,7 +58,8 @@ struct PauseFixture : ::testing::Test {
         run(5);
     }
     void run(int frames) {
-        for (int i = 0; i < frames; ++i) e.frame(kFrame);
+        for (int i = 0; i < frames; ++i)
+            e.frame(kFrame);
     }
     // A point away from every corner and label.
     Vec2 field() const { return Vec2(0.5f * e.screenWidth(), 0.35f * e.screenHeight()); }
@@ -146,14 +148,18 @@ TEST_F(PauseFixture, BackOpensAndClosesThePausePanelInnermostFirst) {
         {"Back pauses", [](PauseFixture& f) { f.e.appEvent(E::Back); }, true, true, false, false},
         {"Back resumes", [](PauseFixture& f) { f.e.appEvent(E::Back); }, false, false, false, false},
         {"the corner button pauses", [](PauseFixture& f) { f.menu().pause(); }, true, true, false, false},
-        {"settings open over the panel", [](PauseFixture& f) { f.panel()->settings(); }, true, true, false, true},
-        {"Back closes the settings only", [](PauseFixture& f) { f.e.appEvent(E::Back); }, true, true, false, false},
+        {"settings open over the panel", [](PauseFixture& f) { f.panel()->settings(); }, true, true, false,
+         true},
+        {"Back closes the settings only", [](PauseFixture& f) { f.e.appEvent(E::Back); }, true, true, false,
+         false},
         {"main menu asks first", [](PauseFixture& f) { f.panel()->askMenu(); }, true, true, true, false},
-        {"Back drops the question only", [](PauseFixture& f) { f.e.appEvent(E::Back); }, true, true, false, false},
+        {"Back drops the question only", [](PauseFixture& f) { f.e.appEvent(E::Back); }, true, true, false,
+         false},
         {"resume button", [](PauseFixture& f) { f.panel()->resume(); }, false, false, false, false},
-        {"background pauses", [](PauseFixture& f) { f.e.appEvent(E::EnteredBackground); }, true, true, false, false},
-        {"a second focus loss changes nothing", [](PauseFixture& f) { f.e.appEvent(E::FocusLost); }, true, true,
-         false, false},
+        {"background pauses", [](PauseFixture& f) { f.e.appEvent(E::EnteredBackground); }, true, true, false,
+         false},
+        {"a second focus loss changes nothing", [](PauseFixture& f) { f.e.appEvent(E::FocusLost); }, true,
+         true, false, false},
     };
     for (const Step& s : steps) {
         s.act(*this);
@@ -184,7 +190,8 @@ TEST_F(PauseFixture, EndingTheRunFromThePanelPaysNothingAndKeepsTheRecords) {
     std::string said;
     std::vector<Text*> texts;
     panel()->confirm->getComponentsInChildren<Text>(texts);
-    for (Text* t : texts) said += t->text + "\n";
+    for (Text* t : texts)
+        said += t->text + "\n";
     EXPECT_NE(said.find("NOTHING OF THIS RUN"), std::string::npos) << said;
     EXPECT_NE(said.find("RECORDS YOU SET STAY"), std::string::npos) << said;
     EXPECT_EQ(e.activeScene().name(), "GameScene") << "asking leaves nothing yet";

@@ -9,8 +9,8 @@
 #include "game/core/MaterialContainer.h"
 #include "game/flight/PlayerControlsTest.h"
 #include "game/screens/MainMenu.h"
-#include "game/screens/PropButton.h"
 #include "game/screens/ProViewerCallButton.h"
+#include "game/screens/PropButton.h"
 #include "game/screens/SlidingPanel.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ using namespace booster::testing;
 namespace {
 
 class PropPanels : public MenuFixture {
-protected:
+  protected:
     GameObject* entry = nullptr;
     Material* glitter = nullptr;
     MaterialContainer* mats = nullptr;
@@ -34,12 +34,13 @@ protected:
         mats = e.assets().create<MaterialContainer>("Mats");
         mats->namedMaterials = {{glitter, "Glitter"}};
         mats->build();
-        entry = entryTemplate("Entry", 100, 100,
-                              nlohmann::json::parse(R"([{"kind": "Image"}, {"kind": "Button"},
+        entry =
+            entryTemplate("Entry", 100, 100, nlohmann::json::parse(R"([{"kind": "Image"}, {"kind": "Button"},
                                                         {"kind": "PropButton", "mats": "@Mats"}])"));
     }
     // A panel whose frame is fw x fh; the container starts as large as the frame.
-    GameObject* panelTemplate(const std::string& name, Vec2 view, Vec2 content, float space, float fw, float fh) {
+    GameObject* panelTemplate(const std::string& name, Vec2 view, Vec2 content, float space, float fw,
+                              float fh) {
         nlohmann::json tree = nlohmann::json::parse(R"({"components": [
             {"kind": "Image"},
             {"kind": "SlidingPanel", "container": "Frame/Content", "frame": "Frame", "BGImage": ".#Image"}],
@@ -68,7 +69,8 @@ protected:
 
 TEST_F(PropPanels, SevenPropsInThreeColumnsMakeThreeRowsFilledFromTheTop) {
     addRocketSkins(5, 2); // seven rocket skins, three earned
-    SlidingPanel* p = open(panelTemplate("Grid", {3, 2}, {3, 0}, 0, 300, 200), RocketSkin::staticKind(), entry);
+    SlidingPanel* p =
+        open(panelTemplate("Grid", {3, 2}, {3, 0}, 0, 300, 200), RocketSkin::staticKind(), entry);
     ASSERT_EQ(p->CurrentButtons.size(), 7u);
     EXPECT_EQ(p->ContentMatrix, Vec2(3, 3));
     EXPECT_FLOAT_EQ(p->CellWidth, 100);
@@ -83,26 +85,30 @@ TEST_F(PropPanels, SevenPropsInThreeColumnsMakeThreeRowsFilledFromTheTop) {
     EXPECT_FLOAT_EQ(seventh->offsetMin().y + 50, p->getButtonCenterPoint({0, 2}).y);
     EXPECT_EQ(p->getButtonCenterPoint({0, 2}), Vec2(-100, -100));
     for (std::size_t i = 0; i < 7; ++i)
-        EXPECT_EQ(p->CurrentButtons[i]->getComponent<Button>()->interactable, i < 3) << "earned first, enabled";
+        EXPECT_EQ(p->CurrentButtons[i]->getComponent<Button>()->interactable, i < 3)
+            << "earned first, enabled";
 }
 
 TEST_F(PropPanels, AWideTemplateInATallCellIsLimitedByTheCellWidth) {
-    GameObject* wide = entryTemplate("WideEntry", 200, 100,
-                                     nlohmann::json::parse(R"([{"kind": "Image"}, {"kind": "Button"},
+    GameObject* wide =
+        entryTemplate("WideEntry", 200, 100, nlohmann::json::parse(R"([{"kind": "Image"}, {"kind": "Button"},
                                                                {"kind": "PropButton"}])"));
-    SlidingPanel* p = open(panelTemplate("Tall", {1, 1}, {1, 0}, 0.1f, 100, 200), RocketSkin::staticKind(), wide);
+    SlidingPanel* p =
+        open(panelTemplate("Tall", {1, 1}, {1, 0}, 0.1f, 100, 200), RocketSkin::staticKind(), wide);
     ASSERT_EQ(p->CurrentButtons.size(), 2u);
     EXPECT_EQ(p->tempVector2, Vec2(90, 45));
     EXPECT_EQ(rectOf(p->CurrentButtons[0])->rect().size(), Vec2(90, 45));
     // And a tall template in a wide cell by its height.
     GameObject* tall = entryTemplate("TallEntry", 50, 100,
                                      nlohmann::json::parse(R"([{"kind": "Image"}, {"kind": "PropButton"}])"));
-    SlidingPanel* q = open(panelTemplate("Wide", {1, 1}, {0, 1}, 0.1f, 400, 100), RocketSkin::staticKind(), tall);
+    SlidingPanel* q =
+        open(panelTemplate("Wide", {1, 1}, {0, 1}, 0.1f, 400, 100), RocketSkin::staticKind(), tall);
     EXPECT_EQ(q->tempVector2, Vec2(45, 90));
 }
 
 TEST_F(PropPanels, TheSelectedEntryWearsGlitter) {
-    SlidingPanel* p = open(panelTemplate("Grid", {3, 1}, {0, 1}, 0, 300, 100), RocketSkin::staticKind(), entry);
+    SlidingPanel* p =
+        open(panelTemplate("Grid", {3, 1}, {0, 1}, 0, 300, 100), RocketSkin::staticKind(), entry);
     ASSERT_EQ(p->CurrentButtons.size(), 2u);
     EXPECT_EQ(p->CurrentButtons[0]->getComponent<Image>()->material.get(), glitter); // RocketBasic
     EXPECT_FALSE(p->CurrentButtons[1]->getComponent<Image>()->material.get());
@@ -112,7 +118,7 @@ TEST_F(PropPanels, TheSelectedEntryWearsGlitter) {
 namespace {
 
 class PropMenuButtons : public PropPanels {
-protected:
+  protected:
     GameObject* panel = nullptr;
     ProViewerCallButton* rockets = nullptr;
     ProViewerCallButton* pads = nullptr;
@@ -213,7 +219,8 @@ TEST_F(PropMenuButtons, UnearnedEntriesAreDisabled) {
 TEST_F(PropMenuButtons, AnAnimatedEntryChangesItsPictureEveryHalfSecondAtSpeedTwo) {
     Sprite* frames[3] = {e.assets().create<Sprite>("F0"), e.assets().create<Sprite>("F1"),
                          e.assets().create<Sprite>("F2")};
-    for (Sprite* f : frames) rocketBasic->animatingVisuals.emplace_back(f);
+    for (Sprite* f : frames)
+        rocketBasic->animatingVisuals.emplace_back(f);
     GameObject* animated = entryTemplate("Animated", 100, 100, nlohmann::json::parse(R"([{"kind": "Image"},
         {"kind": "Button"}, {"kind": "PropButtonAnimated", "AnimationSpeed": 2}])"));
     GameObject* clone = e.instantiate(*animated);
@@ -233,7 +240,7 @@ TEST_F(PropMenuButtons, AnAnimatedEntryChangesItsPictureEveryHalfSecondAtSpeedTw
 namespace {
 
 class Menu : public MenuFixture {
-protected:
+  protected:
     MainMenu* menu = nullptr;
     Text *moneyText = nullptr, *distanceText = nullptr, *speedText = nullptr;
     Slider *music = nullptr, *sfx = nullptr;
@@ -306,9 +313,11 @@ TEST_F(Menu, TheMenuSectionReportsMoneyGlowAndOpenWindow) {
 }
 
 TEST_F(Menu, TheMenusRocketIsSceneryAfterEveryClone) {
-    GameObject* rocket = e.assets().addTemplate(
-        "FlyingRocket", {{"name", "FlyingRocket"}, {"components", {{{"kind", "Rigidbody"}}, {{"kind", "PlayerControlsTest"}}}}},
-        "fixture");
+    GameObject* rocket =
+        e.assets().addTemplate("FlyingRocket",
+                               {{"name", "FlyingRocket"},
+                                {"components", {{{"kind", "Rigidbody"}}, {{"kind", "PlayerControlsTest"}}}}},
+                               "fixture");
     rocketBasic->prefab = rocket;
     e.createGameObject("Scenery")->addComponent<MenuScenery>();
     player->loadPlayer();

@@ -49,6 +49,7 @@ TEST_F(LabelFixture, APlainVariableIsReadEveryFrameAndASteadyValueAllocatesNothi
     engine.frame(1.0 / 60);
     EXPECT_EQ(text->text, "TANK 3");
     alloc::Scope s;
-    for (int i = 0; i < 10; ++i) engine.frame(1.0 / 60);
+    for (int i = 0; i < 10; ++i)
+        engine.frame(1.0 / 60);
     EXPECT_EQ(s.allocations(), 0u);
 }

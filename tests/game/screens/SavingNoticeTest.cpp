@@ -33,7 +33,8 @@ TEST(SavingNotice, ShowsWhyARunSavesNothingAndStaysHiddenOtherwise) {
             ASSERT_TRUE(e.loadData());
             e.enableAssets(scene);
             ASSERT_TRUE(e.loadSceneNow(scene));
-            for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
+            for (int i = 0; i < 3; ++i)
+                e.frame(1.0 / 60);
             SavingNotice* notice = e.findObjectOfType<SavingNotice>(true);
             ASSERT_NE(notice, nullptr) << scene;
             EXPECT_EQ(notice->gameObject().activeInHierarchy(), held) << scene;
@@ -42,7 +43,8 @@ TEST(SavingNotice, ShowsWhyARunSavesNothingAndStaysHiddenOtherwise) {
                 for (const auto& ch : notice->gameObject().children())
                     if (ch->name() == "Reason") reason = ch->getComponent<Text>();
                 ASSERT_NE(reason, nullptr);
-                EXPECT_NE(reason->text.find("another game is using the data folder"), std::string::npos) << reason->text;
+                EXPECT_NE(reason->text.find("another game is using the data folder"), std::string::npos)
+                    << reason->text;
                 EXPECT_EQ(reason->text.find("; "), std::string::npos) << "clauses go on lines of their own";
             }
             e.shutdown();

@@ -21,15 +21,16 @@ TEST(AttributeUpgradeButtonText, CostTextKeepsAboutFourCharactersBeforeTheK) {
     const struct {
         float cost;
         const char* text;
-    } table[] = {{250, "250."},   {999.6f, "1000."}, {1000, "1.0K"},   {1500, "1.5K"},
-                 {9999, "10K"},   {12345, "12K"},    {123456, "123K"}, {0, "0."}};
-    for (const auto& row : table) EXPECT_EQ(AttributeUpgradeButton::costText(row.cost), row.text) << row.cost;
+    } table[] = {{250, "250."}, {999.6f, "1000."}, {1000, "1.0K"},   {1500, "1.5K"},
+                 {9999, "10K"}, {12345, "12K"},    {123456, "123K"}, {0, "0."}};
+    for (const auto& row : table)
+        EXPECT_EQ(AttributeUpgradeButton::costText(row.cost), row.text) << row.cost;
 }
 
 namespace {
 
 class UpgradeButtons : public MenuFixture {
-protected:
+  protected:
     Sprite* coin = nullptr;
     Sprite* video = nullptr;
     GameObject* buttonTemplate = nullptr;
@@ -106,7 +107,8 @@ TEST_F(UpgradeButtons, PaidUpgradeSpendsThePriceSavesAndReportsTheNewValue) {
     EXPECT_FLOAT_EQ(money->value(), 1000 - price);
     EXPECT_EQ(saves, savesBefore + 1) << "one upgrade button listens to the money";
     ASSERT_EQ(services->analytics.events.size(), 1u);
-    EXPECT_EQ(services->analytics.events[0], "InGameMoney_BoosterPower_" + screens::generalNumber(power->currentValue));
+    EXPECT_EQ(services->analytics.events[0],
+              "InGameMoney_BoosterPower_" + screens::generalNumber(power->currentValue));
     EXPECT_EQ(clicked, std::vector<std::string>{"BoosterPower"});
     EXPECT_TRUE(services->ads.shows.empty());
 }
@@ -149,12 +151,13 @@ TEST_F(UpgradeButtons, ARemovedButtonNoLongerHearsTheMoney) {
 namespace {
 
 class ListWindows : public MenuFixture {
-protected:
+  protected:
     GameObject* entry = nullptr;
     void SetUp() override {
         MenuFixture::SetUp();
-        entry = entryTemplate("Entry", 100, 50,
-                              nlohmann::json::parse(R"([{"kind": "Image"}, {"kind": "Button"}, {"kind": "PropButton"}])"));
+        entry = entryTemplate(
+            "Entry", 100, 50,
+            nlohmann::json::parse(R"([{"kind": "Image"}, {"kind": "Button"}, {"kind": "PropButton"}])"));
     }
     SlidingListViewer* open(nlohmann::json window, float w, float h, const Kind& listed) {
         window["kind"] = "SlidingListViewer";
@@ -165,7 +168,7 @@ protected:
     }
     static RectTransform* rectOf(const Ref<GameObject>& g) { return g->getComponent<RectTransform>(); }
 
-private:
+  private:
     int m_windows = 0;
 };
 
@@ -184,13 +187,18 @@ TEST_F(ListWindows, APropKindListsEarnedFirstAndEnabledThenTheRestDisabled) {
 }
 
 TEST_F(ListWindows, AVerticalWindowOfFiveWithTwoPerRowIsThreeRowsHigh) {
-    SlidingListViewer* v = open({{"wtype", "Verticle"}, {"ItemPerRow", 2}, {"VerticlespacePercentage", 0},
+    SlidingListViewer* v = open({{"wtype", "Verticle"},
+                                 {"ItemPerRow", 2},
+                                 {"VerticlespacePercentage", 0},
                                  {"HorizontalSpacePercentage", 0}},
                                 400, 300, Upgradableproperty::staticKind());
     ASSERT_EQ(v->CurrentButtons.size(), 4u) << "the four attributes, all enabled";
-    for (auto& b : v->CurrentButtons) EXPECT_TRUE(b->getComponent<Button>()->interactable);
+    for (auto& b : v->CurrentButtons)
+        EXPECT_TRUE(b->getComponent<Button>()->interactable);
     addRocketSkins(3, 3);
-    SlidingListViewer* five = open({{"wtype", "Verticle"}, {"ItemPerRow", 2}, {"VerticlespacePercentage", 0},
+    SlidingListViewer* five = open({{"wtype", "Verticle"},
+                                    {"ItemPerRow", 2},
+                                    {"VerticlespacePercentage", 0},
                                     {"HorizontalSpacePercentage", 0}},
                                    400, 300, RocketSkin::staticKind());
     ASSERT_EQ(five->CurrentButtons.size(), 5u);
@@ -208,7 +216,9 @@ TEST_F(ListWindows, AVerticalWindowOfFiveWithTwoPerRowIsThreeRowsHigh) {
 
 TEST_F(ListWindows, HorizontalSpacingGrowsWithTheEntryIndex) {
     addRocketSkins(2, 2); // four rocket skins
-    SlidingListViewer* v = open({{"wtype", "Horizontal"}, {"ItemPerRow", 2}, {"VerticlespacePercentage", 0.5},
+    SlidingListViewer* v = open({{"wtype", "Horizontal"},
+                                 {"ItemPerRow", 2},
+                                 {"VerticlespacePercentage", 0.5},
                                  {"HorizontalSpacePercentage", 0}},
                                 400, 200, RocketSkin::staticKind());
     ASSERT_EQ(v->CurrentButtons.size(), 4u);
@@ -217,7 +227,8 @@ TEST_F(ListWindows, HorizontalSpacingGrowsWithTheEntryIndex) {
     EXPECT_FLOAT_EQ(v->scrollwidth, 400); // two columns
     const float W = v->container->rect().width, H = v->container->rect().height;
     // Entries 0 and 1 share column 0, yet entry 1 sits 0.5 spaceH further right.
-    const float x0 = rectOf(v->CurrentButtons[0])->offsetMin().x, x1 = rectOf(v->CurrentButtons[1])->offsetMin().x;
+    const float x0 = rectOf(v->CurrentButtons[0])->offsetMin().x,
+                x1 = rectOf(v->CurrentButtons[1])->offsetMin().x;
     EXPECT_FLOAT_EQ(x1 - x0, 0.5f * v->spaceH);
     EXPECT_FLOAT_EQ(x0, 0.5f * v->spaceH - 0.5f * W);
     EXPECT_FLOAT_EQ(rectOf(v->CurrentButtons[1])->offsetMin().y, -0.5f * H - 100);
@@ -225,13 +236,15 @@ TEST_F(ListWindows, HorizontalSpacingGrowsWithTheEntryIndex) {
 
 TEST_F(ListWindows, TapsChooseAtOnceOrWaitForTheApplyControl) {
     std::vector<std::string> chosen;
-    SlidingListViewer* now = open({{"ItemPerRow", 1}, {"singleClick", true}}, 400, 300, RocketSkin::staticKind());
+    SlidingListViewer* now =
+        open({{"ItemPerRow", 1}, {"singleClick", true}}, 400, 300, RocketSkin::staticKind());
     now->onSelectedItemChanged.add([&](const std::string& n) { chosen.push_back(n); });
     now->CurrentButtons[0]->getComponent<ListButton>()->itemClicked("RocketBasic");
     EXPECT_EQ(chosen, std::vector<std::string>{"RocketBasic"});
 
     chosen.clear();
-    SlidingListViewer* later = open({{"ItemPerRow", 1}, {"singleClick", false}}, 400, 300, RocketSkin::staticKind());
+    SlidingListViewer* later =
+        open({{"ItemPerRow", 1}, {"singleClick", false}}, 400, 300, RocketSkin::staticKind());
     later->onSelectedItemChanged.add([&](const std::string& n) { chosen.push_back(n); });
     later->onItemClick("RocketBasic");
     later->onItemClick("RocketRed");
@@ -243,16 +256,18 @@ TEST_F(ListWindows, TapsChooseAtOnceOrWaitForTheApplyControl) {
 TEST_F(ListWindows, ARemovedWindowTakesItsButtons) {
     SlidingListViewer* v = open({{"ItemPerRow", 1}}, 400, 300, Upgradableproperty::staticKind());
     std::vector<Ref<GameObject>> objects = v->CurrentButtons;
-    for (auto& g : objects) EXPECT_EQ(g->getComponent<ListButton>()->OnItemButtonClicked.size(), 1u);
+    for (auto& g : objects)
+        EXPECT_EQ(g->getComponent<ListButton>()->OnItemButtonClicked.size(), 1u);
     e.destroy(&v->gameObject());
     frame();
-    for (auto& g : objects) EXPECT_FALSE(g);
+    for (auto& g : objects)
+        EXPECT_FALSE(g);
 }
 
 namespace {
 
 class UpgradeMenuButton : public ListWindows {
-protected:
+  protected:
     AttributesViewerCallButton* button = nullptr;
     Material *strong = nullptr, *low = nullptr;
     void SetUp() override {
@@ -262,7 +277,8 @@ protected:
         auto* mats = e.assets().create<MaterialContainer>("Mats");
         mats->namedMaterials = {{strong, "ButtonFireStrong"}, {low, "ButtonFireLow"}};
         mats->build();
-        GameObject* window = windowTemplate("UpgradeWindow", {{"kind", "SlidingListViewer"}, {"ItemPerRow", 1}}, 400, 400);
+        GameObject* window =
+            windowTemplate("UpgradeWindow", {{"kind", "SlidingListViewer"}, {"ItemPerRow", 1}}, 400, 400);
         GameObject* g = e.createGameObject("Upgrades");
         g->addComponent<Image>();
         button = g->addComponent<AttributesViewerCallButton>();

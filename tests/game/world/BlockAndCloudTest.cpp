@@ -14,8 +14,8 @@ namespace {
 
 struct WorldObjectFixture : ::testing::Test {
     Engine e;
-    GameObject* part = e.assets().addTemplate(
-        "Part", nlohmann::json{{"name", "Part"}, {"position", {5, 5, 5}}}, "test");
+    GameObject* part =
+        e.assets().addTemplate("Part", nlohmann::json{{"name", "Part"}, {"position", {5, 5, 5}}}, "test");
     BarrierBlockHolder* holder = e.assets().create<BarrierBlockHolder>("CenterBlockA");
 };
 
@@ -24,8 +24,9 @@ TEST_F(WorldObjectFixture, BlockNameCarriesTheZOfItsPosition) {
         float z;
         const char* name;
     };
-    for (Case c : {Case{12.5f, "CenterBlockA-Z12.5"}, Case{0.0f, "CenterBlockA-Z0"}, Case{-0.0f, "CenterBlockA-Z0"},
-                   Case{-1000.0f, "CenterBlockA-Z-1000"}, Case{0.1f, "CenterBlockA-Z0.1"}}) {
+    for (Case c :
+         {Case{12.5f, "CenterBlockA-Z12.5"}, Case{0.0f, "CenterBlockA-Z0"}, Case{-0.0f, "CenterBlockA-Z0"},
+          Case{-1000.0f, "CenterBlockA-Z-1000"}, Case{0.1f, "CenterBlockA-Z0.1"}}) {
         GameObject* g = holder->createObject(nullptr, Vec3(1, 2, c.z));
         EXPECT_EQ(g->name(), c.name);
         EXPECT_EQ(g->transform().localPosition(), Vec3(1, 2, c.z));

@@ -37,7 +37,8 @@ TEST_F(ImpactFixture, ReactionScalesWithTheImpactSpeed) {
         std::int64_t ms;
         float sound, shake;
     };
-    for (Case c : {Case{10, 50, 0.1f, 0.04f}, Case{30, 100, 0.3f, 0.12f}, Case{150, 100, 1.0f, 0.6f}, Case{0, 0, 0, 0}}) {
+    for (Case c : {Case{10, 50, 0.1f, 0.04f}, Case{30, 100, 0.3f, 0.12f}, Case{150, 100, 1.0f, 0.6f},
+                   Case{0, 0, 0, 0}}) {
         vibrator.pulses.clear();
         park.impactSound->actions.clear();
         camera->shakes.clear();
@@ -64,7 +65,8 @@ TEST_F(ImpactFixture, BurstAtTheContactLookingAtTheNormalAsAPoint) {
         "test");
     e.frame(1.0 / 60); // the cache starts
     block(true)->impactReaction(10.7f, Vec3(1, 2, 19.5f), Vec3(0, 0, -1));
-    ParticleSystem* fx = ParticlesManager::GetParticleInstance(park.theme->impactParticles->getComponent<ParticleSystem>());
+    ParticleSystem* fx =
+        ParticlesManager::GetParticleInstance(park.theme->impactParticles->getComponent<ParticleSystem>());
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->particleCount(), 10);
     EXPECT_EQ(fx->transform().position(), Vec3(1, 2, 19.5f));
@@ -83,7 +85,8 @@ TEST_F(ImpactFixture, BlocksWithoutThemeOnlyVibrate) {
 TEST_F(ImpactFixture, RocketHittingAPooledCentreBlockUsesTheSpeedBeforeTheSolver) {
     // Blocks whose part is solid, as the theme's blocks are.
     GameObject* solid = e.assets().addTemplate(
-        "SolidCube", {{"name", "SolidCube"}, {"components", {{{"kind", "BoxCollider"}, {"size", {1, 1, 1}}}}}}, "test");
+        "SolidCube",
+        {{"name", "SolidCube"}, {"components", {{{"kind", "BoxCollider"}, {"size", {1, 1, 1}}}}}}, "test");
     park.center->blocks[0].prefab = solid;
     park.side->blocks[0].prefab = solid;
     park.basic->blocks[0].prefab = solid;
@@ -100,7 +103,8 @@ TEST_F(ImpactFixture, RocketHittingAPooledCentreBlockUsesTheSpeedBeforeTheSolver
     auto* rb = rocket->addComponent<Rigidbody>();
     rb->useGravity = false;
     rb->setVelocity(Vec3(0, 0, 10));
-    for (int i = 0; i < 30 && park.impactSound->actions.empty(); ++i) e.frame(0.02);
+    for (int i = 0; i < 30 && park.impactSound->actions.empty(); ++i)
+        e.frame(0.02);
 
     ASSERT_EQ(park.impactSound->actions.size(), 1u);
     EXPECT_EQ(park.impactSound->actions[0].effector, target);

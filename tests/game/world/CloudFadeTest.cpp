@@ -1,8 +1,8 @@
 // A cloud fades out as it comes near the main camera, by its depth ahead of it.
+#include "game/world/CloudFade.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/world/CloudFade.h"
 #include "platform/null/NullBackends.h"
 
 #include <gtest/gtest.h>

@@ -94,7 +94,8 @@ TEST_F(CrateFixture, ClearParksTheCrateVisibleAndTouchable) {
 TEST_F(CrateFixture, RecyclingBehindLeavesACollectedCrateAlone) {
     park.lm->DeptBlockCount = 10;
     park.load();
-    auto* first = dynamic_cast<Collectablebehaviour*>(park.pm->getLivePool("CollectablesPool")->front().get());
+    auto* first =
+        dynamic_cast<Collectablebehaviour*>(park.pm->getLivePool("CollectablesPool")->front().get());
     first->onTriggerEnter(*toucherCollider);
     // Fly past its row: the recycling must not return the collected crate a second time, which
     // would put it twice into the free list.
@@ -102,7 +103,8 @@ TEST_F(CrateFixture, RecyclingBehindLeavesACollectedCrateAlone) {
         park.flyTo(z);
         std::size_t count = 0;
         for (PoolList* l : {park.pm->getPool("CollectablesPool"), park.pm->getLivePool("CollectablesPool")})
-            for (auto& r : *l) count += r.get() == first;
+            for (auto& r : *l)
+                count += r.get() == first;
         ASSERT_EQ(count, 1u) << z;
     }
 }
@@ -124,18 +126,23 @@ TEST(CratePhysics, ParkedBlocksDoNotCollectParkedCrates) {
     PhysicsWorld::of(e);
     Park park{e};
     GameObject* solid = e.assets().addTemplate(
-        "SolidCube", {{"name", "SolidCube"}, {"components", {{{"kind", "BoxCollider"}, {"size", {4, 4, 4}}}}}}, "test");
-    for (BarrierBlockHolder* h : {park.side, park.center, park.basic}) h->blocks[0].prefab = solid;
+        "SolidCube",
+        {{"name", "SolidCube"}, {"components", {{{"kind", "BoxCollider"}, {"size", {4, 4, 4}}}}}}, "test");
+    for (BarrierBlockHolder* h : {park.side, park.center, park.basic})
+        h->blocks[0].prefab = solid;
     park.load();
     const std::size_t freeCrates = park.pm->getPool("CollectablesPool")->size();
-    for (int i = 0; i < 5; ++i) e.frame(0.02);
+    for (int i = 0; i < 5; ++i)
+        e.frame(0.02);
     EXPECT_EQ(park.pm->getPool("CollectablesPool")->size(), freeCrates);
     EXPECT_EQ(park.pm->getLivePool("CollectablesPool")->size(), 10u);
 }
 
 TEST_F(CrateFixture, BodyOfTheTemplateBecomesKinematicAndNoBodyIsAdded) {
     GameObject* withBody = e.assets().addTemplate(
-        "BodyCrate", {{"name", "BodyCrate"}, {"components", {{{"kind", "Rigidbody"}}, {{"kind", "BoxCollider"}, {"isTrigger", true}}}}},
+        "BodyCrate",
+        {{"name", "BodyCrate"},
+         {"components", {{{"kind", "Rigidbody"}}, {{"kind", "BoxCollider"}, {"isTrigger", true}}}}},
         "test");
     auto* kind = e.assets().create<RawCrate>("Heavy");
     kind->prefab = withBody;

@@ -36,9 +36,10 @@ struct FinishFixture : ::testing::Test {
         camera->setTag("MainCamera");
         camera->transform().setPosition(Vec3(0, 5, -10));
 
-        e.assets().addTemplate("MessageObject",
-                               {{"name", "MessageObject"}, {"components", {{{"kind", "LiveMessage"}}, {{"kind", "TextLabel"}}}}},
-                               "test");
+        e.assets().addTemplate(
+            "MessageObject",
+            {{"name", "MessageObject"}, {"components", {{{"kind", "LiveMessage"}}, {{"kind", "TextLabel"}}}}},
+            "test");
         auto* flicker = e.assets().create<MessageCamFollow>("FlickerMessage");
         flicker->MessagePrefab = e.findTemplate("MessageObject");
         flicker->duration = 1;
@@ -47,7 +48,8 @@ struct FinishFixture : ::testing::Test {
         e.createGameObject("Particles")->addComponent<ParticlesManager>();
 
         GameObject* burst = e.assets().addTemplate(
-            "Celebrate", {{"name", "Celebrate"}, {"position", {1, 2, 3}}, {"components", {{{"kind", "ParticleSystem"}}}}},
+            "Celebrate",
+            {{"name", "Celebrate"}, {"position", {1, 2, 3}}, {"components", {{{"kind", "ParticleSystem"}}}}},
             "test");
         GameObject* line = e.findTemplate("FinishLine");
         auto* trigger = line->getComponent<FinishLineTrigger>();
@@ -61,21 +63,25 @@ struct FinishFixture : ::testing::Test {
         int n = 0;
         if (PoolList* live = park.pm->getLivePool("FlickerMessage"))
             for (auto& r : *live)
-                if (auto* m = dynamic_cast<LiveMessage*>(r.get()); m && m->label() && m->label()->text == "OBJECTIVE COMPLETE")
+                if (auto* m = dynamic_cast<LiveMessage*>(r.get());
+                    m && m->label() && m->label()->text == "OBJECTIVE COMPLETE")
                     ++n;
         return n;
     }
     ParticleSystem* celebration() {
-        return ParticlesManager::GetParticleInstance(e.findTemplate("Celebrate")->getComponent<ParticleSystem>());
+        return ParticlesManager::GetParticleInstance(
+            e.findTemplate("Celebrate")->getComponent<ParticleSystem>());
     }
 };
 
 TEST_F(FinishFixture, ReachingTheLineCelebratesOnceAndRemovesIt) {
     Ref<GameObject> line(park.lm->finishLine.get());
     ASSERT_TRUE(line);
-    for (float z = 0; z <= 31; z += 0.5f) park.flyTo(z);
+    for (float z = 0; z <= 31; z += 0.5f)
+        park.flyTo(z);
     e.frame(1.0 / 60);
-    for (float z = 31; z <= 60; z += 0.5f) park.flyTo(z);
+    for (float z = 31; z <= 60; z += 0.5f)
+        park.flyTo(z);
     EXPECT_FALSE(line);
     EXPECT_EQ(shownFlickers(), 1);
     ParticleSystem* fx = celebration();
@@ -114,7 +120,8 @@ TEST_F(FinishFixture, LinesPlacedOneAfterAnotherFireWithoutTouchingTheHeap) {
     first->getComponent<FinishLineTrigger>()->fire();
     // Each fire comes after the last one's message has gone back to its pool.
     auto afterTheMessage = [&] {
-        for (int f = 0; f < 120; ++f) e.frame(1.0 / 60);
+        for (int f = 0; f < 120; ++f)
+            e.frame(1.0 / 60);
     };
     afterTheMessage();
 

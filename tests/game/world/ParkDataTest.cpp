@@ -48,8 +48,8 @@ TEST(ParkData, TheGameSceneBuildsTheParkFromTheSelectedTheme) {
         run = ReportSections::of(e).collect().at("run");
         e.shutdown();
     }
-    for (const char* k : {"distance", "pickedUp", "tankLoad", "velocity", "altitude", "pullbacks", "pullbackTotal",
-                          "maxAbsZ", "maxAbsCoordinate", "rowsBuilt", "pools"})
+    for (const char* k : {"distance", "pickedUp", "tankLoad", "velocity", "altitude", "pullbacks",
+                          "pullbackTotal", "maxAbsZ", "maxAbsCoordinate", "rowsBuilt", "pools"})
         EXPECT_TRUE(run.contains(k)) << k;
     EXPECT_EQ(run.size(), 11u) << run.dump();
     for (const char* p : {"SideBlocks", "CenterBlocks", "BasicBlocks", "CollectablesPool", "Clouds"}) {

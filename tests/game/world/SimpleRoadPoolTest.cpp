@@ -38,7 +38,8 @@ struct RoadFixture : ::testing::Test {
 TEST_F(RoadFixture, FirstGenerationReachesSixHundredAhead) {
     const auto zs = blockZs();
     ASSERT_EQ(zs.size(), 20u);
-    for (std::size_t i = 0; i < zs.size(); ++i) EXPECT_EQ(zs[i], 30.0f * static_cast<float>(i + 1));
+    for (std::size_t i = 0; i < zs.size(); ++i)
+        EXPECT_EQ(zs[i], 30.0f * static_cast<float>(i + 1));
     for (auto& r : road->liveParts) {
         EXPECT_EQ(r->parent(), &road->gameObject());
         EXPECT_EQ(r->getComponent<Rigidbody>(), nullptr);

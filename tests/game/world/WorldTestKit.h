@@ -46,7 +46,7 @@ class WorldRecordingEvent : public EventBase {
 };
 
 class WorldRecordingVibrator : public Vibrator {
-public:
+  public:
     std::vector<std::int64_t> pulses;
     void vibrate(std::int64_t milliseconds) override { pulses.push_back(milliseconds); }
     void vibrate(const std::vector<std::int64_t>&, int) override {}
@@ -84,11 +84,13 @@ struct Park {
     explicit Park(Engine& engine, int columns = 5, float width = 2) : e(engine) {
         auto& a = e.assets();
         auto templ = [&](const std::string& name, nlohmann::json components) {
-            return a.addTemplate(name, {{"name", name}, {"position", {0, 3, 0}}, {"components", components}}, "test");
+            return a.addTemplate(name, {{"name", name}, {"position", {0, 3, 0}}, {"components", components}},
+                                 "test");
         };
         GameObject* part = templ("Cube", nlohmann::json::array());
-        GameObject* crateT = templ("Crate", nlohmann::json::array({{{"kind", "BoxCollider"}, {"isTrigger", true}},
-                                                                    {{"kind", "MeshRenderer"}}}));
+        GameObject* crateT =
+            templ("Crate", nlohmann::json::array(
+                               {{{"kind", "BoxCollider"}, {"isTrigger", true}}, {{"kind", "MeshRenderer"}}}));
         GameObject* lineT = templ("FinishLine", nlohmann::json::array({{{"kind", "FinishLineTrigger"}}}));
         GameObject* recordT = templ("RecordLine", nlohmann::json::array());
 

@@ -1,8 +1,8 @@
 #include "WorldTestKit.h"
 
 #include "engine/core/Log.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/core/Report.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/world/BlockPoolController.h"
 #include "game/world/FinishLineTrigger.h"
 
@@ -25,9 +25,12 @@ TEST_F(LevelFixture, LoadBuildsTheFirstRowsAndRowZeroIsAllBasicBlocks) {
     EXPECT_EQ(park.lm->LastBlockZCenter, 18); // 10 rows from 0, 2 apart
     const auto basics = park.live("BasicBlocks");
     ASSERT_EQ(basics.size(), 5u);
-    for (GameObject* g : basics) EXPECT_EQ(g->transform().position().z, 0);
-    for (GameObject* g : park.live("CenterBlocks")) EXPECT_GT(g->transform().position().z, 0);
-    for (GameObject* g : park.live("SideBlocks")) EXPECT_GT(g->transform().position().z, 0);
+    for (GameObject* g : basics)
+        EXPECT_EQ(g->transform().position().z, 0);
+    for (GameObject* g : park.live("CenterBlocks"))
+        EXPECT_GT(g->transform().position().z, 0);
+    for (GameObject* g : park.live("SideBlocks"))
+        EXPECT_GT(g->transform().position().z, 0);
     EXPECT_EQ(park.live("CenterBlocks").size(), 9u);
     EXPECT_EQ(park.live("SideBlocks").size(), 36u);
     EXPECT_EQ(park.live("CollectablesPool").size(), 10u);
@@ -110,7 +113,8 @@ TEST_F(LevelFixture, CloudTurnsAddUpOverReUses) {
     for (int i = 0; i < 400 && turns < 12; ++i) {
         const Quat before = first->transform().localRotation();
         park.lm->SetHorizontalBlockSet(10.0f + static_cast<float>(i));
-        for (auto& r : std::vector<PoolRef>(*park.pm->getLivePool("Clouds"))) park.pm->returnObject("Clouds", r.get());
+        for (auto& r : std::vector<PoolRef>(*park.pm->getLivePool("Clouds")))
+            park.pm->returnObject("Clouds", r.get());
         const Quat step = glm::inverse(before) * first->transform().localRotation();
         if (std::fabs(step.w) > 0.99999f) continue; // not handed out this row
         const Vec3 axisZ = step * Vec3(0, 0, 1);
@@ -144,10 +148,12 @@ TEST_F(LevelFixture, OneRowPerDistanceChangeEvenAfterAJump) {
 
 TEST_F(LevelFixture, ObjectsBehindTheLimitAreReturnedAndRowsKeepUp) {
     park.load();
-    for (float z = 0; z <= 300; z += 0.5f) park.flyTo(z);
+    for (float z = 0; z <= 300; z += 0.5f)
+        park.flyTo(z);
     const float limit = 300 - park.lm->BlockWidth * static_cast<float>(park.lm->minBlocksBack);
     for (const char* n : {"SideBlocks", "CenterBlocks", "CollectablesPool", "Clouds", "BasicBlocks"})
-        for (GameObject* g : park.live(n)) EXPECT_GE(g->transform().position().z, limit - park.lm->BlockWidth) << n;
+        for (GameObject* g : park.live(n))
+            EXPECT_GE(g->transform().position().z, limit - park.lm->BlockWidth) << n;
     EXPECT_GE(park.lm->LastBlockZCenter, 300 + park.lm->BlockWidth * 9);
     EXPECT_TRUE(park.live("BasicBlocks").empty());
 }
@@ -191,7 +197,8 @@ TEST_F(LevelFixture, PullBackKeepsEverythingInPlaceRelativeToTheBooster) {
     auto* camera = cam->addComponent<WorldRecordingCamera>();
     cam->transform().setPosition(Vec3(0, 5, -10));
 
-    for (float z = 0; z <= 1000; z += 0.75f) park.flyTo(z);
+    for (float z = 0; z <= 1000; z += 0.75f)
+        park.flyTo(z);
     // Everything relative to the booster just before the pull-back.
     const float rz = 1000.5f;
     Vec3 p = park.rocket->transform().position();
@@ -203,7 +210,8 @@ TEST_F(LevelFixture, PullBackKeepsEverythingInPlaceRelativeToTheBooster) {
     std::vector<std::pair<GameObject*, Vec3>> parked;
     for (const char* n : {"SideBlocks", "CenterBlocks", "CollectablesPool", "Clouds", "BasicBlocks"}) {
         for (auto& r : *park.pm->getLivePool(n))
-            rel.push_back({r.get()->GetGameObject(), r.get()->GetGameObject()->transform().position().z - rz});
+            rel.push_back(
+                {r.get()->GetGameObject(), r.get()->GetGameObject()->transform().position().z - rz});
         for (auto& r : *park.pm->getPool(n))
             parked.push_back({r.get()->GetGameObject(), r.get()->GetGameObject()->transform().position()});
     }
@@ -224,8 +232,10 @@ TEST_F(LevelFixture, PullBackKeepsEverythingInPlaceRelativeToTheBooster) {
     EXPECT_FLOAT_EQ(park.runDistance(), before);
     EXPECT_FLOAT_EQ(park.lm->LastBlockZCenter, last - rz);
     EXPECT_FLOAT_EQ(park.lm->BackBlockZ, back - rz);
-    for (auto& [g, d] : rel) EXPECT_NEAR(g->transform().position().z, d, 1e-3);
-    for (auto& [g, q] : parked) EXPECT_EQ(g->transform().position(), q);
+    for (auto& [g, d] : rel)
+        EXPECT_NEAR(g->transform().position().z, d, 1e-3);
+    for (auto& [g, q] : parked)
+        EXPECT_EQ(g->transform().position(), q);
     EXPECT_NEAR(line->transform().position().z, lineRel, 1e-3);
     EXPECT_NEAR(recordLine->transform().position().z, recordRel, 1e-3);
     EXPECT_EQ(line->transform().position().x, 0);
@@ -250,7 +260,8 @@ TEST_F(LevelFixture, LongFlightStaysSmallAndContinuous) {
     const float bound = 1000 + 0.7f + track + park.lm->BlockWidth;
     EXPECT_LT(park.lm->runStats().maxAbsZ, bound);
     for (const char* n : {"SideBlocks", "CenterBlocks", "CollectablesPool", "Clouds"})
-        for (GameObject* g : park.live(n)) EXPECT_LT(g->transform().position().z, bound);
+        for (GameObject* g : park.live(n))
+            EXPECT_LT(g->transform().position().z, bound);
     // Parked objects too: the basic blocks, parked after the first row, used to be carried back at
     // every pull-back, without limit.
     float extent = 0;
@@ -294,7 +305,8 @@ TEST_F(LevelFixture, ReloadThroughTheThemeReplacesTheMarkerLines) {
     park.record->FloatVariableValueBase = 300;
     park.load();
     Ref<GameObject> firstLine(park.lm->finishLine.get()), firstRecord(park.lm->OldRecordLine.get());
-    for (float z = 0; z < 100; z += 1) park.flyTo(z);
+    for (float z = 0; z < 100; z += 1)
+        park.flyTo(z);
     park.lm->pullback();
     park.lm->loadLevel();
     e.frame(1.0 / 60);
@@ -317,12 +329,13 @@ TEST_F(LevelFixture, UnusableTuningIsRefusedWithoutBuilding) {
 
 TEST_F(LevelFixture, RunReportHasTheKeys) {
     park.load();
-    for (float z = 0; z < 50; z += 1) park.flyTo(z);
+    for (float z = 0; z < 50; z += 1)
+        park.flyTo(z);
     const nlohmann::json all = ReportSections::of(e).collect();
     ASSERT_TRUE(all.contains("run"));
     const nlohmann::json& run = all["run"];
-    for (const char* k : {"distance", "pickedUp", "tankLoad", "velocity", "altitude", "pullbacks", "pullbackTotal",
-                          "maxAbsZ", "maxAbsCoordinate", "rowsBuilt", "pools"})
+    for (const char* k : {"distance", "pickedUp", "tankLoad", "velocity", "altitude", "pullbacks",
+                          "pullbackTotal", "maxAbsZ", "maxAbsCoordinate", "rowsBuilt", "pools"})
         EXPECT_TRUE(run.contains(k)) << k;
     EXPECT_EQ(run["distance"], 49);
     EXPECT_EQ(run["rowsBuilt"], park.lm->runStats().rowsBuilt);

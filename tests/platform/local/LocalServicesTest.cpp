@@ -1,9 +1,9 @@
+#include "platform/local/LocalServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "platform/local/LocalServices.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class LocalServicesTest : public ::testing::Test {
-protected:
+  protected:
     fs::path dir = fs::temp_directory_path() / ("booster_local_" + std::to_string(::getpid()));
     std::unique_ptr<Engine> e;
     void SetUp() override {
@@ -51,7 +51,8 @@ TEST_F(LocalServicesTest, ARewardedVideoFinishesAfterItsCountdownOnTheFrameLoop)
     e->frame(1.0 / 60);
     EXPECT_EQ(second, (std::vector<ShowResult>{ShowResult::Failed}));
     EXPECT_TRUE(results.empty());
-    for (int i = 0; i < 40; ++i) e->frame(1.0 / 60);
+    for (int i = 0; i < 40; ++i)
+        e->frame(1.0 / 60);
     EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Finished}));
     EXPECT_TRUE(ads.isReady("rewardedVideo"));
     e->frame(1.0 / 60);
@@ -79,7 +80,8 @@ TEST_F(LocalServicesTest, AnalyticsAppendsOneJsonLinePerEvent) {
     analytics.customEvent("InGameMoney_BoosterPower_10.2");
     std::ifstream in(analytics.path());
     std::vector<nlohmann::json> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].at("event"), "Rewarded_2XNow");
     EXPECT_EQ(lines[1].at("event"), "InGameMoney_BoosterPower_10.2");
@@ -88,7 +90,8 @@ TEST_F(LocalServicesTest, AnalyticsAppendsOneJsonLinePerEvent) {
 
 TEST_F(LocalServicesTest, TheAnalyticsSectionCountsEventsAndKeepsTheLastTwentyOldestFirst) {
     LocalAnalyticsService analytics(*e);
-    for (int i = 1; i <= 25; ++i) analytics.customEvent("E" + std::to_string(i));
+    for (int i = 1; i <= 25; ++i)
+        analytics.customEvent("E" + std::to_string(i));
     const nlohmann::json r = ReportSections::of(*e).collect()["analytics"];
     EXPECT_EQ(r["sent"], 25);
     ASSERT_EQ(r["last"].size(), 20u);

@@ -36,7 +36,7 @@ bool isValidPrimitive(std::uint8_t t) {
 // by a short scan; a stream with more spills into an ordered map, so no stream costs more than
 // log n per lookup.
 class MetadataIds {
-public:
+  public:
     const std::uint32_t* find(std::int32_t id) const {
         for (std::size_t k = 0; k < m_count; ++k)
             if (m_few[k].first == id) return &m_few[k].second;
@@ -46,12 +46,14 @@ public:
     }
     bool insert(std::int32_t id, std::uint32_t position) {
         if (find(id)) return false;
-        if (m_count < m_few.size()) m_few[m_count++] = {id, position};
-        else m_many.emplace(id, position);
+        if (m_count < m_few.size())
+            m_few[m_count++] = {id, position};
+        else
+            m_many.emplace(id, position);
         return true;
     }
 
-private:
+  private:
     std::array<std::pair<std::int32_t, std::uint32_t>, 16> m_few{};
     std::size_t m_count = 0;
     std::map<std::int32_t, std::uint32_t> m_many;
@@ -97,9 +99,9 @@ struct GraphReader::Scratch {
 namespace {
 
 class Parser {
-public:
-    Parser(const std::uint8_t* data, std::size_t size, std::string& error, const ReadOptions& options, Graph& graph,
-           GraphReader::Scratch& scratch)
+  public:
+    Parser(const std::uint8_t* data, std::size_t size, std::string& error, const ReadOptions& options,
+           Graph& graph, GraphReader::Scratch& scratch)
         : begin_(data), pos_(data), end_(data + size), error_(error), limits_(options), graph_(graph),
           store_(graph.storage), metadataSpans_(scratch.metadataSpans), classSpans_(scratch.classSpans),
           arraySpans_(scratch.arraySpans), references_(scratch.references), valueStack_(scratch.valueStack),
@@ -107,7 +109,7 @@ public:
 
     bool run();
 
-private:
+  private:
     using MetadataSpans = GraphReader::Scratch::MetadataSpans;
     using ObjectSpan = GraphReader::Scratch::ObjectSpan;
     const std::uint8_t* begin_;
@@ -163,7 +165,8 @@ private:
             return true;
         }
         std::uint64_t x = 0;
-        for (std::size_t k = 0; k < sizeof(T); ++k) x |= static_cast<std::uint64_t>(pos_[k]) << (8 * k);
+        for (std::size_t k = 0; k < sizeof(T); ++k)
+            x |= static_cast<std::uint64_t>(pos_[k]) << (8 * k);
         pos_ += sizeof(T);
         if constexpr (std::is_floating_point_v<T>) {
             if constexpr (sizeof(T) == 4) {
@@ -289,8 +292,9 @@ private:
 
     // Ids are checked for uniqueness once the whole stream is read (see run()).
     template <typename T> std::uint32_t store(std::int32_t id, T&& o) {
-        graph_.objects.emplace_back(std::piecewise_construct, std::forward_as_tuple(id),
-                                    std::forward_as_tuple(std::in_place_type<std::decay_t<T>>, std::forward<T>(o)));
+        graph_.objects.emplace_back(
+            std::piecewise_construct, std::forward_as_tuple(id),
+            std::forward_as_tuple(std::in_place_type<std::decay_t<T>>, std::forward<T>(o)));
         return static_cast<std::uint32_t>(graph_.objects.size() - 1);
     }
 
@@ -298,7 +302,8 @@ private:
         std::int32_t id = 0;
         std::string_view name;
         if (!i32(id) || !lengthPrefixedString(name)) return false;
-        if (!graph_.libraries.emplace(id, name).second) return fail("duplicate library id " + std::to_string(id));
+        if (!graph_.libraries.emplace(id, name).second)
+            return fail("duplicate library id " + std::to_string(id));
         return true;
     }
 
@@ -453,7 +458,8 @@ private:
             if (!classInfo(id, m, spans)) return false;
             m.systemClass =
                 rt == RecordType::SystemClassWithMembers || rt == RecordType::SystemClassWithMembersAndTypes;
-            if (rt == RecordType::SystemClassWithMembersAndTypes || rt == RecordType::ClassWithMembersAndTypes)
+            if (rt == RecordType::SystemClassWithMembersAndTypes ||
+                rt == RecordType::ClassWithMembersAndTypes)
                 if (!memberTypeInfo(spans)) return false;
             if (rt == RecordType::ClassWithMembers || rt == RecordType::ClassWithMembersAndTypes)
                 if (!i32(m.libraryId)) return false;
@@ -492,7 +498,8 @@ private:
         return true;
     }
 
-    std::optional<PrimitiveType> untypedPrimitive(std::uint32_t meta, const MetadataSpans& spans, std::size_t k) const {
+    std::optional<PrimitiveType> untypedPrimitive(std::uint32_t meta, const MetadataSpans& spans,
+                                                  std::size_t k) const {
         if (spans.typed || !limits_.untypedPrimitive) return std::nullopt;
         auto t = limits_.untypedPrimitive(store_.classes[meta].name, store_.names[spans.firstName + k]);
         if (t && !isValidPrimitive(static_cast<std::uint8_t>(*t))) return std::nullopt;
@@ -524,7 +531,8 @@ private:
                 element.binaryType = BinaryType::Primitive;
                 if (!primitiveType(element.primitive)) return false;
             } else {
-                element.binaryType = rt == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
+                element.binaryType =
+                    rt == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
             }
         }
 
@@ -545,7 +553,8 @@ private:
                 std::uint32_t nulls = 0;
                 const std::size_t at = elementStack_.size();
                 elementStack_.emplace_back(k, Value{});
-                if (!valueRecord([this, at]() -> Value& { return elementStack_[at].second; }, depth + 1, &nulls))
+                if (!valueRecord([this, at]() -> Value& { return elementStack_[at].second; }, depth + 1,
+                                 &nulls))
                     return false;
                 if (nulls > 0) {
                     elementStack_.pop_back();
@@ -560,7 +569,8 @@ private:
         ObjectSpan span;
         span.first = static_cast<std::uint32_t>(store_.elements.size());
         span.count = static_cast<std::uint32_t>(elementStack_.size() - base);
-        store_.elements.insert(store_.elements.end(), elementStack_.begin() + static_cast<std::ptrdiff_t>(base),
+        store_.elements.insert(store_.elements.end(),
+                               elementStack_.begin() + static_cast<std::ptrdiff_t>(base),
                                elementStack_.end());
         elementStack_.resize(base);
         span.object = store(id, std::move(arr));
@@ -581,8 +591,8 @@ private:
             c.values = {store_.values.data() + s.first, s.count};
         }
         for (const ObjectSpan& s : arraySpans_)
-            std::get<ArrayObject>(graph_.objects[s.object].second).elements = {store_.elements.data() + s.first,
-                                                                               s.count};
+            std::get<ArrayObject>(graph_.objects[s.object].second).elements = {
+                store_.elements.data() + s.first, s.count};
     }
 
     // The table from ids to positions; false with the error set when two objects share an id.
@@ -590,7 +600,8 @@ private:
         const auto& objects = graph_.objects;
         if (objects.empty()) return true;
         std::int32_t lo = objects[0].first, hi = lo;
-        for (const auto& o : objects) lo = std::min(lo, o.first), hi = std::max(hi, o.first);
+        for (const auto& o : objects)
+            lo = std::min(lo, o.first), hi = std::max(hi, o.first);
         const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo) + 1;
         if (span <= 2 * objects.size() + 64) {
             store_.denseBase = lo;
@@ -744,8 +755,9 @@ const Value* ClassObject::member(std::string_view name) const {
 }
 
 Value ArrayObject::at(std::uint32_t index) const {
-    auto it = std::lower_bound(elements.begin(), elements.end(), index,
-                               [](const std::pair<std::uint32_t, Value>& e, std::uint32_t i) { return e.first < i; });
+    auto it = std::lower_bound(
+        elements.begin(), elements.end(), index,
+        [](const std::pair<std::uint32_t, Value>& e, std::uint32_t i) { return e.first < i; });
     if (it != elements.end() && it->first == index) return it->second;
     return Value{};
 }
@@ -758,8 +770,9 @@ std::size_t Graph::position(std::int32_t id) const {
         return p == static_cast<std::uint32_t>(-1) ? npos : p;
     }
     const auto& index = storage.sparse;
-    auto it = std::lower_bound(index.begin(), index.end(), id,
-                               [](const std::pair<std::int32_t, std::uint32_t>& e, std::int32_t i) { return e.first < i; });
+    auto it = std::lower_bound(
+        index.begin(), index.end(), id,
+        [](const std::pair<std::int32_t, std::uint32_t>& e, std::int32_t i) { return e.first < i; });
     return it != index.end() && it->first == id ? it->second : npos;
 }
 
@@ -830,13 +843,13 @@ const Graph* GraphReader::read(const std::uint8_t* data, std::size_t size, std::
 
 void GraphReader::trim(std::size_t keepBytes) {
     const Graph::Storage& st = m_graph.storage;
-    const std::size_t held = m_scratch->bytesHeld() + m_graph.objects.capacity() * sizeof(m_graph.objects[0]) +
-                             st.values.capacity() * sizeof(Value) +
-                             st.elements.capacity() * sizeof(std::pair<std::uint32_t, Value>) +
-                             st.names.capacity() * sizeof(std::string_view) + st.types.capacity() * sizeof(MemberType) +
-                             st.classes.capacity() * sizeof(ClassMetadata) +
-                             st.dense.capacity() * sizeof(std::uint32_t) +
-                             st.sparse.capacity() * sizeof(std::pair<std::int32_t, std::uint32_t>);
+    const std::size_t held =
+        m_scratch->bytesHeld() + m_graph.objects.capacity() * sizeof(m_graph.objects[0]) +
+        st.values.capacity() * sizeof(Value) +
+        st.elements.capacity() * sizeof(std::pair<std::uint32_t, Value>) +
+        st.names.capacity() * sizeof(std::string_view) + st.types.capacity() * sizeof(MemberType) +
+        st.classes.capacity() * sizeof(ClassMetadata) + st.dense.capacity() * sizeof(std::uint32_t) +
+        st.sparse.capacity() * sizeof(std::pair<std::int32_t, std::uint32_t>);
     if (held <= keepBytes) {
         m_graph.clear();
         return;

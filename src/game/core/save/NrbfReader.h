@@ -83,11 +83,11 @@ struct Value {
     PrimitiveType type = PrimitiveType::Null; // when Primitive
     std::int32_t ref = 0;                     // when Reference
     union {                                   // by type:
-        std::int64_t i = 0;                   // Boolean, Char (code point), signed integers, TimeSpan, DateTime
-        std::uint64_t u;                      // unsigned integers
-        double d;                             // Single, Double
+        std::int64_t i = 0; // Boolean, Char (code point), signed integers, TimeSpan, DateTime
+        std::uint64_t u;    // unsigned integers
+        double d;           // Single, Double
     };
-    std::string_view decimal;                 // Decimal, as its invariant-culture text (in the stream)
+    std::string_view decimal; // Decimal, as its invariant-culture text (in the stream)
 
     bool isNull() const { return kind == Kind::Null; }
     bool isReference() const { return kind == Kind::Reference; }
@@ -196,14 +196,15 @@ struct ReadOptions {
 };
 
 // Reads one stream from the start of `data` up to its end-of-message record; bytes after it are
-// not looked at. The graph refers into `data`. On failure returns none and sets `error` to a short description with the offset.
+// not looked at. The graph refers into `data`. On failure returns none and sets `error` to a short
+// description with the offset.
 std::optional<Graph> readGraph(const std::uint8_t* data, std::size_t size, std::string& error,
                                const ReadOptions& options = {});
 
 // Reads streams one after another into the same graph, reusing its room: after the first stream
 // of a size, reading another allocates nothing.
 class GraphReader {
-public:
+  public:
     GraphReader();
     ~GraphReader();
     GraphReader(const GraphReader&) = delete;
@@ -211,14 +212,15 @@ public:
 
     // As readGraph: the graph read (valid until the next read, trim or take), or nullptr with
     // `error` set.
-    const Graph* read(const std::uint8_t* data, std::size_t size, std::string& error, const ReadOptions& options = {});
+    const Graph* read(const std::uint8_t* data, std::size_t size, std::string& error,
+                      const ReadOptions& options = {});
     // Gives the room back when it has grown past `keepBytes` (after an unusually large stream).
     void trim(std::size_t keepBytes);
     Graph take() { return std::move(m_graph); }
 
     struct Scratch;
 
-private:
+  private:
     Graph m_graph;
     std::unique_ptr<Scratch> m_scratch;
 };

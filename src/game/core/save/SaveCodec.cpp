@@ -38,14 +38,17 @@ AssetKind kindOfList(SaveList list) {
     switch (list) {
     case SaveList::Base:
     case SaveList::Idle:
-    case SaveList::Realtime: return AssetKind::Variable;
-    case SaveList::Attributes: return AssetKind::Attribute;
-    default: return AssetKind::Prop;
+    case SaveList::Realtime:
+        return AssetKind::Variable;
+    case SaveList::Attributes:
+        return AssetKind::Attribute;
+    default:
+        return AssetKind::Prop;
     }
 }
 
 class Decoder {
-public:
+  public:
     Decoder(const Graph& g, std::string& error, std::vector<std::string>* warnings,
             std::vector<std::size_t>& assetOfObject)
         : graph_(g), error_(error), warnings_(warnings), assetOfObject_(assetOfObject) {
@@ -70,18 +73,19 @@ public:
         if (opts && !opts->isNull()) {
             const ClassObject* c = classAt(*opts, "sOptions");
             if (!c) return std::nullopt;
-            if (bareName(c->metadata->name) != "SoundOptions") return failed("sOptions is not a SoundOptions");
+            if (bareName(c->metadata->name) != "SoundOptions")
+                return failed("sOptions is not a SoundOptions");
             SoundOptionsEntry s;
             if (!floatMember(*c, "SFXMultiplier", s.SFXMultiplier) ||
-                !floatMember(*c, "MusicMultiplier", s.MusicMultiplier) || !boolMember(*c, "isSFXMute", s.isSFXMute) ||
-                !boolMember(*c, "isMusicMute", s.isMusicMute))
+                !floatMember(*c, "MusicMultiplier", s.MusicMultiplier) ||
+                !boolMember(*c, "isSFXMute", s.isSFXMute) || !boolMember(*c, "isMusicMute", s.isMusicMute))
                 return std::nullopt;
             doc_.sOptions = s;
         }
         return std::move(doc_);
     }
 
-private:
+  private:
     const Graph& graph_;
     std::string& error_;
     std::vector<std::string>* warnings_;
@@ -118,7 +122,8 @@ private:
         if (*n == 0) return true;
         const nrbf::ArrayObject* arr = items->isReference() ? graph_.findArray(items->ref) : nullptr;
         if (!arr) return failed(std::string(name) + "._items is not an array"), false;
-        if (static_cast<std::uint64_t>(*n) > arr->length) return failed(std::string(name) + "._size exceeds its array"), false;
+        if (static_cast<std::uint64_t>(*n) > arr->length)
+            return failed(std::string(name) + "._size exceeds its array"), false;
         auto& out = doc_.list(which);
         // Walk only the stored elements: a huge _size over a mostly-null array costs nothing
         // but the null slots it really holds.
@@ -129,9 +134,11 @@ private:
         };
         const auto count = static_cast<std::uint32_t>(*n);
         std::size_t stored = 0;
-        while (stored < arr->elements.size() && arr->elements[stored].first < count) ++stored;
+        while (stored < arr->elements.size() && arr->elements[stored].first < count)
+            ++stored;
         // No list of the game comes near this; it keeps a tiny file from asking for a huge one.
-        if (count - stored > (1u << 16)) return failed(std::string(name) + " holds too many null entries"), false;
+        if (count - stored > (1u << 16))
+            return failed(std::string(name) + " holds too many null entries"), false;
         out.reserve(out.size() + count);
         for (const auto& [index, element] : arr->elements) {
             if (index >= count) break;
@@ -180,20 +187,22 @@ private:
         if (kind == AssetKind::Variable) {
             auto& e = std::get<VariableEntry>(assets.emplace_back(std::in_place_type<VariableEntry>));
             e.className = cls;
-            if (!floatMember(*c, shape.value, "Value", e.value) || !stringMember(*c, shape.name, "Name", e.name))
+            if (!floatMember(*c, shape.value, "Value", e.value) ||
+                !stringMember(*c, shape.name, "Name", e.name))
                 return assets.pop_back(), -1;
         } else if (kind == AssetKind::Attribute) {
             auto& e = std::get<AttributeEntry>(assets.emplace_back(std::in_place_type<AttributeEntry>));
             e.className = cls;
-            if (!stringMember(*c, shape.name, "Name", e.name) || !floatMember(*c, shape.value, "Value", e.value) ||
-                !intMember(*c, shape.step, "Step", e.step))
+            if (!stringMember(*c, shape.name, "Name", e.name) ||
+                !floatMember(*c, shape.value, "Value", e.value) || !intMember(*c, shape.step, "Step", e.step))
                 return assets.pop_back(), -1;
         } else {
             auto& e = std::get<PropEntry>(assets.emplace_back(std::in_place_type<PropEntry>));
             e.className = cls;
             if (!stringMember(*c, shape.name, "Name", e.name)) return assets.pop_back(), -1;
             // The game never reads "seen" back; it is kept for tools, and optional.
-            if (shape.seen >= 0) e.seen = c->values[static_cast<std::size_t>(shape.seen)].asBool().value_or(false);
+            if (shape.seen >= 0)
+                e.seen = c->values[static_cast<std::size_t>(shape.seen)].asBool().value_or(false);
         }
         asset = assets.size() - 1;
         known = asset;
@@ -240,9 +249,12 @@ private:
 
     static bool fits(SaveList which, const SaveAsset& a) {
         switch (kindOfList(which)) {
-        case AssetKind::Variable: return std::holds_alternative<VariableEntry>(a);
-        case AssetKind::Attribute: return std::holds_alternative<AttributeEntry>(a);
-        default: return std::holds_alternative<PropEntry>(a);
+        case AssetKind::Variable:
+            return std::holds_alternative<VariableEntry>(a);
+        case AssetKind::Attribute:
+            return std::holds_alternative<AttributeEntry>(a);
+        default:
+            return std::holds_alternative<PropEntry>(a);
         }
     }
 
@@ -276,7 +288,8 @@ private:
         const Value* v = required(c, position, member);
         if (!v) return false;
         auto i = v->asInteger();
-        if (!i || *i < std::numeric_limits<std::int32_t>::min() || *i > std::numeric_limits<std::int32_t>::max())
+        if (!i || *i < std::numeric_limits<std::int32_t>::min() ||
+            *i > std::numeric_limits<std::int32_t>::max())
             return failed(std::string(member) + " is not a 32-bit integer"), false;
         out = static_cast<std::int32_t>(*i);
         return true;
@@ -308,13 +321,14 @@ private:
 // ---- writing ------------------------------------------------------------------------------
 
 class Writer {
-public:
+  public:
     std::vector<std::uint8_t> out;
 
     void u8(std::uint8_t v) { out.push_back(v); }
     void i32(std::int32_t v) {
         auto u = static_cast<std::uint32_t>(v);
-        for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            out.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
     }
     void f32(float f) {
         std::uint32_t u = 0;
@@ -370,10 +384,11 @@ struct Member {
 // Writes a class record's metadata the first time a class is seen (ClassWithMembersAndTypes)
 // and a ClassWithId pointing back at it afterwards, as the .NET runtime does.
 class ClassTable {
-public:
+  public:
     // `shape` tells apart records that share a class name but not their members, so a
     // mislabelled entry still yields a consistent stream.
-    void begin(Writer& w, std::int32_t id, std::string_view cls, char shape, std::initializer_list<Member> members) {
+    void begin(Writer& w, std::int32_t id, std::string_view cls, char shape,
+               std::initializer_list<Member> members) {
         for (const Seen& c : seen_)
             if (c.shape == shape && c.cls == cls) {
                 w.record(nrbf::RecordType::ClassWithId);
@@ -386,14 +401,16 @@ public:
         w.i32(id);
         w.str(cls);
         w.i32(static_cast<std::int32_t>(members.size()));
-        for (const Member& m : members) w.str(m.name);
-        for (const Member& m : members) w.u8(static_cast<std::uint8_t>(m.type));
+        for (const Member& m : members)
+            w.str(m.name);
+        for (const Member& m : members)
+            w.u8(static_cast<std::uint8_t>(m.type));
         for (const Member& m : members)
             if (m.type == nrbf::BinaryType::Primitive) w.u8(static_cast<std::uint8_t>(m.primitive));
         w.i32(libraryId);
     }
 
-private:
+  private:
     // The classes written so far. A document names a handful (the game's twelve at most), and
     // the names are views into it, which outlives the writer.
     struct Seen {
@@ -405,8 +422,8 @@ private:
 };
 
 std::string listTypeName(SaveList which) {
-    return std::string("System.Collections.Generic.List`1[[") + saveListElementClass(which) + ", " + saveLibraryName +
-           "]]";
+    return std::string("System.Collections.Generic.List`1[[") + saveListElementClass(which) + ", " +
+           saveLibraryName + "]]";
 }
 
 std::string_view classNameOf(const SaveAsset& a) {
@@ -421,8 +438,10 @@ std::optional<SaveDocument> decodeSave(const std::uint8_t* data, std::size_t siz
     try {
         nrbf::ReadOptions options;
         // The list class's two counters, for streams written without member types.
-        options.untypedPrimitive = [](std::string_view cls, std::string_view member) -> std::optional<nrbf::PrimitiveType> {
-            if (cls.rfind("System.Collections.Generic.List`1", 0) == 0 && (member == "_size" || member == "_version"))
+        options.untypedPrimitive = [](std::string_view cls,
+                                      std::string_view member) -> std::optional<nrbf::PrimitiveType> {
+            if (cls.rfind("System.Collections.Generic.List`1", 0) == 0 &&
+                (member == "_size" || member == "_version"))
                 return nrbf::PrimitiveType::Int32;
             return std::nullopt;
         };
@@ -487,15 +506,19 @@ std::vector<std::uint8_t> encodeSave(const SaveDocument& doc) {
     w.i32(rootId);
     w.str("SaveObject");
     w.i32(static_cast<std::int32_t>(saveListCount + 1));
-    for (std::size_t k = 0; k < saveListCount; ++k) w.str(saveListMemberName(static_cast<SaveList>(k)));
+    for (std::size_t k = 0; k < saveListCount; ++k)
+        w.str(saveListMemberName(static_cast<SaveList>(k)));
     w.str("sOptions");
-    for (std::size_t k = 0; k < saveListCount; ++k) w.u8(static_cast<std::uint8_t>(BinaryType::SystemClass));
+    for (std::size_t k = 0; k < saveListCount; ++k)
+        w.u8(static_cast<std::uint8_t>(BinaryType::SystemClass));
     w.u8(static_cast<std::uint8_t>(BinaryType::Class));
-    for (std::size_t k = 0; k < saveListCount; ++k) w.str(listTypeName(static_cast<SaveList>(k)));
+    for (std::size_t k = 0; k < saveListCount; ++k)
+        w.str(listTypeName(static_cast<SaveList>(k)));
     w.str("SoundOptions");
     w.i32(libraryId);
     w.i32(libraryId);
-    for (std::size_t k = 0; k < saveListCount; ++k) w.reference(firstList + static_cast<std::int32_t>(k));
+    for (std::size_t k = 0; k < saveListCount; ++k)
+        w.reference(firstList + static_cast<std::int32_t>(k));
     if (doc.sOptions)
         w.reference(optionsId);
     else

@@ -25,7 +25,8 @@
 namespace booster::save {
 
 // The library record's text for the game's classes.
-inline constexpr const char* saveLibraryName = "Booster, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr const char* saveLibraryName =
+    "Booster, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 // Decodes one stream from the start of `data`; bytes after its end-of-message record are
 // ignored. On failure returns none with a one-line reason in `error`. Never throws.

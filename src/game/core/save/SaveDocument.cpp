@@ -8,13 +8,20 @@ std::vector<std::size_t>& SaveDocument::list(SaveList which) {
 
 const std::vector<std::size_t>& SaveDocument::list(SaveList which) const {
     switch (which) {
-    case SaveList::Base: return _Data_Base;
-    case SaveList::Idle: return _Data_Idle;
-    case SaveList::Realtime: return _Data_Realtime;
-    case SaveList::Attributes: return _Data_Attributes;
-    case SaveList::Props: return _Data_Props;
-    case SaveList::SelectedProps: return _Data_SelectedProps;
-    case SaveList::EarnedProps: break;
+    case SaveList::Base:
+        return _Data_Base;
+    case SaveList::Idle:
+        return _Data_Idle;
+    case SaveList::Realtime:
+        return _Data_Realtime;
+    case SaveList::Attributes:
+        return _Data_Attributes;
+    case SaveList::Props:
+        return _Data_Props;
+    case SaveList::SelectedProps:
+        return _Data_SelectedProps;
+    case SaveList::EarnedProps:
+        break;
     }
     return _Data_EarnedProps;
 }
@@ -26,13 +33,20 @@ std::size_t SaveDocument::add(SaveAsset asset) {
 
 const char* saveListMemberName(SaveList which) {
     switch (which) {
-    case SaveList::Base: return "_Data_Base";
-    case SaveList::Idle: return "_Data_Idle";
-    case SaveList::Realtime: return "_Data_Realtime";
-    case SaveList::Attributes: return "_Data_Attributes";
-    case SaveList::Props: return "_Data_Props";
-    case SaveList::SelectedProps: return "_Data_SelectedProps";
-    case SaveList::EarnedProps: break;
+    case SaveList::Base:
+        return "_Data_Base";
+    case SaveList::Idle:
+        return "_Data_Idle";
+    case SaveList::Realtime:
+        return "_Data_Realtime";
+    case SaveList::Attributes:
+        return "_Data_Attributes";
+    case SaveList::Props:
+        return "_Data_Props";
+    case SaveList::SelectedProps:
+        return "_Data_SelectedProps";
+    case SaveList::EarnedProps:
+        break;
     }
     return "_Data_EarnedProps";
 }
@@ -40,10 +54,14 @@ const char* saveListMemberName(SaveList which) {
 const char* saveListElementClass(SaveList which) {
     switch (which) {
     case SaveList::Base:
-    case SaveList::Idle: return "FloatVariable";
-    case SaveList::Realtime: return "FloatAlarmingVariable";
-    case SaveList::Attributes: return "Upgradableproperty";
-    default: return "PropBase";
+    case SaveList::Idle:
+        return "FloatVariable";
+    case SaveList::Realtime:
+        return "FloatAlarmingVariable";
+    case SaveList::Attributes:
+        return "Upgradableproperty";
+    default:
+        return "PropBase";
     }
 }
 

@@ -20,7 +20,7 @@ namespace booster::save {
 // decoding a file makes no heap string per entry; a longer text (a file from elsewhere) is held on
 // the heap. Reads as a std::string_view, and converts to std::string where one is needed.
 class SaveText {
-public:
+  public:
     static constexpr std::size_t inlineCapacity = 31;
 
     SaveText() { m_bytes[tagAt] = 0; }
@@ -28,8 +28,10 @@ public:
     SaveText(const char* s) : SaveText() { assign(std::string_view(s)); }
     SaveText(const std::string& s) : SaveText() { assign(std::string_view(s)); }
     SaveText(const SaveText& o) : SaveText() {
-        if (o.onHeap()) assign(o.view());
-        else std::memcpy(m_bytes, o.m_bytes, sizeof m_bytes);
+        if (o.onHeap())
+            assign(o.view());
+        else
+            std::memcpy(m_bytes, o.m_bytes, sizeof m_bytes);
     }
     SaveText(SaveText&& o) noexcept {
         std::memcpy(m_bytes, o.m_bytes, sizeof m_bytes);
@@ -82,15 +84,19 @@ public:
     bool operator==(const SaveText& other) const { return view() == other.view(); }
     friend bool operator==(const SaveText& a, std::string_view b) { return a.view() == b; }
     friend bool operator==(const SaveText& a, const char* b) { return a.view() == std::string_view(b); }
-    friend bool operator==(const SaveText& a, const std::string& b) { return a.view() == std::string_view(b); }
+    friend bool operator==(const SaveText& a, const std::string& b) {
+        return a.view() == std::string_view(b);
+    }
 
     friend std::string operator+(const char* a, const SaveText& b) { return std::string(a).append(b.view()); }
-    friend std::string operator+(const std::string& a, const SaveText& b) { return std::string(a).append(b.view()); }
+    friend std::string operator+(const std::string& a, const SaveText& b) {
+        return std::string(a).append(b.view());
+    }
     friend std::string operator+(const SaveText& a, const char* b) { return a.str().append(b); }
     friend std::string operator+(const SaveText& a, const std::string& b) { return a.str().append(b); }
     friend std::ostream& operator<<(std::ostream& os, const SaveText& t) { return os << t.view(); }
 
-private:
+  private:
     struct Heap {
         char* data;
         std::size_t size;

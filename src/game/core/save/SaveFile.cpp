@@ -5,10 +5,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -114,7 +114,8 @@ bool replaceWithCopyOf(const fs::path& file, const fs::path& target, std::string
             error = failed("open", file);
             return false;
         }
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         if (in.bad()) {
             error = failed("read", file);
             return false;
@@ -132,7 +133,9 @@ bool replaceWithCopyOf(const fs::path& file, const fs::path& target, std::string
 
 } // namespace
 
-fs::path backupOf(const fs::path& file) { return withSuffix(file, ".bak"); }
+fs::path backupOf(const fs::path& file) {
+    return withSuffix(file, ".bak");
+}
 
 bool writeSaveFileAtomically(const fs::path& file, const std::vector<std::uint8_t>& bytes, std::string& error,
                              const AtomicWriteFault& fault) {
@@ -288,7 +291,8 @@ bool decodeInto(SaveFileResult& result, const std::vector<std::uint8_t>& bytes, 
     }
     result.status = SaveFileResult::Status::Loaded;
     if (log)
-        for (const auto& w : result.warnings) log("Save file " + file.string() + ": " + w);
+        for (const auto& w : result.warnings)
+            log("Save file " + file.string() + ": " + w);
     return true;
 }
 
@@ -335,8 +339,10 @@ bool readRegularFile(const fs::path& file, std::vector<std::uint8_t>& bytes) {
         while (ok && got < bytes.size()) {
             const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ok = false;
-            else got += static_cast<std::size_t>(n);
+            if (n <= 0)
+                ok = false;
+            else
+                got += static_cast<std::size_t>(n);
         }
     }
     ::close(fd);

@@ -48,14 +48,16 @@ using SaveLog = std::function<void(const std::string& line)>;
 // Reads and decodes the file. `log`, when given, receives one line when a file is moved aside
 // (or cannot be moved) and one per skipped entry. With `readOnly`, nothing on disk changes: an
 // undecodable file stays where it is.
-SaveFileResult loadSaveFile(const std::filesystem::path& file, const SaveLog& log = {}, bool readOnly = false);
+SaveFileResult loadSaveFile(const std::filesystem::path& file, const SaveLog& log = {},
+                            bool readOnly = false);
 
 // "<file>.bak", the backup a write keeps of the file it replaced.
 std::filesystem::path backupOf(const std::filesystem::path& file);
 
 // Keeps a copy of `file` beside it as "<file>.<tag>-<UTC timestamp>" (a durable copy, made
 // through a temporary file). Returns the copy's path, or empty with the reason in `error`.
-std::filesystem::path keepCopyAside(const std::filesystem::path& file, const std::string& tag, std::string& error);
+std::filesystem::path keepCopyAside(const std::filesystem::path& file, const std::string& tag,
+                                    std::string& error);
 
 // Removes the temporary files that writes of `file` left behind when the process died. Only for
 // the holder of the folder's lock: another live writer's file would go too.
@@ -64,7 +66,7 @@ void removeLeftTemporaries(const std::filesystem::path& file);
 // An advisory lock on a data folder (on the folder itself, no lock file), held while this object
 // lives: one game at a time writes the folder. A second game finds it held.
 class FolderLock {
-public:
+  public:
     enum class State { Held, HeldByAnother, Unavailable };
     explicit FolderLock(const std::filesystem::path& folder);
     ~FolderLock();
@@ -76,7 +78,7 @@ public:
     const std::string& detail() const { return m_detail; }
     const std::filesystem::path& path() const { return m_path; }
 
-private:
+  private:
     State m_state = State::Unavailable;
     std::string m_detail;
     std::filesystem::path m_path;

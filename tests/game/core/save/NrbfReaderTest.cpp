@@ -22,7 +22,8 @@ struct Bytes {
         return *this;
     }
     Bytes& i32(std::int32_t v) {
-        for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
         return *this;
     }
     Bytes& str(const std::string& s) {
@@ -80,7 +81,8 @@ TEST(NrbfReader, ReadsEveryPrimitiveArrayKindAndNullRunFromTheRuntime) {
     EXPECT_EQ(prim(12, PrimitiveType::Single).asNumber(), 6.5);
     EXPECT_EQ(prim(13, PrimitiveType::TimeSpan).i, 900000000); // 90 s in 100 ns ticks
     // 2020-01-02 03:04:05 UTC in ticks, with the UTC kind in the top two bits.
-    EXPECT_EQ(prim(14, PrimitiveType::DateTime).i, static_cast<std::int64_t>(637135310450000000LL | (1LL << 62)));
+    EXPECT_EQ(prim(14, PrimitiveType::DateTime).i,
+              static_cast<std::int64_t>(637135310450000000LL | (1LL << 62)));
     EXPECT_EQ(prim(15, PrimitiveType::UInt16).asInteger(), 7);
     EXPECT_EQ(prim(16, PrimitiveType::UInt32).asInteger(), 8);
     EXPECT_EQ(prim(17, PrimitiveType::UInt64).asInteger(), 9);
@@ -88,7 +90,8 @@ TEST(NrbfReader, ReadsEveryPrimitiveArrayKindAndNullRunFromTheRuntime) {
     ASSERT_TRUE(text.isReference());
     ASSERT_NE(g->findString(text.ref), nullptr);
     EXPECT_EQ(g->findString(text.ref)->value, "text");
-    for (std::uint32_t i = 19; i < 25; ++i) EXPECT_TRUE(top->at(i).isNull()) << i;
+    for (std::uint32_t i = 19; i < 25; ++i)
+        EXPECT_TRUE(top->at(i).isNull()) << i;
 
     const ArrayObject* ints = g->findArray(top->at(25).ref);
     ASSERT_NE(ints, nullptr);
@@ -102,7 +105,8 @@ TEST(NrbfReader, ReadsEveryPrimitiveArrayKindAndNullRunFromTheRuntime) {
     EXPECT_EQ(g->findString(strings->at(3).ref)->value, "a");
     EXPECT_EQ(g->findArray(top->at(27).ref)->at(0).asNumber(), 0.5);
     EXPECT_EQ(g->findArray(top->at(28).ref)->length, 0u);
-    for (std::uint32_t i = 29; i < 329; ++i) ASSERT_TRUE(top->at(i).isNull()) << i;
+    for (std::uint32_t i = 29; i < 329; ++i)
+        ASSERT_TRUE(top->at(i).isNull()) << i;
     EXPECT_EQ(g->findString(top->at(329).ref)->value, "last");
 }
 
@@ -191,30 +195,35 @@ std::vector<BadStream> badStreams() {
     v.push_back({"root missing", Bytes{}.header(9).intClass(1, 3).end()});
     v.push_back({"duplicate object id", Bytes{}.header().intClass(1, 3).intClass(1, 4).end()});
     v.push_back({"string reuses an object id", Bytes{}.header().intClass(1, 3).u8(6).i32(1).str("s").end()});
-    v.push_back({"duplicate library id", Bytes{}.header().u8(12).i32(2).str("a").u8(12).i32(2).str("b").end()});
+    v.push_back(
+        {"duplicate library id", Bytes{}.header().u8(12).i32(2).str("a").u8(12).i32(2).str("b").end()});
     v.push_back({"unknown metadata id", Bytes{}.header().u8(1).i32(1).i32(5).end()});
     v.push_back({"dangling reference", Bytes{}.header().objClass(1).u8(9).i32(8).end()});
-    v.push_back({"member count beyond the stream", Bytes{}.header().u8(5).i32(1).str("C").i32(0x7fffffff).end()});
-    v.push_back({"negative member count", Bytes{}.header().u8(5).i32(1).str("C").i32(-1).end()});
-    v.push_back({"string length beyond the stream", Bytes{}.header().u8(6).i32(1).u8(0xff).u8(0x7f).u8('a').end()});
     v.push_back(
-        {"string length over five bytes", Bytes{}.header().u8(6).i32(1).u8(0xff).u8(0xff).u8(0xff).u8(0xff).u8(0x7f)});
-    v.push_back({"invalid member type", Bytes{}.header().u8(5).i32(1).str("C").i32(1).str("x").u8(9).i32(2).end()});
-    v.push_back({"invalid primitive type", Bytes{}.header().u8(5).i32(1).str("C").i32(1).str("x").u8(0).u8(4).i32(2)
-                                               .i32(0).end()});
+        {"member count beyond the stream", Bytes{}.header().u8(5).i32(1).str("C").i32(0x7fffffff).end()});
+    v.push_back({"negative member count", Bytes{}.header().u8(5).i32(1).str("C").i32(-1).end()});
+    v.push_back(
+        {"string length beyond the stream", Bytes{}.header().u8(6).i32(1).u8(0xff).u8(0x7f).u8('a').end()});
+    v.push_back({"string length over five bytes",
+                 Bytes{}.header().u8(6).i32(1).u8(0xff).u8(0xff).u8(0xff).u8(0xff).u8(0x7f)});
+    v.push_back(
+        {"invalid member type", Bytes{}.header().u8(5).i32(1).str("C").i32(1).str("x").u8(9).i32(2).end()});
+    v.push_back({"invalid primitive type",
+                 Bytes{}.header().u8(5).i32(1).str("C").i32(1).str("x").u8(0).u8(4).i32(2).i32(0).end()});
     v.push_back({"String as a primitive member",
                  Bytes{}.header().u8(5).i32(1).str("C").i32(1).str("x").u8(0).u8(18).i32(2).end()});
-    v.push_back({"four-byte UTF-8 char", Bytes{}.header().objClass(1).u8(8).u8(3).u8(0xf0).u8(0x9f).u8(0x9a).u8(0x80)
-                                             .end()});
+    v.push_back({"four-byte UTF-8 char",
+                 Bytes{}.header().objClass(1).u8(8).u8(3).u8(0xf0).u8(0x9f).u8(0x9a).u8(0x80).end()});
     v.push_back({"malformed decimal", Bytes{}.header().objClass(1).u8(8).u8(5).str("1e5x").end()});
     v.push_back({"null run in a member", Bytes{}.header().objClass(1).u8(13).u8(2).end()});
     v.push_back({"message end inside a class", Bytes{}.header().objClass(1).end()});
     v.push_back({"negative array length", Bytes{}.header().u8(16).i32(1).i32(-4).end()});
-    v.push_back({"primitive array longer than the stream", Bytes{}.header().u8(15).i32(1).i32(1 << 30).u8(8).end()});
+    v.push_back(
+        {"primitive array longer than the stream", Bytes{}.header().u8(15).i32(1).i32(1 << 30).u8(8).end()});
     v.push_back({"null run overflowing its array", Bytes{}.header().u8(16).i32(1).i32(3).u8(13).u8(4).end()});
     v.push_back({"null run of 2^31-1", Bytes{}.header().u8(16).i32(1).i32(5).u8(14).i32(0x7fffffff).end()});
-    v.push_back({"two-dimensional array", Bytes{}.header().u8(7).i32(1).u8(2).i32(2).i32(1).i32(1).u8(0).u8(8)
-                                              .i32(0).end()});
+    v.push_back({"two-dimensional array",
+                 Bytes{}.header().u8(7).i32(1).u8(2).i32(2).i32(1).i32(1).u8(0).u8(8).i32(0).end()});
     v.push_back({"invalid array kind", Bytes{}.header().u8(7).i32(1).u8(6).i32(1).i32(0).u8(2).end()});
     v.push_back({"method call record", Bytes{}.header().u8(21).i32(0).end()});
     v.push_back({"unknown record type", Bytes{}.header().u8(99).end()});
@@ -229,7 +238,8 @@ std::vector<BadStream> badStreams() {
     v.push_back({"records nested too deeply", [] {
                      Bytes b;
                      b.header();
-                     for (int k = 0; k < 100000; ++k) b.u8(16).i32(k + 1).i32(1);
+                     for (int k = 0; k < 100000; ++k)
+                         b.u8(16).i32(k + 1).i32(1);
                      return b.end();
                  }()});
     return v;

@@ -111,7 +111,9 @@ TEST(SaveCodec, RoundTripsTheDefaultPlayer) {
     EXPECT_EQ(back->sOptions, doc.sOptions);
 }
 
-std::vector<std::string> names(std::span<const std::string_view> in) { return {in.begin(), in.end()}; }
+std::vector<std::string> names(std::span<const std::string_view> in) {
+    return {in.begin(), in.end()};
+}
 
 TEST(SaveCodec, WritesTheGamesLayout) {
     SaveDocument doc = defaultPlayerDocument();
@@ -127,13 +129,14 @@ TEST(SaveCodec, WritesTheGamesLayout) {
     const nrbf::ClassObject* root = g->findClass(g->rootId);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->metadata->name, "SaveObject");
-    const std::vector<std::string> members = {"_Data_Base",  "_Data_Idle",          "_Data_Realtime",
-                                              "_Data_Attributes", "_Data_Props", "_Data_SelectedProps",
+    const std::vector<std::string> members = {"_Data_Base",        "_Data_Idle",  "_Data_Realtime",
+                                              "_Data_Attributes",  "_Data_Props", "_Data_SelectedProps",
                                               "_Data_EarnedProps", "sOptions"};
     EXPECT_EQ(names(root->metadata->memberNames), members);
     ASSERT_EQ(root->metadata->memberTypes.size(), 8u);
     EXPECT_EQ(root->metadata->memberTypes[3].className,
-              "System.Collections.Generic.List`1[[Upgradableproperty, " + std::string(saveLibraryName) + "]]");
+              "System.Collections.Generic.List`1[[Upgradableproperty, " + std::string(saveLibraryName) +
+                  "]]");
     EXPECT_EQ(root->metadata->memberTypes[7].className, "SoundOptions");
 
     for (std::size_t k = 0; k < saveListCount; ++k) {
@@ -183,7 +186,8 @@ TEST(SaveCodec, APropInThreeListsIsWrittenOnce) {
 
 TEST(SaveCodec, MissingSoundOptionsAndNullSlotsRoundTrip) {
     SaveDocument doc;
-    doc._Data_Attributes = {SaveDocument::nullEntry, doc.add(AttributeEntry{"BoosterTank", "BoosterTank", 2, 1})};
+    doc._Data_Attributes = {SaveDocument::nullEntry,
+                            doc.add(AttributeEntry{"BoosterTank", "BoosterTank", 2, 1})};
     doc._Data_Props.assign(300, SaveDocument::nullEntry);
     auto bytes = encodeSave(doc);
     std::string err;
@@ -211,7 +215,8 @@ TEST(SaveCodec, NamesOfEveryLengthRoundTrip) {
     ASSERT_TRUE(back) << err;
     ASSERT_EQ(back->_Data_Idle.size(), names.size());
     for (std::size_t k = 0; k < names.size(); ++k)
-        EXPECT_EQ(std::get<VariableEntry>(back->assets[back->_Data_Idle[k]]).name, names[k]) << "length " << names[k].size();
+        EXPECT_EQ(std::get<VariableEntry>(back->assets[back->_Data_Idle[k]]).name, names[k])
+            << "length " << names[k].size();
 
     SaveText t(names[5]); // long, then short, then long again, through copies
     SaveText copy = t;

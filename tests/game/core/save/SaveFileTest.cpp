@@ -14,11 +14,14 @@ using test::readBytes;
 using test::TempDir;
 using test::writeBytes;
 
-float idleTotal(const SaveDocument& d) { return std::get<VariableEntry>(d.assets[d._Data_Idle[0]]).value; }
+float idleTotal(const SaveDocument& d) {
+    return std::get<VariableEntry>(d.assets[d._Data_Idle[0]]).value;
+}
 
 std::vector<fs::path> filesIn(const fs::path& dir) {
     std::vector<fs::path> v;
-    for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir))
+        v.push_back(e.path().filename());
     std::sort(v.begin(), v.end());
     return v;
 }
@@ -26,7 +29,8 @@ std::vector<fs::path> filesIn(const fs::path& dir) {
 TEST(SaveFile, MissingFileIsNone) {
     TempDir dir;
     std::vector<std::string> log;
-    auto r = loadSaveFile(dir.path / "somewhereovertherainbow.dat", [&](const std::string& l) { log.push_back(l); });
+    auto r = loadSaveFile(dir.path / "somewhereovertherainbow.dat",
+                          [&](const std::string& l) { log.push_back(l); });
     EXPECT_EQ(r.status, SaveFileResult::Status::None);
     EXPECT_FALSE(r.document);
     EXPECT_TRUE(log.empty());

@@ -1,13 +1,13 @@
 // The save file in the game: SaveManager on a real persistent folder, the start-up load and the save
 // moments through the installed save layer, the executable's headless run, and the runtime's
 // BinaryFormatter reading a file the game wrote.
-#include "game/core/PlayerFixture.h"
-#include "game/core/Master.h"
 #include "game/core/SaveManager.h"
+#include "engine/services/PersistService.h"
+#include "game/core/Master.h"
+#include "game/core/PlayerFixture.h"
 #include "game/core/save/SaveCodec.h"
 #include "game/core/save/SaveFile.h"
 #include "game/core/save/SaveTestSupport.h"
-#include "engine/services/PersistService.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -28,13 +28,15 @@ using save::test::runBooster;
 
 std::vector<std::string> names(const std::vector<Ref<PropBase>>& list) {
     std::vector<std::string> v;
-    for (const auto& p : list) v.push_back(p ? p->name() : "<none>");
+    for (const auto& p : list)
+        v.push_back(p ? p->name() : "<none>");
     return v;
 }
 
 std::vector<std::string> filesIn(const fs::path& dir) {
     std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        v.push_back(e.path().filename().string());
     std::sort(v.begin(), v.end());
     return v;
 }
@@ -54,7 +56,7 @@ std::vector<std::string> storedNames(const SaveDocument& d, save::SaveList which
 
 // The fixture's player with the real save layer, on the fixture's own persistent folder.
 class SaveManagerFixture : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         SaveHooks::install(e, previousHooks); // the save layer this build links
@@ -84,7 +86,8 @@ TEST_F(SaveManagerFixture, MissingIsNoneAndUnreadableIsKeptAsideWithALogLine) {
     const auto good = save::encodeSave(SaveObject(*player).document());
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> unreadable = {
         {"not a stream", {'h', 'e', 'l', 'l', 'o'}},
-        {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+        {"cut short",
+         std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
         {"empty", {}},
     };
     for (const auto& [what, bytes] : unreadable) {
@@ -128,7 +131,8 @@ TEST_F(SaveManagerFixture, AFailedSaveIsLoggedWithItsMessageAndNotThrown) {
     ASSERT_EQ(log.count(LogLevel::Error), 1);
     EXPECT_NE(log.lines()[0].text.find("rename"), std::string::npos) << log.lines()[0].text;
     EXPECT_TRUE(fs::is_directory(file));
-    EXPECT_EQ(filesIn(folder()), std::vector<std::string>{"somewhereovertherainbow.dat"}) << "no temporary file left";
+    EXPECT_EQ(filesIn(folder()), std::vector<std::string>{"somewhereovertherainbow.dat"})
+        << "no temporary file left";
 }
 
 // The platform's persist service (the browser flushes its file system to IndexedDB) hears of every
@@ -168,7 +172,8 @@ TEST_F(SaveManagerFixture, AShorterFileAfterALongerOneLoadsTheShorterState) {
     // As the file is now, and as an in-place write would have left it: the old tail after the end.
     std::vector<std::uint8_t> inPlace(shorter.begin(), shorter.end());
     inPlace.insert(inPlace.end(), longer.begin() + static_cast<long>(shorter.size()), longer.end());
-    for (const std::vector<std::uint8_t>* bytes : {&shorter, static_cast<const std::vector<std::uint8_t>*>(&inPlace)}) {
+    for (const std::vector<std::uint8_t>* bytes :
+         {&shorter, static_cast<const std::vector<std::uint8_t>*>(&inPlace)}) {
         save::test::writeBytes(file, *bytes);
         player->_Data_EarnedProps.resize(3);
         money->setValue(0);
@@ -195,8 +200,10 @@ TEST_F(SaveManagerFixture, StartUpRestoresTheFileAndEverySaveMomentWritesIt) {
     player->_Data_SelectedProps[1] = boosterBasic;
     sound->MusicMultiplier = 0.5f;
 
-    e.assets().addScene("Menu", {{"objects", {{{"name", "Master"},
-                                               {"components", {{{"kind", "Master"}, {"gameMaster", "@GameManagerZepBooster"}}}}}}}});
+    e.assets().addScene(
+        "Menu", {{"objects",
+                  {{{"name", "Master"},
+                    {"components", {{{"kind", "Master"}, {"gameMaster", "@GameManagerZepBooster"}}}}}}}});
     e.assets().addScene("Game", {{"objects", nlohmann::json::array()}});
     enableAll();
     EXPECT_EQ(player->ToTalPoints.get(), money);
@@ -243,7 +250,8 @@ TEST(SaveManagerInTheGame, AHeadlessRunLoadsTheSaveReportsThePlayerAndWritesTheS
     SaveDocument d = *fresh.document;
     for (auto& a : d.assets) {
         if (auto* v = std::get_if<VariableEntry>(&a); v && v->name == "Idle_TotalPoints") v->value = 4321;
-        if (auto* v = std::get_if<VariableEntry>(&a); v && v->name == "Idle_LastReachedDistance") v->value = 640;
+        if (auto* v = std::get_if<VariableEntry>(&a); v && v->name == "Idle_LastReachedDistance")
+            v->value = 640;
         if (auto* at = std::get_if<save::AttributeEntry>(&a); at && at->name == "BoosterPower") {
             at->step = 3;
             at->value = 10.4f;
@@ -265,10 +273,12 @@ TEST(SaveManagerInTheGame, AHeadlessRunLoadsTheSaveReportsThePlayerAndWritesTheS
     EXPECT_EQ(p["money"], 4321);
     EXPECT_EQ(p["distanceRecord"], 640);
     EXPECT_EQ(p["attributes"]["BoosterPower"], (nlohmann::json{{"step", 3}, {"value", 10.4f}}));
-    EXPECT_EQ(p["earnedProps"], (nlohmann::json{"RocketClassic", "BoosterFlame", "ParkGreen", "PadClassic", "RocketRed"}));
+    EXPECT_EQ(p["earnedProps"],
+              (nlohmann::json{"RocketClassic", "BoosterFlame", "ParkGreen", "PadClassic", "RocketRed"}));
     EXPECT_EQ(p["selectedProps"], (nlohmann::json{"RocketRed", "BoosterFlame", "ParkGreen", "PadClassic"}));
     EXPECT_EQ(p["nextTargetDistance"], 300) << "with RocketRed earned the next prize is the next cheapest";
-    EXPECT_EQ(p["sound"], (nlohmann::json{{"sfx", 0.25}, {"music", 0.75}, {"sfxMute", false}, {"musicMute", true}}));
+    EXPECT_EQ(p["sound"],
+              (nlohmann::json{{"sfx", 0.25}, {"music", 0.75}, {"sfxMute", false}, {"musicMute", true}}));
     EXPECT_EQ(second["logErrors"], first["logErrors"]) << "the restore adds no error";
 
     auto after = save::loadSaveFile(saveFile);
@@ -295,7 +305,8 @@ TEST_F(SaveManagerFixture, TheRuntimeReadsAFileTheGameWrote) {
     const fs::path values = folder() / "values.json";
     const fs::path script = fs::path(BOOSTER_SOURCE_DIR) / "tools/nrbf/build_tool.sh";
     ASSERT_EQ(std::system(("bash " + quoted(script) + " " + quoted(tool) + " >/dev/null").c_str()), 0);
-    const std::string cmd = "mono " + quoted(tool) + " read " + quoted(file) + " > " + quoted(values) + " 2>&1";
+    const std::string cmd =
+        "mono " + quoted(tool) + " read " + quoted(file) + " > " + quoted(values) + " 2>&1";
     const int rc = std::system(cmd.c_str());
     std::ifstream in(values);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

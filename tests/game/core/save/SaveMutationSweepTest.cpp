@@ -95,9 +95,15 @@ TEST_P(SaveMutationSweep, SeededRandomEdits) {
         for (int e = 0; e < edits && !m.empty(); ++e) {
             const std::size_t at = rng() % m.size();
             switch (rng() % 4) {
-            case 0: m[at] = static_cast<std::uint8_t>(rng()); break;
-            case 1: m.erase(m.begin() + static_cast<std::ptrdiff_t>(at)); break;
-            case 2: m.insert(m.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(rng())); break;
+            case 0:
+                m[at] = static_cast<std::uint8_t>(rng());
+                break;
+            case 1:
+                m.erase(m.begin() + static_cast<std::ptrdiff_t>(at));
+                break;
+            case 2:
+                m.insert(m.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(rng()));
+                break;
             default: {
                 // Four bytes of a large or negative count, the usual way to ask for a huge
                 // allocation.

@@ -1,7 +1,7 @@
 // The save object between the live player and the save document: what a save records, and how a
 // stored state is applied back to the live assets.
-#include "game/core/PlayerFixture.h"
 #include "game/core/SaveObject.h"
+#include "game/core/PlayerFixture.h"
 #include "game/core/save/SaveCodec.h"
 
 #include <algorithm>
@@ -22,18 +22,20 @@ using save::VariableEntry;
 int occurrences(const std::vector<std::uint8_t>& bytes, const std::string& needle) {
     int n = 0;
     auto it = bytes.begin();
-    while ((it = std::search(it, bytes.end(), needle.begin(), needle.end())) != bytes.end()) ++n, ++it;
+    while ((it = std::search(it, bytes.end(), needle.begin(), needle.end())) != bytes.end())
+        ++n, ++it;
     return n;
 }
 
 std::vector<std::string> names(const std::vector<Ref<PropBase>>& list) {
     std::vector<std::string> v;
-    for (const auto& p : list) v.push_back(p ? p->name() : "<none>");
+    for (const auto& p : list)
+        v.push_back(p ? p->name() : "<none>");
     return v;
 }
 
 class SaveObjectFixture : public PlayerFixture {
-protected:
+  protected:
     // The state of the player at each save made while the test runs.
     struct SaveMoment {
         float money;
@@ -47,18 +49,18 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         moments.clear();
-        SaveHooks::install(e, {[](ZepBooster& p, const std::string&) {
-                                ++saves;
-                                moments.push_back({p.ToTalPoints ? p.ToTalPoints->value() : p._Data_Idle[0]->value(),
-                                                   p._Data_Attributes[0]->UpgradeStep, p._Data_EarnedProps.size(),
-                                                   p.soundOptions->SFXMultiplier, names(p._Data_SelectedProps)});
-                            },
-                            [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::NoFile; }});
+        SaveHooks::install(
+            e, {[](ZepBooster& p, const std::string&) {
+                    ++saves;
+                    moments.push_back({p.ToTalPoints ? p.ToTalPoints->value() : p._Data_Idle[0]->value(),
+                                       p._Data_Attributes[0]->UpgradeStep, p._Data_EarnedProps.size(),
+                                       p.soundOptions->SFXMultiplier, names(p._Data_SelectedProps)});
+                },
+                [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::NoFile; }});
     }
 
     // A stored state as a file would carry it, made from the fixture's player after `change`.
-    template <class F>
-    SaveDocument storedAfter(F change) {
+    template <class F> SaveDocument storedAfter(F change) {
         change();
         return SaveObject(*player).document();
     }
@@ -81,7 +83,8 @@ TEST_F(SaveObjectFixture, RecordsEveryAssetOnceUnderItsOwnClassWithItsLiveState)
     EXPECT_EQ(std::get<VariableEntry>(d.assets[d._Data_Base[0]]).className, "FloatVariable");
     EXPECT_EQ(std::get<AttributeEntry>(d.assets[d._Data_Attributes[1]]),
               (AttributeEntry{"BoosterPower", "BoosterPower", 12.5f, 4}));
-    EXPECT_EQ(std::get<PropEntry>(d.assets[d._Data_SelectedProps[0]]), (PropEntry{"RocketSkin", true, "RocketBasic"}));
+    EXPECT_EQ(std::get<PropEntry>(d.assets[d._Data_SelectedProps[0]]),
+              (PropEntry{"RocketSkin", true, "RocketBasic"}));
     ASSERT_TRUE(d.sOptions);
     EXPECT_EQ(d.sOptions->MusicMultiplier, 0.25f);
 
@@ -156,10 +159,12 @@ TEST_F(SaveObjectFixture, LoadRestoresTheLastingStateInOrderAndLeavesTheRestAsAu
     EXPECT_EQ(record->value(), 800);
     EXPECT_EQ(air->UpgradeStep, 3);
     EXPECT_EQ(air->currentValue, 1.5f);
-    EXPECT_EQ(names(player->_Data_EarnedProps),
-              (std::vector<std::string>{"RocketBasic", "BoosterBasic", "ParkBasic", "BoosterBlue", "RocketRed"}))
+    EXPECT_EQ(
+        names(player->_Data_EarnedProps),
+        (std::vector<std::string>{"RocketBasic", "BoosterBasic", "ParkBasic", "BoosterBlue", "RocketRed"}))
         << "starter props are not added a second time";
-    EXPECT_EQ(names(player->_Data_SelectedProps), (std::vector<std::string>{"RocketRed", "BoosterBlue", "ParkBasic"}));
+    EXPECT_EQ(names(player->_Data_SelectedProps),
+              (std::vector<std::string>{"RocketRed", "BoosterBlue", "ParkBasic"}));
     EXPECT_EQ(sound->SFXMultiplier, 0.2f);
     EXPECT_TRUE(sound->isMusicMute);
     EXPECT_EQ(soundNotes, 0) << "sound options are copied without notification";
@@ -196,8 +201,9 @@ TEST_F(SaveObjectFixture, AStoredNameWithNoLiveCounterpartIsSkippedWithALogLineA
     LogCapture log;
     SaveObject(d).Load(*player);
 
-    for (const auto& [what, gone] : {std::pair{"variable", "Idle_RenamedAway"}, std::pair{"attribute", "OldAttribute"},
-                                     std::pair{"prop", "RocketRetired"}, std::pair{"prop", "ParkRetired"}})
+    for (const auto& [what, gone] :
+         {std::pair{"variable", "Idle_RenamedAway"}, std::pair{"attribute", "OldAttribute"},
+          std::pair{"prop", "RocketRetired"}, std::pair{"prop", "ParkRetired"}})
         EXPECT_EQ(log.count(std::string("Save file: no ") + what + " \"" + gone +
                             "\" in the player; its stored entry is skipped"),
                   1)

@@ -21,7 +21,8 @@ using test::writeBytes;
 
 std::string quoted(const fs::path& p) {
     std::string s = "'";
-    for (char c : p.string()) s += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : p.string())
+        s += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return s + "'";
 }
 
@@ -53,7 +54,7 @@ const fs::path& referenceTool() {
 }
 
 class RuntimeReadsOurFiles : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override {
         if (!haveRuntime())
             GTEST_SKIP() << "mono and mcs are not installed (tools/install-deps.sh installs mono-devel)";

@@ -30,7 +30,8 @@ using save::test::writeBytes;
 
 std::vector<std::string> filesIn(const fs::path& dir) {
     std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        v.push_back(e.path().filename().string());
     std::sort(v.begin(), v.end());
     return v;
 }
@@ -44,7 +45,8 @@ std::vector<std::string> filesStartingWith(const fs::path& dir, const std::strin
 
 // The last occurrence of `from` (for a class, its record rather than a type name that mentions it)
 // replaced by `to` of the same length.
-std::vector<std::uint8_t> replaced(std::vector<std::uint8_t> bytes, const std::string& from, const std::string& to) {
+std::vector<std::uint8_t> replaced(std::vector<std::uint8_t> bytes, const std::string& from,
+                                   const std::string& to) {
     auto it = std::find_end(bytes.begin(), bytes.end(), from.begin(), from.end());
     EXPECT_NE(it, bytes.end()) << from;
     if (it != bytes.end()) std::copy(to.begin(), to.end(), it);
@@ -52,7 +54,7 @@ std::vector<std::uint8_t> replaced(std::vector<std::uint8_t> bytes, const std::s
 }
 
 class SaveSafety : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         SaveHooks::install(e, previousHooks);
@@ -80,7 +82,8 @@ protected:
     }
     float storedMoney(const fs::path& p) {
         for (const auto& a : onDisk(p).assets)
-            if (const auto* v = std::get_if<VariableEntry>(&a); v && v->name == "Idle_TotalPoints") return v->value;
+            if (const auto* v = std::get_if<VariableEntry>(&a); v && v->name == "Idle_TotalPoints")
+                return v->value;
         return NAN;
     }
     fs::path file, folder;
@@ -114,15 +117,17 @@ TEST_P(SaveSafetyDamage, AFileThatLoadsInPartIsKeptAsideBeforeAnythingWritesOver
     EXPECT_EQ(storedMoney(save::backupOf(file)), storedMoney(file));
 }
 
-INSTANTIATE_TEST_SUITE_P(SaveSafety, SaveSafetyDamage,
-                         ::testing::Values(Damage{"a list's member name", "_Data_Idle", "_Data_Idlf"},
-                                           Damage{"a class name", "FloatAlarmingVariable", "FloatAlarmingVariablf"},
-                                           Damage{"the money variable's name", "Idle_TotalPoints", "Idle_TotalPointt"}));
+INSTANTIATE_TEST_SUITE_P(
+    SaveSafety, SaveSafetyDamage,
+    ::testing::Values(Damage{"a list's member name", "_Data_Idle", "_Data_Idlf"},
+                      Damage{"a class name", "FloatAlarmingVariable", "FloatAlarmingVariablf"},
+                      Damage{"the money variable's name", "Idle_TotalPoints", "Idle_TotalPointt"}));
 
 TEST_F(SaveSafety, AnUndecodableFileIsKeptAsideAndTheBackupOfTheLastGoodSaveIsLoaded) {
     const auto good = earlierSave();
     writeBytes(save::backupOf(file), good);
-    writeBytes(file, std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
+    writeBytes(file,
+               std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
     LogCapture log;
     enableAll();
     EXPECT_EQ(money->value(), 4321);
@@ -151,7 +156,8 @@ TEST_F(SaveSafety, EachWriteKeepsTheFileItReplacesAsTheBackup) {
     save::WriteOptions stopped;
     stopped.backupCurrent = true;
     stopped.fault.stopAfterBytes = 10;
-    EXPECT_FALSE(save::writeSaveFileAtomically(file, save::encodeSave(SaveObject(*player).document()), err, stopped));
+    EXPECT_FALSE(
+        save::writeSaveFileAtomically(file, save::encodeSave(SaveObject(*player).document()), err, stopped));
     EXPECT_EQ(readBytes(file), fileBefore);
     EXPECT_EQ(readBytes(save::backupOf(file)), backupBefore);
 }
@@ -169,14 +175,15 @@ TEST_F(SaveSafety, StartUpWritesNothingUntilTheFileIsFullyAppliedThenWritesOnce)
     watched = file;
     real = previousHooks;
     SaveHooks::install(e, {[](ZepBooster& p, const std::string& f) {
-                            real.save(p, f);
-                            seen->push_back(readBytes(watched));
-                        },
-                        previousHooks.load});
+                               real.save(p, f);
+                               seen->push_back(readBytes(watched));
+                           },
+                           previousHooks.load});
     enableAll();
     SaveHooks::install(e, previousHooks);
     ASSERT_FALSE(snapshots.empty()) << "the selections save";
-    for (const auto& s : snapshots) EXPECT_EQ(s, stored) << "a save inside the apply reached the disk";
+    for (const auto& s : snapshots)
+        EXPECT_EQ(s, stored) << "a save inside the apply reached the disk";
     EXPECT_EQ(onDisk(file).sOptions->MusicMultiplier, 0.2f);
     EXPECT_EQ(storedMoney(file), 4321);
 }
@@ -213,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(SaveSafety, SaveSafetyNumbers,
                                            BadNumbers{"money infinite", INFINITY, 0.2f, 0.3f, 0, 0.2f, 0.3f},
                                            BadNumbers{"money -1e30", -1e30f, 0.2f, 0.3f, 0, 0.2f, 0.3f},
                                            BadNumbers{"music NaN", 50, NAN, 0.3f, 50, 0.5f, 0.3f},
-                                           BadNumbers{"volumes out of range", 50, 7.0f, -1.0f, 50, 1.0f, 0.0f}));
+                                           BadNumbers{"volumes out of range", 50, 7.0f, -1.0f, 50, 1.0f,
+                                                      0.0f}));
 
 TEST_F(SaveSafety, AnUpgradeAtTheLargestStepDoesNotOverflow) {
     pad->UpgradeStep = INT_MAX;
@@ -325,7 +333,8 @@ TEST(SaveFileWriters, AFailedWriteNamesTheOperationAndTheFullPath) {
 namespace {
 std::string quoted(const fs::path& p) {
     std::string s = "'";
-    for (char c : p.string()) s += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : p.string())
+        s += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return s + "'";
 }
 } // namespace
@@ -338,15 +347,18 @@ TEST(SaveFolderInTheGame, ASecondGameRunsWithoutSavingAndSaysSo) {
     save::FolderLock first(folder);
     ASSERT_EQ(first.state(), save::FolderLock::State::Held);
     const fs::path report = dir.path / "report.json", err = dir.path / "stderr.txt";
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --frames 5 --data-dir " + quoted(folder) +
-                            " --report " + quoted(report) + " 2>" + quoted(err);
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --frames 5 --data-dir " +
+                            quoted(folder) + " --report " + quoted(report) + " 2>" + quoted(err);
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(report);
     const auto r = nlohmann::json::parse(in, nullptr, false);
     EXPECT_EQ(r["saving"], false);
-    EXPECT_NE(r.value("savingNotice", "").find("another game is using the data folder"), std::string::npos) << r.dump();
+    EXPECT_NE(r.value("savingNotice", "").find("another game is using the data folder"), std::string::npos)
+        << r.dump();
     std::ifstream e(err);
     const std::string text((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("booster: another game is using the data folder " + folder.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("booster: another game is using the data folder " + folder.string()),
+              std::string::npos)
+        << text;
     EXPECT_FALSE(fs::exists(folder / "somewhereovertherainbow.dat"));
 }

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,7 +21,9 @@
 
 namespace booster::save::test {
 
-inline std::filesystem::path fixtureDir() { return std::filesystem::path(BOOSTER_SOURCE_DIR) / "tests/data/nrbf"; }
+inline std::filesystem::path fixtureDir() {
+    return std::filesystem::path(BOOSTER_SOURCE_DIR) / "tests/data/nrbf";
+}
 
 inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -35,7 +37,7 @@ inline void writeBytes(const std::filesystem::path& p, const std::vector<std::ui
 
 // The graphs the runtime wrote, each as NAME.dat with its values in NAME.json.
 inline const std::vector<std::string>& saveFixtureNames() {
-    static const std::vector<std::string> names = {"default_player", "shared_props",   "empty_lists",
+    static const std::vector<std::string> names = {"default_player",    "shared_props",  "empty_lists",
                                                    "nulls_and_padding", "mixed_numbers", "long_names",
                                                    "types_when_needed", "trailing_bytes"};
     return names;
@@ -47,8 +49,9 @@ struct TempDir {
     TempDir() {
         auto base = std::filesystem::temp_directory_path();
         for (int n = 0;; ++n) {
-            path = base / ("booster_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                           std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" + std::to_string(n));
+            path = base /
+                   ("booster_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                    "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" + std::to_string(n));
             if (std::filesystem::create_directory(path)) break;
         }
     }
@@ -62,15 +65,18 @@ struct TempDir {
 // and a decoder with one table of record ids rejects a stream that does not.
 inline void expectNoIdUsedTwice(const std::vector<std::uint8_t>& bytes, const std::string& what) {
     nrbf::ReadOptions options; // the list counters of streams written without member types
-    options.untypedPrimitive = [](std::string_view cls, std::string_view member) -> std::optional<nrbf::PrimitiveType> {
-        if (cls.rfind("System.Collections.Generic.List`1", 0) == 0 && (member == "_size" || member == "_version"))
+    options.untypedPrimitive = [](std::string_view cls,
+                                  std::string_view member) -> std::optional<nrbf::PrimitiveType> {
+        if (cls.rfind("System.Collections.Generic.List`1", 0) == 0 &&
+            (member == "_size" || member == "_version"))
             return nrbf::PrimitiveType::Int32;
         return std::nullopt;
     };
     std::string err;
     auto g = nrbf::readGraph(bytes.data(), bytes.size(), err, options);
     ASSERT_TRUE(g) << what << ": " << err;
-    for (std::int32_t id : g->idsSharedWithALibrary()) ADD_FAILURE() << what << ": id " << id << " names a library and an object";
+    for (std::int32_t id : g->idsSharedWithALibrary())
+        ADD_FAILURE() << what << ": id " << id << " names a library and an object";
 }
 
 inline float jsonFloat(const nlohmann::json& j) {
@@ -152,7 +158,8 @@ inline SaveDocument defaultPlayerDocument() {
     for (const char* n : {"ID_MaxSpeed", "ID_BaseBoostPower", "ID_BaseTankMax", "ID_PullBackDistance"})
         d._Data_Base.push_back(d.add(VariableEntry{"FloatVariable", 10.5f, n}));
     d._Data_Idle.push_back(d.add(VariableEntry{"FloatVariable", 1234.5f, "Idle_TotalPoints"}));
-    d._Data_Idle.push_back(d.add(VariableEntry{"FloatAlarmingVariable", 456.25f, "Idle_LastReachedDistance"}));
+    d._Data_Idle.push_back(
+        d.add(VariableEntry{"FloatAlarmingVariable", 456.25f, "Idle_LastReachedDistance"}));
     d._Data_Idle.push_back(d.add(VariableEntry{"FloatVariable", 500.f, "Idle_NextTargetDistance"}));
     d._Data_Idle.push_back(d.add(VariableEntry{"FloatAlarmingVariable", 88.125f, "Idle_MaxVelocity"}));
     float x = 0;
@@ -173,8 +180,8 @@ inline SaveDocument defaultPlayerDocument() {
         }
     for (const char* n : {"RocketSkin_Default", "BoosterSkin_Flame", "ParkTheme_Default"})
         d._Data_SelectedProps.push_back(byName.at(n));
-    for (const char* n :
-         {"RocketSkin_Default", "BoosterSkin_Default", "ParkTheme_Default", "BoosterSkin_Flame", "LaunchpadTheme_Candy"})
+    for (const char* n : {"RocketSkin_Default", "BoosterSkin_Default", "ParkTheme_Default",
+                          "BoosterSkin_Flame", "LaunchpadTheme_Candy"})
         d._Data_EarnedProps.push_back(byName.at(n));
     d.sOptions = SoundOptionsEntry{0.8f, 0.35f, false, true};
     return d;
@@ -183,15 +190,17 @@ inline SaveDocument defaultPlayerDocument() {
 // A path quoted for the shell.
 inline std::string quoted(const std::filesystem::path& p) {
     std::string s = "'";
-    for (char c : p.string()) s += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : p.string())
+        s += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return s + "'";
 }
 
 // Runs the game headless on `dataDir` with more arguments; the run's report (null when unreadable).
 inline nlohmann::json runBooster(const std::filesystem::path& dataDir, const std::string& args) {
-    const std::filesystem::path report = dataDir.parent_path() / (dataDir.filename().string() + "-report.json");
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + quoted(dataDir) + " " + args +
-                            " --report " + quoted(report) + " 2>/dev/null";
+    const std::filesystem::path report =
+        dataDir.parent_path() / (dataDir.filename().string() + "-report.json");
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + quoted(dataDir) + " " +
+                            args + " --report " + quoted(report) + " 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(report);
     std::stringstream ss;

@@ -31,8 +31,8 @@ bool runGame(const fs::path& folder, long killAfterUs, int frames = 30) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const std::string f = std::to_string(frames);
-        ::execl(BOOSTER_BINARY, BOOSTER_BINARY, "--headless", "--frames", f.c_str(), "--data-dir", folder.c_str(),
-                static_cast<char*>(nullptr));
+        ::execl(BOOSTER_BINARY, BOOSTER_BINARY, "--headless", "--frames", f.c_str(), "--data-dir",
+                folder.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     if (killAfterUs >= 0) {
@@ -52,7 +52,8 @@ struct Progress {
 Progress progressIn(const SaveDocument& d) {
     Progress p;
     for (const auto& a : d.assets)
-        if (const auto* v = std::get_if<VariableEntry>(&a); v && v->name == "Idle_TotalPoints") p.money = v->value;
+        if (const auto* v = std::get_if<VariableEntry>(&a); v && v->name == "Idle_TotalPoints")
+            p.money = v->value;
     if (d.sOptions) p.sfx = d.sOptions->SFXMultiplier, p.music = d.sOptions->MusicMultiplier;
     for (std::size_t i = 0; i < 3 && i < d._Data_SelectedProps.size(); ++i)
         if (const auto* e = d.at(d._Data_SelectedProps[i]); e && std::get_if<PropEntry>(e))
@@ -96,7 +97,8 @@ TEST(SaveTrials, DISABLED_KillsAtRandomMomentsLoseNothing) {
     // How long a whole run takes, to spread the kills over start-up, the frames and the exit save.
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(runGame(folder, -1));
-    const long runUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+    const long runUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
     std::mt19937 rng(static_cast<unsigned>(envInt("BOOSTER_TRIAL_SEED", 1)));
     std::uniform_int_distribution<long> when(0, runUs + runUs / 10);
     const int kills = envInt("BOOSTER_TRIAL_KILLS", 300);
@@ -114,13 +116,13 @@ TEST(SaveTrials, DISABLED_KillsAtRandomMomentsLoseNothing) {
                           got.selected[0] == want.selected[0] && got.selected[1] == want.selected[1] &&
                           got.selected[2] == want.selected[2];
         if (!same) {
-            ADD_FAILURE() << "kill " << k << ": money " << got.money << " sfx " << got.sfx << " music " << got.music
-                          << " rocket " << got.selected[0];
+            ADD_FAILURE() << "kill " << k << ": money " << got.money << " sfx " << got.sfx << " music "
+                          << got.music << " rocket " << got.selected[0];
             ++lost;
         }
     }
-    std::printf("kills: %d (runs that finished before the kill: %d), lost: %d, run length %ld us\n", kills, finished,
-                lost, runUs);
+    std::printf("kills: %d (runs that finished before the kill: %d), lost: %d, run length %ld us\n", kills,
+                finished, lost, runUs);
     EXPECT_EQ(lost, 0);
 }
 
@@ -151,20 +153,26 @@ TEST(SaveTrials, DISABLED_EveryFlippedByteKeepsTheMoneyOrTheOriginal) {
         runGame(folder, -1, 1);
         bool original = false;
         for (const auto& e : fs::directory_iterator(folder))
-            if (e.path().filename() != "somewhereovertherainbow.dat" && test::readBytes(e.path()) == damaged) original = true;
+            if (e.path().filename() != "somewhereovertherainbow.dat" && test::readBytes(e.path()) == damaged)
+                original = true;
         auto r = loadSaveFile(folder / "somewhereovertherainbow.dat", {}, true);
-        const bool money = r.status == SaveFileResult::Status::Loaded && progressIn(*r.document).money == 4321;
-        if (money) ++loadedMoney;
-        else if (original) ++keptAside;
-        else if (i >= valueFrom && i < valueTo) ++valueChanged;
+        const bool money =
+            r.status == SaveFileResult::Status::Loaded && progressIn(*r.document).money == 4321;
+        if (money)
+            ++loadedMoney;
+        else if (original)
+            ++keptAside;
+        else if (i >= valueFrom && i < valueTo)
+            ++valueChanged;
         else {
             ++lostWithoutCopy;
             ADD_FAILURE() << "byte " << i << ": money lost and the file not kept";
         }
     }
-    std::printf("bytes: %zu, money loaded: %d, money not loaded but the file kept aside: %d, the money's own bytes "
-                "(another amount, loaded as such): %d, lost: %d\n",
-                bytes.size(), loadedMoney, keptAside, valueChanged, lostWithoutCopy);
+    std::printf(
+        "bytes: %zu, money loaded: %d, money not loaded but the file kept aside: %d, the money's own bytes "
+        "(another amount, loaded as such): %d, lost: %d\n",
+        bytes.size(), loadedMoney, keptAside, valueChanged, lostWithoutCopy);
     EXPECT_EQ(lostWithoutCopy, 0);
 }
 
