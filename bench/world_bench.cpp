@@ -14,8 +14,8 @@
 #include "game/world/BarrierBlockHolder.h"
 #include "game/world/CloudBase.h"
 #include "game/world/Collectables.h"
+#include "game/world/ParkLevelManager.h"
 #include "game/world/WorldCamera.h"
-#include "game/world/ZepBoosterLM.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,7 +86,7 @@ static void ParkFlight(benchmark::State& state) {
         cam->setTag("MainCamera");
         cam->addComponent<bench::ParkBenchCamera>();
         auto* distance = a.create<FloatAlarmingVariable>("CurrentDistance");
-        auto* lm = a.create<ZepBoosterLM>("Level");
+        auto* lm = a.create<ParkLevelManager>("Level");
         auto* pm = a.create<PoolManager>("Pools");
         lm->player = player;
         lm->poolManager = pm;

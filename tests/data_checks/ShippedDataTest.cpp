@@ -22,7 +22,7 @@
 #include "game/feedback/MessageBase.h"
 #include "game/world/CloudBase.h"
 #include "game/world/Collectables.h"
-#include "game/world/ZepBoosterLM.h"
+#include "game/world/ParkLevelManager.h"
 #include "platform/null/NullBackends.h"
 
 #include <gtest/gtest.h>
@@ -140,8 +140,8 @@ TEST_F(ShippedData, VariablesAndAttributesCarryTheNamesTheCodeLooksUp) {
         EXPECT_TRUE(a->PropertySprite) << a->name();
         EXPECT_GT(a->BaseValue, 0) << a->name();
     }
-    ASSERT_NE(p.getAttributByNames("BoosterLaunchPad"), nullptr);
-    auto* power = dynamic_cast<BoosterPower*>(p.getAttributByNames("BoosterPower"));
+    ASSERT_NE(p.getAttributeByName("BoosterLaunchPad"), nullptr);
+    auto* power = dynamic_cast<BoosterPower*>(p.getAttributeByName("BoosterPower"));
     ASSERT_NE(power, nullptr);
     ASSERT_TRUE(power->PowerVariable);
     EXPECT_EQ(power->PowerVariable->name(), "CurrentBoostPower");
@@ -152,7 +152,7 @@ TEST_F(ShippedData, VariablesAndAttributesCarryTheNamesTheCodeLooksUp) {
     EXPECT_NE(asset<MessageBase>("FlickerMessage"), nullptr);
     auto* materials = asset<MaterialContainer>("MaterialHolder");
     for (const char* n : {"ButtonFireStrong", "ButtonFireLow", "Glitter"})
-        EXPECT_NE(materials->getNaterialByName(n), nullptr) << n;
+        EXPECT_NE(materials->getMaterialByName(n), nullptr) << n;
 }
 
 TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
@@ -242,7 +242,7 @@ TEST_F(ShippedData, EveryClipIsSynthesisedAndTheMusicGroupExists) {
 }
 
 TEST_F(ShippedData, TrackRunsFiveColumnsAndBuildsRowsBeyondTheFog) {
-    auto* lm = asset<ZepBoosterLM>("LevelManagerZepBooster");
+    auto* lm = asset<ParkLevelManager>("LevelManagerZepBooster");
     ASSERT_NE(lm, nullptr);
     EXPECT_EQ(lm->HorizontalBlockCount, 5);
     EXPECT_EQ(lm->CenterBlock, 2);

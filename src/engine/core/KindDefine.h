@@ -2,6 +2,7 @@
 // Included by the .cpp file that defines a class's kind:
 //
 //     BOOSTER_DEFINE_KIND(Master)
+//     BOOSTER_DEFINE_KIND_AS(FlightControls, "PlayerControlsTest")   // data keeps the older name
 //     BOOSTER_METHOD(Master, restart)            // callable by name from data (UI callbacks)
 //     BOOSTER_ROUTINE(Master, blink)             // startable by name
 //
@@ -102,9 +103,13 @@ struct RoutineRegistrar {
 
 } // namespace booster::detail
 
-#define BOOSTER_DEFINE_KIND(Class)                                                                           \
+#define BOOSTER_DEFINE_KIND(Class) BOOSTER_DEFINE_KIND_AS(Class, #Class)
+
+// A kind whose class is named by its role while the authored data and saves keep an older name:
+// the data's "kind" string (and everything keyed by it) is DataName, the C++ class is Class.
+#define BOOSTER_DEFINE_KIND_AS(Class, DataName)                                                              \
     const ::booster::Kind& Class::staticKind() {                                                             \
-        static ::booster::Kind k = ::booster::detail::makeKind<Class>(#Class, &Super::staticKind());         \
+        static ::booster::Kind k = ::booster::detail::makeKind<Class>(DataName, &Super::staticKind());       \
         return k;                                                                                            \
     }                                                                                                        \
     static const ::booster::detail::KindRegistrar g_kindRegistrar_##Class(Class::staticKind());

@@ -19,17 +19,17 @@ VibratePatternFn installVibratePattern(Engine& engine, VibratePatternFn fn) {
     return previous;
 }
 
-void vibratePattern(int patern, int repeat) {
+void vibratePattern(int pattern, int repeat) {
     Engine* e = Engine::instance();
     if (!e) return;
     Patterns& p = e->runState<Patterns>();
     if (p.vibrate) {
-        p.vibrate(patern, repeat);
+        p.vibrate(pattern, repeat);
         return;
     }
     if (!p.warned) {
         p.warned = true;
-        Log::warning("no vibration patterns in this build: pattern " + std::to_string(patern) +
+        Log::warning("no vibration patterns in this build: pattern " + std::to_string(pattern) +
                      " not played");
     }
 }

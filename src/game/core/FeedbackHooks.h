@@ -19,12 +19,12 @@ namespace FeedbackHooks {
 
 // The vibration patterns by member value (ButtonTouch3 = 2), repeat -1 = once.
 inline constexpr int ButtonTouch3 = 2;
-using VibratePatternFn = void (*)(int patern, int repeat);
+using VibratePatternFn = void (*)(int pattern, int repeat);
 // Given to each engine by the vibration code at start-up (Vibration::installHook); on an engine
 // without one a pattern request is logged once. Returns the function installed before.
 VibratePatternFn installVibratePattern(Engine& engine, VibratePatternFn fn);
 // Through the current engine's function.
-void vibratePattern(int patern, int repeat);
+void vibratePattern(int pattern, int repeat);
 
 // The camera-follow component on the current engine's main camera, or none.
 CameraShakeTarget* mainCameraShake();

@@ -8,7 +8,7 @@ namespace booster {
 class PlayerMaster;
 class GameManagerMaster;
 
-// The level manager. The concrete one (ZepBoosterLM) builds the streamed park.
+// The level manager. The concrete one (ParkLevelManager) builds the streamed park.
 class LevelManagerMaster : public Asset {
     BOOSTER_KIND(LevelManagerMaster, Asset)
 

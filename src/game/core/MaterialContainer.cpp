@@ -24,7 +24,7 @@ void MaterialContainer::build() {
     }
 }
 
-Asset* MaterialContainer::getNaterialByName(std::string_view n) {
+Asset* MaterialContainer::getMaterialByName(std::string_view n) {
     if (materialsByName.empty()) build();
     auto it = materialsByName.find(n);
     return it == materialsByName.end() ? nullptr : it->second;

@@ -25,7 +25,7 @@ class MaterialContainer : public Asset {
     // (the ones before it stay) and is logged.
     void build();
     // Builds first when the table is empty; none for a name that is not in it.
-    Asset* getNaterialByName(std::string_view name);
+    Asset* getMaterialByName(std::string_view name);
     std::size_t tableSize() const { return materialsByName.size(); }
 
     void onEnable() override { build(); }

@@ -42,7 +42,7 @@ FloatVariable* PlayerMaster::findVariable(std::string_view name) const {
     return firstNamed(_Data_Realtime, name);
 }
 
-Upgradableproperty* PlayerMaster::getAttributByNames(std::string_view name) const {
+Upgradableproperty* PlayerMaster::getAttributeByName(std::string_view name) const {
     return firstNamed(_Data_Attributes, name);
 }
 

@@ -45,7 +45,7 @@ class PlayerMaster : public Asset {
     void init() { loadPlayer(); }
 
     FloatVariable* findVariable(std::string_view name) const;
-    Upgradableproperty* getAttributByNames(std::string_view name) const;
+    Upgradableproperty* getAttributeByName(std::string_view name) const;
     PropBase* getPropByName(std::string_view name) const;
 
     PropBase* getSelectedPropOfType(const Kind& type) const;

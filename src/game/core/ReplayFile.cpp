@@ -429,7 +429,7 @@ std::string ReplayFile::versionRefusal(const std::string& version) const {
 std::string ReplayFile::refusal(const ZepBooster& player, const std::string& version) const {
     if (std::string v = versionRefusal(version); !v.empty()) return v;
     for (const Attribute& a : attributes) {
-        const Upgradableproperty* own = player.getAttributByNames(a.name);
+        const Upgradableproperty* own = player.getAttributeByName(a.name);
         if (!own) return "it names an attribute this game does not have: \"" + a.name + "\"";
         if (a.step > own->UpgradeStep)
             return "it flies " + a.name + " at level " + std::to_string(a.step) +
@@ -471,7 +471,7 @@ void ReplayFile::capturePlayer(const ZepBooster& player) {
 
 bool ReplayFile::applyPlayer(ZepBooster& player, std::string& error) const {
     for (const Attribute& a : attributes) {
-        Upgradableproperty* own = player.getAttributByNames(a.name);
+        Upgradableproperty* own = player.getAttributeByName(a.name);
         if (!own) return error = "unknown attribute \"" + a.name + "\"", false;
         own->UpgradeStep = a.step;
         own->currentValue = a.value;

@@ -171,7 +171,7 @@ SaveObject::LoadReport SaveObject::Load(ZepBooster& player) const {
     for (std::size_t i : d._Data_Attributes) {
         const auto* stored = d.at(i) ? std::get_if<save::AttributeEntry>(d.at(i)) : nullptr;
         if (!stored) continue;
-        Upgradableproperty* live = player.getAttributByNames(stored->name);
+        Upgradableproperty* live = player.getAttributeByName(stored->name);
         if (!live) {
             skipped("attribute", stored->name, report);
             continue;

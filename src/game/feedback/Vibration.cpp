@@ -10,8 +10,8 @@
 namespace booster {
 
 void Vibration::installHook(Engine& engine) {
-    FeedbackHooks::installVibratePattern(engine,
-                                         [](int patern, int repeat) { Vibration::Vibrate(patern, repeat); });
+    FeedbackHooks::installVibratePattern(
+        engine, [](int pattern, int repeat) { Vibration::Vibrate(pattern, repeat); });
     VibrationPaters(); // the table is made now, not at the first buzz in play
 }
 
@@ -35,9 +35,9 @@ Vibrator* Vibration::vibrator() {
     return e ? e->service<Vibrator>() : nullptr;
 }
 
-void Vibration::Vibrate(int patern, int repeat) {
-    if (patern < 0 || patern >= patternCount) return;
-    Vibrate(VibrationPaters()[static_cast<std::size_t>(patern)], repeat);
+void Vibration::Vibrate(int pattern, int repeat) {
+    if (pattern < 0 || pattern >= patternCount) return;
+    Vibrate(VibrationPaters()[static_cast<std::size_t>(pattern)], repeat);
 }
 
 // The player's vibration switch gates every pulse here; Cancel always passes.

@@ -35,7 +35,7 @@ class Vibration {
 
     // repeat -1 plays once; otherwise the index from which the platform repeats until Cancel().
     // A pattern index outside 0..8 plays nothing.
-    static void Vibrate(int patern, int repeat);
+    static void Vibrate(int pattern, int repeat);
     static void Vibrate(const std::vector<std::int64_t>& pattern, int repeat);
     static void Vibrate(std::int64_t milliseconds);
     static void Cancel();

@@ -8,11 +8,11 @@ BOOSTER_DEFINE_KIND(VibrationEvent)
 
 void VibrationEvent::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
-    field(v, "patern", patern);
+    field(v, "patern", pattern);
 }
 
 void VibrationEvent::executeAction(const Vec3&, GameObject*, float) {
-    Vibration::Vibrate(patern, -1);
+    Vibration::Vibrate(pattern, -1);
 }
 
 } // namespace booster

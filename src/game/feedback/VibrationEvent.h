@@ -8,7 +8,7 @@ namespace booster {
 class VibrationEvent : public EventBase {
     BOOSTER_KIND(VibrationEvent, EventBase)
 
-    Vibration::vibrationPatern patern = Vibration::ButtonTouch1;
+    Vibration::vibrationPatern pattern = Vibration::ButtonTouch1;
 
     void executeAction(const Vec3& position, GameObject* Effector, float multiplier) override;
     void visitFields(FieldVisitor& v) override;

@@ -6,7 +6,7 @@
 #include "engine/render/TextLabel.h"
 #include "game/core/StaticUtils.h"
 #include "game/core/ZepBooster.h"
-#include "game/world/ZepBoosterLM.h"
+#include "game/world/ParkLevelManager.h"
 
 #include <algorithm>
 
@@ -95,7 +95,7 @@ void RecordGhost::lateFrame() {
     }
     const float t = static_cast<float>(Engine::get().time().time - startTime);
     ReplayFile::Sample s = sampleAt(t);
-    if (ZepBoosterLM* lm = level.get()) s.position.z -= lm->pullbackTotal;
+    if (ParkLevelManager* lm = level.get()) s.position.z -= lm->pullbackTotal;
     s.position.x += sideOffset;
     transform().setPosition(s.position);
     transform().setRotation(s.rotation);

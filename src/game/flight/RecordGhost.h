@@ -20,7 +20,7 @@ namespace booster {
 class Material;
 class TextLabel;
 class ZepBooster;
-class ZepBoosterLM;
+class ParkLevelManager;
 
 class RecordGhost : public Component, public EngineSystem {
     BOOSTER_KIND(RecordGhost, Component)
@@ -29,7 +29,7 @@ class RecordGhost : public Component, public EngineSystem {
     float recordDistance = 0;             // shown on the label
     double startTime = 0;                 // the game clock at the run's start
     Ref<ZepBooster> player;
-    Ref<ZepBoosterLM> level;
+    Ref<ParkLevelManager> level;
     float alpha = 0.35f;
     // Units along world x: the ghost flies its path this far to the side, so that it shows beside
     // the player's rocket instead of inside it when both fly the same line.

@@ -7,7 +7,7 @@
 #include "game/core/Master.h"
 #include "game/core/ZepBooster.h"
 #include "game/screens/IngameUIManager.h"
-#include "game/world/ZepBoosterLM.h"
+#include "game/world/ParkLevelManager.h"
 
 namespace booster {
 
@@ -61,7 +61,7 @@ void ReplayPlayer::onSceneLoaded(Scene& scene) {
     m_engine.input().restore(m_replay.input);
     m_engine.setScreenSize(m_replay.screenWidth, m_replay.screenHeight);
     if (Master* master = findMaster(); master && master->gameMaster)
-        m_level = dynamic_cast<ZepBoosterLM*>(master->gameMaster->levelManager.get());
+        m_level = dynamic_cast<ParkLevelManager*>(master->gameMaster->levelManager.get());
 }
 
 double ReplayPlayer::frameTime() const {
@@ -96,7 +96,7 @@ void ReplayPlayer::lateFrame() {
         if (FloatVariable* m = p->CurrentPickedUpd.get()) f.pickedUp = m->value();
         if (GameObject* rocket = p->getMainObject()) f.position = rocket->transform().position();
     }
-    if (ZepBoosterLM* lm = m_level.get()) f.pullbackTotal = lm->pullbackTotal;
+    if (ParkLevelManager* lm = m_level.get()) f.pullbackTotal = lm->pullbackTotal;
     if (IngameUIManager* hud = m_engine.findObjectOfType<IngameUIManager>()) f.ended = hud->end;
 }
 

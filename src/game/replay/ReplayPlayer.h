@@ -17,7 +17,7 @@
 namespace booster {
 
 class ZepBooster;
-class ZepBoosterLM;
+class ParkLevelManager;
 
 class ReplayPlayer final : public EngineSystem {
   public:
@@ -60,7 +60,7 @@ class ReplayPlayer final : public EngineSystem {
     int m_lastSizeW = 0, m_lastSizeH = 0;
     ReplayFile::Final m_reached;
     Ref<ZepBooster> m_player;
-    Ref<ZepBoosterLM> m_level;
+    Ref<ParkLevelManager> m_level;
 };
 
 } // namespace booster

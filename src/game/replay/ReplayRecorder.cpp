@@ -9,7 +9,7 @@
 #include "game/core/ZepBooster.h"
 #include "game/flight/RecordGhost.h"
 #include "game/screens/IngameUIManager.h"
-#include "game/world/ZepBoosterLM.h"
+#include "game/world/ParkLevelManager.h"
 
 #include <filesystem>
 
@@ -18,7 +18,7 @@ namespace booster {
 namespace {
 constexpr int kGameSceneIndex = 1;
 
-ReplayFile::Final finalState(ZepBooster* player, ZepBoosterLM* level, bool ended) {
+ReplayFile::Final finalState(ZepBooster* player, ParkLevelManager* level, bool ended) {
     ReplayFile::Final f;
     f.ended = ended;
     if (player) {
@@ -75,7 +75,7 @@ void ReplayRecorder::begin(Scene& scene) {
     if (master->playmodeDemo) return;
     m_player = player;
     m_gameManager = gm;
-    m_level = dynamic_cast<ZepBoosterLM*>(gm->levelManager.get());
+    m_level = dynamic_cast<ParkLevelManager*>(gm->levelManager.get());
     m_hud = nullptr;
 
     m_run = ReplayFile{};
@@ -129,7 +129,7 @@ void ReplayRecorder::lateFrame() {
     if (GameObject* rocket = m_player->getMainObject();
         rocket && gameSeconds * SamplesPerSecond >= static_cast<double>(m_nextSample)) {
         Vec3 p = rocket->transform().position();
-        if (ZepBoosterLM* lm = m_level.get()) p.z += lm->pullbackTotal;
+        if (ParkLevelManager* lm = m_level.get()) p.z += lm->pullbackTotal;
         m_run.path.push_back({static_cast<float>(gameSeconds), p, rocket->transform().rotation()});
         m_nextSample = static_cast<long>(gameSeconds * SamplesPerSecond) + 1;
     }
@@ -143,7 +143,7 @@ void ReplayRecorder::end(bool ended) {
     m_run.final = finalState(m_player.get(), m_level.get(), ended);
     if (GameObject* rocket = m_player ? m_player->getMainObject() : nullptr) {
         Vec3 p = rocket->transform().position();
-        if (ZepBoosterLM* lm = m_level.get()) p.z += lm->pullbackTotal;
+        if (ParkLevelManager* lm = m_level.get()) p.z += lm->pullbackTotal;
         m_run.path.push_back(
             {static_cast<float>(m_engine.time().time - m_startTime), p, rocket->transform().rotation()});
     }

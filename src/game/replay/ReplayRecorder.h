@@ -23,7 +23,7 @@ namespace booster {
 class GameManagerMaster;
 class IngameUIManager;
 class ZepBooster;
-class ZepBoosterLM;
+class ParkLevelManager;
 
 class ReplayRecorder final : public EngineSystem {
   public:
@@ -66,7 +66,7 @@ class ReplayRecorder final : public EngineSystem {
     ReplayFile m_run;
     Ref<ZepBooster> m_player;
     Ref<GameManagerMaster> m_gameManager;
-    Ref<ZepBoosterLM> m_level;
+    Ref<ParkLevelManager> m_level;
     Ref<IngameUIManager> m_hud;
     double m_startTime = 0, m_startUnscaled = 0;
     long m_nextSample = 0;

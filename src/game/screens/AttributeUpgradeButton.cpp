@@ -65,7 +65,7 @@ std::string AttributeUpgradeButton::getName() {
 
 void AttributeUpgradeButton::setButtonClient(const std::string& ClientName, PlayerMaster* p) {
     player = p;
-    attribute = p ? p->getAttributByNames(ClientName) : nullptr;
+    attribute = p ? p->getAttributeByName(ClientName) : nullptr;
     getButton();
     if (Image* i = icon.get(); i && attribute) i->sprite = attribute->PropertySprite.as<Sprite>();
 }

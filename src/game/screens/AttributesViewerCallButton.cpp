@@ -48,7 +48,7 @@ void AttributesViewerCallButton::renderButton() {
     if (auto* z = dynamic_cast<ZepBooster*>(player.get())) affordable = z->HaveAvailableUpgrades();
     MaterialContainer* mc = materials.get();
     auto materialNamed = [mc](const char* n) {
-        return mc ? dynamic_cast<Material*>(mc->getNaterialByName(n)) : nullptr;
+        return mc ? dynamic_cast<Material*>(mc->getMaterialByName(n)) : nullptr;
     };
     if (affordable && !isWarningUp) {
         isWarningUp = true;
@@ -63,8 +63,8 @@ std::string AttributesViewerCallButton::glowName() const {
     const Material* current = image ? image->material.get() : nullptr;
     MaterialContainer* mc = materials.get();
     if (!current || !mc) return "none";
-    if (current == mc->getNaterialByName(kStrong)) return "strong";
-    if (current == mc->getNaterialByName(kLow)) return "low";
+    if (current == mc->getMaterialByName(kStrong)) return "strong";
+    if (current == mc->getMaterialByName(kLow)) return "low";
     return "none";
 }
 

@@ -23,7 +23,7 @@
 #include "game/feedback/MessageManager.h"
 #include "game/feedback/ParticlesManager.h"
 #include "game/feedback/TweenInOut.h"
-#include "game/flight/CameraFollowTest.h"
+#include "game/flight/CameraFollow.h"
 #include "game/screens/LootPanel.h"
 
 #include <algorithm>
@@ -319,7 +319,7 @@ void IngameUIManager::VelocityUpdate(const std::string&) {
         prompt->stop(false);
     if (speed > 10)
         if (Camera* cam = Camera::main())
-            if (auto* follow = cam->getComponent<CameraFollowTest>()) follow->SpeedShake(speed);
+            if (auto* follow = cam->getComponent<CameraFollow>()) follow->SpeedShake(speed);
     setShort(CurrentVelocityText.get(), speed * 60 * 60, "M/H");
 
     const float tank = currentTankLoad ? currentTankLoad->value() : 0.0f;

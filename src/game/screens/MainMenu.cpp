@@ -13,7 +13,7 @@
 #include "game/core/StaticUtils.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/PlaySoundEvent.h"
-#include "game/flight/PlayerControlsTest.h"
+#include "game/flight/FlightControls.h"
 #include "game/screens/Analytics.h"
 #include "game/screens/AttributesViewerCallButton.h"
 #include "game/screens/ProViewerCallButton.h"
@@ -117,8 +117,7 @@ void MenuScenery::keepStill() {
     GameObject* rocket = findPlayerObject();
     if (!rocket || m_stilled == rocket) return;
     m_stilled = rocket;
-    if (PlayerControlsTest* controls = rocket->getComponent<PlayerControlsTest>();
-        controls && controls->enabled())
+    if (FlightControls* controls = rocket->getComponent<FlightControls>(); controls && controls->enabled())
         controls->setEnabled(false);
 }
 

@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
-#include "game/flight/PlayerControlsTest.h"
+#include "game/flight/FlightControls.h"
 #include "game/screens/IngameUIManager.h"
 #include "game/screens/PausePanel.h"
 #include "game/screens/SettingsPanel.h"
@@ -90,9 +90,9 @@ void PauseMenu::pause() {
     Engine& e = Engine::get();
     e.setPaused(true);
     // The press being held would otherwise boost on its release after the pause.
-    std::vector<PlayerControlsTest*> controls;
+    std::vector<FlightControls*> controls;
     e.findObjectsOfType(controls);
-    for (PlayerControlsTest* c : controls)
+    for (FlightControls* c : controls)
         c->cancelAim();
     if (!m_panel) m_panel = open(pausePanel.get());
     if (PausePanel* p = m_panel.get(); p && runOver()) p->offerMenu(false);

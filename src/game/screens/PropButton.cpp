@@ -47,7 +47,7 @@ void PropButton::renderButton(const std::string&) {
     const PlayerMaster* p = player.get();
     const bool selected = p && p->getSelectedPropOfType(mine->kind()) == mine;
     MaterialContainer* mc = mats.get();
-    image->material = selected && mc ? dynamic_cast<Material*>(mc->getNaterialByName("Glitter")) : nullptr;
+    image->material = selected && mc ? dynamic_cast<Material*>(mc->getMaterialByName("Glitter")) : nullptr;
 }
 
 void PropButton::defaultButtonClick() {

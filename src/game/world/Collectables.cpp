@@ -14,7 +14,7 @@ namespace booster {
 
 BOOSTER_DEFINE_KIND(CollectableBase)
 BOOSTER_DEFINE_KIND(RawCrate)
-BOOSTER_DEFINE_KIND(Collectablebehaviour)
+BOOSTER_DEFINE_KIND_AS(CrateBehaviour, "Collectablebehaviour")
 
 void CollectableBase::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
@@ -30,14 +30,14 @@ GameObject* CollectableBase::createObject(Transform* parent, const Vec3& positio
         body->isKinematic = true;
         body->useGravity = false;
     }
-    auto* cb = g->addComponent<Collectablebehaviour>();
+    auto* cb = g->addComponent<CrateBehaviour>();
     cb->setCollectable(this);
     cb->subscribe(PickedUp::of(this, &CollectableBase::OnCollectBase));
     OnObjectCreation();
     return g;
 }
 
-void CollectableBase::OnCollectBase(Collectablebehaviour* c) {
+void CollectableBase::OnCollectBase(CrateBehaviour* c) {
     multiplier = 1;
     if (const Upgradableproperty* f = upgradableFactor.get())
         if (f->BaseValue != 0) multiplier = f->currentValue / f->BaseValue;
@@ -48,11 +48,11 @@ void CollectableBase::OnCollectBase(Collectablebehaviour* c) {
     OnCollect(c);
 }
 
-void RawCrate::OnCollect(Collectablebehaviour* c) {
+void RawCrate::OnCollect(CrateBehaviour* c) {
     if (c) c->deactivate();
 }
 
-void Collectablebehaviour::visitFields(FieldVisitor& v) {
+void CrateBehaviour::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "MR", MR);
     field(v, "collectable", collectable);
@@ -60,56 +60,56 @@ void Collectablebehaviour::visitFields(FieldVisitor& v) {
     field(v, "nowhere", nowhere);
 }
 
-MeshRenderer* Collectablebehaviour::getMeshRenderer() {
+MeshRenderer* CrateBehaviour::getMeshRenderer() {
     if (MeshRenderer* r = MR.get()) return r;
     MR = gameObject().getComponentInChildren<MeshRenderer>(true);
     return MR.get();
 }
 
-Collider* Collectablebehaviour::getCollider() {
+Collider* CrateBehaviour::getCollider() {
     if (Collider* c = m_collider.get()) return c;
     m_collider = gameObject().getComponentInChildren<Collider>(true);
     return m_collider.get();
 }
 
-void Collectablebehaviour::setShown(bool shown, bool touchable) {
+void CrateBehaviour::setShown(bool shown, bool touchable) {
     if (MeshRenderer* r = getMeshRenderer()) r->setEnabled(shown);
     if (touchable)
         if (Collider* c = getCollider()) c->setEnabled(true);
 }
 
-void Collectablebehaviour::setManager(PoolManager* manager, const std::string& PoolName) {
+void CrateBehaviour::setManager(PoolManager* manager, const std::string& PoolName) {
     poolManager = manager;
     poolName = PoolName;
 }
 
-void Collectablebehaviour::deactivate() {
+void CrateBehaviour::deactivate() {
     m_handedOut = false;
     setShown(false, false);
 }
 
-void Collectablebehaviour::clear() {
+void CrateBehaviour::clear() {
     m_handedOut = false;
     transform().setPosition(nowhere);
     setShown(true, true);
 }
 
-void Collectablebehaviour::activate() {
+void CrateBehaviour::activate() {
     m_handedOut = true;
     setShown(true, true);
 }
 
-PoolObject* Collectablebehaviour::createClone() {
+PoolObject* CrateBehaviour::createClone() {
     CollectableBase* kind = collectable.get();
     if (!kind) return nullptr;
-    return kind->createObject(nullptr, Vec3(0, 0, 0))->getComponent<Collectablebehaviour>();
+    return kind->createObject(nullptr, Vec3(0, 0, 0))->getComponent<CrateBehaviour>();
 }
 
-void Collectablebehaviour::start() {
+void CrateBehaviour::start() {
     MR = gameObject().getComponentInChildren<MeshRenderer>(true);
 }
 
-void Collectablebehaviour::onTriggerEnter(Collider&) {
+void CrateBehaviour::onTriggerEnter(Collider&) {
     // Parked crates are touchable but wait at the parking spot with the parked blocks; only a crate
     // that hangs over a row can be picked up, and returned to its pool.
     if (!m_handedOut && poolManager) return;
@@ -117,11 +117,11 @@ void Collectablebehaviour::onTriggerEnter(Collider&) {
     // Off after the first entry: a second collider in the same step finds it off.
     if (own && !own->enabled()) return;
     if (own) own->setEnabled(false);
-    AlarmList<Collectablebehaviour*>::call(OnCollect.snapshot(), this);
+    AlarmList<CrateBehaviour*>::call(OnCollect.snapshot(), this);
     if (PoolManager* pm = poolManager.get()) pm->returnObject(poolName, this);
 }
 
-void Collectablebehaviour::onDestroy() {
+void CrateBehaviour::onDestroy() {
     OnCollect = {};
     if (PoolManager* pm = poolManager.get()) pm->retireObject(poolName, this);
 }

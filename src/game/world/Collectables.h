@@ -11,7 +11,7 @@
 
 namespace booster {
 
-class Collectablebehaviour;
+class CrateBehaviour;
 class Collider;
 class EventBase;
 class MeshRenderer;
@@ -27,16 +27,16 @@ class CollectableBase : public Asset {
     std::vector<Ref<EventBase>> onCollectEvents;
 
     // The kind's own reaction to a pick-up.
-    virtual void OnCollect(Collectablebehaviour* collectable) = 0;
+    virtual void OnCollect(CrateBehaviour* collectable) = 0;
     // The kind's own step after a crate was built.
     virtual void OnObjectCreation() = 0;
 
     // An instance of prefab at the world position (its body, if any, kinematic without gravity),
-    // with a Collectablebehaviour of this kind whose pick-ups reach OnCollectBase.
+    // with a CrateBehaviour of this kind whose pick-ups reach OnCollectBase.
     GameObject* createObject(Transform* parent, const Vec3& position);
     // Runs the events with the multiplier currentValue / BaseValue of upgradableFactor (1 without
     // one), then OnCollect.
-    void OnCollectBase(Collectablebehaviour* collectable);
+    void OnCollectBase(CrateBehaviour* collectable);
     float currentMultiplier() const { return multiplier; }
 
     void visitFields(FieldVisitor& v) override;
@@ -49,16 +49,16 @@ class CollectableBase : public Asset {
 class RawCrate : public CollectableBase {
     BOOSTER_KIND(RawCrate, CollectableBase)
 
-    void OnCollect(Collectablebehaviour* collectable) override;
+    void OnCollect(CrateBehaviour* collectable) override;
     void OnObjectCreation() override {}
 };
 
-using PickedUp = Alarm<Collectablebehaviour*>;
+using PickedUp = Alarm<CrateBehaviour*>;
 
 // The pooled face of a crate. A collider entering its trigger picks it up once: the collider goes
 // off, the subscribers run, and the crate returns itself to its pool, hidden, where it was.
-class Collectablebehaviour : public Component, public PoolObject {
-    BOOSTER_KIND(Collectablebehaviour, Component)
+class CrateBehaviour : public Component, public PoolObject {
+    BOOSTER_KIND(CrateBehaviour, Component)
 
     Ref<MeshRenderer> MR;
     Ref<CollectableBase> collectable;
@@ -96,7 +96,7 @@ class Collectablebehaviour : public Component, public PoolObject {
     void setShown(bool shown, bool touchable);
     Ref<Collider> m_collider;
     bool m_handedOut = false; // pulled and not yet returned
-    AlarmList<Collectablebehaviour*> OnCollect;
+    AlarmList<CrateBehaviour*> OnCollect;
 };
 
 } // namespace booster

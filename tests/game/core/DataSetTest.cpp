@@ -48,7 +48,7 @@ TEST(CoreDataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
         auto* materials = e.assets().find<MaterialContainer>("MaterialHolder");
         ASSERT_NE(materials, nullptr);
         for (const char* m : {"ButtonFireStrong", "ButtonFireLow", "Glitter"})
-            EXPECT_NE(materials->getNaterialByName(m), nullptr) << m;
+            EXPECT_NE(materials->getMaterialByName(m), nullptr) << m;
         e.shutdown();
         report = ReportSections::of(e).collect().at("player");
     }

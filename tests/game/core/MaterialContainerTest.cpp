@@ -28,9 +28,9 @@ TEST_F(MaterialContainerTest, LookupBuildsAnEmptyTableFirst) {
     add(strong, "ButtonFireStrong");
     add(low, "ButtonFireLow");
     EXPECT_EQ(c->tableSize(), 0u) << "not enabled yet";
-    EXPECT_EQ(c->getNaterialByName("ButtonFireLow"), low);
+    EXPECT_EQ(c->getMaterialByName("ButtonFireLow"), low);
     EXPECT_EQ(c->tableSize(), 2u);
-    EXPECT_EQ(c->getNaterialByName("Glitter"), nullptr);
+    EXPECT_EQ(c->getMaterialByName("Glitter"), nullptr);
     EXPECT_EQ(c->tableSize(), 2u) << "a miss changes nothing";
 }
 
@@ -43,9 +43,9 @@ TEST_F(MaterialContainerTest, ADuplicateNameStopsTheBuildAtThatEntry) {
     e.assets().enable(*c);
     EXPECT_EQ(log.count(LogLevel::Error), 1);
     EXPECT_TRUE(log.contains("namedMaterials[2]"));
-    EXPECT_EQ(c->getNaterialByName("ButtonFireStrong"), strong);
-    EXPECT_EQ(c->getNaterialByName("ButtonFireLow"), low);
-    EXPECT_EQ(c->getNaterialByName("Glitter"), nullptr) << "after the duplicate: left out";
+    EXPECT_EQ(c->getMaterialByName("ButtonFireStrong"), strong);
+    EXPECT_EQ(c->getMaterialByName("ButtonFireLow"), low);
+    EXPECT_EQ(c->getMaterialByName("Glitter"), nullptr) << "after the duplicate: left out";
 }
 
 } // namespace

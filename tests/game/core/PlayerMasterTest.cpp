@@ -26,8 +26,8 @@ TEST_F(PlayerRegistry, FindVariableSearchesBaseThenIdleThenRealtime) {
 }
 
 TEST_F(PlayerRegistry, NameLookupsAreExact) {
-    EXPECT_EQ(player->getAttributByNames("BoosterPower"), power);
-    EXPECT_EQ(player->getAttributByNames("BoosterPower "), nullptr);
+    EXPECT_EQ(player->getAttributeByName("BoosterPower"), power);
+    EXPECT_EQ(player->getAttributeByName("BoosterPower "), nullptr);
     EXPECT_EQ(player->getPropByName("ParkSnow"), parkSnow);
     EXPECT_EQ(player->getPropByName("Parksnow"), nullptr);
 }

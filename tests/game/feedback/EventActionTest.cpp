@@ -142,7 +142,7 @@ TEST(VibrationEventAction, PlaysItsPatternOnceNeverRepeating) {
     test::RecordingVibrator vib;
     e.setService<Vibrator>(&vib);
     auto* ev = e.assets().create<VibrationEvent>("VibrationEvent");
-    ev->patern = Vibration::impact1;
+    ev->pattern = Vibration::impact1;
     ev->executeAction(Vec3(0), nullptr, 0.3f);
     ASSERT_EQ(vib.calls.size(), 1u);
     EXPECT_EQ(vib.calls[0].pattern, (std::vector<std::int64_t>{0, 50, 0, 100, 0, 50}));

@@ -61,7 +61,7 @@ TEST(FeedbackData, AuthoredAssetsLoadWithTheirFields) {
 
     auto* vib = e.assets().find<VibrationEvent>("VibrationEvent");
     ASSERT_NE(vib, nullptr);
-    EXPECT_EQ(vib->patern, Vibration::impact2);
+    EXPECT_EQ(vib->pattern, Vibration::impact2);
     EXPECT_EQ(log.count(LogLevel::Error), 0);
 }
 

@@ -31,12 +31,12 @@ TEST_F(VibrationTest, EveryPatternReachesThePlatformAsAuthored) {
         {Vibration::Wave2, {0, 100, 10, 50}},
         {Vibration::Wave3, {0, 150, 10, 75}},
     };
-    for (const auto& [patern, expected] : table) {
+    for (const auto& [pattern, expected] : table) {
         vib.calls.clear();
-        Vibration::Vibrate(patern, -1);
-        ASSERT_EQ(vib.calls.size(), 1u) << patern;
-        EXPECT_EQ(vib.calls[0].pattern, expected) << patern;
-        EXPECT_EQ(vib.calls[0].repeat, -1) << patern;
+        Vibration::Vibrate(pattern, -1);
+        ASSERT_EQ(vib.calls.size(), 1u) << pattern;
+        EXPECT_EQ(vib.calls[0].pattern, expected) << pattern;
+        EXPECT_EQ(vib.calls[0].repeat, -1) << pattern;
     }
 }
 

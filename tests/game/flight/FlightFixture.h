@@ -13,8 +13,8 @@
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/GameServices.h"
-#include "game/flight/PlayerControlsTest.h"
-#include "game/world/ZepBoosterLM.h"
+#include "game/flight/FlightControls.h"
+#include "game/world/ParkLevelManager.h"
 #include "platform/null/NullBackends.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ struct FlightFixture : ::testing::Test {
     BoosterSkin* boosterSkin = nullptr;
     ZepBooster* player = nullptr;
     ZepBoosterGM* gm = nullptr;
-    ZepBoosterLM* lm = nullptr;
+    ParkLevelManager* lm = nullptr;
     Master* master = nullptr;
 
     FlightFixture() {
@@ -104,7 +104,7 @@ struct FlightFixture : ::testing::Test {
         player->_Data_SelectedProps = {rocketSkin, boosterSkin};
         player->_Data_EarnedProps = {rocketSkin, boosterSkin};
 
-        lm = e.assets().create<ZepBoosterLM>("Level");
+        lm = e.assets().create<ParkLevelManager>("Level");
         lm->distanceTravelled = dynamic_cast<FloatAlarmingVariable*>(vars["CurrentDistance"]);
         lm->BackBlockZ = -100;
         gm = e.assets().create<ZepBoosterGM>("GM");
@@ -122,7 +122,7 @@ struct FlightFixture : ::testing::Test {
     void setVar(const char* n, float v) { vars.at(n)->setValue(v); }
     GameObject* rocket() { return player->getMainObject(); }
     Rigidbody* body() { return rocket()->getComponent<Rigidbody>(); }
-    PlayerControlsTest* controls() { return rocket()->getComponent<PlayerControlsTest>(); }
+    FlightControls* controls() { return rocket()->getComponent<FlightControls>(); }
 
     // Screen pixels for screen fractions from the lower-left.
     Vec2 at(float x, float y) const {

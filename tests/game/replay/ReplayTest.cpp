@@ -219,7 +219,7 @@ TEST(Replay, AReplayClaimingWhatThePlayerHasNotBoughtIsRefused) {
     e.enableAssets("StartMenuScene");
     ZepBooster* player = ReplayPlayer::findPlayer(e);
     ASSERT_NE(player, nullptr);
-    Upgradableproperty* power = player->getAttributByNames("BoosterPower");
+    Upgradableproperty* power = player->getAttributeByName("BoosterPower");
     ASSERT_NE(power, nullptr);
     power->upgrade(true); // bought up to level 2
 

@@ -14,7 +14,7 @@
 #include "game/core/SoundOptions.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/RecordingVibrator.h"
-#include "game/flight/PlayerControlsTest.h"
+#include "game/flight/FlightControls.h"
 #include "game/screens/IngameUIManager.h"
 #include "game/screens/PausePanel.h"
 #include "game/screens/SettingsPanel.h"
@@ -75,7 +75,7 @@ struct PauseFixture : ::testing::Test {
     SettingsPanel* settingsPanel() { return e.findObjectOfType<SettingsPanel>(); }
     ZepBooster& player() { return *e.assets().find<ZepBooster>("PlayerZepBooster"); }
     float var(const char* name) { return player().findVariable(name)->value(); }
-    PlayerControlsTest& controls() { return *e.findObjectOfType<PlayerControlsTest>(); }
+    FlightControls& controls() { return *e.findObjectOfType<FlightControls>(); }
     std::string problems() const {
         std::string s;
         for (const auto& l : log.lines())

@@ -7,7 +7,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/MaterialContainer.h"
-#include "game/flight/PlayerControlsTest.h"
+#include "game/flight/FlightControls.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/ProViewerCallButton.h"
 #include "game/screens/PropButton.h"
@@ -322,12 +322,12 @@ TEST_F(Menu, TheMenusRocketIsSceneryAfterEveryClone) {
     e.createGameObject("Scenery")->addComponent<MenuScenery>();
     player->loadPlayer();
     frame();
-    auto* controls = player->getMainObject()->getComponent<PlayerControlsTest>();
+    auto* controls = player->getMainObject()->getComponent<FlightControls>();
     ASSERT_TRUE(controls);
     EXPECT_FALSE(controls->enabled());
     player->reloadPlayer(); // a skin choice clones the rocket anew
     frame();
-    controls = player->getMainObject()->getComponent<PlayerControlsTest>();
+    controls = player->getMainObject()->getComponent<FlightControls>();
     ASSERT_TRUE(controls);
     EXPECT_FALSE(controls->enabled());
 }

@@ -24,13 +24,13 @@ struct CrateFixture : ::testing::Test {
         park.lm->DeptBlockCount = 0;
         park.load();
     }
-    Collectablebehaviour* handOut(const Vec3& at) {
-        auto* c = dynamic_cast<Collectablebehaviour*>(park.pm->pull("CollectablesPool"));
+    CrateBehaviour* handOut(const Vec3& at) {
+        auto* c = dynamic_cast<CrateBehaviour*>(park.pm->pull("CollectablesPool"));
         c->transform().setPosition(at);
         return c;
     }
-    static bool shown(Collectablebehaviour* c) { return c->getMeshRenderer()->enabled(); }
-    static bool touchable(Collectablebehaviour* c) { return c->getCollider()->enabled(); }
+    static bool shown(CrateBehaviour* c) { return c->getMeshRenderer()->enabled(); }
+    static bool touchable(CrateBehaviour* c) { return c->getCollider()->enabled(); }
 };
 
 TEST_F(CrateFixture, PickUpRunsEveryEventWithTheUpgradeMultiplier) {
@@ -45,7 +45,7 @@ TEST_F(CrateFixture, PickUpRunsEveryEventWithTheUpgradeMultiplier) {
         park.crate->upgradableFactor = c.withFactor ? factor : nullptr;
         addMoney->actions.clear();
         floatText->actions.clear();
-        Collectablebehaviour* crate = handOut(Vec3(0, 25, 40));
+        CrateBehaviour* crate = handOut(Vec3(0, 25, 40));
         crate->onTriggerEnter(*toucherCollider);
         ASSERT_EQ(addMoney->actions.size(), 1u);
         ASSERT_EQ(floatText->actions.size(), 1u);
@@ -57,7 +57,7 @@ TEST_F(CrateFixture, PickUpRunsEveryEventWithTheUpgradeMultiplier) {
 }
 
 TEST_F(CrateFixture, TwoEntriesInOneStepCollectOnce) {
-    Collectablebehaviour* crate = handOut(Vec3(0, 30, 10));
+    CrateBehaviour* crate = handOut(Vec3(0, 30, 10));
     GameObject* other = e.createGameObject("Booster part");
     Collider* second = other->addComponent<BoxCollider>();
     crate->onTriggerEnter(*toucherCollider);
@@ -68,7 +68,7 @@ TEST_F(CrateFixture, TwoEntriesInOneStepCollectOnce) {
 }
 
 TEST_F(CrateFixture, ReturnedCrateIsHiddenAndUntouchableUntilHandedOut) {
-    Collectablebehaviour* crate = handOut(Vec3(0, 30, 10));
+    CrateBehaviour* crate = handOut(Vec3(0, 30, 10));
     EXPECT_TRUE(shown(crate));
     EXPECT_TRUE(touchable(crate));
     crate->onTriggerEnter(*toucherCollider);
@@ -83,7 +83,7 @@ TEST_F(CrateFixture, ReturnedCrateIsHiddenAndUntouchableUntilHandedOut) {
 }
 
 TEST_F(CrateFixture, ClearParksTheCrateVisibleAndTouchable) {
-    Collectablebehaviour* crate = handOut(Vec3(0, 30, 10));
+    CrateBehaviour* crate = handOut(Vec3(0, 30, 10));
     crate->onTriggerEnter(*toucherCollider);
     crate->clear();
     EXPECT_EQ(crate->transform().position(), Vec3(0, 0, -1000));
@@ -94,8 +94,7 @@ TEST_F(CrateFixture, ClearParksTheCrateVisibleAndTouchable) {
 TEST_F(CrateFixture, RecyclingBehindLeavesACollectedCrateAlone) {
     park.lm->DeptBlockCount = 10;
     park.load();
-    auto* first =
-        dynamic_cast<Collectablebehaviour*>(park.pm->getLivePool("CollectablesPool")->front().get());
+    auto* first = dynamic_cast<CrateBehaviour*>(park.pm->getLivePool("CollectablesPool")->front().get());
     first->onTriggerEnter(*toucherCollider);
     // Fly past its row: the recycling must not return the collected crate a second time, which
     // would put it twice into the free list.
@@ -110,7 +109,7 @@ TEST_F(CrateFixture, RecyclingBehindLeavesACollectedCrateAlone) {
 }
 
 TEST_F(CrateFixture, ParkedCrateTouchedAtTheParkingSpotIsNoPickUp) {
-    auto* parked = dynamic_cast<Collectablebehaviour*>(park.pm->getPool("CollectablesPool")->front().get());
+    auto* parked = dynamic_cast<CrateBehaviour*>(park.pm->getPool("CollectablesPool")->front().get());
     const std::size_t freeBefore = park.pm->getPool("CollectablesPool")->size();
     parked->onTriggerEnter(*toucherCollider);
     EXPECT_TRUE(addMoney->actions.empty());
@@ -155,9 +154,9 @@ TEST_F(CrateFixture, BodyOfTheTemplateBecomesKinematicAndNoBodyIsAdded) {
 }
 
 TEST_F(CrateFixture, DestroyedCrateDropsSubscribersAndRetires) {
-    Collectablebehaviour* crate = handOut(Vec3(0, 30, 10));
+    CrateBehaviour* crate = handOut(Vec3(0, 30, 10));
     int calls = 0;
-    crate->subscribe(PickedUp(&calls, [&calls](Collectablebehaviour*) { ++calls; }));
+    crate->subscribe(PickedUp(&calls, [&calls](CrateBehaviour*) { ++calls; }));
     e.destroy(&crate->gameObject());
     e.frame(1.0 / 60);
     EXPECT_TRUE(park.pm->getLivePool("CollectablesPool")->empty());

@@ -6,7 +6,7 @@
 #include "game/feedback/GameServices.h"
 #include "game/feedback/PoolManager.h"
 #include "game/world/BarrierBlockHolder.h"
-#include "game/world/ZepBoosterLM.h"
+#include "game/world/ParkLevelManager.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(ParkData, TheGameSceneBuildsTheParkFromTheSelectedTheme) {
         e.enableAssets(game);
         ASSERT_TRUE(e.loadSceneNow(game));
         e.frame(1.0 / 60);
-        auto* lm = e.assets().find<ZepBoosterLM>("LevelManagerZepBooster");
+        auto* lm = e.assets().find<ParkLevelManager>("LevelManagerZepBooster");
         ASSERT_NE(lm, nullptr);
         EXPECT_EQ(lm->runStats().rowsBuilt, lm->DeptBlockCount);
         run = ReportSections::of(e).collect().at("run");

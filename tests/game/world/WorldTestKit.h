@@ -12,8 +12,8 @@
 #include "game/world/BarrierBlockHolder.h"
 #include "game/world/CloudBase.h"
 #include "game/world/Collectables.h"
+#include "game/world/ParkLevelManager.h"
 #include "game/world/WorldCamera.h"
-#include "game/world/ZepBoosterLM.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,7 +69,7 @@ class WorldRecordingCamera : public Component, public WorldCamera {
 struct Park {
     Engine& e;
     PoolManager* pm;
-    ZepBoosterLM* lm;
+    ParkLevelManager* lm;
     WorldTestBooster* player;
     ParkTheme* theme;
     FloatAlarmingVariable* distance;
@@ -131,7 +131,7 @@ struct Park {
         rocket = e.createGameObject("Rocket");
         player->rocket = rocket;
 
-        lm = a.create<ZepBoosterLM>("LevelManagerZepBooster");
+        lm = a.create<ParkLevelManager>("LevelManagerZepBooster");
         lm->player = player;
         lm->poolManager = pm;
         lm->distanceTravelled = distance;

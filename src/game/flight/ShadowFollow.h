@@ -5,8 +5,8 @@
 namespace booster {
 
 // Keeps its object (the booster's shadow) 15.5 units straight below the booster, per physics step.
-class FakaShadowFollow : public Component {
-    BOOSTER_KIND(FakaShadowFollow, Component)
+class ShadowFollow : public Component {
+    BOOSTER_KIND(ShadowFollow, Component)
 
     static constexpr float kDepth = 15.5f;
 

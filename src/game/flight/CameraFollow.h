@@ -14,8 +14,8 @@ namespace booster {
 //
 // The follow runs per physics step, the two shakes per rendered frame; both shakes advance the one
 // ShakeElapsedTime.
-class CameraFollowTest : public Component, public WorldCamera {
-    BOOSTER_KIND(CameraFollowTest, Component)
+class CameraFollow : public Component, public WorldCamera {
+    BOOSTER_KIND(CameraFollow, Component)
 
     float maxSmoothing = 0.025f; // share of the height difference covered per physics step
     float MaxHeight = 100;

@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventBase.h"
 #include "game/feedback/ParticlesManager.h"
-#include "game/flight/CameraFollowTest.h"
+#include "game/flight/CameraFollow.h"
 
 #include <cmath>
 #include <vector>
@@ -88,7 +88,7 @@ TEST_F(Controls, DroppedFirstBoostStillSwitchesGravityOnSoTheNextIsOrdinary) {
 TEST_F(Controls, ASpentBoostShakesTheMainCamera) {
     GameObject* camObject = e.createGameObject("Main Camera");
     camObject->setTag("MainCamera");
-    auto* cam = camObject->addComponent<CameraFollowTest>();
+    auto* cam = camObject->addComponent<CameraFollow>();
     waitGame(0.3);
     controls()->fire();
     e.frame(kFrame);
@@ -298,7 +298,7 @@ TEST_F(Controls, PullBackOnlyAboveAThousandAndDistanceStaysContinuous) {
     GameObject* camObject = e.createGameObject("Main Camera");
     camObject->setTag("MainCamera");
     camObject->transform().setPosition(Vec3(0, 30, 990));
-    auto* cam = camObject->addComponent<CameraFollowTest>();
+    auto* cam = camObject->addComponent<CameraFollow>();
     e.frame(kFrame);
     body()->useGravity = false;
     rocket()->transform().setPosition(Vec3(0, 20, 1000));

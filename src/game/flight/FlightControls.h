@@ -20,15 +20,15 @@ class ParticleSystem;
 class Rigidbody;
 class Upgradableproperty;
 class ZepBooster;
-class ZepBoosterLM;
+class ParkLevelManager;
 
 // The player's control over a run, on the booster's main object: a press outside the UI with at
 // least one unit of tank aims (the game clock slows toward 0.2) and its release boosts along minus
 // the booster's forward axis; in demo mode the booster flies by itself. After every frame's updates
 // the flight loop keeps the booster inside its speed, ground and back limits, publishes distance,
 // speed and altitude, and asks for a pull-back beyond z = 1000.
-class PlayerControlsTest : public Component {
-    BOOSTER_KIND(PlayerControlsTest, Component)
+class FlightControls : public Component {
+    BOOSTER_KIND(FlightControls, Component)
 
     static constexpr float kSlowTimeScale = 0.2f;
     static constexpr float kBaseFixedStep = 0.02f;
@@ -41,17 +41,17 @@ class PlayerControlsTest : public Component {
     float bulletSmooth = 0; // game time the slow-motion ramp starts from
     Ref<ZepBooster> player;
     Ref<Rigidbody> rigidbody;
-    Ref<Upgradableproperty> boostPower;        // "BoosterPower"
-    Ref<Upgradableproperty> boosterLauncForce; // "BoosterLaunchPad"
-    Ref<FloatVariable> currentDistance;        // "CurrentDistance"
-    Ref<FloatVariable> currentVelocity;        // "CurrentVelocity"
-    Ref<FloatVariable> currentPower;           // "CurrentBoostPower": the impulse of one boost
-    Ref<FloatVariable> MaxVelocity;            // "Idle_MaxVelocity": the speed record
-    Ref<FloatVariable> MaxSpeedCap;            // "ID_MaxSpeed": friction brakes above it
-    Ref<LineRenderer> lr;                      // the aim line
-    Ref<GameObject> forcePoint1, forcePoint2;  // authored; a boost pushes at the higher one
-    float strength = 0;                        // the latest boost's impulse
-    Ref<ParticleSystem> burst;                 // the booster skin's flame, taken anew at every fire
+    Ref<Upgradableproperty> boostPower;       // "BoosterPower"
+    Ref<Upgradableproperty> launchPadForce;   // "BoosterLaunchPad"
+    Ref<FloatVariable> currentDistance;       // "CurrentDistance"
+    Ref<FloatVariable> currentVelocity;       // "CurrentVelocity"
+    Ref<FloatVariable> currentPower;          // "CurrentBoostPower": the impulse of one boost
+    Ref<FloatVariable> MaxVelocity;           // "Idle_MaxVelocity": the speed record
+    Ref<FloatVariable> MaxSpeedCap;           // "ID_MaxSpeed": friction brakes above it
+    Ref<LineRenderer> lr;                     // the aim line
+    Ref<GameObject> forcePoint1, forcePoint2; // authored; a boost pushes at the higher one
+    float strength = 0;                       // the latest boost's impulse
+    Ref<ParticleSystem> burst;                // the booster skin's flame, taken anew at every fire
     Vec2 _Vector2_temp{0, 0};
     PointerEventData eventDataCurrentPosition;
     std::vector<RaycastResult> RaycastResultList;
@@ -69,7 +69,7 @@ class PlayerControlsTest : public Component {
     void cancelAim();
     bool demofire();
     static Vec3 capVelocity(Vec3 v, float min, float max);
-    static Vec3 revertverticleVelocity(Vec3 v);
+    static Vec3 reverseVerticalVelocity(Vec3 v);
     static Vec3 revertForward(Vec3 v);
     bool IsPointerOverUIObject();
     Routine flickerLine();
@@ -103,7 +103,7 @@ class PlayerControlsTest : public Component {
     nlohmann::json medianImpactRatio() const;
     nlohmann::json hiddenFrames() const; // from the main camera's sight fade, none without one
     void handlePress();
-    void flightLoop(ZepBoosterLM& lm);
+    void flightLoop(ParkLevelManager& lm);
     void friction(const Vec3& velocity, float speed, float cap);
     FlightStats m_stats;
     float m_pendingImpactSpeed = 0; // speed before a hit whose outcome the next flight loop reads

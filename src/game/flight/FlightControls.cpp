@@ -1,4 +1,4 @@
-#include "game/flight/PlayerControlsTest.h"
+#include "game/flight/FlightControls.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -21,15 +21,15 @@
 #include "game/flight/LensBump.h"
 #include "game/flight/SightFade.h"
 #include "game/world/BlockPoolController.h"
-#include "game/world/ZepBoosterLM.h"
+#include "game/world/ParkLevelManager.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace booster {
 
-BOOSTER_DEFINE_KIND(PlayerControlsTest)
-BOOSTER_ROUTINE(PlayerControlsTest, flickerLine)
+BOOSTER_DEFINE_KIND_AS(FlightControls, "PlayerControlsTest")
+BOOSTER_ROUTINE(FlightControls, flickerLine)
 
 namespace {
 
@@ -43,7 +43,7 @@ Vec3 normalizedOrZero(const Vec3& v) {
 
 } // namespace
 
-void PlayerControlsTest::visitFields(FieldVisitor& v) {
+void FlightControls::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "lastfire", lastfire);
     field(v, "hold", hold);
@@ -53,7 +53,7 @@ void PlayerControlsTest::visitFields(FieldVisitor& v) {
     field(v, "strength", strength);
 }
 
-void PlayerControlsTest::awake() {
+void FlightControls::awake() {
     eventDataCurrentPosition = PointerEventData(EventSystem::current());
     RaycastResultList.clear();
     RaycastResultList.reserve(32);      // the UI test reuses it without growing in flight
@@ -63,7 +63,7 @@ void PlayerControlsTest::awake() {
     if (!getComponent<AudioSource>()) gameObject().reserveComponents(AudioSource::staticKind(), 1);
 }
 
-void PlayerControlsTest::start() {
+void FlightControls::start() {
     Master* master = findMaster();
     GM = master ? master->gameMaster.get() : nullptr;
     player = GM ? dynamic_cast<ZepBooster*>(GM->player.get()) : nullptr;
@@ -74,8 +74,8 @@ void PlayerControlsTest::start() {
         currentPower = p->findVariable("CurrentBoostPower");
         MaxVelocity = p->findVariable("Idle_MaxVelocity");
         MaxSpeedCap = p->findVariable("ID_MaxSpeed");
-        boostPower = p->getAttributByNames("BoosterPower");
-        boosterLauncForce = p->getAttributByNames("BoosterLaunchPad");
+        boostPower = p->getAttributeByName("BoosterPower");
+        launchPadForce = p->getAttributeByName("BoosterLaunchPad");
     }
     lr = gameObject().getComponentInChildren<LineRenderer>(true);
     // The aim line's flicker copies its colours into these: their room is made now.
@@ -91,7 +91,7 @@ void PlayerControlsTest::start() {
     m_reportHandle = ReportSections::of(Engine::get()).add("flight", [this] { return report(); });
 }
 
-nlohmann::json PlayerControlsTest::report() const {
+nlohmann::json FlightControls::report() const {
     const ZepBooster* p = player.get();
     auto val = [](const FloatVariable* v) -> nlohmann::json {
         if (v) return v->value();
@@ -117,7 +117,7 @@ nlohmann::json PlayerControlsTest::report() const {
         {"demo", demo()}};
 }
 
-nlohmann::json PlayerControlsTest::medianImpactRatio() const {
+nlohmann::json FlightControls::medianImpactRatio() const {
     if (m_stats.impactRatios.empty()) return nullptr;
     std::vector<float> r = m_stats.impactRatios;
     const std::size_t mid = r.size() / 2;
@@ -127,13 +127,13 @@ nlohmann::json PlayerControlsTest::medianImpactRatio() const {
     return 0.5f * (upper + *std::max_element(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(mid)));
 }
 
-nlohmann::json PlayerControlsTest::hiddenFrames() const {
+nlohmann::json FlightControls::hiddenFrames() const {
     if (m_hiddenFramesKept >= 0) return m_hiddenFramesKept;
     if (const SightFade* s = Engine::get().findObjectOfType<SightFade>()) return s->hiddenFrames();
     return nullptr;
 }
 
-void PlayerControlsTest::onCollisionEnter(const Collision& collision) {
+void FlightControls::onCollisionEnter(const Collision& collision) {
     // Only hits on blocks count, and only real hits: a resting contact that starts again is no impact.
     const float speed = glm::length(collision.relativeVelocity);
     if (speed < kImpactSpeed || !collision.collider) return;
@@ -141,7 +141,7 @@ void PlayerControlsTest::onCollisionEnter(const Collision& collision) {
     if (m_pendingImpactSpeed <= 0) m_pendingImpactSpeed = speed;
 }
 
-void PlayerControlsTest::onDestroy() {
+void FlightControls::onDestroy() {
     if (!m_reportHandle) return;
     // The report is written after the scene is gone: keep the last state.
     if (const SightFade* s = Engine::get().findObjectOfType<SightFade>())
@@ -151,12 +151,12 @@ void PlayerControlsTest::onDestroy() {
     m_reportHandle = 0;
 }
 
-bool PlayerControlsTest::demo() const {
+bool FlightControls::demo() const {
     const GameManagerMaster* gm = GM.get();
     return gm && gm->modeDemo;
 }
 
-void PlayerControlsTest::update() {
+void FlightControls::update() {
     if (!GM || !player || !rigidbody) return;
     if (demo()) {
         if (!rigidbody->useGravity || demofire()) fire();
@@ -165,14 +165,14 @@ void PlayerControlsTest::update() {
     handlePress();
 }
 
-void PlayerControlsTest::cancelAim() {
+void FlightControls::cancelAim() {
     hold = false;
     bulletSmooth = Time::time();
     Time::setTimeScale(1);
     Time::setFixedDeltaTime(kBaseFixedStep);
 }
 
-void PlayerControlsTest::handlePress() {
+void FlightControls::handlePress() {
     const Input& input = Engine::get().input();
     const float now = Time::time();
     const FloatAlarmingVariable* tank = player->CurrentTankLoad.get();
@@ -204,20 +204,20 @@ void PlayerControlsTest::handlePress() {
     Time::setFixedDeltaTime(Time::timeScale() * kBaseFixedStep);
 }
 
-bool PlayerControlsTest::demofire() {
+bool FlightControls::demofire() {
     const Vec3 forward = transform().forward();
     return transform().position().y < 30 && forward.z <= 0 && forward.y <= 0 &&
            normalizedOrZero(rigidbody->velocity()).y <= 0;
 }
 
-void PlayerControlsTest::fire() {
+void FlightControls::fire() {
     Rigidbody* rb = rigidbody.get();
     ZepBooster* p = player.get();
     if (!rb || !p) return;
     const float now = Time::time();
 
     strength = currentPower ? currentPower->value() : 0.0f;
-    if (!rb->useGravity && boosterLauncForce) strength *= boosterLauncForce->currentValue; // the launch
+    if (!rb->useGravity && launchPadForce) strength *= launchPadForce->currentValue; // the launch
     GameObject* boosterObject = p->getBooster();
     burst = boosterObject ? boosterObject->getComponentInChildren<ParticleSystem>() : nullptr;
     rb->useGravity = true; // for the rest of the run, whether or not this boost goes ahead
@@ -257,21 +257,21 @@ void PlayerControlsTest::fire() {
     if (LensBump* lens = Engine::get().findObjectOfType<LensBump>()) lens->fire(transform().position());
 }
 
-Vec3 PlayerControlsTest::capVelocity(Vec3 v, float min, float max) {
+Vec3 FlightControls::capVelocity(Vec3 v, float min, float max) {
     if (v.z < min) v.z = min;
     if (v.z > max) v.z = max;
     return v;
 }
 
-Vec3 PlayerControlsTest::revertverticleVelocity(Vec3 v) {
+Vec3 FlightControls::reverseVerticalVelocity(Vec3 v) {
     return Vec3(v.x, std::fabs(v.y) * 0.5f, v.z);
 }
 
-Vec3 PlayerControlsTest::revertForward(Vec3 v) {
+Vec3 FlightControls::revertForward(Vec3 v) {
     return Vec3(v.x, v.y, std::fabs(v.z) * 0.5f);
 }
 
-bool PlayerControlsTest::IsPointerOverUIObject() {
+bool FlightControls::IsPointerOverUIObject() {
     const Input& input = Engine::get().input();
     _Vector2_temp = input.touchCount() > 0 ? input.touch(0).position : input.pointerPosition();
     EventSystem* es = eventDataCurrentPosition.eventSystem;
@@ -283,7 +283,7 @@ bool PlayerControlsTest::IsPointerOverUIObject() {
     return !RaycastResultList.empty();
 }
 
-Routine PlayerControlsTest::flickerLine() {
+Routine FlightControls::flickerLine() {
     LineRenderer* line = lr.get();
     // A flicker still running (pressed again before it saw the release) goes on for this press.
     if (!line || m_flickering) co_return;
@@ -305,13 +305,13 @@ Routine PlayerControlsTest::flickerLine() {
     if (LineRenderer* l = lr.get()) l->colorGradient = saved;
 }
 
-void PlayerControlsTest::lateUpdate() {
+void FlightControls::lateUpdate() {
     if (!GM || !player || !rigidbody) return;
     // The flight loop needs the streamed park's back wall and pull-back; without it there is none.
-    if (auto* lm = dynamic_cast<ZepBoosterLM*>(GM->levelManager.get())) flightLoop(*lm);
+    if (auto* lm = dynamic_cast<ParkLevelManager*>(GM->levelManager.get())) flightLoop(*lm);
 }
 
-void PlayerControlsTest::flightLoop(ZepBoosterLM& lm) {
+void FlightControls::flightLoop(ParkLevelManager& lm) {
     Rigidbody& rb = *rigidbody;
     if (m_pendingImpactSpeed > 0) {
         m_stats.impactRatios.push_back(glm::length(rb.velocity()) / m_pendingImpactSpeed);
@@ -322,8 +322,8 @@ void PlayerControlsTest::flightLoop(ZepBoosterLM& lm) {
     {
         const Vec3 pos = rb.position();
         if (pos.y < 0.5f) {
-            rb.setPosition(revertverticleVelocity(pos) + Vec3(0, 1, 0));
-            rb.setVelocity(revertverticleVelocity(rb.velocity()));
+            rb.setPosition(reverseVerticalVelocity(pos) + Vec3(0, 1, 0));
+            rb.setVelocity(reverseVerticalVelocity(rb.velocity()));
         }
     }
     if (rb.position().z <= lm.BackBlockZ) rb.setVelocity(revertForward(rb.velocity()));
@@ -354,7 +354,7 @@ void PlayerControlsTest::flightLoop(ZepBoosterLM& lm) {
     if (rb.position().z > kPullBackZ) lm.pullback();
 }
 
-void PlayerControlsTest::friction(const Vec3& velocity, float speed, float cap) {
+void FlightControls::friction(const Vec3& velocity, float speed, float cap) {
     const Vec3 direction = normalizedOrZero(velocity);
     rigidbody->addForce(direction * -8.0f, ForceMode::Acceleration);
     ++m_stats.frictionFrames;

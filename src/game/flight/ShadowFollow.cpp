@@ -1,4 +1,4 @@
-#include "game/flight/FakaShadowFollow.h"
+#include "game/flight/ShadowFollow.h"
 
 #include "engine/core/KindDefine.h"
 #include "game/core/GameManagerMaster.h"
@@ -7,14 +7,14 @@
 
 namespace booster {
 
-BOOSTER_DEFINE_KIND(FakaShadowFollow)
+BOOSTER_DEFINE_KIND_AS(ShadowFollow, "FakaShadowFollow")
 
-void FakaShadowFollow::visitFields(FieldVisitor& v) {
+void ShadowFollow::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "followObject", followObject);
 }
 
-GameObject* FakaShadowFollow::findPlayer() {
+GameObject* ShadowFollow::findPlayer() {
     if (GameObject* p = player.get()) return p;
     Master* m = findMaster();
     GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
@@ -23,7 +23,7 @@ GameObject* FakaShadowFollow::findPlayer() {
     return player.get();
 }
 
-void FakaShadowFollow::fixedUpdate() {
+void ShadowFollow::fixedUpdate() {
     GameObject* booster = findPlayer();
     if (!booster) return;
     followObject = booster;

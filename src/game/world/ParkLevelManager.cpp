@@ -1,4 +1,4 @@
-#include "game/world/ZepBoosterLM.h"
+#include "game/world/ParkLevelManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
@@ -20,7 +20,7 @@
 
 namespace booster {
 
-BOOSTER_DEFINE_KIND(ZepBoosterLM)
+BOOSTER_DEFINE_KIND_AS(ParkLevelManager, "ZepBoosterLM")
 
 namespace {
 constexpr std::string_view kSideBlocks = "SideBlocks";
@@ -40,7 +40,7 @@ void setPos(PoolObject* po, const Vec3& p) {
 }
 } // namespace
 
-void ZepBoosterLM::visitFields(FieldVisitor& v) {
+void ParkLevelManager::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "pullbackTotal", pullbackTotal);
     field(v, "ZStartPoint", ZStartPoint);
@@ -58,29 +58,29 @@ void ZepBoosterLM::visitFields(FieldVisitor& v) {
     field(v, "vector3Temp", vector3Temp);
 }
 
-PoolManager* ZepBoosterLM::pools() const {
+PoolManager* ParkLevelManager::pools() const {
     return poolManager.as<PoolManager>();
 }
 
-ZepBooster* ZepBoosterLM::boosterPlayer() const {
+ZepBooster* ParkLevelManager::boosterPlayer() const {
     return dynamic_cast<ZepBooster*>(player.get());
 }
 
-GameObject* ZepBoosterLM::boosterObject() const {
+GameObject* ParkLevelManager::boosterObject() const {
     PlayerMaster* p = player.get();
     return p ? p->getMainObject() : nullptr;
 }
 
-void ZepBoosterLM::onEnable() {
+void ParkLevelManager::onEnable() {
     vector3Temp = Vec3(0, 0, 0);
     if (FloatAlarmingVariable* d = distanceTravelled.get())
-        d->subscribe(this, &ZepBoosterLM::DistanceChanged);
+        d->subscribe(this, &ParkLevelManager::DistanceChanged);
     m_reportHandle = ReportSections::of(Engine::get()).add("run", [this] { return runReport(); });
 }
 
-void ZepBoosterLM::onDestroy() {
+void ParkLevelManager::onDestroy() {
     if (FloatAlarmingVariable* d = distanceTravelled.get())
-        d->unsubscribe(this, &ZepBoosterLM::DistanceChanged);
+        d->unsubscribe(this, &ParkLevelManager::DistanceChanged);
     // A report written after shut-down gets the final state, not a reference to this asset.
     if (m_reportHandle) {
         nlohmann::json last = runReport();
@@ -89,27 +89,27 @@ void ZepBoosterLM::onDestroy() {
     }
 }
 
-void ZepBoosterLM::clear() {
+void ParkLevelManager::clear() {
     BackBlockZ = 0;
     pullbackTotal = 0;
 }
 
-void ZepBoosterLM::loadLevel() {
+void ParkLevelManager::loadLevel() {
     PlayerMaster* p = player.get();
     parkTheme = p ? dynamic_cast<ParkTheme*>(p->getSelectedPropOfType(ParkTheme::staticKind())) : nullptr;
     if (!parkTheme) {
-        Log::error("ZepBoosterLM: no park theme selected, the level is not built");
+        Log::error("level manager: no park theme selected, the level is not built");
         return;
     }
     if (!pools()) {
-        Log::error("ZepBoosterLM: no pool manager, the level is not built");
+        Log::error("level manager: no pool manager, the level is not built");
         return;
     }
     if (!tuningUsable()) return;
     GeneratePlatformBlocks();
 }
 
-bool ZepBoosterLM::tuningUsable() const {
+bool ParkLevelManager::tuningUsable() const {
     // Authored numbers; values that would build without end or never advance are refused.
     constexpr int kMaxCount = 100000;
     const int counts[] = {SideBlockPoolSize, CenterBlockPoolSize, HorizontalBlockCount, DeptBlockCount,
@@ -118,11 +118,11 @@ bool ZepBoosterLM::tuningUsable() const {
     for (int c : counts)
         ok = ok && c >= 0 && c <= kMaxCount;
     if (!ok)
-        Log::error("ZepBoosterLM: unusable level tuning (BlockWidth must be above 0, counts 0 to 100000)");
+        Log::error("level manager: unusable level tuning (BlockWidth must be above 0, counts 0 to 100000)");
     return ok;
 }
 
-void ZepBoosterLM::GeneratePlatformBlocks() {
+void ParkLevelManager::GeneratePlatformBlocks() {
     createPools();
     if (FloatAlarmingVariable* d = distanceTravelled.get()) d->setValue(0);
     SetupStart();
@@ -130,7 +130,7 @@ void ZepBoosterLM::GeneratePlatformBlocks() {
     createOldRecordLine();
 }
 
-void ZepBoosterLM::createPools() {
+void ParkLevelManager::createPools() {
     PoolManager* pm = pools();
     ParkTheme* theme = parkTheme.get();
     if (!pm || !theme) return;
@@ -161,8 +161,7 @@ void ZepBoosterLM::createPools() {
             pm->AddPool(kCenterBlocks, ctl);
         }
         if (auto* c = dynamic_cast<CollectableBase*>(pick(theme->levelCollectables, i)))
-            pm->AddPool(kCollectables,
-                        c->createObject(nullptr, origin)->getComponent<Collectablebehaviour>());
+            pm->AddPool(kCollectables, c->createObject(nullptr, origin)->getComponent<CrateBehaviour>());
     }
     pm->shufflePool(kCenterBlocks);
     for (int i = 0; i < 2 * CenterBlockPoolSize; ++i)
@@ -175,7 +174,7 @@ void ZepBoosterLM::createPools() {
                         basic->CreateStaticObject(nullptr, origin)->getComponent<BlockPoolController>());
 }
 
-void ZepBoosterLM::SetupStart() {
+void ParkLevelManager::SetupStart() {
     for (int i = 0; i < DeptBlockCount; ++i) {
         const float z = ZStartPoint + BlockWidth * static_cast<float>(i);
         SetHorizontalBlockSet(z);
@@ -183,11 +182,11 @@ void ZepBoosterLM::SetupStart() {
     }
 }
 
-void ZepBoosterLM::noteZ(float z) {
+void ParkLevelManager::noteZ(float z) {
     m_stats.maxAbsZ = std::max(m_stats.maxAbsZ, std::fabs(z));
 }
 
-float ZepBoosterLM::pooledExtent() const {
+float ParkLevelManager::pooledExtent() const {
     float m = 0;
     const PoolManager* pm = pools();
     if (!pm) return m;
@@ -205,7 +204,7 @@ float ZepBoosterLM::pooledExtent() const {
     return m;
 }
 
-void ZepBoosterLM::SetHorizontalBlockSet(float ZOffset) {
+void ParkLevelManager::SetHorizontalBlockSet(float ZOffset) {
     PoolManager* pm = pools();
     if (!pm) return;
     Random& rnd = Random::global();
@@ -242,7 +241,7 @@ void ZepBoosterLM::SetHorizontalBlockSet(float ZOffset) {
     m_stats.maxAbsCoordinate = std::max(m_stats.maxAbsCoordinate, pooledExtent());
 }
 
-void ZepBoosterLM::DistanceChanged(const std::string&) {
+void ParkLevelManager::DistanceChanged(const std::string&) {
     iterateLevel();
     const FloatAlarmingVariable* d = distanceTravelled.get();
     if (!d) return;
@@ -253,13 +252,13 @@ void ZepBoosterLM::DistanceChanged(const std::string&) {
         if (auto* trigger = line->getComponent<FinishLineTrigger>()) {
             trigger->fire();
         } else {
-            Log::error("ZepBoosterLM: the target line has no FinishLineTrigger");
+            Log::error("level manager: the target line has no FinishLineTrigger");
             Engine::get().destroy(line);
         }
     }
 }
 
-void ZepBoosterLM::iterateLevel() {
+void ParkLevelManager::iterateLevel() {
     const FloatAlarmingVariable* dv = distanceTravelled.get();
     if (!dv) return;
     const float d = dv->value() - pullbackTotal;
@@ -270,12 +269,12 @@ void ZepBoosterLM::iterateLevel() {
     }
 }
 
-void ZepBoosterLM::returnOldBlocks(float backBlockCenter) {
+void ParkLevelManager::returnOldBlocks(float backBlockCenter) {
     for (std::string_view name : kPoolOrder)
         returnOldBlocks(name, backBlockCenter);
 }
 
-void ZepBoosterLM::returnOldBlocks(std::string_view PoolName, float MaxZ) {
+void ParkLevelManager::returnOldBlocks(std::string_view PoolName, float MaxZ) {
     PoolManager* pm = pools();
     if (!pm) return;
     PoolList* live = pm->getLivePool(PoolName);
@@ -293,7 +292,7 @@ void ZepBoosterLM::returnOldBlocks(std::string_view PoolName, float MaxZ) {
     }
 }
 
-void ZepBoosterLM::pullback() {
+void ParkLevelManager::pullback() {
     GameObject* booster = boosterObject();
     if (!booster) return;
     const Vec3 p = booster->transform().position();
@@ -310,10 +309,10 @@ void ZepBoosterLM::pullback() {
     m_stats.maxAbsCoordinate = std::max(m_stats.maxAbsCoordinate, pooledExtent());
 }
 
-void ZepBoosterLM::pullTheBlocksBack(std::string_view PoolName, float amount) {
+void ParkLevelManager::pullTheBlocksBack(std::string_view PoolName, float amount) {
     PoolManager* pm = pools();
     if (!pm) return;
-    auto shift = [amount](PoolList* list, bool track, ZepBoosterLM& lm) {
+    auto shift = [amount](PoolList* list, bool track, ParkLevelManager& lm) {
         if (!list) return;
         for (const PoolRef& r : *list) {
             PoolObject* po = r.get();
@@ -331,7 +330,7 @@ void ZepBoosterLM::pullTheBlocksBack(std::string_view PoolName, float amount) {
     shift(pm->getLivePool(PoolName), true, *this);
 }
 
-void ZepBoosterLM::pullBackTarget(float amount) {
+void ParkLevelManager::pullBackTarget(float amount) {
     for (Ref<GameObject>* line : {&finishLine, &OldRecordLine})
         if (GameObject* g = line->get()) {
             const Vec3 q = g->transform().position();
@@ -339,7 +338,7 @@ void ZepBoosterLM::pullBackTarget(float amount) {
         }
 }
 
-GameObject* ZepBoosterLM::placeLine(const Ref<GameObject>& templ, float distance) {
+GameObject* ParkLevelManager::placeLine(const Ref<GameObject>& templ, float distance) {
     const GameObject* t = templ.get();
     if (!t) return nullptr;
     GameObject* g = Engine::get().instantiate(*t);
@@ -349,7 +348,7 @@ GameObject* ZepBoosterLM::placeLine(const Ref<GameObject>& templ, float distance
     return g;
 }
 
-void ZepBoosterLM::createTargetLine() {
+void ParkLevelManager::createTargetLine() {
     // A reload through the park theme replaces the line; the old one must not stay behind.
     if (GameObject* old = finishLine.get()) Engine::get().destroy(old);
     finishLine = nullptr;
@@ -359,7 +358,7 @@ void ZepBoosterLM::createTargetLine() {
         finishLine = placeLine(parkTheme->finishLine, target->value());
 }
 
-void ZepBoosterLM::createOldRecordLine() {
+void ParkLevelManager::createOldRecordLine() {
     if (GameObject* old = OldRecordLine.get()) Engine::get().destroy(old);
     OldRecordLine = nullptr;
     ZepBooster* p = boosterPlayer();
@@ -368,7 +367,7 @@ void ZepBoosterLM::createOldRecordLine() {
         OldRecordLine = placeLine(parkTheme->OldRecordLine, record->value());
 }
 
-nlohmann::json ZepBoosterLM::runReport() const {
+nlohmann::json ParkLevelManager::runReport() const {
     auto val = [](const auto& ref) -> nlohmann::json {
         if (const FloatVariable* v = ref.get()) return v->value();
         return nullptr;

@@ -1,5 +1,5 @@
-#include "game/flight/CameraFollowTest.h"
-#include "game/flight/FakaShadowFollow.h"
+#include "game/flight/CameraFollow.h"
+#include "game/flight/ShadowFollow.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
@@ -34,7 +34,7 @@ struct CameraFixture : ::testing::Test {
     test::FollowedPlayer* player = e.assets().create<test::FollowedPlayer>("Player");
     GameObject* booster = e.createGameObject("Rocket");
     GameObject* camObject = e.createGameObject("Main Camera");
-    CameraFollowTest* cam = nullptr;
+    CameraFollow* cam = nullptr;
 
     CameraFixture() {
         gm->player = player;
@@ -43,7 +43,7 @@ struct CameraFixture : ::testing::Test {
         booster->transform().setPosition(Vec3(0, 10, 0));
         camObject->transform().setPosition(Vec3(3, 20, -10)); // Distance = (-3, -10, 10)
         camObject->setTag("MainCamera");
-        cam = camObject->addComponent<CameraFollowTest>();
+        cam = camObject->addComponent<CameraFollow>();
     }
     void startUp() { e.frame(kFrame); }
 };
@@ -53,9 +53,9 @@ TEST_F(CameraFixture, GreatHeightsAreCompressedAboveSeventy) {
         float y, expected;
     };
     for (Case c : {Case{100, 90}, Case{70, 70}, Case{40, 40}, Case{85, 80}})
-        EXPECT_FLOAT_EQ(CameraFollowTest::camposclamp(Vec3(1, c.y, 2)).y, c.expected) << c.y;
-    EXPECT_EQ(CameraFollowTest::camposclamp(Vec3(1, 100, 2)).x, 1);
-    EXPECT_EQ(CameraFollowTest::camposclamp(Vec3(1, 100, 2)).z, 2);
+        EXPECT_FLOAT_EQ(CameraFollow::camposclamp(Vec3(1, c.y, 2)).y, c.expected) << c.y;
+    EXPECT_EQ(CameraFollow::camposclamp(Vec3(1, 100, 2)).x, 1);
+    EXPECT_EQ(CameraFollow::camposclamp(Vec3(1, 100, 2)).z, 2);
 }
 
 TEST_F(CameraFixture, OneStepClosesZAndAQuarterTenthOfTheHeightNeverX) {
@@ -115,7 +115,7 @@ TEST_F(CameraFixture, SpeedShakeStaysWithinItsStrengthAndStopsAtZero) {
 }
 
 // Frames until an on-demand shake of 0.3 s ends, and the offset it leaves.
-int framesOfShake(Engine& e, CameraFollowTest* cam, Vec3& last) {
+int framesOfShake(Engine& e, CameraFollow* cam, Vec3& last) {
     Vec3 previous = cam->shakeFactor;
     cam->ShakeIt(0.3f, 0.05f);
     int frames = 0, unchanged = 0;
@@ -199,7 +199,7 @@ TEST_F(CameraFixture, BoosterIsFoundAgainWhenReplaced) {
 }
 
 TEST_F(CameraFixture, ShadowStaysFifteenAndAHalfBelowTheBooster) {
-    auto* shadow = e.createGameObject("Shadow")->addComponent<FakaShadowFollow>();
+    auto* shadow = e.createGameObject("Shadow")->addComponent<ShadowFollow>();
     startUp();
     for (Vec3 p : {Vec3(1, 2, 3), Vec3(-4, 50.25f, 999), Vec3(0, 0, -5)}) {
         booster->transform().setPosition(p);
@@ -211,7 +211,7 @@ TEST_F(CameraFixture, ShadowStaysFifteenAndAHalfBelowTheBooster) {
 
 TEST_F(CameraFixture, ShadowWithoutBoosterStaysPut) {
     player->mainObject = nullptr;
-    auto* shadow = e.createGameObject("Shadow")->addComponent<FakaShadowFollow>();
+    auto* shadow = e.createGameObject("Shadow")->addComponent<ShadowFollow>();
     shadow->transform().setPosition(Vec3(1, 1, 1));
     startUp();
     shadow->fixedUpdate();

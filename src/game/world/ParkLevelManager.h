@@ -23,8 +23,8 @@ class ZepBooster;
 //
 // Nothing is created or destroyed during flight: rows come from the pools (a pool that runs dry
 // grows by one clone), at most one row per change of the run distance.
-class ZepBoosterLM : public LevelManagerMaster {
-    BOOSTER_KIND(ZepBoosterLM, LevelManagerMaster)
+class ParkLevelManager : public LevelManagerMaster {
+    BOOSTER_KIND(ParkLevelManager, LevelManagerMaster)
 
     float pullbackTotal = 0;
     float ZStartPoint = 0;

@@ -1,4 +1,4 @@
-#include "game/flight/CameraFollowTest.h"
+#include "game/flight/CameraFollow.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
@@ -11,8 +11,8 @@
 
 namespace booster {
 
-BOOSTER_DEFINE_KIND(CameraFollowTest)
-BOOSTER_METHOD(CameraFollowTest, SpeedShake)
+BOOSTER_DEFINE_KIND_AS(CameraFollow, "CameraFollowTest")
+BOOSTER_METHOD(CameraFollow, SpeedShake)
 
 namespace {
 
@@ -25,7 +25,7 @@ GameObject* boosterObject() {
 
 } // namespace
 
-void CameraFollowTest::visitFields(FieldVisitor& v) {
+void CameraFollow::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "maxSmoothing", maxSmoothing);
     field(v, "MaxHeight", MaxHeight);
@@ -33,7 +33,7 @@ void CameraFollowTest::visitFields(FieldVisitor& v) {
     field(v, "SpeedShakeFactor", SpeedShakeFactor);
 }
 
-bool CameraFollowTest::findTarget() {
+bool CameraFollow::findTarget() {
     if (!transformToFollow) transformToFollow = boosterObject();
     GameObject* target = transformToFollow.get();
     if (!target) return false;
@@ -44,7 +44,7 @@ bool CameraFollowTest::findTarget() {
     return true;
 }
 
-void CameraFollowTest::start() {
+void CameraFollow::start() {
     findTarget();
     temp = Vec3(0, 0, 0);
     startRoutine(SpeedShakin());
@@ -53,7 +53,7 @@ void CameraFollowTest::start() {
     Routine::reserve(shakeit(0, 0), 4);
 }
 
-void CameraFollowTest::fixedUpdate() {
+void CameraFollow::fixedUpdate() {
     if (!findTarget()) return;
     const Vec3 target = transformToFollow->transform().position();
     temp = positionNormal;
@@ -71,23 +71,23 @@ void CameraFollowTest::fixedUpdate() {
     transform().setPosition(p);
 }
 
-void CameraFollowTest::pullBack(float amount) {
+void CameraFollow::pullBack(float amount) {
     Vec3 p = transform().position();
     p.z -= amount;
     transform().setPosition(p);
     positionNormal.z -= amount;
 }
 
-Vec3 CameraFollowTest::camposclamp(Vec3 pos) {
+Vec3 CameraFollow::camposclamp(Vec3 pos) {
     if (pos.y > 70) pos.y = (pos.y - 70) / 1.5f + 70;
     return pos;
 }
 
-void CameraFollowTest::ShakeIt(float dur, float mag) {
+void CameraFollow::ShakeIt(float dur, float mag) {
     startRoutine(shakeit(dur, mag));
 }
 
-Routine CameraFollowTest::shakeit(float duration, float magnitude) {
+Routine CameraFollow::shakeit(float duration, float magnitude) {
     ShakeElapsedTime = 0;
     Random& rnd = Random::effects();
     while (duration > ShakeElapsedTime) {
@@ -100,11 +100,11 @@ Routine CameraFollowTest::shakeit(float duration, float magnitude) {
     }
 }
 
-void CameraFollowTest::SpeedShake(float mag) {
+void CameraFollow::SpeedShake(float mag) {
     speedShakinMag = mag > 10 ? mag / 5000 : 0;
 }
 
-Routine CameraFollowTest::SpeedShakin() {
+Routine CameraFollow::SpeedShakin() {
     ShakeElapsedTime = 0;
     Random& rnd = Random::effects();
     for (;;) {
