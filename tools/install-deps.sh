@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev libsdl2-dev libopenal-dev libglm-dev nlohmann-json3-dev libstb-dev
   libgl1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0

@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 tools/check-layers.sh
+tools/check-format.sh
 tools/build.sh release
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
 tools/build.sh web
