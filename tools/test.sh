@@ -4,7 +4,7 @@
 # build-web/smoke-shots/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${BOOSTER_JOBS:-$(nproc)}
 tools/check-layers.sh
 tools/check-format.sh
 tools/build.sh release
