@@ -16,7 +16,8 @@ import hud  # noqa: E402  (the game scene's HUD, its panels and pictures)
 import pause  # noqa: E402  (the pause, quit and settings panels)
 import menu as menu_content  # noqa: E402  the menu scene, its windows and pictures
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+# BOOSTER_DATA_OUT writes the data elsewhere (tools/check-data.sh compares a fresh copy with data/).
+ROOT = os.environ.get("BOOSTER_DATA_OUT") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
 
 def dump(obj, indent=0):
@@ -1032,7 +1033,7 @@ game = {"objects": [
     master,
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 8, -17], "rotation": [13, 0, 0], "components": [
         {"kind": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 600},
-        {"kind": "CameraFollowTest", "maxSmoothing": flight.CAMERA_SMOOTHING, "MaxHeight": 100},
+        dict({"kind": "CameraFollowTest", "maxSmoothing": flight.CAMERA_SMOOTHING, "MaxHeight": 100}, **flight.CAMERA_VIEW),
         {"kind": "Volume", "profile": "@GamePost"},
         {"kind": "LensBump", "ppp": "@GamePost", "RiseTo": -0.35}, flight.SIGHT_FADE],
      "children": [{"name": "Wind", "position": [0, 0, 30], "rotation": [0, 180, 0], "components": [
