@@ -476,7 +476,8 @@ def friction_sparks(name, colour):
 
 
 def booster(name, flame_mat, colour_a, colour_b, nozzle_mat, count=40, speed=(8, 14), size=(0.5, 0.9), angle=14,
-            lifetime=(0.25, 0.5), colours=None, times=None, trail=None, nozzle=(0.5, 0.12, 0.5), additive=True):
+            lifetime=(0.25, 0.5), colours=None, times=None, trail=None, nozzle=(0.5, 0.12, 0.5), additive=True,
+            rate=60):
     """A booster skin: the flame burst of a boost and its nozzle. `colours` spreads the flame's colour
     over more keys than white to `colour_b` (evenly over a particle's life, or at `times`); `trail`
     is a second emitter under the nozzle, played with the flame (a template's children play with
@@ -498,7 +499,7 @@ def booster(name, flame_mat, colour_a, colour_b, nozzle_mat, count=40, speed=(8,
             {"duration": 0.35, "loop": False, "playOnAwake": False, "startLifetime": list(lifetime),
              "startSpeed": list(speed), "startSize": list(size), "maxParticles": 160, "startColor": colour_a,
              "simulationSpace": "World"},
-            {"rateOverTime": 60, "bursts": [{"time": 0, "count": count}]},
+            {"rateOverTime": rate, "bursts": [{"time": 0, "count": count}]},
             {"shape": "Cone", "angle": angle, "radius": 0.25}, flame_mat,
             {"colorOverLifetime": colour_over,
              "sizeOverLifetime": {"enabled": True, "endSize": 0.2}, "additive": additive})],
@@ -536,15 +537,16 @@ booster("BoosterBlueFlame", "FlameBlueMaterial", [0.6, 0.9, 1, 1], [0.1, 0.2, 1,
         count=50, speed=(10, 16), size=(0.4, 0.8))
 booster("BoosterSparks", "FlameSparkMaterial", [1, 1, 0.7, 1], [1, 0.3, 0.9, 1], "PadGoldMaterial",
         count=70, speed=(6, 18), size=(0.2, 0.45))
-# A narrow violet jet, fast and short, blended so that it shows over grass, sand and snow alike.
+# A narrow violet jet, a steady stream rather than a puff, blended so that it shows over grass, sand
+# and snow alike.
 booster("BoosterPlasma", "FlamePlasmaMaterial", [0.92, 0.8, 1, 1], [0.45, 0.15, 1, 1], "DarkMetalMaterial",
-        count=90, speed=(10, 16), size=(0.65, 1.05), angle=6, lifetime=(0.3, 0.5), additive=False,
+        count=40, rate=220, speed=(10, 16), size=(0.65, 1.05), angle=6, lifetime=(0.3, 0.5), additive=False,
         colours=[[0.92, 0.8, 1, 1], [0.7, 0.35, 1, 1], [0.45, 0.15, 1, 1]])
-# Every colour of the rainbow down the trail, red at the nozzle, all within the first half of a
-# particle's life (the part that is seen behind the rocket); blended, not added, so that the
+# Every colour of the rainbow down a steady trail, red at the nozzle, all within the first half of
+# a particle's life (the part that is seen behind the rocket); blended, not added, so that the
 # colours stay.
 booster("BoosterRainbow", "FlameRainbowMaterial", [1, 1, 1, 1], None, "PadWhiteMaterial",
-        count=80, speed=(9, 15), size=(0.6, 0.95), lifetime=(0.5, 0.8), additive=False,
+        count=30, rate=220, speed=(9, 15), size=(0.6, 0.95), lifetime=(0.5, 0.8), additive=False,
         colours=[[1, 0.15, 0.15, 1], [1, 0.55, 0.05, 1], [1, 0.92, 0.1, 1], [0.2, 0.85, 0.25, 1],
                  [0.2, 0.45, 1, 1], [0.6, 0.25, 1, 1]], times=[0, 0.08, 0.16, 0.25, 0.35, 0.5])
 # An orange flame that leaves a trail of grey smoke puffs growing as they drift.

@@ -27,23 +27,27 @@ shot() { # name data-root scene seconds [script]
         --screenshot "$out/$name.png"
     echo "$out/$name.png"
 }
+# Moments a frame or two after an event are taken headless: its frames are exact (1/60 s each) and
+# drawn by the same renderer offscreen.
+exact() { # name data-root seconds script
+    rm -rf "$tmp/save"
+    "$bin" --headless --geometry 540x960 --data-root "$2" --data-dir "$tmp/save" --scene GameScene --seconds "$3" \
+        --script "$4" --screenshot "$out/$1.png" >/dev/null 2>&1
+    echo "$out/$1.png"
+}
 boosts=$here/scripts/boost-every-2.5s.json
-# A distance record, so that the first-run tip stays away.
 for entry in $props; do
     prop=${entry%%:*} kind=${entry#*:}
+    # A distance record, so that the first-run tip stays away.
     python3 "$here/menu_states.py" "$root/data" "$tmp/state" --record 120 --speed 30 --select "$prop"
     case $kind in
     RocketSkin) shot "$prop-menu" "$tmp/state" "" 1.5
                 shot "$prop-flight" "$tmp/state" GameScene 5 "$boosts" ;;
-    BoosterSkin) shot "$prop-boost" "$tmp/state" GameScene 3.8 "$boosts" ;;
+    BoosterSkin) exact "$prop-boost" "$tmp/state" 3.7 "$boosts" ;;
     LaunchpadTheme) shot "$prop-pad" "$tmp/state" GameScene 1.5 ;;
     ParkTheme) shot "$prop-pad" "$tmp/state" GameScene 1.5
                shot "$prop-flight" "$tmp/state" GameScene 5 "$boosts"
-               # The landing's first hit, a frame after it: headless frames are exact (1/60 s).
-               rm -rf "$tmp/save"
-               "$bin" --headless --geometry 540x960 --data-root "$tmp/state" --data-dir "$tmp/save" --scene GameScene \
-                   --seconds 6.0 --script "$here/scripts/launch-only.json" --screenshot "$out/$prop-hit.png" >/dev/null 2>&1
-               echo "$out/$prop-hit.png" ;;
+               exact "$prop-hit" "$tmp/state" 6.0 "$here/scripts/launch-only.json" ;;
     esac
 done
 all=$(python3 -c "import json,sys; print(','.join(p['name'] for p in json.load(open(sys.argv[1]))))" \
