@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameManagerMaster.h"
+#include "game/flight/CameraFollow.h"
 #include "game/flight/FlightControls.h"
 #include "game/world/ParkLevelManager.h"
 
@@ -22,11 +23,10 @@ class RunMeterTest : public HudGame {
     ParkLevelManager& level() {
         return *dynamic_cast<ParkLevelManager*>(player().getGameManager()->levelManager.get());
     }
-    // Holds the rocket at `at` for the next frames, creeping forward (each frame a change of the
-    // run's distance, which the streaming builds a row for).
+    // Holds the rocket at `at` for the next frames, moving too slowly to go anywhere, too fast to rest.
     void holdAt(const Vec3& at, int n) {
         for (int i = 0; i < n; ++i) {
-            body().setPosition(at + Vec3(0, 0, 0.01f * float(i)));
+            body().setPosition(at);
             body().setVelocity(Vec3(0, 0, 5));
             frames(1);
         }
@@ -71,20 +71,24 @@ TEST_F(RunMeterTest, CountsFramesOutOfViewAndOverUnbuiltGround) {
     frames(2);
     body().useGravity = false;
     const Vec3 start = rocket().transform().position();
-    // Far above the camera, which follows with heavy smoothing: out of view while held there.
+    // The camera stands still (its follow keeps the rocket in view): far above it the rocket is out of view.
+    Camera::main()->getComponent<CameraFollow>()->setEnabled(false);
     holdAt(start + Vec3(0, 400, 0), 30);
     nlohmann::json r = report();
-    EXPECT_GE(r["flight"]["offscreenFrames"].get<long>(), 25);
+    EXPECT_EQ(r["flight"]["offscreenFrames"], 30);
     EXPECT_EQ(r["flight"]["overUnbuiltFrames"], 0);
+    holdAt(start, 10);
+    EXPECT_EQ(report()["flight"]["offscreenFrames"], 30) << "back in view";
 
-    // Past the newest row's far edge: over unbuilt ground until the streaming has caught up.
-    const float edge = level().LastBlockZCenter + level().BlockWidth * 0.5f;
-    const long before = r["flight"]["overUnbuiltFrames"].get<long>();
-    holdAt(Vec3(start.x, 5, edge + 2.5f * level().BlockWidth), 20);
-    r = report();
-    const long over = r["flight"]["overUnbuiltFrames"].get<long>() - before;
-    EXPECT_GE(over, 1);
-    EXPECT_LT(over, 20) << "the rows built behind the rocket catch up with it";
+    // The newest row's far edge behind the rocket, as when the park has not been built out so far:
+    // over unbuilt ground for as long as it stays so.
+    ParkLevelManager& lm = level();
+    const float built = lm.LastBlockZCenter;
+    lm.LastBlockZCenter = start.z - lm.BlockWidth;
+    holdAt(start, 12);
+    lm.LastBlockZCenter = built;
+    holdAt(start, 5);
+    EXPECT_EQ(report()["flight"]["overUnbuiltFrames"], 12);
 }
 
 TEST(RunMeterView, APointIsInViewOnlyOnTheScreenAndInFrontOfTheCamera) {
