@@ -287,9 +287,15 @@ void BotPlayer::beforeFrame(double realDt) {
     m_clock += realDt;
     if (m_done) return;
     if (feedTap()) return;
-    if (m_engine.findObjectOfType<MainMenu>())
+    // Which screen this is, looked up once a scene.
+    if (m_sceneLoads != m_engine.sceneLoadCount()) {
+        m_sceneLoads = m_engine.sceneLoadCount();
+        m_menu = m_engine.findObjectOfType<MainMenu>();
+        m_hud = m_engine.findObjectOfType<IngameUIManager>();
+    }
+    if (m_menu)
         menuFrame(now);
-    else if (m_engine.findObjectOfType<IngameUIManager>())
+    else if (m_hud)
         gameFrame(now);
 }
 
@@ -407,7 +413,7 @@ void BotPlayer::gameFrame(double now) {
         m_prizeTapping = false;
         resetTap();
     }
-    auto* hud = m_engine.findObjectOfType<IngameUIManager>();
+    IngameUIManager* hud = m_hud.get();
     if (m_phase == Phase::Abandoning) {
         static const char* steps[] = {"click:PauseMenu.pause", "click:PausePanel.askMenu",
                                       "click:PausePanel.backToMenu"};
@@ -543,7 +549,7 @@ void BotPlayer::flyFrame(double now) {
 }
 
 void BotPlayer::settleFrame(double now) {
-    auto* hud = m_engine.findObjectOfType<IngameUIManager>();
+    IngameUIManager* hud = m_hud.get();
     if (auto* panel = m_engine.findObjectOfType<NewPropPanel>()) {
         if (!m_prizeTapping) {
             m_prizeTapping = true;

@@ -13,6 +13,7 @@
 //
 // With --bot-log FILE it writes one JSON line per run (see the README's balance section).
 #include "app/BotPilots.h"
+#include "engine/core/Object.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,8 @@
 
 namespace booster {
 class Engine;
+class IngameUIManager;
+class MainMenu;
 class Upgradableproperty;
 } // namespace booster
 
@@ -109,6 +112,9 @@ class BotPlayer {
     int m_runsLogged = 0;
     int m_runsStarted = 0;
     Where m_where = Where::Nowhere;
+    int m_sceneLoads = -1;
+    Ref<MainMenu> m_menu;
+    Ref<IngameUIManager> m_hud;
     Phase m_phase = Phase::Idle;
     double m_phaseSince = 0;
     Run m_run;

@@ -227,7 +227,7 @@ class AimedPilot : public Pilot {
         const float dt = 0.1f;
         for (int i = 1; i < 600 && (y > 0 || vel.y > 0); ++i) {
             step(y, z, vel, v, dt);
-            if (i % 3 == 0 && y > 0) best = std::max(best, z + judge(y, vel, v, true, v.trim) - plain);
+            if (i % 5 == 0 && y > 0) best = std::max(best, z + judge(y, vel, v, true, v.trim) - plain);
         }
         return best;
     }
