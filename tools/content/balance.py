@@ -162,14 +162,21 @@ def charts(out, progress, skill, levels):
                     ax.step(xs, ys, where="post", color=colours[player], alpha=0.8, lw=1,
                             label=player if k == 0 else None)
                 else:
-                    ys = [value(r) for r in rows]
-                    ax.plot(xs, ys, marker=".", ms=3, color=colours[player], alpha=0.7, lw=0.8,
-                            label=player if k == 0 else None)
+                    # A run given up has no length and earned nothing: a gap, not a point at zero.
+                    pts = [(x, value(r)) for x, r in zip(xs, rows)]
+                    pts = [(x, y) for x, y in pts if y is not None and (y > 0 or not log)]
+                    ax.plot([p[0] for p in pts], [p[1] for p in pts], marker=".", ms=3, color=colours[player],
+                            alpha=0.7, lw=0.8, label=player if k == 0 else None)
+                    given_up = [(x, value(r)) for x, r in zip(xs, rows) if r["abandoned"]]
+                    given_up = [(x, y) for x, y in given_up if y is not None and (y > 0 or not log)]
+                    if given_up:
+                        ax.plot([p[0] for p in given_up], [p[1] for p in given_up], "x", ms=6,
+                                color=colours[player])
         ax.set_title(title, fontsize=10)
         if log:
             ax.set_yscale("log")
         ax.grid(alpha=0.3)
-    axes[0][0].legend(fontsize=8)
+    axes[0][0].legend(fontsize=8, title="x: a run given up after the bot's limit", title_fontsize=7)
     for ax in axes[-1]:
         ax.set_xlabel("minutes of play (at the run's end)")
     fig.suptitle("Simulated players over their first %d minutes of play" %
