@@ -512,9 +512,12 @@ void BotPlayer::flyFrame(double now) {
     if (const PhysicsWorld* w = PhysicsWorld::find(m_engine)) v.gravity = -w->gravity().y;
     v.drag = rb->drag;
     if (fc->MaxSpeedCap) v.speedCap = fc->MaxSpeedCap->value();
-    if (const auto* trim = rocket->getComponent<PitchTrim>()) {
-        v.trim = trim->trimPitch;
+    if (const PitchTrim* trim = rocket->getComponent<PitchTrim>()) {
+        v.trimAt = [trim](float height, Vec2 vel) {
+            return trim->targetPitch(height, Vec3(0, vel.y, vel.x));
+        };
         v.swing = std::sqrt(std::max(trim->stiffness, 0.01f));
+        v.aeroDrag = trim->aeroDrag;
     }
 
     // At rest with boosts left a player taps again; one who never boosts gives up.

@@ -140,8 +140,9 @@ class AimedPilot : public Pilot {
         if (!hand.down()) {
             if (v.tank < 1 || v.cooldown > ahead + 0.05f) return;
             // How far the swing carries the nose either side of the trim.
-            const float amp = std::hypot(nose - v.trim, v.noseRate / v.swing);
-            const float reach = std::clamp(bestDirection(v), v.trim - amp, v.trim + amp);
+            const float trim = v.trim(v.height, v.velocity);
+            const float amp = std::hypot(nose - trim, v.noseRate / v.swing);
+            const float reach = std::clamp(bestDirection(v), trim - amp, trim + amp);
             const float plain = judge(v.height, v.velocity, v, false, 0);
             const float boostNow = judge(v.height, v.velocity, v, true, reach) - plain;
             if (boostNow > 0 && boostNow >= m_keep * bestLater(v, plain)) {
@@ -159,7 +160,8 @@ class AimedPilot : public Pilot {
         // The nose turns back before it gets there: this was as near as this swing comes.
         const bool closing = v.noseRate * -gap > 0;
         const bool nearestPassed = m_lastGap != kNone && m_closing && !closing;
-        const bool settled = std::fabs(v.noseRate) < 3 && std::fabs(v.nose - v.trim) < 3;
+        const bool settled =
+            std::fabs(v.noseRate) < 3 && std::fabs(v.nose - v.trim(v.height, v.velocity)) < 3;
         m_closing = closing;
         m_lastGap = gap;
         const double held = now - m_pressedAt;
@@ -214,6 +216,7 @@ class AimedPilot : public Pilot {
     static void step(float& y, float& z, Vec2& vel, const FlightView& v, float dt) {
         vel.y -= v.gravity * dt;
         vel /= 1 + v.drag * dt;
+        if (v.aeroDrag > 0) vel /= 1 + v.aeroDrag * glm::length(vel) * dt;
         const float s = glm::length(vel);
         if (s > v.speedCap && s > 0) vel -= vel / s * std::min(s - v.speedCap, v.brake * dt);
         z += vel.x * dt;
@@ -227,7 +230,8 @@ class AimedPilot : public Pilot {
         const float dt = 0.1f;
         for (int i = 1; i < 600 && (y > 0 || vel.y > 0); ++i) {
             step(y, z, vel, v, dt);
-            if (i % 5 == 0 && y > 0) best = std::max(best, z + judge(y, vel, v, true, v.trim) - plain);
+            if (i % 5 == 0 && y > 0)
+                best = std::max(best, z + judge(y, vel, v, true, v.trim(y, vel)) - plain);
         }
         return best;
     }

@@ -5,6 +5,7 @@
 // releases at a point of the screen outside the UI, through the game's own input path.
 #include "engine/core/Math.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,10 +29,12 @@ struct FlightView {
     float drag = 0;        // the body's drag, 1/s
     float speedCap = 1e9f; // above it the flight brakes at `brake` units/s²
     float brake = 8;
-    // How the nose swings, as a practised player knows it: the pitch it settles at (degrees) and
-    // the swing's pace (radians a second).
-    float trim = 30;
+    float aeroDrag = 0; // braking of c |v| v, c in 1/unit
+    // How the nose swings, as a practised player knows it: the pitch it settles at (degrees) for a
+    // height and a velocity (forward, up), and the swing's pace (radians a second).
+    std::function<float(float height, Vec2 velocity)> trimAt;
     float swing = 4;
+    float trim(float height, Vec2 velocity) const { return trimAt ? trimAt(height, velocity) : 30.0f; }
 };
 
 // The player's finger. press() and release() take effect after the pilot's reaction delay (real
