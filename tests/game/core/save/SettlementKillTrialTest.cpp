@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
-#include <set>
 #include <thread>
 
 #include <sys/wait.h>
@@ -149,8 +149,8 @@ TEST(SaveTrials, DISABLED_ASettlementCutAtRandomMomentsLosesNoEarningsAndPaysNon
     std::mt19937 rng(static_cast<unsigned>(envInt("BOOSTER_TRIAL_SEED", 1)));
     const int wanted = envInt("BOOSTER_TRIAL_KILLS", 200);
     int afterEnd = 0, beforeEnd = 0, finished = 0, bad = 0;
-    std::set<float> seen;
-    for (int k = 0; afterEnd < wanted && k < 4 * wanted; ++k) {
+    std::map<float, int> seen; // what a restart showed added after a kill after the end, and how often
+    for (int k = 0; afterEnd < wanted && k < 6 * wanted; ++k) {
         Variant& v = k % 2 ? video : plain;
         // From a little before the end (start-up varies) to the exit.
         std::uniform_int_distribution<long> when(v.endUs - (v.exitUs - v.endUs) / 10, v.exitUs);
@@ -158,10 +158,9 @@ TEST(SaveTrials, DISABLED_ASettlementCutAtRandomMomentsLosesNoEarningsAndPaysNon
         const pid_t pid = startGame(folder, v.script, v.seconds);
         std::this_thread::sleep_for(std::chrono::microseconds(when(rng)));
         ::kill(pid, SIGKILL);
-        if (waitFor(pid)) ++finished;
+        const bool finishedFirst = waitFor(pid);
         const bool ended = runEnded(folder);
         const float money = moneyAfterRestart(folder);
-        seen.insert(money - kMoney);
         const bool once =
             money == kMoney || money == kMoney + v.earned || (v.doubled > 0 && money == kMoney + v.doubled);
         const bool kept = !ended || money > kMoney;
@@ -170,14 +169,23 @@ TEST(SaveTrials, DISABLED_ASettlementCutAtRandomMomentsLosesNoEarningsAndPaysNon
             ADD_FAILURE() << "kill " << k << " (" << v.script << "): money " << money << " after "
                           << (ended ? "the run's end" : "no end");
         }
-        ended ? ++afterEnd : ++beforeEnd;
+        // A run that finished before its kill is checked too, but is no kill after the end.
+        if (finishedFirst) {
+            ++finished;
+        } else if (ended) {
+            ++afterEnd;
+            ++seen[money - kMoney];
+        } else {
+            ++beforeEnd;
+        }
     }
     std::string amounts;
-    for (float m : seen)
-        amounts += " " + std::to_string(m);
-    std::printf("kills after the run's end: %d, before it: %d, runs that finished first: %d, money lost or "
-                "paid twice: %d; amounts a restart showed added:%s\n",
-                afterEnd, beforeEnd, finished, bad, amounts.c_str());
+    for (const auto& [added, times] : seen)
+        amounts += " " + std::to_string(added) + " (" + std::to_string(times) + " times)";
+    std::printf(
+        "kills after the run's end: %d, before it: %d, runs that finished before the kill: %d, money lost or "
+        "paid twice: %d; after the kills after the end a restart showed added:%s\n",
+        afterEnd, beforeEnd, finished, bad, amounts.c_str());
     EXPECT_EQ(afterEnd, wanted);
     EXPECT_EQ(bad, 0);
 }
