@@ -72,7 +72,8 @@ APRON = {"name": "LaunchApron", "position": [0, -0.3, -25], "scale": [60, 0.5, 4
 
 # ---------------------------------------------------------------- texts
 # The blinking messages hang 6 units in front of the camera, where a 9:16 screen is 3.9 units wide.
-FLICKER_LABEL = {"maxWidth": 3.4, "shadowColor": [0.1, 0.05, 0, 0.8]}
+# Within 90 % of the screen's width, however narrow the phone.
+FLICKER_LABEL = {"maxWidth": 3.4, "maxScreenWidth": 0.9, "shadowColor": [0.1, 0.05, 0, 0.8]}
 # Pick-up amounts: mint green with a dark shadow reads over the yellow crates and the sky; they rise
 # to the right of where the crate was, beside the rocket rather than over it.
 PICKUP_TEXT_COLOUR = [0.45, 1, 0.5, 1]

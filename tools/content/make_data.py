@@ -15,7 +15,8 @@ import hud  # noqa: E402  (the game scene's HUD, its panels and pictures)
 import pause  # noqa: E402  (the pause, quit and settings panels)
 import menu as menu_content  # noqa: E402  the menu scene, its windows and pictures
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+# BOOSTER_DATA_OUT writes the data elsewhere (tools/check-data.sh compares a fresh copy with data/).
+ROOT = os.environ.get("BOOSTER_DATA_OUT") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
 
 def dump(obj, indent=0):
