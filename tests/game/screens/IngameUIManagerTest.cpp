@@ -353,9 +353,9 @@ TEST_F(HudGame, AVideoDuringTheSettlementKeepsWhatWasCountedAndDoublesTheWholeRu
     // The doubling is in the save at once: the counted 80 and the picked-up money as it is.
     EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 201);
     hud->Now2X_ResulsHandler(ShowResult::Finished); // a second video
+    EXPECT_EQ(hud->settlement().moneyAdded, 201);
     EXPECT_TRUE(runUntil([&] { return e.activeScene().name() == "StartMenuScene"; }, 600));
     EXPECT_EQ(var("Idle_TotalPoints").value(), 201);
-    EXPECT_EQ(hud->settlement().moneyAdded, 201);
     EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 201);
 }
 
