@@ -34,8 +34,10 @@ void RestPrompt::update() {
     const bool show = m_controls->atRest() && m_tank->value() >= 1;
     if (show == m_showing) return;
     m_showing = show;
-    if (show) flicker->Startflicker();
-    else flicker->stop(false);
+    if (show)
+        flicker->Startflicker();
+    else
+        flicker->stop(false);
 }
 
 } // namespace booster
