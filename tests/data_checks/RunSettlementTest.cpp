@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -110,8 +111,8 @@ double sumOfCeils(const nlohmann::json& s) {
 
 const std::vector<std::string> kRoundTrip = {"StartMenuScene", "GameScene", "StartMenuScene"};
 
-// A save in which the first two prizes are earned: the flight of full-run.json (406 m) then passes
-// no prize distance, and the settlement runs without a prize panel.
+// A save in which every prize is earned: the flight of full-run.json then wins none, and the
+// settlement runs without a prize panel (the ladder of prize distances may change; this does not).
 void prizesTaken(const std::string& dataDir) {
     Engine e(config(dataDir));
     installNullBackends(e);
@@ -119,8 +120,12 @@ void prizesTaken(const std::string& dataDir) {
     ASSERT_TRUE(e.loadData());
     e.enableAssets("StartMenuScene");
     auto* player = e.assets().find<ZepBooster>("PlayerZepBooster");
-    for (const char* prize : {"RocketRed", "PadConcrete"})
-        player->_Data_EarnedProps.emplace_back(player->getPropByName(prize));
+    const auto catalogue = player->_Data_Props;
+    for (const auto& prop : catalogue) {
+        const auto& earned = player->_Data_EarnedProps;
+        if (std::none_of(earned.begin(), earned.end(), [&](const auto& e) { return e.get() == prop.get(); }))
+            player->_Data_EarnedProps.emplace_back(prop.get());
+    }
     SaveHooks::savePlayer(*player);
     e.shutdown();
 }
