@@ -1,6 +1,6 @@
 // A long trial of the settlement against the real game, not run by default (a few minutes):
-//   BOOSTER_TRIAL_KILLS=200 build/booster_tests --gtest_also_run_disabled_tests \
-//       --gtest_filter='SaveTrials.*Settlement*'
+//   BOOSTER_TRIAL_KILLS=200 build/booster_tests --gtest_also_run_disabled_tests
+//       --gtest_filter='SaveTrials.*Settlement*'   (one command line)
 // The game plays a whole run from the menu (tools/content/scripts: full-run.json, and
 // video-during-settlement.json with a video that doubles the run while it is paid out) on a save
 // with money of its own, and is killed at random moments between the run's end and the menu. After
