@@ -40,6 +40,7 @@ constexpr double kStuck = 30;        // seconds after START or CONTINUE for the 
 // at up to about 2 units/s.
 constexpr float kRest = 2.5f;
 constexpr double kTapReaction = 0.2; // seconds from a button's showing to a person's tap on it
+constexpr double kSkipAfter = 1.5;   // seconds the collect panel counts before the player taps it
 
 bool parseNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -410,6 +411,7 @@ void BotPlayer::gameFrame(double now) {
         m_abandonStep = 0;
         m_tipDismissed = false;
         m_skipTapped = false;
+        m_collectSeen = -1;
         m_prizeTapping = false;
         resetTap();
     }
@@ -568,7 +570,10 @@ void BotPlayer::settleFrame(double now) {
         resetTap();
     }
     GameObject* collect = hud ? hud->CollectPanel.get() : nullptr;
-    if (m_spec.skip && !m_skipTapped && collect && collect->activeInHierarchy()) {
+    const bool counting = collect && collect->activeInHierarchy();
+    if (counting && m_collectSeen < 0) m_collectSeen = now;
+    // An impatient player taps the panel once its numbers have begun to count.
+    if (m_spec.skip && !m_skipTapped && counting && now - m_collectSeen >= kSkipAfter) {
         if (tap("HUD/CollectPanel", now, 5) || m_tapFailed) {
             m_skipTapped = true;
             resetTap();

@@ -141,6 +141,7 @@ class BotPlayer {
     int m_abandonStep = 0;
     bool m_tipDismissed = false;
     bool m_skipTapped = false;
+    double m_collectSeen = -1; // when the collect panel opened
     bool m_prizeTapping = false;
 };
 
