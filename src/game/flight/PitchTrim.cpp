@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/flight/FlightControls.h"
 
 #include <cmath>
 
@@ -27,6 +28,15 @@ void PitchTrim::visitFields(FieldVisitor& v) {
     field(v, "aeroDrag", aeroDrag);
     field(v, "gustAmplitude", gustAmplitude);
     field(v, "gustPeriod", gustPeriod);
+    field(v, "aimSwing", aimSwing);
+    field(v, "aimPeriod", aimPeriod);
+    field(v, "aimStiffness", aimStiffness);
+}
+
+bool PitchTrim::aiming() {
+    if (!m_controls) m_controls = getComponent<FlightControls>();
+    const FlightControls* c = m_controls.get();
+    return c && c->hold;
 }
 
 float PitchTrim::gust() const {
@@ -83,6 +93,31 @@ void PitchTrim::fixedUpdate() {
         m_gustsDrawn = true;
     }
     m_flightClock += Time::fixedDeltaTime();
+    if (aimSwing > 0 && aiming()) {
+        if (!m_aiming) {
+            if (!m_aimSeeded) {
+                m_aimRandom.setSeed(Random::global().next());
+                m_aimSeeded = true;
+            }
+            m_aimStart = Time::unscaledTime();
+            m_aimPhase = m_aimRandom.floatInclusive(0, 6.2831853f);
+        }
+        m_aiming = true;
+        // Steered, not pushed: the swing's own pace (per game second, the clock running slow) plus a
+        // pull onto it; a positive pitch rate is a turn about -x.
+        const float period = std::max(aimPeriod, 0.1f);
+        const float w = 6.2831853f / period;
+        const float angle = w * (Time::unscaledTime() - m_aimStart) + m_aimPhase;
+        const float scale = std::max(Time::timeScale(), 1e-3f);
+        const float target =
+            targetPitch(transform().position().y, rb->velocity()) + aimSwing * std::sin(angle);
+        const float rate = aimSwing * w * std::cos(angle) / scale;
+        const float error = target - noseElevation(transform().forward());
+        rb->setAngularVelocity(Vec3(-(rate + aimStiffness * error / scale) * math::kDeg2Rad, 0, 0));
+        applyAeroDrag(*rb);
+        return;
+    }
+    m_aiming = false;
     // A glancing hit on the tail of a light rocket can spin it wildly; it tumbles no faster than this.
     const Vec3 w = rb->angularVelocity();
     if (std::fabs(w.x) > maxSpin) rb->setAngularVelocity(Vec3(std::copysign(maxSpin, w.x), 0, 0));
@@ -95,7 +130,14 @@ void PitchTrim::fixedUpdate() {
     const float damping = speed < slowSpeed ? slowDamping * w.x : 0.0f;
     rb->addTorque(Vec3((stiffness * std::sin(error) - damping) * Time::fixedDeltaTime(), 0, 0),
                   ForceMode::VelocityChange);
-    if (aeroDrag > 0 && speed > 0) rb->addForce(velocity * (-aeroDrag * speed), ForceMode::Acceleration);
+    applyAeroDrag(*rb);
+}
+
+void PitchTrim::applyAeroDrag(Rigidbody& rb) {
+    if (aeroDrag <= 0) return;
+    const Vec3 velocity = rb.velocity();
+    const float speed = glm::length(velocity);
+    if (speed > 0) rb.addForce(velocity * (-aeroDrag * speed), ForceMode::Acceleration);
 }
 
 } // namespace booster
