@@ -40,6 +40,7 @@ constexpr double kStuck = 30;        // seconds after START or CONTINUE for the 
 // at up to about 2 units/s.
 constexpr float kRest = 2.5f;
 constexpr double kTapReaction = 0.2; // seconds from a button's showing to a person's tap on it
+constexpr double kNoseWindow = 0.1;  // seconds over which the nose's turn is seen
 constexpr double kSkipAfter = 1.5;   // seconds the collect panel counts before the player taps it
 
 bool parseNumber(const std::string& s, double& out) {
@@ -408,6 +409,7 @@ void BotPlayer::gameFrame(double now) {
         m_launchAt = -1;
         m_restSince = -1;
         m_restTapAt = -1;
+        m_noses.clear();
         m_abandonStep = 0;
         m_tipDismissed = false;
         m_skipTapped = false;
@@ -507,7 +509,17 @@ void BotPlayer::flyFrame(double now) {
     v.velocity = Vec2(vel.z, vel.y);
     v.speed = glm::length(vel);
     v.nose = PitchTrim::noseElevation(rocket->transform().forward());
-    v.noseRate = -rb->angularVelocity().x * math::kRad2Deg;
+    // The nose's turn as the eye sees it: over the last tenth of a second of real time (a slowed
+    // frame may show no physics step at all).
+    m_noses.push_back({now, v.nose});
+    while (m_noses.size() > 2 && now - m_noses[1].first >= kNoseWindow)
+        m_noses.pop_front();
+    if (m_noses.size() >= 2 && now > m_noses.front().first) {
+        float turn = v.nose - m_noses.front().second;
+        if (turn > 180) turn -= 360;
+        if (turn < -180) turn += 360;
+        v.noseRate = turn / static_cast<float>(now - m_noses.front().first);
+    }
     v.tank = p->CurrentTankLoad ? p->CurrentTankLoad->value() : 0.0f;
     v.cooldown = std::max(0.0f, fc->lastfire + FlightControls::kCooldown - Time::time());
     v.boostSpeed = fc->currentPower ? fc->currentPower->value() / std::max(rb->mass, 1e-6f) : 0.0f;
@@ -520,6 +532,8 @@ void BotPlayer::flyFrame(double now) {
         };
         v.swing = std::sqrt(std::max(trim->stiffness, 0.01f));
         v.aeroDrag = trim->aeroDrag;
+        v.aimSwing = trim->aimSwing;
+        v.aimPeriod = trim->aimPeriod;
     }
 
     // At rest with boosts left a player taps again; one who never boosts gives up.

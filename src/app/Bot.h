@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -137,7 +138,8 @@ class BotPlayer {
     Vec2 m_aim{0, 0}; // screen pixels of the finger's presses
     double m_launchAt = -1;
     double m_restSince = -1;
-    double m_restTapAt = -1; // a tap at rest under way: when it was pressed
+    std::deque<std::pair<double, float>> m_noses; // (real time, nose) of the last frames
+    double m_restTapAt = -1;                      // a tap at rest under way: when it was pressed
     int m_abandonStep = 0;
     bool m_tipDismissed = false;
     bool m_skipTapped = false;

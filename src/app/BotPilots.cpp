@@ -128,20 +128,26 @@ class AimedPilot : public Pilot {
   public:
     explicit AimedPilot(const std::map<std::string, double>& p)
         : m_reaction(param(p, "reaction", 0.2)), m_keep(float(param(p, "keep", 0.8))),
-          m_maxHold(param(p, "maxHold", 4)), m_roll(float(param(p, "roll", 0.5))),
-          m_plan(float(param(p, "plan", 0.3))) {}
+          m_minHold(param(p, "minHold", 0.3)), m_maxHold(param(p, "maxHold", 4)),
+          m_roll(float(param(p, "roll", 0.5))), m_plan(float(param(p, "plan", 0.3))) {}
     double reaction() const override { return m_reaction; }
     void reset() override { m_lastGap = kNone, m_pressedAt = -1; }
 
     void fly(const FlightView& v, Hand& hand, double now) override {
         if (hand.busy()) return;
-        const float ahead = float(m_reaction) * v.timeScale;
-        const float nose = v.nose + v.noseRate * ahead; // where it points when the finger has moved
-        if (!hand.down()) {
+        const float ahead = float(m_reaction) * v.timeScale; // game seconds until the finger has moved
+        const float trim = v.trim(v.height, v.velocity);
+        const bool aiming = hand.down();
+        // Where the nose points, and which way it turns, once the finger has moved: the swing
+        // about the trim carried on for the reaction time, at the pace the eye knows it by.
+        const float w = swingPace(v, aiming);
+        const float x = v.nose - trim, wt = w * float(m_reaction);
+        const float nose = trim + x * std::cos(wt) + v.noseRate / w * std::sin(wt);
+        const float turning = v.noseRate * std::cos(wt) - x * w * std::sin(wt);
+        if (!aiming) {
             if (v.tank < 1 || v.cooldown > ahead + 0.05f) return;
             // How far the swing carries the nose either side of the trim.
-            const float trim = v.trim(v.height, v.velocity);
-            const float amp = std::hypot(nose - trim, v.noseRate / v.swing);
+            const float amp = std::max(std::hypot(x, v.noseRate / w), v.aimSwing);
             const float reach = std::clamp(bestDirection(v), trim - amp, trim + amp);
             const float plain = judge(v.height, v.velocity, v, false, 0);
             const float boostNow = judge(v.height, v.velocity, v, true, reach) - plain;
@@ -158,20 +164,27 @@ class AimedPilot : public Pilot {
         const bool onTarget = std::fabs(gap) < 1.5f;
         const bool crossed = m_lastGap != kNone && (gap > 0) != (m_lastGap > 0);
         // The nose turns back before it gets there: this was as near as this swing comes.
-        const bool closing = v.noseRate * -gap > 0;
+        const bool closing = turning * -gap > 0;
         const bool nearestPassed = m_lastGap != kNone && m_closing && !closing;
-        const bool settled =
-            std::fabs(v.noseRate) < 3 && std::fabs(v.nose - v.trim(v.height, v.velocity)) < 3;
+        const bool settled = v.aimSwing <= 0 && std::fabs(v.noseRate) < 3 && std::fabs(x) < 3;
         m_closing = closing;
         m_lastGap = gap;
+        // It watches the swing a moment before it trusts its reading of it.
         const double held = now - m_pressedAt;
-        if (held < 0) return;
+        if (held < m_minHold) return;
         if ((onTarget || crossed || nearestPassed || settled || held > m_maxHold) && v.cooldown <= ahead)
             hand.release(now);
     }
 
   private:
     static constexpr float kNone = 1e9f;
+
+    // The swing's pace in radians a second of real time: the aim's own swing while the finger is
+    // down (when the rocket has one), else the righting's swing, slowed with the clock.
+    static float swingPace(const FlightView& v, bool aiming) {
+        if (aiming && v.aimSwing > 0 && v.aimPeriod > 0) return 2 * 3.14159265f / v.aimPeriod;
+        return std::max(v.swing * v.timeScale, 0.05f);
+    }
 
     // The direction (degrees) in which a boost now carries the rocket farthest.
     float bestDirection(const FlightView& v) const {
@@ -238,7 +251,7 @@ class AimedPilot : public Pilot {
 
     double m_reaction;
     float m_keep;
-    double m_maxHold;
+    double m_minHold, m_maxHold;
     float m_roll, m_plan;
     float m_lastGap = kNone;
     bool m_closing = false;
@@ -250,7 +263,8 @@ class AimedPilot : public Pilot {
 bool pilotParameters(const std::string& model, std::map<std::string, double>& d) {
     d.clear();
     if (model == "aimed")
-        d = {{"reaction", 0.2}, {"keep", 0.8}, {"maxHold", 4}, {"roll", 0.5}, {"plan", 0.3}};
+        d = {{"reaction", 0.2}, {"keep", 0.8}, {"minHold", 0.3},
+             {"maxHold", 4},    {"roll", 0.5}, {"plan", 0.3}};
     else if (model == "rhythm")
         d = {{"interval", 0.55}, {"hold", 0.1}};
     else if (model == "falling")

@@ -21,7 +21,8 @@ struct FlightView {
     Vec2 velocity{0, 0};  // (forward z, up y), units per second
     float speed = 0;      // all three axes
     float nose = 0;       // degrees of the nose above the horizon (0 level forward, 90 up)
-    float noseRate = 0;   // degrees per second of game time, positive while the nose rises
+    float noseRate = 0;   // degrees per second of real time, positive while the nose rises, as seen
+                          // over the last tenth of a second
     float tank = 0;       // boosts left
     float cooldown = 0;   // seconds of game time until a boost passes the cooldown (0: now)
     float boostSpeed = 0; // speed one boost adds: the boost's impulse over the booster's mass
@@ -34,6 +35,8 @@ struct FlightView {
     // height and a velocity (forward, up), and the swing's pace (radians a second).
     std::function<float(float height, Vec2 velocity)> trimAt;
     float swing = 4;
+    float aimSwing = 0;  // degrees the nose swings either side of the trim while the finger is down,
+    float aimPeriod = 0; // one swing every this many seconds of real time
     float trim(float height, Vec2 velocity) const { return trimAt ? trimAt(height, velocity) : 30.0f; }
 };
 
