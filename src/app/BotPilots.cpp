@@ -169,9 +169,10 @@ class AimedPilot : public Pilot {
         const bool settled = v.aimSwing <= 0 && std::fabs(v.noseRate) < 3 && std::fabs(x) < 3;
         m_closing = closing;
         m_lastGap = gap;
-        // It watches the swing a moment before it trusts its reading of it.
+        // The aim's own swing starts where it will when the finger goes down: it watches it a
+        // moment before it trusts its reading of it.
         const double held = now - m_pressedAt;
-        if (held < m_minHold) return;
+        if (held < (v.aimSwing > 0 ? m_minHold : 0.0)) return;
         if ((onTarget || crossed || nearestPassed || settled || held > m_maxHold) && v.cooldown <= ahead)
             hand.release(now);
     }
