@@ -237,8 +237,8 @@ void IngameUIManager::setShort(Text* label, float value, const char* suffix) {
 void IngameUIManager::UpdatePoints() {
     if (!TotalPoints) return;
     char buf[48];
-    std::size_t n = StaticUtils::formatFixed(TotalPoints->value(), 0, buf, sizeof buf - 1);
-    buf[n++] = '$';
+    // The whole number beside the coin icon, as every other screen shows money.
+    const std::size_t n = StaticUtils::formatFixed(TotalPoints->value(), 0, buf, sizeof buf);
     setText(Points.get(), buf, n);
 }
 
@@ -367,8 +367,14 @@ void IngameUIManager::update() {
 void IngameUIManager::lateUpdate() {
     Image* icon = assistant.get();
     GameObject* rocket = player ? player->getMainObject() : nullptr;
-    if (icon && rocket)
-        icon->transform().setLocalRotation(rocket->transform().rotation() * math::euler(0, 90, 0));
+    if (!icon || !rocket) return;
+    // The icon is the rocket seen from the side, nose to the right (the way it flies): it turns in
+    // the screen's plane by the nose's pitch. (Turning it in 3D with the rocket, as a model would,
+    // shows it edge-on: the rocket pitches about the screen's horizontal axis.) Boosts push along
+    // the nose, the rocket's -forward.
+    const Vec3 nose = -rocket->transform().forward();
+    const float degrees = std::atan2(nose.y, nose.z) * math::kRad2Deg;
+    icon->transform().setLocalRotation(math::euler(0, 0, degrees));
 }
 
 // ------------------------------------------------------------------------------- video
