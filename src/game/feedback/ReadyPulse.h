@@ -16,9 +16,9 @@ class ReadyPulse : public Component {
 
     Ref<Text> caption; // none: the first text among the button's children
     Color captionDisabled{1, 1, 1, 0.45f};
-    float pop = 0.18f;      // extra scale at the top of the pop
+    float pop = 0.18f; // extra scale at the top of the pop
     float popSeconds = 0.35f;
-    float breathe = 0.04f;  // extra scale at the top of a breath
+    float breathe = 0.04f; // extra scale at the top of a breath
     float breathSeconds = 1.2f;
 
     void visitFields(FieldVisitor& v) override;

@@ -14,9 +14,9 @@ TEST_F(UiFixture, SlicedBordersFollowTheCanvasScaleAndShrinkAlikeWhenTheyDoNotFi
     sprite->border = {40, 40, 40, 40};
     struct Case {
         const char* what;
-        Vec2 screen;     // the canvas's reference is 1080 x 1920
-        Vec2 size;       // the image's, in UI units
-        float slice;     // each border on screen, pixels
+        Vec2 screen; // the canvas's reference is 1080 x 1920
+        Vec2 size;   // the image's, in UI units
+        float slice; // each border on screen, pixels
     } cases[] = {
         {"at the reference size, a texel to a pixel", {1080, 1920}, {600, 150}, 40},
         {"a half-size screen halves the borders", {540, 960}, {600, 150}, 20},

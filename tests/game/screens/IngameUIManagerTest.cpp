@@ -43,6 +43,30 @@ TEST_F(HudGame, FirstRunShowsTheTipBoxOnceAndItsButtonRemovesIt) {
     EXPECT_EQ(problems(), "");
 }
 
+TEST_F(HudGame, TheAssistantTurnsInTheScreensPlaneToWhereTheNosePoints) {
+    IngameUIManager* hud = play();
+    auto* player = e.assets().find<ZepBooster>("PlayerZepBooster");
+    GameObject* rocket = player->getMainObject();
+    ASSERT_TRUE(rocket && hud->assistant);
+    // The nose is the rocket's -forward; the icon is drawn nose to the right (flying on, level).
+    struct Case {
+        Vec3 nose;
+        float degrees; // counter-clockwise on screen
+    } cases[] = {{{0, 0, 1}, 0}, {{0, 1, 0}, 90}, {{0, 1, 1}, 45}, {{0, -1, 1}, -45}, {{0, 0, -1}, 180}};
+    for (const Case& c : cases) {
+        Transform& t = rocket->transform();
+        t.lookAt(t.position() - glm::normalize(c.nose), Vec3(1, 0, 0));
+        frames(1);
+        const Vec3 nose = -t.forward(); // as the frame left it
+        const Vec3 right = hud->assistant->transform().rotation() * Vec3(1, 0, 0);
+        EXPECT_NEAR(right.z, 0, 1e-4f) << c.degrees << ": it stays in the screen's plane";
+        const float shown = std::atan2(right.y, right.x) * math::kRad2Deg;
+        EXPECT_NEAR(std::remainder(shown - std::atan2(nose.y, nose.z) * math::kRad2Deg, 360.0f), 0, 0.01f)
+            << c.degrees;
+        EXPECT_NEAR(std::remainder(shown - c.degrees, 360.0f), 0, 2.0f) << c.degrees;
+    }
+}
+
 TEST_F(HudGame, CountersShowTheRunInTheirFormats) {
     var("Idle_TotalPoints").setValue(1250); // the money is drawn at start and by the settlement
     IngameUIManager* hud = play();

@@ -13,6 +13,7 @@
 #include "game/audio/MusicBox.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/GameSettings.h"
+#include "game/core/PropBase.h"
 #include "game/core/SoundOptions.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/RecordingVibrator.h"
@@ -24,6 +25,7 @@
 #include "game/screens/ProViewerCallButton.h"
 #include "game/screens/SettingsPanel.h"
 #include "game/screens/SwitchLook.h"
+#include "game/world/LaunchPadView.h"
 #include "platform/null/NullBackends.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +327,27 @@ TEST_F(PauseFixture, ATapOutsideAnOpenWindowClosesItWhileControlsKeepTheirTaps) 
         EXPECT_EQ(openWindow(), c.openAfter) << c.what;
         EXPECT_EQ(settingsPanel() != nullptr, c.settingsAfter) << c.what;
     }
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(PauseFixture, APadChosenInTheMenuStandsOnTheMenusPadAtOnce) {
+    load("StartMenuScene");
+    auto* concrete = e.assets().find<PropBase>("PadConcrete");
+    ASSERT_NE(concrete, nullptr);
+    player()._Data_EarnedProps.emplace_back(concrete);
+    auto* view = e.findObjectOfType<LaunchPadView>();
+    ASSERT_TRUE(view && view->pad());
+    GameObject* before = view->pad();
+    e.findPath("Menu/PadThemes")->getComponent<ProViewerCallButton>()->onSelectedChanged("PadConcrete");
+    ASSERT_NE(view->pad(), nullptr);
+    EXPECT_NE(view->pad(), before);
+    EXPECT_FALSE(before->activeSelf()) << "the old pad is gone from view in the same frame";
+    EXPECT_EQ(view->pad()->name().rfind(concrete->prefab->name(), 0), 0u) << view->pad()->name();
+    run(2);
+    std::vector<LaunchPadView*> views;
+    e.findObjectsOfType(views);
+    EXPECT_EQ(views.size(), 1u);
+    EXPECT_EQ(openWindow(), "none");
     EXPECT_EQ(problems(), "");
 }
 
