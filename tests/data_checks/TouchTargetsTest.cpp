@@ -71,7 +71,8 @@ class TouchTargets : public ::testing::TestWithParam<Screen> {
             r->screenRect(lo, hi);
             const Vec2 size = hi - lo;
             if (size.x < kFinger - 0.01f || size.y < kFinger - 0.01f)
-                out.push_back(screen + ": " + what + " " + std::to_string(size.x) + " x " + std::to_string(size.y));
+                out.push_back(screen + ": " + what + " " + std::to_string(size.x) + " x " +
+                              std::to_string(size.y));
         };
         std::vector<Selectable*> controls;
         e.findObjectsOfType(controls);
@@ -96,8 +97,8 @@ TEST_P(TouchTargets, EveryControlOfEveryScreenIsAFingerWide) {
     ASSERT_TRUE(e.loadSceneNow("StartMenuScene"));
     run(5);
     check("menu");
-    for (const char* opener : {"Menu/Upgrades", "Menu/RocketSkins", "Menu/BoosterSkins", "Menu/ParkThemes",
-                               "Menu/PadThemes"}) {
+    for (const char* opener :
+         {"Menu/Upgrades", "Menu/RocketSkins", "Menu/BoosterSkins", "Menu/ParkThemes", "Menu/PadThemes"}) {
         press(opener);
         check(std::string("menu with ") + opener);
         press(opener); // closes it again
@@ -138,7 +139,8 @@ TEST_P(TouchTargets, EveryControlOfEveryScreenIsAFingerWide) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, TouchTargets, ::testing::Values(Screen{360, 640}, Screen{412, 915}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 } // namespace

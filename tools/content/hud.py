@@ -64,7 +64,7 @@ def image(name, sprite, r, color=WHITE, extra=None, children=None, **kw):
 
 
 # A button that cannot be pressed yet is a flat grey slab with a faint caption; it pops when it can.
-WAITING = [0.42, 0.44, 0.52, 0.85]
+WAITING = [1, 1, 1, 1]
 
 
 def button(name, caption, r, target, component, method, size=64, active=True, interactable=True,
@@ -74,7 +74,7 @@ def button(name, caption, r, target, component, method, size=64, active=True, in
     extra = []
     if shows_ready:
         b["disabledColor"] = WAITING
-        extra = [{"kind": "ReadyPulse", "captionDisabled": [0.85, 0.87, 0.95, 0.55]}]
+        extra = [{"kind": "ReadyPulse", "captionDisabled": [0.8, 0.83, 0.92, 0.6], "waitingSprite": "@ButtonWaiting"}]
     o = {"name": name, "active": active, "components": [r, {"kind": "Image", "sprite": sprite}, b] + extra,
          "children": [text("Caption", caption, size, color=INK)]}
     return o
@@ -103,6 +103,7 @@ def _pictures():
     _sprite("HudBlank", [], 4)
     _sprite("HudPanel", [_rounded([0.07, 0.09, 0.2, 1], [0.14, 0.18, 0.36, 1], corner=50)], 128, border=54)
     _sprite("HudBar", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [1, 1, 1, 1], "cornerRadius": 0.5}], 128, 32)
+    _sprite("ButtonWaiting", [_rounded([0.3, 0.32, 0.4, 1], [0.38, 0.4, 0.48, 1], corner=44)], 128, border=48)
     _sprite("HudTitleBar", [_rounded([1, 1, 1, 1], corner=63)], 128, border=64)
     _sprite("HudGlow", [{"type": "Ellipse", "rect": [0, 0, 1, 1], "color": [1, 0.95, 0.6, 0.9],
                          "color2": [1, 0.8, 0.2, 0], "gradient": "Radial"}], 64)

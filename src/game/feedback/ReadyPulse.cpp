@@ -13,6 +13,7 @@ void ReadyPulse::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "caption", caption);
     field(v, "captionDisabled", captionDisabled);
+    field(v, "waitingSprite", waitingSprite);
     field(v, "pop", pop);
     field(v, "popSeconds", popSeconds);
     field(v, "breathe", breathe);
@@ -21,6 +22,8 @@ void ReadyPulse::visitFields(FieldVisitor& v) {
 
 void ReadyPulse::start() {
     m_button = getComponent<Button>();
+    m_image = m_button ? dynamic_cast<Image*>(m_button->target()) : nullptr;
+    if (const Image* img = m_image.get()) m_readySprite = img->sprite;
     if (!caption) caption = gameObject().getComponentInChildren<Text>();
     if (const Text* t = caption.get()) m_captionColor = t->color;
     m_scale = transform().localScale();
@@ -35,6 +38,10 @@ void ReadyPulse::update() {
     const double now = Engine::get().time().unscaledTime;
     if (ready && !m_ready) m_readySince = now;
     m_ready = ready;
+    if (Image* img = m_image.get(); img && waitingSprite) {
+        Sprite* want = ready ? m_readySprite.get() : waitingSprite.get();
+        if (img->sprite.get() != want) img->sprite = want;
+    }
     if (Text* t = caption.get()) {
         const Color want = ready ? m_captionColor : captionDisabled;
         if (!(t->color == want)) t->color = want;

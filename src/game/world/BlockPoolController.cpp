@@ -69,7 +69,7 @@ namespace {
 // The burst's own emitters (a flash, a ring, sparks: what makes a hit readable at a glance) start
 // again at each hit that is more than a touch, sized by how hard it was.
 void flashBurst(ParticleSystem& burst, float speed) {
-    constexpr float kTouch = 4; // units/s: resting and sliding contacts flash nothing
+    constexpr float kTouch = 8; // units/s: resting and sliding contacts flash nothing
     if (speed < kTouch) return;
     const float size = std::clamp(speed / 30.0f, 0.5f, 1.4f);
     for (const auto& child : burst.gameObject().children()) {
