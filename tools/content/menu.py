@@ -212,7 +212,7 @@ def prop_entry():
          "onClick": [{"target": ".", "component": "PropButton", "method": "defaultButtonClick"}]},
         {"kind": "PropButton", "mats": "@MaterialHolder", "buttonClick": "@ClickSoundEvent",
          "picture": "Card/Picture#Image", "NameText": "Card/Name#Text", "Lock": "Card/Lock",
-         "GoalText": "Card/Lock/Goal#Text", "SelectedMark": "Selected"}],
+         "GoalText": "Card/Lock/Band/Goal#Text", "SelectedMark": "Selected"}],
         "children": [
             image("Card", "@EntryPanel", fill(), children=[
                 dict(image("Picture", None, picture), components=[
@@ -221,12 +221,14 @@ def prop_entry():
                     rect((0.04, 0.03), (0.96, 0.29), (0.5, 0.5), (0, 0), (0, 0)),
                     {"kind": "Text", "text": "", "fontSize": 40, "alignment": "MiddleCenter", "color": DARK_TEXT,
                      "bestFit": True, "raycastTarget": False}]},
-                image("Lock", "@EntryPanel", picture, color=[0.06, 0.08, 0.16, 0.75], children=[
-                    image("Icon", "@LockIcon", rect((0.5, 0.52), (0.5, 0.98), (0.5, 0.5), (0, 0), (84, 0))),
-                    {"name": "Goal", "components": [
-                        rect((0.02, 0.02), (0.98, 0.5), (0.5, 0.5), (0, 0), (0, 0)),
-                        {"kind": "Text", "text": "", "fontSize": 34, "alignment": "MiddleCenter",
-                         "color": GOLD, "bestFit": True, "raycastTarget": False}]}])]),
+                # Locked: the prize still shows, dimmed, under a lock and the distance that wins it.
+                image("Lock", "@EntryPanel", picture, color=[0.06, 0.08, 0.16, 0.4], children=[
+                    image("Icon", "@LockIcon", rect((0.5, 0.55), (0.5, 0.98), (0.5, 0.5), (0, 0), (76, 0))),
+                    image("Band", "@EntryPanel", rect((0, 0), (1, 0.5), (0.5, 0.5), (0, 0), (0, 0)),
+                          color=[0.06, 0.08, 0.16, 0.82], children=[{"name": "Goal", "components": [
+                              rect((0.02, 0.02), (0.98, 0.98), (0.5, 0.5), (0, 0), (0, 0)),
+                              {"kind": "Text", "text": "", "fontSize": 34, "alignment": "MiddleCenter",
+                               "color": GOLD, "bestFit": True, "raycastTarget": False}]}])])]),
             {"name": "Selected", "active": False, "components": [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (16, 16))],
              "children": [
                  image("Frame", "@EntryFrame", fill()),
