@@ -111,7 +111,8 @@ def _slider(name, label, y, method):
                     {"kind": "Image", "sprite": "@SliderTrack"},
                     {"kind": "Slider", "fillRect": at + "Fill#RectTransform",
                      "handleRect": at + "Handle#RectTransform",
-                     "onValueChanged": [_call("SettingsPanel", method, ".", "Dynamic")]}],
+                     "onValueChanged": [_call("SettingsPanel", method, ".", "Dynamic")],
+                     "onRelease": [_call("SettingsPanel", "soundChanged")]}],
                  "children": [
                      {"name": "Fill", "components": [_rect([0, 0], [0.5, 1], [0, 0.5], [0, 0], [0, 0]),
                                                      {"kind": "Image", "sprite": "@SliderFill",
