@@ -245,8 +245,8 @@ void IngameUIManager::UpdatePoints() {
     // settlement leaves, as the player sees them arrive.
     const float shown = TotalPoints->value() - (m_moneyShown ? 0.0f : m_credited);
     char buf[48];
-    std::size_t n = StaticUtils::formatFixed(shown, 0, buf, sizeof buf - 1);
-    buf[n++] = '$';
+    // The whole number beside the coin icon, as every other screen shows money.
+    const std::size_t n = StaticUtils::formatFixed(shown, 0, buf, sizeof buf);
     setText(Points.get(), buf, n);
 }
 
@@ -415,8 +415,14 @@ void IngameUIManager::update() {
 void IngameUIManager::lateUpdate() {
     Image* icon = assistant.get();
     GameObject* rocket = player ? player->getMainObject() : nullptr;
-    if (icon && rocket)
-        icon->transform().setLocalRotation(rocket->transform().rotation() * math::euler(0, 90, 0));
+    if (!icon || !rocket) return;
+    // The icon is the rocket seen from the side, nose to the right (the way it flies): it turns in
+    // the screen's plane by the nose's pitch. (Turning it in 3D with the rocket, as a model would,
+    // shows it edge-on: the rocket pitches about the screen's horizontal axis.) Boosts push along
+    // the nose, the rocket's -forward.
+    const Vec3 nose = -rocket->transform().forward();
+    const float degrees = std::atan2(nose.y, nose.z) * math::kRad2Deg;
+    icon->transform().setLocalRotation(math::euler(0, 0, degrees));
 }
 
 // ------------------------------------------------------------------------------- video

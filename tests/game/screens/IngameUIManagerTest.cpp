@@ -45,6 +45,30 @@ TEST_F(HudGame, FirstRunShowsTheTipBoxOnceAndItsButtonRemovesIt) {
     EXPECT_EQ(problems(), "");
 }
 
+TEST_F(HudGame, TheAssistantTurnsInTheScreensPlaneToWhereTheNosePoints) {
+    IngameUIManager* hud = play();
+    auto* player = e.assets().find<ZepBooster>("PlayerZepBooster");
+    GameObject* rocket = player->getMainObject();
+    ASSERT_TRUE(rocket && hud->assistant);
+    // The nose is the rocket's -forward; the icon is drawn nose to the right (flying on, level).
+    struct Case {
+        Vec3 nose;
+        float degrees; // counter-clockwise on screen
+    } cases[] = {{{0, 0, 1}, 0}, {{0, 1, 0}, 90}, {{0, 1, 1}, 45}, {{0, -1, 1}, -45}, {{0, 0, -1}, 180}};
+    for (const Case& c : cases) {
+        Transform& t = rocket->transform();
+        t.lookAt(t.position() - glm::normalize(c.nose), Vec3(1, 0, 0));
+        frames(1);
+        const Vec3 nose = -t.forward(); // as the frame left it
+        const Vec3 right = hud->assistant->transform().rotation() * Vec3(1, 0, 0);
+        EXPECT_NEAR(right.z, 0, 1e-4f) << c.degrees << ": it stays in the screen's plane";
+        const float shown = std::atan2(right.y, right.x) * math::kRad2Deg;
+        EXPECT_NEAR(std::remainder(shown - std::atan2(nose.y, nose.z) * math::kRad2Deg, 360.0f), 0, 0.01f)
+            << c.degrees;
+        EXPECT_NEAR(std::remainder(shown - c.degrees, 360.0f), 0, 2.0f) << c.degrees;
+    }
+}
+
 TEST_F(HudGame, TheTipBoxGoesAtTheLaunch) {
     play();
     TipPanel* tip = e.findObjectOfType<TipPanel>();
@@ -93,7 +117,7 @@ TEST_F(HudGame, CountersShowTheRunInTheirFormats) {
     EXPECT_EQ(hud->Distance->text, "1000 Mt.");
     EXPECT_EQ(hud->CurrentVelocityText->text, "36.0KM/H");
     EXPECT_EQ(hud->PickUp->text, "1.2K");
-    EXPECT_EQ(hud->Points->text, "1250$");
+    EXPECT_EQ(hud->Points->text, "1250") << "beside the coin icon, as everywhere";
     EXPECT_EQ(hud->TankCapacity->text, "3");
     var("CurrentDistance").setValue(1500);
     EXPECT_EQ(hud->Distance->text, "1.50 KM.");
@@ -256,7 +280,7 @@ TEST_F(HudGame, SettlementPaysEachSourceAndContinueAddsTheTotalOnce) {
     endRun();
     // What the run pays is in the save the moment it ends; the label counts it in on leaving.
     EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 440);
-    EXPECT_EQ(hud->Points->text, "7$");
+    EXPECT_EQ(hud->Points->text, "7");
     Button* cont = hud->RestartButton->getComponent<Button>();
     ASSERT_TRUE(runUntil([&] { return cont->interactable; }));
     const auto& s = hud->settlement();
@@ -270,11 +294,11 @@ TEST_F(HudGame, SettlementPaysEachSourceAndContinueAddsTheTotalOnce) {
     EXPECT_EQ(hud->EndGameTotal->value(), 433);
     EXPECT_EQ(hud->EndGameTotalTxt->text, "433");
     EXPECT_EQ(hud->PickUp->text, "0"); // counted down by its payout
-    EXPECT_EQ(hud->Points->text, "7$");
+    EXPECT_EQ(hud->Points->text, "7");
     hud->restartScene();
     hud->restartScene();
     EXPECT_EQ(var("Idle_TotalPoints").value(), 440);
-    EXPECT_EQ(hud->Points->text, "440$");
+    EXPECT_EQ(hud->Points->text, "440");
     EXPECT_TRUE(runUntil([&] { return e.activeScene().name() == "StartMenuScene"; }, 120));
     EXPECT_EQ(var("Idle_TotalPoints").value(), 440);
     EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 440);
@@ -492,10 +516,10 @@ TEST_F(HudGame, AVideoAfterTheSettlementDoublesTheTotalThatContinueAdds) {
     EXPECT_EQ(hud->settlement().payouts.size(), 1u); // nothing is counted a second time
     EXPECT_EQ(e.activeScene().name(), "GameScene");  // the doubled total waits for CONTINUE
     EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 63);
-    EXPECT_EQ(hud->Points->text, "3$");
+    EXPECT_EQ(hud->Points->text, "3");
     hud->restartScene();
     EXPECT_EQ(var("Idle_TotalPoints").value(), 63);
-    EXPECT_EQ(hud->Points->text, "63$");
+    EXPECT_EQ(hud->Points->text, "63");
     EXPECT_EQ(hud->settlement().total, 60);
     EXPECT_EQ(hud->settlement().moneyAdded, 60);
 }
