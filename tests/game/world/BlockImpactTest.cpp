@@ -101,7 +101,9 @@ TEST_F(ImpactFixture, AHitFlashesItsBurstsOwnEmittersSizedByItsSpeedAndATouchDoe
         block(true)->impactReaction(c.v, Vec3(0, 1, 19.5f), Vec3(0, 0, -1));
         e.frame(1.0 / 60);
         EXPECT_EQ(flash->particleCount(), c.flashes) << c.v << ": each hit more than a touch flashes once";
-        if (c.flashes > 0) EXPECT_FLOAT_EQ(flash->main.startSizeMultiplier, c.size) << c.v;
+        if (c.flashes > 0) {
+            EXPECT_FLOAT_EQ(flash->main.startSizeMultiplier, c.size) << c.v;
+        }
     }
 }
 
