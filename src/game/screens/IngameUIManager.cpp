@@ -25,6 +25,7 @@
 #include "game/feedback/ParticlesManager.h"
 #include "game/feedback/TweenInOut.h"
 #include "game/flight/CameraFollow.h"
+#include "game/flight/FlightControls.h"
 #include "game/screens/LootPanel.h"
 
 #include <algorithm>
@@ -333,7 +334,17 @@ void IngameUIManager::VelocityUpdate(const std::string&) {
     setShort(CurrentVelocityText.get(), speed * 60 * 60, "M/H");
 
     const float tank = currentTankLoad ? currentTankLoad->value() : 0.0f;
-    if (!end && runIsOver(speed, tank)) {
+    checkRunEnd();
+    if (!end && body && body->velocity().z <= 0 && tank < 1)
+        if (GameObject* offer = now2x.get(); offer && !offer->activeSelf())
+            if (AdService* ads = Engine::get().service<AdService>(); ads && ads->isReady("rewardedVideo"))
+                offer->setActive(true);
+}
+
+void IngameUIManager::checkRunEnd() {
+    if (end || !velocity) return;
+    const float tank = currentTankLoad ? currentTankLoad->value() : 0.0f;
+    if (runIsOver(velocity->value(), tank)) {
         if (EndGameDistanceRecord && EndGameDistanceRecord->value() > 0) {
             if (ParticleSystem* fx =
                     Celebration ? ParticlesManager::GetParticleInstance(Celebration.get()) : nullptr) {
@@ -349,16 +360,18 @@ void IngameUIManager::VelocityUpdate(const std::string&) {
         }
         endRun();
     }
-    if (!end && body && body->velocity().z <= 0 && tank < 1)
-        if (GameObject* offer = now2x.get(); offer && !offer->activeSelf())
-            if (AdService* ads = Engine::get().service<AdService>(); ads && ads->isReady("rewardedVideo"))
-                offer->setActive(true);
 }
 
 bool IngameUIManager::runIsOver(float speed, float tank) const {
     // The demo flies on by itself (its boosts go ahead on an empty tank): it has no end to settle.
     const bool demo = m_gameManager && m_gameManager->modeDemo;
-    return speed < 1 && tank < 1 && !demo;
+    if (tank >= 1 || demo) return false;
+    // Over once the rocket has come to rest, not when its speed passes a low value at the top of a
+    // bounce; a rocket without flight controls (none to say) is over when slow.
+    GameObject* rocket = player ? player->getMainObject() : nullptr;
+    if (const FlightControls* controls = rocket ? rocket->getComponent<FlightControls>() : nullptr)
+        return controls->atRest();
+    return speed < 1;
 }
 
 void IngameUIManager::endRun() {
@@ -397,6 +410,8 @@ void IngameUIManager::credit(float total) {
 }
 
 void IngameUIManager::update() {
+    // At rest the speed stops changing, so the end is looked for every frame as well.
+    checkRunEnd();
     Image* gauge = TankLoadImage.get();
     if (!gauge) return;
     if (Image* shadow = TankLoadShadowImage.get(); shadow && shadow->fillAmount() > gauge->fillAmount()) {

@@ -128,8 +128,11 @@ class IngameUIManager : public Component {
     const Settlement& settlement() const { return m_settlement; }
 
   private:
-    // The one place that decides that the flown run is over.
+    // The one place that decides that the flown run is over: the tank is empty and the rocket has
+    // come to rest.
     bool runIsOver(float speed, float tank) const;
+    // Ends the run when it is over (celebrating a distance record).
+    void checkRunEnd();
     // Ends the run: its distance and records stay as they stood, its earnings are credited and
     // saved, and the settlement starts.
     void endRun();

@@ -108,6 +108,28 @@ TEST_F(HudGame, ARocketAtRestWithBoostsLeftIsPromptedToTap) {
     EXPECT_EQ(problems(), "");
 }
 
+// An empty tank and a low speed at the top of a bounce is no end: the run ends once the rocket has
+// come to rest.
+TEST_F(HudGame, TheRunEndsAtRestNotAtTheTopOfABounce) {
+    IngameUIManager* hud = play();
+    GameObject* rocket = player().getMainObject();
+    Rigidbody* rb = rocket->getComponent<Rigidbody>();
+    rb->useGravity = true;
+    rb->setPosition(Vec3(0, 30, rocket->transform().position().z));
+    rb->setVelocity(Vec3(0, 4, 0)); // straight up: the top comes after 0.4 s
+    var("CurrentTankLoad").setValue(0);
+    bool slowAtTheTop = false;
+    for (int i = 0; i < 50; ++i) {
+        frames(1);
+        slowAtTheTop = slowAtTheTop || var("CurrentVelocity").value() < 1;
+        ASSERT_FALSE(hud->end) << "frame " << i << " of the throw";
+    }
+    EXPECT_TRUE(slowAtTheTop);
+    ASSERT_TRUE(runUntil([&] { return hud->end; }, 60 * 60)) << "it lands and comes to rest";
+    EXPECT_LT(rocket->transform().position().y, 5) << "at rest on the ground, not in the air";
+    EXPECT_EQ(problems(), "");
+}
+
 TEST_F(HudGame, CountersShowTheRunInTheirFormats) {
     var("Idle_TotalPoints").setValue(1250); // the money is drawn at start and by the settlement
     IngameUIManager* hud = play();
