@@ -39,6 +39,7 @@ BOOSTER_DEFINE_KIND(IngameUIManager)
 BOOSTER_METHOD(IngameUIManager, collect)
 BOOSTER_METHOD(IngameUIManager, Now2X)
 BOOSTER_METHOD(IngameUIManager, restartScene)
+BOOSTER_METHOD(IngameUIManager, countTheRest)
 BOOSTER_ROUTINE(IngameUIManager, prizeCheck)
 BOOSTER_ROUTINE(IngameUIManager, nextScene)
 
@@ -554,6 +555,14 @@ Routine IngameUIManager::prizeCheck() {
 
 // One loot panel in place of the last one, paying `source` into EndGameTotal; resumes when done.
 Routine IngameUIManager::pay(FloatAlarmingVariable* source, const Color& tint, const char* title) {
+    if (m_countNow && !speedUp) {
+        // Tapped: counted at once, without a panel of its own (the last one stays, at 0).
+        const float amount = source->value();
+        m_settlement.payouts.push_back({title, amount, amount});
+        EndGameTotal->setValue(EndGameTotal->value() + amount);
+        source->setValue(0);
+        co_return;
+    }
     if (GameObject* old = LootPanelObj.get()) Engine::get().destroy(old);
     if (!LootPanelPrefab || !CollectPanel) {
         Log::error("IngameUIManager: no loot panel template; the payout is skipped");
@@ -568,14 +577,18 @@ Routine IngameUIManager::pay(FloatAlarmingVariable* source, const Color& tint, c
     }
     m_settlement.payouts.push_back({title, source->value(), 0});
     const std::size_t index = m_settlement.payouts.size() - 1;
-    panel->go(source, EndGameTotal.get(), tint, title, false, speedUp);
+    panel->go(source, EndGameTotal.get(), tint, title, false, speedUp || m_countNow);
     for (;;) {
         if (!panel) break;
         m_settlement.payouts[index].paid = panel->paid();
         if (panel->isDone) break;
-        panel->speedUp = speedUp;
+        panel->speedUp = speedUp || m_countNow;
         co_await waitSeconds(kPoll);
     }
+}
+
+void IngameUIManager::countTheRest() {
+    if (m_collectOpened) m_countNow = true;
 }
 
 void IngameUIManager::restartScene() {
