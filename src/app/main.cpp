@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -58,6 +59,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
         return 2;
     }
+#ifdef SIGXFSZ
+    // A file size limit (ulimit -f) then fails the write that passes it, which the save layer
+    // reports, instead of killing the game in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+
 
     // Numbers shown to the player use the user's decimal mark (the C++ locale); the C locale stays
     // "C" so that data files and command lines parse the same everywhere.
@@ -244,10 +251,14 @@ int main(int argc, char** argv) {
     report["frameTime"] = stats.frameTimeJson();
     report["heapAllocationsPerFrame"] = stats.steadyAllocations();
     report["heapAllocationsMaxPerFrame"] = stats.maxAllocationsAfterFirstSecond();
-    report["saving"] = notSaving.empty();
-    if (!notSaving.empty()) report["savingNotice"] = notSaving;
 
-    engine.shutdown();
+    engine.shutdown(); // the exit save
+    // Whether the progress is saved, as the run ends: a failed last write counts too.
+    const std::string unsaved = SaveManager::notSavingReason();
+    report["saving"] = unsaved.empty();
+    if (!unsaved.empty()) report["savingNotice"] = unsaved;
+    const bool lostProgress = SaveManager::lastWriteFailed();
+    if (lostProgress) std::fprintf(stderr, "booster: the progress is not saved: %s\n", unsaved.c_str());
     recorder.reset();
     const bool replayMissed = player && !player->matches();
     if (player)
@@ -266,5 +277,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return replayMissed ? app::ReplayRefused : 0;
+    return replayMissed ? app::ReplayRefused : lostProgress ? 1 : 0;
 }
