@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     InputScript script;
     if (!opt.script.empty() && !script.load(opt.script, error)) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
-        return 2;
+        return 1;
     }
     script.setTapFinder(findTapTarget);
 
