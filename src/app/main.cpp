@@ -65,7 +65,6 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
 
-
     // Numbers shown to the player use the user's decimal mark (the C++ locale); the C locale stays
     // "C" so that data files and command lines parse the same everywhere.
     try {
@@ -87,6 +86,11 @@ int main(int argc, char** argv) {
     // --replay: checked against the player's progress, then played in a folder of its own.
     ReplayFile replay;
     std::string replayScratch;
+    // The replay's own data folder goes however the run ends.
+    struct ScratchGuard {
+        std::string& path;
+        ~ScratchGuard() { app::removeScratch(path); }
+    } scratchGuard{replayScratch};
     if (!opt.replay.empty()) {
         if (const int status = app::prepareReplay(opt, BOOSTER_VERSION, cfg, replay, replayScratch))
             return status;
@@ -168,6 +172,14 @@ int main(int argc, char** argv) {
     if (!opt.replay.empty()) {
         player = std::make_unique<ReplayPlayer>(engine, std::move(replay));
         enabledFrom = player->replay().enabledFrom, first = player->replay().scene;
+        for (const std::string& scene : {enabledFrom, first})
+            if (!engine.assets().hasScene(scene)) {
+                std::fprintf(stderr,
+                             "booster: cannot play the replay %s: it names the scene '%s', which the data "
+                             "does not have\n",
+                             opt.replay.c_str(), scene.c_str());
+                return app::ReplayRefused;
+            }
     } else if (!opt.demo) {
         recorder = std::make_unique<ReplayRecorder>(engine, BOOSTER_VERSION, first);
         recorder->showGhost = !opt.noGhost;
