@@ -12,8 +12,8 @@ static void InputScriptParse(benchmark::State& state) {
     const long n = state.range(0);
     std::string text = "{\"events\": [\n";
     for (long i = 0; i < n; ++i)
-        text += std::string(i ? ",\n" : "") + "  {\"at\": " + std::to_string(i * 0.01) +
-                ", \"type\": \"" + (i % 2 ? "release" : "press") + "\", \"x\": 0.5, \"y\": 0.4}";
+        text += std::string(i ? ",\n" : "") + "  {\"at\": " + std::to_string(i * 0.01) + ", \"type\": \"" +
+                (i % 2 ? "release" : "press") + "\", \"x\": 0.5, \"y\": 0.4}";
     text += "\n]}\n";
     for (auto _ : state) {
         InputScript s;

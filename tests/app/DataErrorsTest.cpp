@@ -51,8 +51,9 @@ TEST_P(DataErrors, DataWithAnErrorDoesNotRunAndTheMessageNamesTheFileAndPlace) {
     fs::create_directories(dir);
     fs::copy(BOOSTER_SOURCE_DIR "/data", root, fs::copy_options::recursive);
     d.make(root);
-    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --frames 3 " + d.args + " --data-root " +
-                            root.string() + " --data-dir " + (dir / "home").string() + " 2>" + err.string();
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --frames 3 " + d.args +
+                            " --data-root " + root.string() + " --data-dir " + (dir / "home").string() +
+                            " 2>" + err.string();
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << cmd;
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -61,7 +62,8 @@ TEST_P(DataErrors, DataWithAnErrorDoesNotRunAndTheMessageNamesTheFileAndPlace) {
     const auto at = text.find(d.message);
     EXPECT_NE(at, std::string::npos) << text;
     if (at != std::string::npos) {
-        const std::string line = text.substr(text.rfind('\n', at) + 1, text.find('\n', at) - text.rfind('\n', at) - 1);
+        const std::string line =
+            text.substr(text.rfind('\n', at) + 1, text.find('\n', at) - text.rfind('\n', at) - 1);
         EXPECT_NE(line.find((root / d.file).string()), std::string::npos) << line;
     }
     EXPECT_NE(text.find("booster: the data in " + root.string() + " has errors"), std::string::npos) << text;
@@ -82,26 +84,33 @@ INSTANTIATE_TEST_SUITE_P(
                [](const fs::path& r) { edit(r / "scenes/StartMenuScene.json", "{", "{{"); },
                "scenes/StartMenuScene.json", ": not valid JSON at line 1, column 2"},
         Defect{"a number beyond a float", "",
-               [](const fs::path& r) { edit(r / "assets/world.json", "\"BlockWidth\": 10", "\"BlockWidth\": 4e38"); },
+               [](const fs::path& r) {
+                   edit(r / "assets/world.json", "\"BlockWidth\": 10", "\"BlockWidth\": 4e38");
+               },
                "assets/world.json", ": [1].BlockWidth: expected a number within a 32-bit float's range"},
         Defect{"a negative pool", "",
                [](const fs::path& r) {
                    edit(r / "assets/world.json", "\"SideBlockPoolSize\": 144", "\"SideBlockPoolSize\": -1");
                },
-               "assets/world.json", ": [1].SideBlockPoolSize: expected a whole number from 0 to 4096, got -1"},
+               "assets/world.json",
+               ": [1].SideBlockPoolSize: expected a whole number from 0 to 4096, got -1"},
         Defect{"rows 0 wide", "",
-               [](const fs::path& r) { edit(r / "assets/world.json", "\"BlockWidth\": 10", "\"BlockWidth\": 0"); },
+               [](const fs::path& r) {
+                   edit(r / "assets/world.json", "\"BlockWidth\": 10", "\"BlockWidth\": 0");
+               },
                "assets/world.json", ": [1].BlockWidth: expected a width above 0, at most 1000"},
         Defect{"ten million rows ahead", "",
                [](const fs::path& r) {
                    edit(r / "assets/world.json", "\"DeptBlockCount\": 30", "\"DeptBlockCount\": 10000000");
                },
-               "assets/world.json", ": [1].DeptBlockCount: expected a whole number from 0 to 1000, got 10000000"},
+               "assets/world.json",
+               ": [1].DeptBlockCount: expected a whole number from 0 to 1000, got 10000000"},
         Defect{"a billion floating messages", "",
                [](const fs::path& r) {
                    edit(r / "scenes/GameScene.json", "\"poolAmount\": 3", "\"poolAmount\": 1000000000");
                },
-               "scenes/GameScene.json", ".Messages[0].poolAmount: expected a whole number from 0 to 1024, got 1000000000"},
+               "scenes/GameScene.json",
+               ".Messages[0].poolAmount: expected a whole number from 0 to 1024, got 1000000000"},
         Defect{"an asset file that is a FIFO", "",
                [](const fs::path& r) { ASSERT_EQ(::mkfifo((r / "assets/more.json").c_str(), 0600), 0); },
                "assets/more.json", ": is not a regular file (a FIFO)"},

@@ -9,9 +9,9 @@ namespace booster {
 
 struct TextFileRead {
     enum class Status {
-        Read,       // `text` holds the whole file
-        Missing,    // no file there
-        Refused,    // there is something there that is not read (see `error`)
+        Read,    // `text` holds the whole file
+        Missing, // no file there
+        Refused, // there is something there that is not read (see `error`)
     };
     Status status = Status::Missing;
     // Why it was not read, for a message after the path: "cannot be opened (Permission

@@ -233,7 +233,7 @@ void saveHook(ZepBooster& player, const std::string& saveFile) {
     SaveManager::SaveData(SaveObject(player), saveFile);
 }
 
-// Keeps the file as it is now beside it before anything writes over it, and says what it lacked.
+// Keeps the file as it is now beside it, before anything writes over it; it never becomes the backup.
 void keepPartial(SaveSession& s, const fs::path& file) {
     s.good.erase(file);
     if (!s.notSaving.empty()) return; // this run writes nothing over it

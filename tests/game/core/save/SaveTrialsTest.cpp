@@ -241,19 +241,28 @@ TEST(SaveTrials, DISABLED_EveryFlippedByteKeepsEveryValueOrTheOriginal) {
             damages.push_back({i, static_cast<std::uint8_t>(1u << b)});
 
     Tally byteTally, bitTally;
-    std::map<pid_t, std::size_t> running; // the game of each damage under way, in a folder of its own
-    auto folderOf = [&](std::size_t k) { return dir.path / ("flip-" + std::to_string(k % (jobs * 2))); };
+    // The games under way: the damage each runs on and its folder (one per game at a time).
+    struct Run {
+        std::size_t damage;
+        int slot;
+    };
+    std::map<pid_t, Run> running;
+    std::vector<int> freeSlots;
+    for (int slot = 0; slot < jobs; ++slot)
+        freeSlots.push_back(slot);
+    auto folderOf = [&](int slot) { return dir.path / ("flip-" + std::to_string(slot)); };
     auto damagedOf = [&](std::size_t k) {
         auto d = bytes;
         d[damages[k].at] ^= damages[k].mask;
         return d;
     };
     auto finish = [&](pid_t pid) {
-        const std::size_t k = running.at(pid);
+        const auto [k, slot] = running.at(pid);
         running.erase(pid);
         bool unchanged = false;
         std::string why;
-        const Outcome o = judge(folderOf(k), damagedOf(k), want, unchanged, why);
+        const Outcome o = judge(folderOf(slot), damagedOf(k), want, unchanged, why);
+        freeSlots.push_back(slot);
         Tally& t = damages[k].mask == 0xff ? byteTally : bitTally;
         ++t.count[static_cast<int>(o)];
         if (o != Outcome::CompleteUnchanged && o != Outcome::Lost && unchanged) ++t.keptUnchanged;
@@ -266,11 +275,13 @@ TEST(SaveTrials, DISABLED_EveryFlippedByteKeepsEveryValueOrTheOriginal) {
             int status = 0;
             finish(::waitpid(-1, &status, 0));
         }
-        const fs::path folder = folderOf(k);
+        const int slot = freeSlots.back();
+        freeSlots.pop_back();
+        const fs::path folder = folderOf(slot);
         fs::remove_all(folder);
         fs::create_directories(folder);
         test::writeBytes(folder / kSave, damagedOf(k));
-        running.emplace(startGame(folder, 1), k);
+        running.emplace(startGame(folder, 1), Run{k, slot});
     }
     while (!running.empty()) {
         int status = 0;
