@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/FeedbackHooks.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/PropBase.h"
@@ -190,6 +189,7 @@ bool ZepBooster::reloadPlayerIfChanged() {
 }
 
 void ZepBooster::PrepareIngameData() {
+    m_runEnded = false;
     if (auto* v = CurrentDistance.get()) v->setValue(0);
     if (auto* v = CurrentPickedUpd.get()) v->setValue(0);
     applyAttributeEffects();
@@ -230,15 +230,13 @@ bool ZepBooster::BoostUsed() {
     FloatAlarmingVariable* tank = CurrentTankLoad.get();
     if (!tank || tank->value() < 1) return false;
     tank->setValue(tank->value() - 1);
-    if (CameraShakeTarget* cam = FeedbackHooks::mainCameraShake()) cam->ShakeIt(0.3f, 0.05f);
-    FeedbackHooks::vibratePattern(FeedbackHooks::ButtonTouch3, -1);
     return true;
 }
 
 void ZepBooster::CurrentDistanceChanged(const std::string&) {
     FloatAlarmingVariable* d = CurrentDistance.get();
     FloatVariable* record = LastReachedDistance.get();
-    if (!d || !record) return;
+    if (!d || !record || m_runEnded) return;
     const GameManagerMaster* gm = gameManager.get();
     if (d->value() > record->value() && !(gm && gm->modeDemo)) record->setValue(d->value());
 }

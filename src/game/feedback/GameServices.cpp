@@ -10,7 +10,7 @@ namespace booster {
 
 void installGameServices(Engine& engine) {
     SaveManager::install(engine);
-    Vibration::installHook(engine);
+    Vibration::prepare();
     engine.addDataCheck(checkGameSettings);
 }
 

@@ -18,6 +18,7 @@
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/ParticlesManager.h"
+#include "game/feedback/Vibration.h"
 #include "game/flight/LensBump.h"
 #include "game/flight/SightFade.h"
 #include "game/world/BlockPoolController.h"
@@ -226,11 +227,17 @@ void FlightControls::fire() {
         ++m_stats.droppedBoosts;
         return;
     }
-    if (!p->BoostUsed() && !demo()) {
+    const bool spent = p->BoostUsed();
+    if (!spent && !demo()) {
         ++m_stats.failedBoosts;
         if (PropBase* skin = p->getSelectedPropOfType(BoosterSkin::staticKind()))
             skin->triggerFailAction(&gameObject(), nullptr);
         return;
+    }
+    if (spent) {
+        // A spent boost shakes the camera a little and buzzes once.
+        if (WorldCamera* cam = m_camera.get()) cam->ShakeIt(0.3f, 0.05f);
+        Vibration::Vibrate(Vibration::ButtonTouch3, -1);
     }
 
     GameObject* fp1 = forcePoint1.get();
@@ -328,9 +335,11 @@ void FlightControls::flightLoop(ParkLevelManager& lm) {
     }
     if (rb.position().z <= lm.BackBlockZ) rb.setVelocity(revertForward(rb.velocity()));
 
+    // Once the run has ended, what it reached stays: a hop at rest moves neither distance nor record.
+    const bool ended = player->runEnded();
     if (FloatVariable* d = currentDistance.get()) {
         const float reached = rb.position().z + lm.pullbackTotal;
-        if (d->value() < reached) d->setValue(reached);
+        if (d->value() < reached && !ended) d->setValue(reached);
         if (d->value() < m_lastDistance) ++m_stats.distanceDrops;
         m_stats.maxDistanceStep = std::max(m_stats.maxDistanceStep, d->value() - m_lastDistance);
         m_lastDistance = d->value();
@@ -341,15 +350,18 @@ void FlightControls::flightLoop(ParkLevelManager& lm) {
     if (FloatAlarmingVariable* alt = player->CurrentAlt.get()) alt->setValue(rb.position().y);
     const float published = currentVelocity ? currentVelocity->value() : speed;
     if (FloatVariable* record = MaxVelocity.get())
-        if (published > record->value() && !demo()) record->setValue(published);
+        if (published > record->value() && !demo() && !ended) record->setValue(published);
     if (FloatVariable* cap = MaxSpeedCap.get())
         if (published > cap->value()) friction(velocity, published, cap->value());
 
+    if (rb.useGravity && published < kRestSpeed)
+        m_restTime += Time::deltaTime();
+    else
+        m_restTime = 0;
     m_stats.maxSpeed = std::max(m_stats.maxSpeed, speed);
     m_stats.maxAbsZ = std::max(m_stats.maxAbsZ, std::fabs(rb.position().z));
     m_stats.maxAltitude = std::max(m_stats.maxAltitude, rb.position().y);
-    if (m_stats.landedAt < 0 && rb.useGravity && published < 1 && player->CurrentTankLoad &&
-        player->CurrentTankLoad->value() < 1)
+    if (m_stats.landedAt < 0 && atRest() && player->CurrentTankLoad && player->CurrentTankLoad->value() < 1)
         m_stats.landedAt = Time::time();
     if (rb.position().z > kPullBackZ) lm.pullback();
 }

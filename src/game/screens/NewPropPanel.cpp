@@ -3,11 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
 #include "game/core/PropBase.h"
+#include "game/core/SaveHooks.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/TweenInOut.h"
 
@@ -73,6 +75,8 @@ void NewPropPanel::getAndGo() {
     if (m_taken || !player) return;
     m_taken = true;
     player->getPrize();
+    // The prize is the player's from this press on, in the save too (equip saves with the selection).
+    SaveHooks::savePlayer(*player);
     startRoutine(DestroyMe());
 }
 
@@ -84,6 +88,18 @@ Routine NewPropPanel::DestroyMe() {
             co_await waitSeconds(0.1f);
     }
     Engine::get().destroy(&gameObject());
+}
+
+void TipPanel::update() {
+    if (!m_rocket) {
+        Master* master = findMaster();
+        GameManagerMaster* gm = master ? master->gameMaster.get() : nullptr;
+        PlayerMaster* p = gm ? gm->player.get() : nullptr;
+        GameObject* rocket = p ? p->getMainObject() : nullptr;
+        m_rocket = rocket ? rocket->getComponent<Rigidbody>() : nullptr;
+    }
+    // Gravity goes on with the launch and stays on for the run.
+    if (const Rigidbody* rb = m_rocket.get(); rb && rb->useGravity) Destroy();
 }
 
 void TipPanel::Destroy() {
