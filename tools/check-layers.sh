@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a layer it must not use: engine uses none of game, platform
-# or app; game and platform use the engine only; the app uses all. The build enforces the same
+# Fails when a source file includes a layer it must not use: engine uses none of game, platform,
+# server or app; game and platform use the engine only; the server (booster-server) uses the
+# engine, game and platform, and the app all but the server. The build enforces the same
 # through each layer's include root; this check says it without building.
 # Inside the game the folders are layered too, lowest first:
 #   core < audio < feedback < world < flight < screens < replay
@@ -22,9 +23,11 @@ check() { # layer, forbidden layers...
     status=1
   fi
 }
-check engine game platform app
-check game platform app
-check platform game app
+check engine game platform server app
+check game platform server app
+check platform game server app
+check server app
+check app server
 
 game_order=(core audio feedback world flight screens replay)
 for dir in src/game/*/; do

@@ -46,6 +46,11 @@ class ReplayPlayer final : public EngineSystem {
     // The state after the recorded last frame (set once it has been played).
     const ReplayFile::Final& reached() const { return m_reached; }
     bool matches() const { return m_finished && m_reached == m_replay.final; }
+    // The path this playback flew, sampled as the recorder samples a run (10 a second and the last
+    // pose), when recordPath was set before the game scene loaded: what a leaderboard shows as the
+    // run's ghost, made by its own flight rather than taken from the file.
+    bool recordPath = false;
+    const std::vector<ReplayFile::Sample>& path() const { return m_path; }
     nlohmann::json report() const;
 
   private:
@@ -59,6 +64,9 @@ class ReplayPlayer final : public EngineSystem {
     std::size_t m_nextEvent = 0, m_nextApp = 0, m_nextSize = 0;
     int m_lastSizeW = 0, m_lastSizeH = 0;
     ReplayFile::Final m_reached;
+    std::vector<ReplayFile::Sample> m_path;
+    long m_nextSample = 0;
+    void samplePath();
     Ref<ZepBooster> m_player;
     Ref<ParkLevelManager> m_level;
 };

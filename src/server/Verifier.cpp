@@ -1,0 +1,258 @@
+#include "server/Verifier.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/core/GameSettings.h"
+#include "game/core/ReplayFile.h"
+#include "game/feedback/GameServices.h"
+#include "game/replay/ReplayPlayer.h"
+#include "platform/local/LocalServices.h"
+#include "platform/null/NullBackends.h"
+#include "server/Crypto.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BOOSTER_SERVER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BOOSTER_SERVER_ASAN 1
+#endif
+#endif
+
+namespace booster::server {
+
+namespace {
+
+// A folder of its own for one engine's persistent data, removed when this goes.
+struct Scratch {
+    std::string path;
+    Scratch() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "booster-verify-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) path = tmpl;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::string bitsHex(const ReplayFile::Final& f) {
+    std::string s = f.ended ? "1" : "0";
+    for (float v : {f.distance, f.pickedUp, f.pullbackTotal, f.position.x, f.position.y, f.position.z}) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        char b[12];
+        std::snprintf(b, sizeof b, "%08x", u);
+        s += b;
+    }
+    return s;
+}
+
+Verdict refused(std::string reason) {
+    Verdict v;
+    v.reason = std::move(reason);
+    return v;
+}
+
+nlohmann::json toJson(const Verdict& v) {
+    return {{"ranked", v.ranked}, {"reason", v.reason}, {"day", v.day},          {"distance", v.distance},
+            {"pickedUp", v.pickedUp}, {"frames", v.frames}, {"finalHash", v.finalHash}, {"flown", v.flown}};
+}
+
+Verdict fromJson(const nlohmann::json& j) {
+    Verdict v;
+    v.ranked = j.at("ranked").get<bool>();
+    v.reason = j.at("reason").get<std::string>();
+    v.day = j.at("day").get<std::string>();
+    v.distance = j.at("distance").get<double>();
+    v.pickedUp = j.at("pickedUp").get<double>();
+    v.frames = j.at("frames").get<long>();
+    v.finalHash = j.at("finalHash").get<std::string>();
+    v.flown = j.at("flown").get<std::string>();
+    return v;
+}
+
+// An engine set up as `booster --headless` sets up one that plays a replay.
+struct HeadlessGame {
+    Engine engine;
+    GameSettings settings;
+    std::unique_ptr<LocalServices> services;
+    explicit HeadlessGame(EngineConfig cfg) : engine(std::move(cfg)) {
+        installGameServices(engine);
+        engine.setService<GameSettings>(&settings);
+        services = std::make_unique<LocalServices>(engine);
+        installNullBackends(engine);
+    }
+    ~HeadlessGame() {
+        engine.shutdown();
+        services.reset();
+    }
+};
+
+} // namespace
+
+DailyRules::Baseline loadBaseline(const std::string& dataRoot) {
+    Scratch scratch;
+    EngineConfig cfg;
+    cfg.dataRoot = dataRoot;
+    cfg.dataDir = scratch.path;
+    HeadlessGame game(cfg);
+    if (scratch.path.empty() || !game.engine.loadData() || game.engine.buildScenes().size() < 2)
+        throw std::runtime_error("cannot load the game's data from " + dataRoot);
+    const auto& scenes = game.engine.buildScenes();
+    game.engine.enableAssets(scenes.front());
+    ZepBooster* player = ReplayPlayer::findPlayer(game.engine);
+    if (!player) throw std::runtime_error("the game's data in " + dataRoot + " has no player");
+    return DailyRules::baselineOf(*player, scenes[0], scenes[1]);
+}
+
+Verdict flyAgain(const std::string& replayText, const VerifyContext& ctx) {
+    ReplayFile run;
+    std::string error;
+    if (!run.parse(replayText, "the run", error)) return refused(error);
+    Scratch scratch;
+    if (scratch.path.empty()) throw std::runtime_error("cannot make a folder to fly a run in");
+    EngineConfig cfg;
+    cfg.dataRoot = ctx.dataRoot;
+    cfg.dataDir = scratch.path;
+    cfg.headless = true;
+    cfg.screenWidth = run.screenWidth;
+    cfg.screenHeight = run.screenHeight;
+    HeadlessGame game(cfg);
+    Engine& engine = game.engine;
+    if (!engine.loadData() || engine.buildScenes().size() < 2)
+        throw std::runtime_error("cannot load the game's data from " + ctx.dataRoot);
+    const std::string menu = engine.buildScenes()[0], scene = engine.buildScenes()[1];
+    // Checked before anything of the file reaches the engine: the scene it names included.
+    {
+        // The rules' baseline comes from this engine's own fresh player, after the assets are
+        // enabled; the scene names can be checked at once.
+        if (run.scene != scene || run.enabledFrom != menu)
+            return refused("it was not flown in the game scene started from the menu");
+    }
+    auto player = std::make_unique<ReplayPlayer>(engine, run);
+    player->recordPath = true;
+    engine.enableAssets(run.enabledFrom);
+    ZepBooster* fresh = ReplayPlayer::findPlayer(engine);
+    if (!fresh) throw std::runtime_error("the game's data has no player");
+    const DailyRules::Baseline base = DailyRules::baselineOf(*fresh, menu, scene);
+    if (std::string why = DailyRules::refusal(run, base, ctx.version, ctx.firstDay, ctx.lastDay); !why.empty())
+        return refused(why);
+    if (!player->applyPlayer(error)) return refused(error);
+    if (!engine.loadSceneNow(run.scene)) return refused("the game scene did not load");
+    while (!player->done()) {
+        player->beforeFrame();
+        engine.frame(player->frameTime());
+    }
+    if (!player->matches()) {
+        Verdict v = refused("the flight did not reach the recorded state: it reached " +
+                            std::to_string(player->reached().distance) + " m, the file says " +
+                            std::to_string(run.final.distance) + " m");
+        return v;
+    }
+    Verdict v;
+    v.ranked = true;
+    v.day = run.daily;
+    v.distance = player->reached().distance;
+    v.pickedUp = player->reached().pickedUp;
+    v.frames = run.frames();
+    v.finalHash = sha256Hex(run.daily + ":" + bitsHex(player->reached()));
+    ReplayFile flown = run;
+    flown.path = player->path();
+    flown.final = player->reached();
+    v.flown = flown.toJson();
+    return v;
+}
+
+Verdict verifyInChild(const std::string& replayText, const VerifyContext& ctx, const VerifyLimits& limits) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]), close(fds[1]);
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds + 1)};
+        setrlimit(RLIMIT_CPU, &cpu);
+#ifndef BOOSTER_SERVER_ASAN // the sanitizer reserves terabytes of address space for its shadow
+        rlimit as{static_cast<rlim_t>(limits.memoryBytes), static_cast<rlim_t>(limits.memoryBytes)};
+        setrlimit(RLIMIT_AS, &as);
+#endif
+        Log::setEcho(false);
+        std::string out;
+        try {
+            out = toJson(flyAgain(replayText, ctx)).dump();
+        } catch (const std::bad_alloc&) {
+            out = toJson(refused("flying it again needed more memory than a run may use")).dump();
+        } catch (const std::exception& e) {
+            out = nlohmann::json{{"error", e.what()}}.dump();
+        }
+        for (std::size_t done = 0; done < out.size();) {
+            const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+            if (n <= 0) _exit(3);
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string answer;
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool timedOut = false;
+    for (;;) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long elapsedMs = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        const long leftMs = limits.wallSeconds * 1000L - elapsedMs;
+        if (leftMs <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int r = poll(&p, 1, static_cast<int>(std::min(leftMs, 1000L)));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) continue;
+        char buf[65536];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        answer.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (timedOut) kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut) return refused("flying it again took longer than a run may (" + std::to_string(limits.wallSeconds) + " s)");
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        if (sig == SIGXCPU || sig == SIGKILL)
+            return refused("flying it again needed more CPU time than a run may (" +
+                           std::to_string(limits.cpuSeconds) + " s)");
+        return refused(std::string("flying it again failed (") + strsignal(sig) + ")");
+    }
+    const nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return refused("flying it again failed (no answer)");
+    if (j.contains("error")) throw std::runtime_error(j["error"].get<std::string>());
+    return fromJson(j);
+}
+
+} // namespace booster::server
