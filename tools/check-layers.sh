@@ -4,7 +4,7 @@
 # engine, game and platform, and the app all but the server. The build enforces the same
 # through each layer's include root; this check says it without building.
 # Inside the game the folders are layered too, lowest first:
-#   core < audio < feedback < world < flight < screens < replay
+#   core < audio < feedback < world < flight < screens < replay < daily
 # A folder includes only the folders before it in that order; a new folder must be given its place
 # here. Tests, benchmarks and the app may include any of them. CMakeLists.txt reads the order from
 # the game_order line below and builds each folder against an include root of those folders.
@@ -29,7 +29,7 @@ check platform game server app
 check server app
 check app server
 
-game_order=(core audio feedback world flight screens replay)
+game_order=(core audio feedback world flight screens replay daily)
 for dir in src/game/*/; do
   name=$(basename "$dir")
   if [[ " ${game_order[*]} " != *" $name "* ]]; then

@@ -48,6 +48,11 @@ const char* usageText() {
            "                       replay\n"
            "  --no-ghost           no ghost of the record run beside the rocket (the settings\n"
            "                       panel has the same switch)\n"
+           "  --leaderboard URL    the daily flight's board (booster-server), e.g.\n"
+           "                       http://127.0.0.1:8090; default: \"leaderboard\" in the data\n"
+           "                       folder's settings.json, else none (daily runs wait there).\n"
+           "                       A headless run waits at its end, at most 30 s, for the\n"
+           "                       uploads in flight before it writes the report\n"
            "\n"
            "Keys: Esc pauses (in the menu: quit), F11 full screen, F12 screenshot into the\n"
            "data folder, F3 debug overlay. Exit status: 0 done, 1 a run-time failure (no\n"
@@ -170,16 +175,17 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.width = w, o.height = h;
             o.geometrySet = true;
         } else if (a == "--data-dir" || a == "--data-root" || a == "--scene" || a == "--script" ||
-                   a == "--report" || a == "--screenshot" || a == "--replay") {
+                   a == "--report" || a == "--screenshot" || a == "--replay" || a == "--leaderboard") {
             if (!(v = need("a value"))) return false;
             if (!*v) return error = a + " needs a non-empty value; see --help", false;
-            std::string& target = a == "--data-dir"    ? o.dataDir
-                                  : a == "--data-root" ? o.dataRoot
-                                  : a == "--scene"     ? o.scene
-                                  : a == "--script"    ? o.script
-                                  : a == "--report"    ? o.report
-                                  : a == "--replay"    ? o.replay
-                                                       : o.screenshot;
+            std::string& target = a == "--data-dir"      ? o.dataDir
+                                  : a == "--data-root"   ? o.dataRoot
+                                  : a == "--scene"       ? o.scene
+                                  : a == "--script"      ? o.script
+                                  : a == "--report"      ? o.report
+                                  : a == "--replay"      ? o.replay
+                                  : a == "--leaderboard" ? o.leaderboard
+                                                         : o.screenshot;
             target = v;
         } else {
             error = "unknown option '" + a + "'; see --help";

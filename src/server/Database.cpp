@@ -20,7 +20,8 @@ const char* const kStatements[][2] = {
     {"run_insert", "INSERT INTO runs (player_id, day, content_hash, replay) "
                    "VALUES ($1, $2::date, decode($3, 'hex'), $4) "
                    "ON CONFLICT (day, content_hash) DO NOTHING RETURNING id"},
-    {"run_by_hash", "SELECT id, player_id, status FROM runs WHERE day = $1::date AND content_hash = decode($2, 'hex')"},
+    {"run_by_hash",
+     "SELECT id, player_id, status FROM runs WHERE day = $1::date AND content_hash = decode($2, 'hex')"},
     {"run_get", "SELECT id, player_id, day::text, status, reason, distance FROM runs WHERE id = $1"},
     {"run_flown", "SELECT r.flown, p.name, r.distance FROM runs r JOIN players p ON p.id = r.player_id "
                   "WHERE r.id = $1 AND r.status = 'ranked'"},
@@ -33,7 +34,8 @@ const char* const kStatements[][2] = {
      "WITH me AS (SELECT distance, reached_at, run_id FROM board WHERE day = $1::date AND player_id = $2), "
      "ahead AS (SELECT b.distance FROM board b, me WHERE b.day = $1::date AND (b.distance > me.distance OR "
      "(b.distance = me.distance AND (b.reached_at, b.run_id) < (me.reached_at, me.run_id)))) "
-     "SELECT me.distance, me.run_id, (SELECT count(*) FROM ahead) + 1, (SELECT min(distance) FROM ahead) FROM me"},
+     "SELECT me.distance, me.run_id, (SELECT count(*) FROM ahead) + 1, (SELECT min(distance) FROM ahead) "
+     "FROM me"},
     {"job_claim", "SELECT id, replay, player_id, day::text FROM runs WHERE status = 'queued' "
                   "ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED"},
     {"job_same_flight", "SELECT id FROM runs WHERE day = $1::date AND final_hash = decode($2, 'hex') "
@@ -41,10 +43,11 @@ const char* const kStatements[][2] = {
     {"job_rank", "UPDATE runs SET status = 'ranked', distance = $2, picked_up = $3, frames = $4, "
                  "final_hash = decode($5, 'hex'), flown = $6, verified_at = now() WHERE id = $1"},
     {"job_refuse", "UPDATE runs SET status = 'refused', reason = $2, verified_at = now() WHERE id = $1"},
-    {"board_upsert", "INSERT INTO board (day, player_id, run_id, distance, reached_at) "
-                     "VALUES ($1::date, $2, $3, $4, now()) ON CONFLICT (day, player_id) DO UPDATE SET "
-                     "run_id = excluded.run_id, distance = excluded.distance, reached_at = excluded.reached_at "
-                     "WHERE excluded.distance > board.distance"},
+    {"board_upsert",
+     "INSERT INTO board (day, player_id, run_id, distance, reached_at) "
+     "VALUES ($1::date, $2, $3, $4, now()) ON CONFLICT (day, player_id) DO UPDATE SET "
+     "run_id = excluded.run_id, distance = excluded.distance, reached_at = excluded.reached_at "
+     "WHERE excluded.distance > board.distance"},
 };
 
 // Taken by every process that migrates, for the length of its migration transaction.
@@ -73,7 +76,8 @@ void prepare(pqxx::connection& c) {
         c.prepare(s[0], s[1]);
 }
 
-ConnectionPool::ConnectionPool(std::string conninfo, int size) : m_conninfo(std::move(conninfo)), m_unopened(size) {}
+ConnectionPool::ConnectionPool(std::string conninfo, int size)
+    : m_conninfo(std::move(conninfo)), m_unopened(size) {}
 
 std::unique_ptr<pqxx::connection> ConnectionPool::open() {
     auto c = std::make_unique<pqxx::connection>(m_conninfo);

@@ -46,7 +46,8 @@ bool nameOf(const httplib::Request& req, httplib::Response& res, std::string& na
         return fail(res, 400, "expected {\"name\": \"...\"}"), false;
     name = j["name"].get<std::string>();
     if (!FrontEnd::validName(name))
-        return fail(res, 422, "a name has 1 to 16 letters, digits, spaces, dashes, underscores or dots"), false;
+        return fail(res, 422, "a name has 1 to 16 letters, digits, spaces, dashes, underscores or dots"),
+               false;
     return true;
 }
 
@@ -59,14 +60,7 @@ bool parseId(const std::string& text, long& id) {
 } // namespace
 
 bool FrontEnd::validName(const std::string& name) {
-    if (name.empty() || name.size() > 16 || name.front() == ' ' || name.back() == ' ') return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
-                        c == '-' || c == '_' || c == '.';
-        if (!ok || (c == ' ' && name[i - 1] == ' ')) return false;
-    }
-    return true;
+    return DailyRules::validName(name);
 }
 
 FrontEnd::FrontEnd(FrontEndOptions options, std::string conninfo)

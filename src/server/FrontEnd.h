@@ -27,17 +27,17 @@ namespace booster::server {
 
 struct FrontEndOptions {
     std::string host = "127.0.0.1";
-    int port = 8090; // 0: any free port
-    std::string webRoot; // the web build's folder, served at /; empty: none
-    int threads = 128;   // request threads (a kept-alive connection holds one)
-    int connections = 16; // database connections
-    std::size_t maxBody = 1 << 20; // bytes of a request body
-    double readRate = 100, readBurst = 200;   // GETs per address and second
-    double writeRate = 2, writeBurst = 30;    // runs and renames per address and second
-    double joinRate = 0.2, joinBurst = 10;    // new players per address and second
-    int runsPerHour = 120;                    // runs per player and hour (0: no limit)
-    int daysBack = 2, daysAhead = 1;          // the board's open days around today (UTC)
-    std::string version;                      // the game version runs must come from
+    int port = 8090;                        // 0: any free port
+    std::string webRoot;                    // the web build's folder, served at /; empty: none
+    int threads = 128;                      // request threads (a kept-alive connection holds one)
+    int connections = 16;                   // database connections
+    std::size_t maxBody = 1 << 20;          // bytes of a request body
+    double readRate = 100, readBurst = 200; // GETs per address and second
+    double writeRate = 2, writeBurst = 30;  // runs and renames per address and second
+    double joinRate = 0.2, joinBurst = 10;  // new players per address and second
+    int runsPerHour = 120;                  // runs per player and hour (0: no limit)
+    int daysBack = 2, daysAhead = 1;        // the board's open days around today (UTC)
+    std::string version;                    // the game version runs must come from
     DailyRules::Baseline baseline;
 };
 

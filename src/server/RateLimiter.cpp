@@ -11,7 +11,8 @@ bool RateLimiter::allow(const std::string& key) {
     if (m_buckets.size() > 10000) {
         // Forget the buckets that have filled up again: they would allow a full burst anyway.
         for (auto it = m_buckets.begin(); it != m_buckets.end();) {
-            const double full = it->second.tokens + std::chrono::duration<double>(now - it->second.at).count() * m_rate;
+            const double full =
+                it->second.tokens + std::chrono::duration<double>(now - it->second.at).count() * m_rate;
             it = full >= m_burst ? m_buckets.erase(it) : std::next(it);
         }
     }

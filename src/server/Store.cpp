@@ -97,17 +97,21 @@ nlohmann::json board(pqxx::connection& c, const std::string& day, int top, const
     j["top"] = nlohmann::json::array();
     long rank = 0;
     for (const pqxx::row& row : w.exec_prepared("board_top", day, top))
-        j["top"].push_back(
-            {{"rank", ++rank}, {"name", row[1].c_str()}, {"distance", real(row[2])}, {"run", row[0].as<long>()}});
+        j["top"].push_back({{"rank", ++rank},
+                            {"name", row[1].c_str()},
+                            {"distance", real(row[2])},
+                            {"run", row[0].as<long>()}});
     j["you"] = nullptr;
     if (!player.empty()) {
         const pqxx::result me = w.exec_prepared("board_player", day, player);
         if (!me.empty()) {
-            nlohmann::json you{{"rank", me[0][2].as<long>()}, {"best", real(me[0][0])}, {"run", me[0][1].as<long>()}};
+            nlohmann::json you{
+                {"rank", me[0][2].as<long>()}, {"best", real(me[0][0])}, {"run", me[0][1].as<long>()}};
             you["next"] = nullptr;
             if (!me[0][3].is_null()) {
                 const double next = real(me[0][3]);
-                you["next"] = {{"rank", me[0][2].as<long>() - 1}, {"distance", next}, {"gap", next - real(me[0][0])}};
+                you["next"] = {
+                    {"rank", me[0][2].as<long>() - 1}, {"distance", next}, {"gap", next - real(me[0][0])}};
             }
             j["you"] = you;
         }

@@ -20,10 +20,10 @@ void renamePlayer(pqxx::connection& c, const std::string& id, const std::string&
 
 struct Submission {
     enum class Outcome {
-        Queued,   // a new run, waiting for a worker
-        Again,    // this player sent this file before: the same run
-        Taken,    // another player sent this file before
-        TooMany,  // over the player's submissions an hour
+        Queued,  // a new run, waiting for a worker
+        Again,   // this player sent this file before: the same run
+        Taken,   // another player sent this file before
+        TooMany, // over the player's submissions an hour
     };
     Outcome outcome = Outcome::Queued;
     long run = 0;

@@ -69,8 +69,9 @@ Verdict refused(std::string reason) {
 }
 
 nlohmann::json toJson(const Verdict& v) {
-    return {{"ranked", v.ranked}, {"reason", v.reason}, {"day", v.day},          {"distance", v.distance},
-            {"pickedUp", v.pickedUp}, {"frames", v.frames}, {"finalHash", v.finalHash}, {"flown", v.flown}};
+    return {{"ranked", v.ranked},       {"reason", v.reason},     {"day", v.day},
+            {"distance", v.distance},   {"pickedUp", v.pickedUp}, {"frames", v.frames},
+            {"finalHash", v.finalHash}, {"flown", v.flown}};
 }
 
 Verdict fromJson(const nlohmann::json& j) {
@@ -150,7 +151,8 @@ Verdict flyAgain(const std::string& replayText, const VerifyContext& ctx) {
     ZepBooster* fresh = ReplayPlayer::findPlayer(engine);
     if (!fresh) throw std::runtime_error("the game's data has no player");
     const DailyRules::Baseline base = DailyRules::baselineOf(*fresh, menu, scene);
-    if (std::string why = DailyRules::refusal(run, base, ctx.version, ctx.firstDay, ctx.lastDay); !why.empty())
+    if (std::string why = DailyRules::refusal(run, base, ctx.version, ctx.firstDay, ctx.lastDay);
+        !why.empty())
         return refused(why);
     if (!player->applyPlayer(error)) return refused(error);
     if (!engine.loadSceneNow(run.scene)) return refused("the game scene did not load");
@@ -241,7 +243,9 @@ Verdict verifyInChild(const std::string& replayText, const VerifyContext& ctx, c
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (timedOut) return refused("flying it again took longer than a run may (" + std::to_string(limits.wallSeconds) + " s)");
+    if (timedOut)
+        return refused("flying it again took longer than a run may (" + std::to_string(limits.wallSeconds) +
+                       " s)");
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
         if (sig == SIGXCPU || sig == SIGKILL)

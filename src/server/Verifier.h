@@ -13,8 +13,8 @@
 namespace booster::server {
 
 struct VerifyContext {
-    std::string dataRoot; // the game's authored data
-    std::string version;  // the game version runs must be recorded by
+    std::string dataRoot;           // the game's authored data
+    std::string version;            // the game version runs must be recorded by
     long firstDay = 0, lastDay = 0; // day numbers the board takes runs for
 };
 

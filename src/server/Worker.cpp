@@ -52,7 +52,8 @@ bool Worker::settleOne(pqxx::connection& c) {
     if (v.ranked && !w.exec_prepared("job_same_flight", day, v.finalHash).empty())
         refuse("the same flight is on the board already");
     if (v.ranked) {
-        w.exec_prepared("job_rank", id, decimal(v.distance), decimal(v.pickedUp), v.frames, v.finalHash, v.flown);
+        w.exec_prepared("job_rank", id, decimal(v.distance), decimal(v.pickedUp), v.frames, v.finalHash,
+                        v.flown);
         w.exec_prepared("board_upsert", day, player, id, decimal(v.distance));
     } else {
         w.exec_prepared("job_refuse", id, v.reason);

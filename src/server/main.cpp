@@ -77,7 +77,9 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             char* end = nullptr;
             out = std::strtod(v.c_str(), &end);
             if (v.empty() || *end || !(out >= min && out <= max))
-                return error = a + " takes a number from " + std::to_string(min) + " to " + std::to_string(max), false;
+                return error =
+                           a + " takes a number from " + std::to_string(min) + " to " + std::to_string(max),
+                       false;
             return true;
         };
         double n = 0;
@@ -88,24 +90,43 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--version") {
             std::printf("booster-server %s\n", BOOSTER_VERSION);
             std::exit(0);
-        } else if (a == "--db") ok = value(o.db);
-        else if (a == "--role") ok = value(o.role);
-        else if (a == "--host") ok = value(o.front.host);
-        else if (a == "--port") ok = number(n, 0, 65535), o.front.port = static_cast<int>(n);
-        else if (a == "--port-file") ok = value(o.portFile);
-        else if (a == "--web") ok = value(o.front.webRoot);
-        else if (a == "--data-root") ok = value(o.worker.context.dataRoot);
-        else if (a == "--workers") ok = number(n, 0, 256), o.workers = static_cast<int>(n);
-        else if (a == "--threads") ok = number(n, 1, 4096), o.front.threads = static_cast<int>(n);
-        else if (a == "--connections") ok = number(n, 1, 1024), o.front.connections = static_cast<int>(n);
-        else if (a == "--read-rate") ok = number(o.front.readRate, 0, 1e9), o.front.readBurst = 2 * o.front.readRate;
-        else if (a == "--write-rate") ok = number(o.front.writeRate, 0, 1e9), o.front.writeBurst = std::max(30.0, 15 * o.front.writeRate);
-        else if (a == "--join-rate") ok = number(o.front.joinRate, 0, 1e9), o.front.joinBurst = std::max(10.0, 50 * o.front.joinRate);
-        else if (a == "--runs-per-hour") ok = number(n, 0, 1e9), o.front.runsPerHour = static_cast<int>(n);
-        else if (a == "--cpu-seconds") ok = number(n, 1, 3600), o.worker.limits.cpuSeconds = static_cast<int>(n);
-        else if (a == "--memory-mb") ok = number(n, 64, 1 << 20), o.worker.limits.memoryBytes = static_cast<long>(n) << 20;
-        else if (a == "--verify") ok = value(o.verify);
-        else return error = "unknown option " + a + " (see --help)", false;
+        } else if (a == "--db")
+            ok = value(o.db);
+        else if (a == "--role")
+            ok = value(o.role);
+        else if (a == "--host")
+            ok = value(o.front.host);
+        else if (a == "--port")
+            ok = number(n, 0, 65535), o.front.port = static_cast<int>(n);
+        else if (a == "--port-file")
+            ok = value(o.portFile);
+        else if (a == "--web")
+            ok = value(o.front.webRoot);
+        else if (a == "--data-root")
+            ok = value(o.worker.context.dataRoot);
+        else if (a == "--workers")
+            ok = number(n, 0, 256), o.workers = static_cast<int>(n);
+        else if (a == "--threads")
+            ok = number(n, 1, 4096), o.front.threads = static_cast<int>(n);
+        else if (a == "--connections")
+            ok = number(n, 1, 1024), o.front.connections = static_cast<int>(n);
+        else if (a == "--read-rate")
+            ok = number(o.front.readRate, 0, 1e9), o.front.readBurst = 2 * o.front.readRate;
+        else if (a == "--write-rate")
+            ok = number(o.front.writeRate, 0, 1e9),
+            o.front.writeBurst = std::max(30.0, 15 * o.front.writeRate);
+        else if (a == "--join-rate")
+            ok = number(o.front.joinRate, 0, 1e9), o.front.joinBurst = std::max(10.0, 50 * o.front.joinRate);
+        else if (a == "--runs-per-hour")
+            ok = number(n, 0, 1e9), o.front.runsPerHour = static_cast<int>(n);
+        else if (a == "--cpu-seconds")
+            ok = number(n, 1, 3600), o.worker.limits.cpuSeconds = static_cast<int>(n);
+        else if (a == "--memory-mb")
+            ok = number(n, 64, 1 << 20), o.worker.limits.memoryBytes = static_cast<long>(n) << 20;
+        else if (a == "--verify")
+            ok = value(o.verify);
+        else
+            return error = "unknown option " + a + " (see --help)", false;
         if (!ok) return false;
     }
     if (o.role != "all" && o.role != "front" && o.role != "worker" && o.role != "migrate")
@@ -145,9 +166,11 @@ std::vector<pid_t> startWorkers(const Options& o, char** argv) {
         const pid_t pid = fork();
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM); // a front end that goes takes its workers along
-            std::vector<std::string> args{"--role", "worker", "--db", o.db, "--data-root", o.worker.context.dataRoot,
+            std::vector<std::string> args{"--role",        "worker",
+                                          "--db",          o.db,
+                                          "--data-root",   o.worker.context.dataRoot,
                                           "--cpu-seconds", std::to_string(o.worker.limits.cpuSeconds),
-                                          "--memory-mb", std::to_string(o.worker.limits.memoryBytes >> 20)};
+                                          "--memory-mb",   std::to_string(o.worker.limits.memoryBytes >> 20)};
             std::vector<char*> cargs{argv[0]};
             for (auto& a : args)
                 cargs.push_back(a.data());
@@ -179,7 +202,8 @@ int main(int argc, char** argv) {
         VerifyContext ctx = o.worker.context;
         openDays(std::time(nullptr), o.worker.daysBack, o.worker.daysAhead, ctx.firstDay, ctx.lastDay);
         const Verdict v = verifyInChild(text, ctx, o.worker.limits);
-        std::printf("%s %s\n", v.ranked ? "ranked" : "refused", v.ranked ? std::to_string(v.distance).c_str() : v.reason.c_str());
+        std::printf("%s %s\n", v.ranked ? "ranked" : "refused",
+                    v.ranked ? std::to_string(v.distance).c_str() : v.reason.c_str());
         return v.ranked ? 0 : 1;
     }
 

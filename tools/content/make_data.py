@@ -14,6 +14,7 @@ import flight  # noqa: E402  (how the rocket turns and bounces, clouds, what kee
 import hud  # noqa: E402  (the game scene's HUD, its panels and pictures)
 import pause  # noqa: E402  (the pause, quit and settings panels)
 import menu as menu_content  # noqa: E402  the menu scene, its windows and pictures
+import daily  # noqa: E402  (the daily flight's menu buttons and board window)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
@@ -683,6 +684,7 @@ effects = [
 ]
 
 menu_content.add_assets(globals())
+daily.add_assets(sprite)
 
 write("assets/variables.json", variables)
 write("assets/attributes.json", attributes)
@@ -701,6 +703,7 @@ def rect(amin, amax, pivot, pos, size):
 
 
 pause.install(template, rect)
+daily.install(template, rect)
 master = {"name": "Master", "components": [{"kind": "Master", "gameMaster": "@GameManagerZepBooster",
                                             "playmodeDemo": False, "idle": False}]}
 sun = {"name": "Sun", "rotation": [50, -30, 0], "components": [
@@ -753,6 +756,7 @@ write("scenes/GameScene.json", game)
 
 menu = menu_content.scene(globals())
 menu["objects"] += pause.menu_objects()
+menu["objects"] += daily.menu_objects()
 write("scenes/StartMenuScene.json", menu)
 write("build.json", {"scenes": ["StartMenuScene", "GameScene"]})
 print("data written", file=sys.stderr)

@@ -54,6 +54,17 @@ std::string number(double v) {
 
 } // namespace
 
+bool validName(const std::string& name) {
+    if (name.empty() || name.size() > 16 || name.front() == ' ' || name.back() == ' ') return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == ' ' || c == '-' || c == '_' || c == '.';
+        if (!ok || (c == ' ' && name[i - 1] == ' ')) return false;
+    }
+    return true;
+}
+
 std::string utcDate(std::time_t t) {
     std::tm tm{};
     gmtime_r(&t, &tm);
@@ -172,8 +183,8 @@ std::string refusal(const ReplayFile& run, const Baseline& base, const std::stri
     if (run.daily.empty()) return "it is not a daily flight";
     if (!dayNumber(run.daily, day)) return "its day \"" + run.daily + "\" is not a date";
     if (day < firstDay || day > lastDay)
-        return "its day " + run.daily + " is not open: the board takes the days from " + dateOf(firstDay) + " to " +
-               dateOf(lastDay);
+        return "its day " + run.daily + " is not open: the board takes the days from " + dateOf(firstDay) +
+               " to " + dateOf(lastDay);
     if (run.scene != base.gameScene || run.enabledFrom != base.menuScene)
         return "it was not flown in the game scene started from the menu";
     if (run.random != startRandom(run.daily)) return "its park is not the park of " + run.daily;
@@ -193,11 +204,12 @@ std::string refusal(const ReplayFile& run, const Baseline& base, const std::stri
                std::to_string(base.attributes.size());
     for (std::size_t i = 0; i < base.attributes.size(); ++i) {
         const ReplayFile::Attribute& a = run.attributes[i];
-        if (a.name != base.attributes[i].name) return "it names the attribute \"" + a.name + "\" out of place";
+        if (a.name != base.attributes[i].name)
+            return "it names the attribute \"" + a.name + "\" out of place";
         if (a.step != 1 || !sameBits(a.value, base.attributes[i].base))
-            return "it flies " + a.name + " at level " + std::to_string(a.step) + " worth " + number(a.value) +
-                   "; the daily flight is flown on base upgrades (level 1, " + number(base.attributes[i].base) +
-                   ")";
+            return "it flies " + a.name + " at level " + std::to_string(a.step) + " worth " +
+                   number(a.value) + "; the daily flight is flown on base upgrades (level 1, " +
+                   number(base.attributes[i].base) + ")";
     }
 
     // Props the game has, one of each kind at most; the park is the day's.
@@ -217,12 +229,13 @@ std::string refusal(const ReplayFile& run, const Baseline& base, const std::stri
         kinds.push_back(*kind);
         if (*kind == "ParkTheme") {
             if (name != base.parkOf(run.daily))
-                return "it flies the park " + name + "; the park of " + run.daily + " is " + base.parkOf(run.daily);
+                return "it flies the park " + name + "; the park of " + run.daily + " is " +
+                       base.parkOf(run.daily);
             parkSeen = true;
         }
     }
-    if (!parkSeen && !base.parks.empty()) return "it selects no park; the park of " + run.daily + " is " +
-                                                 base.parkOf(run.daily);
+    if (!parkSeen && !base.parks.empty())
+        return "it selects no park; the park of " + run.daily + " is " + base.parkOf(run.daily);
     for (const std::string& name : run.earnedProps)
         if (!kindOf(name)) return "it has earned the prop \"" + name + "\", which the game does not have";
 
@@ -246,11 +259,13 @@ std::string refusal(const ReplayFile& run, const Baseline& base, const std::stri
     double seconds = 0;
     for (float dt : run.frameTime) {
         if (!(dt >= MinFrameTime) || dt > t.maximumDeltaTime + 1e-6f)
-            return "it has a frame of " + number(dt) + " s; frames last from " + number(MinFrameTime) + " to 1/3 s";
+            return "it has a frame of " + number(dt) + " s; frames last from " + number(MinFrameTime) +
+                   " to 1/3 s";
         seconds += dt;
     }
     if (seconds > MaxRunSeconds) return "it lasts " + number(seconds) + " s, more than a daily flight may";
-    if (run.events.size() > MaxEvents) return "it has more than " + std::to_string(MaxEvents) + " input events";
+    if (run.events.size() > MaxEvents)
+        return "it has more than " + std::to_string(MaxEvents) + " input events";
     if (run.path.size() > MaxPathSamples) return "its path has too many samples";
     if (run.screenSizes.size() > 64 || run.appEvents.size() > 1000) return "it changes the screen too often";
     if (!run.final.ended) return "it was cut short: only a run that ended is ranked";

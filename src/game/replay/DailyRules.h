@@ -41,6 +41,10 @@ Random::State startRandom(const std::string& date);
 // catalogue has none.
 ParkTheme* parkOf(const ZepBooster& player, const std::string& date);
 
+// A display name on the board: 1 to 16 of A-Z a-z 0-9 space - _ ., no space at either end or two
+// in a row.
+bool validName(const std::string& name);
+
 // What a daily flight replaces in the player while it is flown, to be put back afterwards.
 struct Stash {
     std::vector<std::pair<int, float>> attributes; // (UpgradeStep, currentValue) in list order
@@ -60,16 +64,17 @@ struct Baseline {
         std::string name;
         float base = 0;
     };
-    std::vector<Attribute> attributes;                  // list order
+    std::vector<Attribute> attributes;                      // list order
     std::vector<std::pair<std::string, std::string>> props; // (name, kind name), catalogue order
-    std::vector<std::string> parks;                     // park theme names, catalogue order
-    std::vector<std::pair<std::string, float>> tuning;  // the _Data_Base variables and values
-    std::vector<std::string> variables;                 // every variable name of the three lists
-    std::string gameScene;                              // the scene a run is flown in
-    std::string menuScene;                              // the scene the game starts in
+    std::vector<std::string> parks;                         // park theme names, catalogue order
+    std::vector<std::pair<std::string, float>> tuning;      // the _Data_Base variables and values
+    std::vector<std::string> variables;                     // every variable name of the three lists
+    std::string gameScene;                                  // the scene a run is flown in
+    std::string menuScene;                                  // the scene the game starts in
     std::string parkOf(const std::string& date) const;
 };
-Baseline baselineOf(const ZepBooster& freshPlayer, const std::string& menuScene, const std::string& gameScene);
+Baseline baselineOf(const ZepBooster& freshPlayer, const std::string& menuScene,
+                    const std::string& gameScene);
 
 // Limits on what one submitted run may ask of the machine that flies it again.
 inline constexpr long MaxFrames = 60L * 60 * 10;     // ten minutes at 60 frames a second
@@ -83,8 +88,8 @@ inline constexpr std::size_t MaxPathSamples = 20000; // the path is replaced by 
 // start that is not the day's, an attribute above its base, a prop the game does not have or a
 // park that is not the day's, tuning variables that are not the game's, clocks that are not a
 // fresh scene's, more frames or events than the limits above, or a run that did not end.
-std::string refusal(const ReplayFile& run, const Baseline& baseline, const std::string& version, long firstDay,
-                    long lastDay);
+std::string refusal(const ReplayFile& run, const Baseline& baseline, const std::string& version,
+                    long firstDay, long lastDay);
 
 } // namespace DailyRules
 } // namespace booster

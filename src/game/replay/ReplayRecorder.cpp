@@ -88,6 +88,7 @@ void ReplayRecorder::begin(Scene& scene) {
     m_run.time = m_engine.time();
     m_run.input = m_engine.input().snapshot();
     m_run.capturePlayer(*player);
+    if (hooks) m_run.daily = hooks->dailyDay();
     // Room for ten minutes of a run at 60 frames a second, far more than a run takes, so that
     // recording allocates nothing in play.
     m_run.frameTime.reserve(60 * 600);
@@ -98,7 +99,13 @@ void ReplayRecorder::begin(Scene& scene) {
     m_startUnscaled = m_engine.time().unscaledTime;
     m_nextSample = 0;
     m_active = true;
-    if (showGhost && GameSettings::ghostOn()) spawnGhost();
+    if (showGhost && GameSettings::ghostOn()) {
+        std::string caption;
+        if (m_run.daily.empty())
+            spawnGhost();
+        else if (const ReplayFile* ghost = hooks->dailyGhost(caption))
+            spawnGhost(*ghost, caption);
+    }
 }
 
 void ReplayRecorder::lateFrame() {
@@ -155,6 +162,11 @@ void ReplayRecorder::end(bool ended) {
     }
     m_recorded = std::string(Folder) + "/last.json";
     m_events = m_run.events.size();
+    if (!m_run.daily.empty()) {
+        if (hooks) hooks->dailyRecorded(m_run);
+        m_run = ReplayFile{};
+        return;
+    }
     loadBest();
     if (!m_best || m_run.final.distance > m_best->final.distance) {
         if (!m_run.save(folder + "/best.json", error)) Log::warning(error);
@@ -177,11 +189,16 @@ void ReplayRecorder::loadBest() {
 
 void ReplayRecorder::spawnGhost() {
     loadBest();
-    if (!m_best || m_best->path.size() < 2) return;
+    if (m_best) spawnGhost(*m_best, {});
+}
+
+void ReplayRecorder::spawnGhost(const ReplayFile& run, const std::string& caption) {
+    if (run.path.size() < 2) return;
     GameObject* g = m_engine.createGameObject("RecordGhost");
     auto* ghost = g->addComponent<RecordGhost>();
-    ghost->path = m_best->path;
-    ghost->recordDistance = m_best->final.distance;
+    ghost->path = run.path;
+    ghost->recordDistance = run.final.distance;
+    ghost->caption = caption;
     ghost->startTime = m_startTime;
     ghost->player = m_player.get();
     ghost->level = m_level.get();
