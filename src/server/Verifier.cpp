@@ -161,10 +161,22 @@ Verdict flyAgain(const std::string& replayText, const VerifyContext& ctx) {
         engine.frame(player->frameTime());
     }
     if (!player->matches()) {
-        Verdict v = refused("the flight did not reach the recorded state: it reached " +
-                            std::to_string(player->reached().distance) + " m, the file says " +
-                            std::to_string(run.final.distance) + " m");
-        return v;
+        const ReplayFile::Final& got = player->reached();
+        const ReplayFile::Final& said = run.final;
+        std::string what;
+        auto differs = [&what](const char* name, float a, float b) {
+            if (std::memcmp(&a, &b, sizeof a) != 0)
+                what += std::string(what.empty() ? "" : ", ") + name + " " + std::to_string(a) + " (the file says " +
+                        std::to_string(b) + ")";
+        };
+        differs("distance", got.distance, said.distance);
+        differs("money picked up", got.pickedUp, said.pickedUp);
+        differs("x", got.position.x, said.position.x);
+        differs("y", got.position.y, said.position.y);
+        differs("z", got.position.z, said.position.z);
+        differs("pull-back", got.pullbackTotal, said.pullbackTotal);
+        if (got.ended != said.ended) what += std::string(what.empty() ? "" : ", ") + "the end of the run";
+        return refused("the flight did not reach the recorded state: " + what);
     }
     Verdict v;
     v.ranked = true;
@@ -248,10 +260,13 @@ Verdict verifyInChild(const std::string& replayText, const VerifyContext& ctx, c
                        " s)");
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
-        if (sig == SIGXCPU || sig == SIGKILL)
+        if (sig == SIGXCPU)
             return refused("flying it again needed more CPU time than a run may (" +
                            std::to_string(limits.cpuSeconds) + " s)");
-        return refused(std::string("flying it again failed (") + strsignal(sig) + ")");
+        if (sig == SIGABRT || sig == SIGSEGV || sig == SIGBUS)
+            return refused(std::string("flying it again failed (") + strsignal(sig) +
+                           "): more memory than a run may use, or a fault");
+        return refused(std::string("flying it again was stopped (") + strsignal(sig) + ")");
     }
     const nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return refused("flying it again failed (no answer)");
