@@ -166,8 +166,8 @@ Verdict flyAgain(const std::string& replayText, const VerifyContext& ctx) {
         std::string what;
         auto differs = [&what](const char* name, float a, float b) {
             if (std::memcmp(&a, &b, sizeof a) != 0)
-                what += std::string(what.empty() ? "" : ", ") + name + " " + std::to_string(a) + " (the file says " +
-                        std::to_string(b) + ")";
+                what += std::string(what.empty() ? "" : ", ") + name + " " + std::to_string(a) +
+                        " (the file says " + std::to_string(b) + ")";
         };
         differs("distance", got.distance, said.distance);
         differs("money picked up", got.pickedUp, said.pickedUp);

@@ -11,10 +11,10 @@
 
 #include <atomic>
 #include <cctype>
-#include <cstdio>
-#include <map>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -54,17 +54,18 @@ json boardFor(httplib::Client& c, const Player& p) {
 
 TEST(Leaderboard, AScriptedDailyRunIsUploadedRankedAndShownWithItsPlace) {
     const fs::path data = home("player");
-    const json r = playGame("--seconds 40 --script " + Suite::sourceDir() + "/tools/content/scripts/daily-run.json" +
-                                " --data-dir " + data.string() + " --leaderboard " + Suite::server().url(),
-                            home("report.json"));
+    const json r =
+        playGame("--seconds 40 --script " + Suite::sourceDir() + "/tools/content/scripts/daily-run.json" +
+                     " --data-dir " + data.string() + " --leaderboard " + Suite::server().url(),
+                 home("report.json"));
     ASSERT_TRUE(r.is_object());
     const json& d = r["daily"];
     EXPECT_EQ(d["submitted"], 1);
     EXPECT_EQ(d["queued"], 0);
     EXPECT_EQ(d["status"], "ranked");
-    EXPECT_EQ(d["seed"].get<long>(), std::stol(d["day"].get<std::string>().substr(0, 4) +
-                                                d["day"].get<std::string>().substr(5, 2) +
-                                                d["day"].get<std::string>().substr(8, 2)));
+    EXPECT_EQ(d["seed"].get<long>(),
+              std::stol(d["day"].get<std::string>().substr(0, 4) + d["day"].get<std::string>().substr(5, 2) +
+                        d["day"].get<std::string>().substr(8, 2)));
     ASSERT_TRUE(d["rank"].is_number_integer()) << d.dump();
     // The board ranks the distance the server flew, which is the run's own to the bit.
     std::ifstream in(data / "replays" / "last.json");
@@ -103,8 +104,8 @@ TEST(Leaderboard, EditedRunsAreRefused) {
                  }
          },
          false},
-        {"the distance raised", [](json& j) { j["final"]["distance"] = j["final"]["distance"].get<double>() + 50; },
-         false},
+        {"the distance raised",
+         [](json& j) { j["final"]["distance"] = j["final"]["distance"].get<double>() + 50; }, false},
         {"the money picked up raised", [](json& j) { j["final"]["pickedUp"] = 999; }, false},
         {"an attribute raised",
          [](json& j) {
@@ -131,7 +132,8 @@ TEST(Leaderboard, EditedRunsAreRefused) {
     // The untouched run still goes on the board.
     const json v = verdict(c, submit(c, p, good));
     EXPECT_EQ(v["status"], "ranked") << v.dump();
-    EXPECT_EQ(boardFor(c, p)["you"]["best"].get<float>(), json::parse(good)["final"]["distance"].get<float>());
+    EXPECT_EQ(boardFor(c, p)["you"]["best"].get<float>(),
+              json::parse(good)["final"]["distance"].get<float>());
 }
 
 TEST(Leaderboard, ARunSentAgainIsRankedOnce) {
@@ -187,14 +189,24 @@ TEST(Leaderboard, AHundredMalformedRequestsAreAnswered4xxAndTheBoardStaysAsItWas
         requests.push_back({"POST", "/api/v1/runs", good, h});
         requests.push_back({"PUT", "/api/v1/players/me", R"({"name":"X"})", h});
     }
-    const std::string bodies[] = {"", "null", "[]", "{", "\"text\"", "42", "{}", R"({"format": 1})",
-                                  std::string(4000, '['), R"({"format": "1"})", good.substr(0, good.size() / 2),
+    const std::string bodies[] = {"",
+                                  "null",
+                                  "[]",
+                                  "{",
+                                  "\"text\"",
+                                  "42",
+                                  "{}",
+                                  R"({"format": 1})",
+                                  std::string(4000, '['),
+                                  R"({"format": "1"})",
+                                  good.substr(0, good.size() / 2),
                                   std::string("\xff\xfe\x00", 3)};
     for (const std::string& b : bodies)
         requests.push_back({"POST", "/api/v1/runs", b, auth});
     // A good run with one field broken.
-    const char* const breaks[] = {"/frames", "/frameTime", "/events", "/start/random", "/start/time",
-                                  "/player/attributes", "/final", "/daily", "/screen", "/scene"};
+    const char* const breaks[] = {
+        "/frames", "/frameTime", "/events", "/start/random", "/start/time", "/player/attributes",
+        "/final",  "/daily",     "/screen", "/scene"};
     for (const char* path : breaks) {
         for (const json& value : {json(nullptr), json("x"), json(-1), json::array()}) {
             if (value.is_array() && std::string(path) == "/events") continue; // no taps at all is a run
@@ -204,17 +216,20 @@ TEST(Leaderboard, AHundredMalformedRequestsAreAnswered4xxAndTheBoardStaysAsItWas
         }
     }
     requests.push_back({"POST", "/api/v1/runs", std::string(2 << 20, ' '), auth});
-    for (const std::string& name : {std::string(), std::string(" ACE"), std::string("ACE "),
-                                    std::string(17, 'A'), std::string("A  B"), sql, std::string("\xc3\xa9t\xc3\xa9")})
+    for (const std::string& name :
+         {std::string(), std::string(" ACE"), std::string("ACE "), std::string(17, 'A'), std::string("A  B"),
+          sql, std::string("\xc3\xa9t\xc3\xa9")})
         requests.push_back({"POST", "/api/v1/players", json{{"name", name}}.dump(), {}});
     for (const std::string& b : {std::string("{}"), std::string("[\"ACE\"]"), std::string(R"({"name": 7})")})
         requests.push_back({"POST", "/api/v1/players", b, {}});
-    for (const std::string& path : std::vector<std::string>{"/api/v1/daily/2027-02-30", "/api/v1/daily/yesterday", "/api/v1/daily/" + escaped(sql),
-          "/api/v1/daily/today?top=0", "/api/v1/daily/today?top=abc", "/api/v1/daily/today?top=1000",
-          "/api/v1/daily/today?player=" + escaped(sql), "/api/v1/daily/today?player=" + p.id.substr(1),
-          std::string("/api/v1/runs/0"), std::string("/api/v1/runs/99999999999999999999"),
-          std::string("/api/v1/runs/987654321"), std::string("/api/v1/runs/abc"), std::string("/api/v1/runs/1/ghostly"),
-          std::string("/api/v2/daily/today"), std::string("/../../etc/passwd"), std::string("/api/v1/runs/987654321/ghost")})
+    for (const std::string& path : std::vector<std::string>{
+             "/api/v1/daily/2027-02-30", "/api/v1/daily/yesterday", "/api/v1/daily/" + escaped(sql),
+             "/api/v1/daily/today?top=0", "/api/v1/daily/today?top=abc", "/api/v1/daily/today?top=1000",
+             "/api/v1/daily/today?player=" + escaped(sql), "/api/v1/daily/today?player=" + p.id.substr(1),
+             std::string("/api/v1/runs/0"), std::string("/api/v1/runs/99999999999999999999"),
+             std::string("/api/v1/runs/987654321"), std::string("/api/v1/runs/abc"),
+             std::string("/api/v1/runs/1/ghostly"), std::string("/api/v2/daily/today"),
+             std::string("/../../etc/passwd"), std::string("/api/v1/runs/987654321/ghost")})
         requests.push_back({"GET", path, "", {}});
     while (requests.size() < 100)
         requests.push_back({"DELETE", "/api/v1/runs/" + std::to_string(requests.size()), "", auth});
@@ -222,10 +237,11 @@ TEST(Leaderboard, AHundredMalformedRequestsAreAnswered4xxAndTheBoardStaysAsItWas
 
     for (const Request& r : requests) {
         SCOPED_TRACE(r.method + " " + r.path + " " + r.body.substr(0, 300));
-        httplib::Result res = r.method == "GET"    ? c.Get(r.path.c_str(), r.headers)
-                              : r.method == "POST" ? c.Post(r.path.c_str(), r.headers, r.body, "application/json")
-                              : r.method == "PUT"  ? c.Put(r.path.c_str(), r.headers, r.body, "application/json")
-                                                   : c.Delete(r.path.c_str(), r.headers);
+        httplib::Result res =
+            r.method == "GET"    ? c.Get(r.path.c_str(), r.headers)
+            : r.method == "POST" ? c.Post(r.path.c_str(), r.headers, r.body, "application/json")
+            : r.method == "PUT"  ? c.Put(r.path.c_str(), r.headers, r.body, "application/json")
+                                 : c.Delete(r.path.c_str(), r.headers);
         ASSERT_TRUE(res);
         EXPECT_GE(res->status, 400);
         EXPECT_LT(res->status, 500) << res->body;
@@ -246,8 +262,8 @@ TEST(Leaderboard, KillingTheServerDuringUploadsLeavesNoHalfWrittenRun) {
     const std::string base = flyOffline(home("flyer"), nextShift());
     auto c = client();
     const Player p = join(c, "STORM");
-    auto victim = std::make_unique<ServerProcess>(std::vector<std::string>{
-        "--workers", "1", "--write-rate", "100000", "--runs-per-hour", "0"});
+    auto victim = std::make_unique<ServerProcess>(
+        std::vector<std::string>{"--workers", "1", "--write-rate", "100000", "--runs-per-hour", "0"});
     // Copies that differ in the money at the start (which the flight does not read): each is a new
     // file for the board, and all but one are refused as the same flight once flown.
     std::mutex mutex;
@@ -281,9 +297,10 @@ TEST(Leaderboard, KillingTheServerDuringUploadsLeavesNoHalfWrittenRun) {
     pqxx::connection db(Suite::conninfo());
     {
         pqxx::read_transaction t(db);
-        const pqxx::result rows = t.exec("SELECT id, encode(content_hash, 'hex'), encode(sha256(convert_to(replay, "
-                                         "'UTF8')), 'hex'), status FROM runs WHERE player_id = " +
-                                         t.quote(p.id));
+        const pqxx::result rows =
+            t.exec("SELECT id, encode(content_hash, 'hex'), encode(sha256(convert_to(replay, "
+                   "'UTF8')), 'hex'), status FROM runs WHERE player_id = " +
+                   t.quote(p.id));
         std::map<long, std::string> stored;
         for (const auto& row : rows) {
             EXPECT_EQ(row[1].as<std::string>(), row[2].as<std::string>()) << "run " << row[0].as<long>();
@@ -302,7 +319,8 @@ TEST(Leaderboard, KillingTheServerDuringUploadsLeavesNoHalfWrittenRun) {
     }
     pqxx::read_transaction t(db);
     EXPECT_EQ(t.exec("SELECT count(*) FROM runs WHERE status = 'queued'")[0][0].as<int>(), 0);
-    EXPECT_EQ(t.exec("SELECT count(*) FROM runs WHERE player_id = " + t.quote(p.id) + " AND status = 'ranked'")[0][0]
+    EXPECT_EQ(t.exec("SELECT count(*) FROM runs WHERE player_id = " + t.quote(p.id) +
+                     " AND status = 'ranked'")[0][0]
                   .as<int>(),
               1);
     EXPECT_EQ(t.exec("SELECT count(*) FROM board WHERE player_id = " + t.quote(p.id))[0][0].as<int>(), 1);
@@ -352,17 +370,20 @@ TEST(Leaderboard, TheTokenIsKeptOnlyAsItsHash) {
     const Player p = join(c, "SECRET");
     pqxx::connection db(Suite::conninfo());
     pqxx::read_transaction t(db);
-    const pqxx::result r = t.exec("SELECT encode(token_hash, 'hex'), (SELECT count(*) FROM players WHERE "
-                                  "position(" + t.quote(p.token) + " in players::text) > 0) FROM players WHERE id = " +
-                                  t.quote(p.id));
+    const pqxx::result r =
+        t.exec("SELECT encode(token_hash, 'hex'), (SELECT count(*) FROM players WHERE "
+               "position(" +
+               t.quote(p.token) + " in players::text) > 0) FROM players WHERE id = " + t.quote(p.id));
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0][0].as<std::string>(), server::sha256Hex(p.token));
     EXPECT_EQ(r[0][1].as<int>(), 0);
     // The secret opens the player's account, a wrong one does not.
-    EXPECT_EQ(c.Put("/api/v1/players/me", p.auth(), R"({"name":"RENAMED"})", "application/json")->status, 200);
+    EXPECT_EQ(c.Put("/api/v1/players/me", p.auth(), R"({"name":"RENAMED"})", "application/json")->status,
+              200);
     Player wrong = p;
     wrong.token[0] = wrong.token[0] == '0' ? '1' : '0';
-    EXPECT_EQ(c.Put("/api/v1/players/me", wrong.auth(), R"({"name":"THIEF"})", "application/json")->status, 401);
+    EXPECT_EQ(c.Put("/api/v1/players/me", wrong.auth(), R"({"name":"THIEF"})", "application/json")->status,
+              401);
 }
 
 TEST(Leaderboard, LimitsByAddressAndByPlayerAnswer429) {

@@ -90,8 +90,8 @@ int run(const std::string& command, const std::string& log) {
 ServerProcess::ServerProcess(const std::vector<std::string>& args) {
     m_folder = makeTemp("booster-server");
     const fs::path portFile = m_folder / "port";
-    std::vector<std::string> argv{BOOSTER_SERVER_BINARY, "--db", Suite::conninfo(), "--port", "0",
-                                  "--port-file", portFile.string()};
+    std::vector<std::string> argv{BOOSTER_SERVER_BINARY, "--db",           Suite::conninfo(), "--port", "0",
+                                  "--port-file",         portFile.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     const std::string log = (m_folder / "server.log").string();
     m_pid = fork();
@@ -140,7 +140,8 @@ ServerProcess::~ServerProcess() {
 
 nlohmann::json playGame(const std::string& args, const fs::path& report) {
     const fs::path log = report.string() + ".log";
-    run(std::string(BOOSTER_BINARY) + " --headless " + args + " --report " + quote(report.string()), log.string());
+    run(std::string(BOOSTER_BINARY) + " --headless " + args + " --report " + quote(report.string()),
+        log.string());
     if (!fs::exists(report)) return nullptr;
     return nlohmann::json::parse(readAll(report), nullptr, false);
 }
@@ -153,7 +154,8 @@ std::string dailyScript(const fs::path& folder, double shift) {
         events.push_back({{"at", at + shift + 0.2}, {"type", "release"}, {"x", 0.5}, {"y", 0.45}});
     }
     events.push_back({{"at", 12.0}, {"type", "tap"}, {"on", "click:NewPropPanel.getAndGo"}, {"timeout", 60}});
-    events.push_back({{"at", 12.0}, {"type", "tap"}, {"on", "click:IngameUIManager.restartScene"}, {"timeout", 60}});
+    events.push_back(
+        {{"at", 12.0}, {"type", "tap"}, {"on", "click:IngameUIManager.restartScene"}, {"timeout", 60}});
     fs::create_directories(folder);
     const fs::path script = folder / ("daily-" + std::to_string(shift) + ".json");
     std::ofstream(script) << nlohmann::json{{"events", events}}.dump();

@@ -45,9 +45,11 @@ std::string statusLine(const LeaderboardClient& c) {
     const bool answered = b.is_object() && b.contains("top") && b["top"].is_array();
     std::string st;
     if (!c.online())
-        st = c.queued() ? "NO BOARD SET UP: " + plural(c.queued(), "RUN WAITS", "RUNS WAIT") + " HERE" : "NO BOARD SET UP";
+        st = c.queued() ? "NO BOARD SET UP: " + plural(c.queued(), "RUN WAITS", "RUNS WAIT") + " HERE"
+                        : "NO BOARD SET UP";
     else if (c.unreachable())
-        st = "OFFLINE" + (c.queued() ? ": " + plural(c.queued(), "RUN WAITS", "RUNS WAIT") + " TO UPLOAD" : std::string());
+        st = "OFFLINE" + (c.queued() ? ": " + plural(c.queued(), "RUN WAITS", "RUNS WAIT") + " TO UPLOAD"
+                                     : std::string());
     else if (c.queued())
         st = "UPLOADING YOUR RUN...";
     else if (c.lastStatus() == "queued")
@@ -131,7 +133,8 @@ void DailyBoardPanel::redraw() {
     }
     if (Text* t = day.get()) {
         const std::string when = answered ? b.value("day", d->today()) : d->today();
-        t->text = when + (answered ? "   " + plural(b.value("players", 0u), "PILOT", "PILOTS") : std::string());
+        t->text =
+            when + (answered ? "   " + plural(b.value("players", 0u), "PILOT", "PILOTS") : std::string());
     }
     if (Text* t = names.get()) t->text = rows;
     if (Text* t = distances.get()) t->text = dist;
@@ -144,7 +147,8 @@ void DailyBoardPanel::redraw() {
     if (Text* t = next.get()) {
         std::string s;
         if (me.is_object() && me.contains("next") && me["next"].is_object())
-            s = distanceText(me["next"].value("gap", 0.0)) + " TO #" + std::to_string(me["next"].value("rank", 0));
+            s = distanceText(me["next"].value("gap", 0.0)) + " TO #" +
+                std::to_string(me["next"].value("rank", 0));
         else if (me.is_object())
             s = "YOU LEAD THE DAY!";
         t->text = s;

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-constexpr int kMaxPolls = 240;                // half a second apart: two minutes for a verdict
+constexpr int kMaxPolls = 240; // half a second apart: two minutes for a verdict
 constexpr double kPollSeconds = 0.5;
 constexpr double kMaxRetrySeconds = 60;
 
@@ -69,7 +69,8 @@ void LeaderboardClient::loadIdentity() {
     const json j = json::parse(text, nullptr, false);
     if (!j.is_object() || !j.contains("id") || !j.contains("token") || !j["id"].is_string() ||
         !j["token"].is_string()) {
-        Log::warning(m_folder + "/player.json: not a player's identity; a new one is made at the next upload");
+        Log::warning(m_folder +
+                     "/player.json: not a player's identity; a new one is made at the next upload");
         return;
     }
     m_id = j["id"].get<std::string>();
@@ -79,7 +80,8 @@ void LeaderboardClient::loadIdentity() {
 
 void LeaderboardClient::saveIdentity() {
     const json j{{"id", m_id}, {"token", m_token}, {"name", m_serverName}};
-    if (!writeFile(m_folder + "/player.json", j.dump() + "\n", fs::perms::owner_read | fs::perms::owner_write))
+    if (!writeFile(m_folder + "/player.json", j.dump() + "\n",
+                   fs::perms::owner_read | fs::perms::owner_write))
         Log::warning("cannot write " + m_folder + "/player.json");
     persist();
 }
@@ -132,8 +134,10 @@ void LeaderboardClient::failed(const HttpResponse& r) {
     ++m_failures;
     m_unreachable = true;
     const double wait = std::min(kMaxRetrySeconds, 2.0 * (1 << std::min(m_failures, 5)));
-    m_retryAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
-    if (m_failures == 1) Log::info("leaderboard " + m_url + ": " + errorOf(r) + "; the daily runs wait to upload");
+    m_retryAt =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
+    if (m_failures == 1)
+        Log::info("leaderboard " + m_url + ": " + errorOf(r) + "; the daily runs wait to upload");
 }
 
 bool LeaderboardClient::busy() const {
@@ -202,7 +206,8 @@ void LeaderboardClient::upload() {
         };
         if (res.status == 200 || res.status == 202) {
             const json j = json::parse(res.body, nullptr, false);
-            m_pendingRun = j.is_object() && j.contains("run") && j["run"].is_number_integer() ? j["run"].get<long>() : 0;
+            m_pendingRun =
+                j.is_object() && j.contains("run") && j["run"].is_number_integer() ? j["run"].get<long>() : 0;
             m_lastStatus = j.is_object() && j.contains("status") && j["status"].is_string()
                                ? j["status"].get<std::string>()
                                : "queued";
@@ -248,8 +253,8 @@ void LeaderboardClient::pollRun() {
         m_lastStatus = j["status"].get<std::string>();
         m_lastReason = j["reason"].is_string() ? j["reason"].get<std::string>() : "";
         if (m_lastStatus == "queued" && ++m_polls < kMaxPolls) {
-            m_pollAt = Clock::now() +
-                       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kPollSeconds));
+            m_pollAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(kPollSeconds));
             return;
         }
         if (m_lastStatus == "refused") Log::warning("the board refused a daily run: " + m_lastReason);
@@ -263,7 +268,8 @@ void LeaderboardClient::fetchBoard() {
     r.url = "/api/v1/daily/" + m_boardDay + "?top=10" + (m_id.empty() ? "" : "&player=" + m_id);
     send(std::move(r), [this](const HttpResponse& res) {
         json j = json::parse(res.body, nullptr, false);
-        if (res.status != 200 || !j.is_object() || !j.contains("top") || !j["top"].is_array()) return failed(res);
+        if (res.status != 200 || !j.is_object() || !j.contains("top") || !j["top"].is_array())
+            return failed(res);
         m_failures = 0;
         m_unreachable = false;
         m_boardWanted = false;
