@@ -52,6 +52,8 @@ const char* const kUsage =
     "  --runs-per-hour N    runs a player may send an hour (default 120; 0: no limit)\n"
     "  --cpu-seconds N      CPU time of one verification (default 20)\n"
     "  --memory-mb N        address space of one verification (default 1536)\n"
+    "  --web-verifier FILE  booster-verify.js, which flies runs recorded in a browser (default: the\n"
+    "                       one in --web DIR, when there is one; without it such runs are refused)\n"
     "  --verify FILE        fly one replay file again as a worker would, print the verdict, exit\n"
     "  --help, --version\n";
 
@@ -125,6 +127,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             ok = number(n, 64, 1 << 20), o.worker.limits.memoryBytes = static_cast<long>(n) << 20;
         else if (a == "--verify")
             ok = value(o.verify);
+        else if (a == "--web-verifier")
+            ok = value(o.worker.context.webVerifier);
         else
             return error = "unknown option " + a + " (see --help)", false;
         if (!ok) return false;
@@ -133,6 +137,18 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         return error = "--role is all, front, worker or migrate", false;
     if (o.db.empty() && o.verify.empty()) return error = "--db CONNINFO is needed (see --help)", false;
     o.worker.conninfo = o.db;
+    if (o.worker.context.webVerifier.empty() && !o.front.webRoot.empty()) {
+        const std::string js = o.front.webRoot + "/booster-verify.js";
+        if (FILE* f = std::fopen(js.c_str(), "r")) {
+            std::fclose(f);
+            o.worker.context.webVerifier = js;
+        }
+    }
+    if (!o.worker.context.webVerifier.empty() && o.worker.context.webVerifier[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd))
+            o.worker.context.webVerifier = std::string(cwd) + "/" + o.worker.context.webVerifier;
+    }
     o.worker.context.version = o.front.version = BOOSTER_VERSION;
     o.worker.limits.wallSeconds = 3 * o.worker.limits.cpuSeconds;
     return true;
@@ -171,6 +187,8 @@ std::vector<pid_t> startWorkers(const Options& o, char** argv) {
                                           "--data-root",   o.worker.context.dataRoot,
                                           "--cpu-seconds", std::to_string(o.worker.limits.cpuSeconds),
                                           "--memory-mb",   std::to_string(o.worker.limits.memoryBytes >> 20)};
+            if (!o.worker.context.webVerifier.empty())
+                args.insert(args.end(), {"--web-verifier", o.worker.context.webVerifier});
             std::vector<char*> cargs{argv[0]};
             for (auto& a : args)
                 cargs.push_back(a.data());

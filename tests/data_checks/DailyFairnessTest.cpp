@@ -19,14 +19,15 @@ json readData(const std::string& rel) {
 
 // The components of a template tree that take part in the flight, with their object paths.
 json flightParts(const json& node, const std::string& path = "") {
-    static const std::set<std::string> kinds = {"Rigidbody",  "BoxCollider", "SphereCollider", "CapsuleCollider",
-                                                "PlayerControlsTest", "PitchTrim"};
+    static const std::set<std::string> kinds = {"Rigidbody",       "BoxCollider",        "SphereCollider",
+                                                "CapsuleCollider", "PlayerControlsTest", "PitchTrim"};
     json parts = json::array();
     const std::string here = path + "/" + node.value("name", std::string());
     for (const json& c : node.value("components", json::array()))
         if (kinds.count(c.value("kind", std::string()))) {
             json named = c;
-            named["at"] = here.substr(here.find('/', 1) == std::string::npos ? here.size() : here.find('/', 1));
+            named["at"] =
+                here.substr(here.find('/', 1) == std::string::npos ? here.size() : here.find('/', 1));
             named["position"] = node.value("position", json());
             parts.push_back(named);
         }

@@ -232,6 +232,7 @@ std::string ReplayFile::toJson() const {
                   {"position", vec(final.position)},
                   {"pullbackTotal", num(final.pullbackTotal)}};
     if (!daily.empty()) j["daily"] = daily;
+    if (!platform.empty()) j["platform"] = platform;
     return j.dump() + "\n"; // one line: a minute of flight is some 30 kB, mostly its path
 }
 
@@ -382,6 +383,11 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
         if (j.contains("daily")) {
             rd.where = "daily";
             r.daily = rd.s(j["daily"]);
+        }
+        if (j.contains("platform")) {
+            rd.where = "platform";
+            r.platform = rd.s(j["platform"]);
+            if (r.platform != "web") rd.fail("expected \"web\" or no platform");
         }
     } catch (const std::exception& e) {
         error = source + ": " + e.what();

@@ -16,18 +16,11 @@ namespace booster {
 namespace {
 constexpr int kGameSceneIndex = 1;
 
-// A name for a player who set none: PILOT and four digits, from the clock (never from the
-// simulation's random numbers).
-std::string nameOr(std::string name) {
-    if (DailyRules::validName(name)) return name;
-    const auto t = std::chrono::system_clock::now().time_since_epoch().count();
-    return "PILOT " + std::to_string(1000 + static_cast<unsigned long long>(t / 1000) % 9000);
-}
 } // namespace
 
 DailyFlight::DailyFlight(Engine& engine, std::string url, std::string name)
     : m_engine(engine),
-      m_client(engine, std::move(url), engine.persistentDataPath() + "/daily", nameOr(std::move(name))) {
+      m_client(engine, std::move(url), engine.persistentDataPath() + "/daily", std::move(name)) {
     m_listener = engine.addSceneLoaded([this](Scene& s) { onSceneLoaded(s); });
     // Installing returns the layer it replaces, whose load stays as it was.
     m_save = SaveHooks::install(engine, {&DailyFlight::saveThrough, nullptr});

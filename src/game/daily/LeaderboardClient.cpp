@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/PersistService.h"
 #include "game/core/StaticUtils.h"
+#include "game/replay/DailyRules.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -52,7 +53,8 @@ std::string errorOf(const HttpResponse& r) {
 } // namespace
 
 LeaderboardClient::LeaderboardClient(Engine& engine, std::string url, std::string folder, std::string name)
-    : m_engine(engine), m_url(std::move(url)), m_folder(std::move(folder)), m_name(std::move(name)) {
+    : m_engine(engine), m_url(std::move(url)), m_folder(std::move(folder)),
+      m_name(DailyRules::validName(name) ? std::move(name) : std::string()) {
     while (!m_url.empty() && m_url.back() == '/')
         m_url.pop_back();
     loadIdentity();
@@ -144,7 +146,8 @@ bool LeaderboardClient::busy() const {
     if (!online() || !m_engine.service<HttpService>()) return false;
     if (m_requesting) return true;
     if (m_unreachable) return false;
-    return !m_queue.empty() || m_pendingRun || m_boardWanted || (m_ghostRun && !m_ghost);
+    return !m_queue.empty() || m_pendingRun || m_boardWanted || (m_ghostRun && !m_ghost) ||
+           (!m_id.empty() && !m_name.empty() && m_name != m_serverName);
 }
 
 void LeaderboardClient::pump() {
@@ -158,6 +161,8 @@ void LeaderboardClient::pump() {
             upload();
     } else if (m_pendingRun) {
         if (now >= m_pollAt) pollRun();
+    } else if (!m_id.empty() && !m_name.empty() && m_name != m_serverName) {
+        rename();
     } else if (m_boardWanted) {
         fetchBoard();
     } else if (m_ghostRun && !m_ghost) {
@@ -166,20 +171,44 @@ void LeaderboardClient::pump() {
 }
 
 void LeaderboardClient::join() {
+    std::string name = m_name;
+    if (name.empty()) { // from the clock, never from the simulation's random numbers
+        const auto t = std::chrono::system_clock::now().time_since_epoch().count();
+        name = "PILOT " + std::to_string(1000 + static_cast<unsigned long long>(t / 1000) % 9000);
+    }
     HttpRequest r;
     r.method = "POST";
     r.url = "/api/v1/players";
-    r.body = json{{"name", m_name}}.dump();
-    send(std::move(r), [this](const HttpResponse& res) {
+    r.body = json{{"name", name}}.dump();
+    send(std::move(r), [this, name](const HttpResponse& res) {
         if (res.status != 201) return failed(res);
         const json j = json::parse(res.body, nullptr, false);
         if (!j.is_object() || !j.contains("id") || !j.contains("token")) return failed(res);
         m_id = j["id"].get<std::string>();
         m_token = j["token"].get<std::string>();
-        m_serverName = m_name;
+        m_serverName = name;
         m_failures = 0;
         m_unreachable = false;
         saveIdentity();
+    });
+}
+
+void LeaderboardClient::rename() {
+    HttpRequest r;
+    r.method = "PUT";
+    r.url = "/api/v1/players/me";
+    r.headers.emplace_back("Authorization", auth());
+    r.body = json{{"name", m_name}}.dump();
+    const std::string name = m_name;
+    send(std::move(r), [this, name](const HttpResponse& res) {
+        if (res.status == 200) {
+            m_serverName = name;
+            saveIdentity();
+        } else if (res.status >= 400 && res.status < 500 && res.status != 429) {
+            m_name.clear(); // the board will not take it: keep the name it has
+        } else {
+            failed(res);
+        }
     });
 }
 
@@ -208,9 +237,7 @@ void LeaderboardClient::upload() {
             const json j = json::parse(res.body, nullptr, false);
             m_pendingRun =
                 j.is_object() && j.contains("run") && j["run"].is_number_integer() ? j["run"].get<long>() : 0;
-            m_lastStatus = j.is_object() && j.contains("status") && j["status"].is_string()
-                               ? j["status"].get<std::string>()
-                               : "queued";
+            m_lastStatus = j.is_object() ? j.value("status", std::string("queued")) : "queued";
             m_lastReason.clear();
             m_polls = 0;
             m_pollAt = Clock::now();
@@ -250,8 +277,8 @@ void LeaderboardClient::pollRun() {
         }
         const json j = json::parse(res.body, nullptr, false);
         if (res.status != 200 || !j.is_object() || !j.contains("status")) return failed(res);
-        m_lastStatus = j["status"].get<std::string>();
-        m_lastReason = j["reason"].is_string() ? j["reason"].get<std::string>() : "";
+        m_lastStatus = j["status"].is_string() ? j["status"].get<std::string>() : "";
+        m_lastReason = j.contains("reason") && j["reason"].is_string() ? j["reason"].get<std::string>() : "";
         if (m_lastStatus == "queued" && ++m_polls < kMaxPolls) {
             m_pollAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                           std::chrono::duration<double>(kPollSeconds));

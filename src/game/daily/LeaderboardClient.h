@@ -25,7 +25,9 @@ class Engine;
 class LeaderboardClient {
   public:
     // `url`: the server ("http://host:port"; empty: offline, runs only queue). `folder`: the data
-    // folder's daily/.
+    // folder's daily/. `name`: the name the player chose (settings.json's playerName); a player who
+    // chose none (or one the board would not take) joins as PILOT and four digits. A chosen name
+    // that differs from the board's is sent as a rename.
     LeaderboardClient(Engine& engine, std::string url, std::string folder, std::string name);
 
     const std::string& url() const { return m_url; }
@@ -68,6 +70,7 @@ class LeaderboardClient {
     void saveIdentity();
     void scanQueue();
     void join();
+    void rename();
     void upload();
     void pollRun();
     void fetchBoard();

@@ -8,7 +8,8 @@
 //
 // Construct it before the engine enables its assets (its scene-loaded listener must run before the
 // game's scene-load sequence); call applyPlayer() once the assets are enabled and before the game
-// scene is loaded; then, before every frame, beforeFrame() and engine.frame(frameTime()).
+// scene is loaded; then, for every frame, take dt = frameTime() first, then call beforeFrame() and
+// engine.frame(dt) (beforeFrame() moves on to the next frame's time).
 #include "engine/core/Engine.h"
 #include "game/core/ReplayFile.h"
 

@@ -80,6 +80,7 @@ void ReplayRecorder::begin(Scene& scene) {
 
     m_run = ReplayFile{};
     m_run.gameVersion = m_version;
+    m_run.platform = platform;
     m_run.scene = scene.name();
     m_run.enabledFrom = m_enabledFrom;
     m_run.screenWidth = m_lastW = m_engine.screenWidth();

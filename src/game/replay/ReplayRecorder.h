@@ -49,6 +49,7 @@ class ReplayRecorder final : public EngineSystem {
     bool showGhost = true; // the record run's ghost in later runs
     // Daily runs are told to the hooks and never become the record run's ghost (replays/best.json).
     RecorderHooks* hooks = nullptr;
+    std::string platform; // written into every replay ("web" in a browser)
 
     // Writes the run in progress, if any, as cut short. Called when the game exits, before the
     // engine shuts down.

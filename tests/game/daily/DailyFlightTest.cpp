@@ -1,6 +1,7 @@
 // The daily flight in the shipped game, played from the menu's DAILY button: it flies the day's
 // park on base upgrades, is paid as a normal run, and leaves the player's own upgrades and park
 // in play and in the save file.
+#include "game/daily/DailyFlight.h"
 #include "TestDataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -9,7 +10,6 @@
 #include "game/core/PropBase.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
-#include "game/daily/DailyFlight.h"
 #include "game/feedback/GameServices.h"
 #include "game/replay/DailyRules.h"
 #include "game/replay/ReplayRecorder.h"

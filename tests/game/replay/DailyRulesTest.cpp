@@ -31,7 +31,8 @@ TEST(DailyRules, DaysAreCalendarDaysAndTheSeedIsTheDateAsANumber) {
 TEST(DailyRules, NamesHaveALengthAndACharacterLimit) {
     for (const char* ok : {"A", "ACE PILOT", "pilot_7.x-2", "0123456789ABCDEF"})
         EXPECT_TRUE(DailyRules::validName(ok)) << ok;
-    for (const char* bad : {"", " ACE", "ACE ", "A  B", "0123456789ABCDEFG", "ACE\n", "<b>", "'; --", "\xc3\xa9"})
+    for (const char* bad :
+         {"", " ACE", "ACE ", "A  B", "0123456789ABCDEFG", "ACE\n", "<b>", "'; --", "\xc3\xa9"})
         EXPECT_FALSE(DailyRules::validName(bad)) << bad;
 }
 
@@ -69,7 +70,8 @@ struct DailyRun : ::testing::Test {
 
 TEST_F(DailyRun, TheDaysFlightOnBaseUpgradesIsTaken) {
     EXPECT_EQ(why(), "");
-    run.variables.emplace_back("CurrentDistance", 0); // progress and run variables may be anything a save holds
+    run.variables.emplace_back("CurrentDistance",
+                               0); // progress and run variables may be anything a save holds
     run.variables[1].second = 9e9f;
     EXPECT_EQ(why(), "");
 }
@@ -83,18 +85,23 @@ TEST_F(DailyRun, EveryWayOfNotBeingTheDaysFlightIsRefused) {
     } cases[] = {
         {"another version", [](ReplayFile& r) { r.gameVersion = "0.9"; }, "version"},
         {"no day", [](ReplayFile& r) { r.daily.clear(); }, "not a daily flight"},
-        {"a day long gone", [](ReplayFile& r) { r.daily = "2026-12-01", r.random = DailyRules::startRandom(r.daily); },
+        {"a day long gone",
+         [](ReplayFile& r) { r.daily = "2026-12-01", r.random = DailyRules::startRandom(r.daily); },
          "not open"},
-        {"a day to come", [](ReplayFile& r) { r.daily = "2027-01-05", r.random = DailyRules::startRandom(r.daily); },
+        {"a day to come",
+         [](ReplayFile& r) { r.daily = "2027-01-05", r.random = DailyRules::startRandom(r.daily); },
          "not open"},
-        {"another day's park", [](ReplayFile& r) { r.random = DailyRules::startRandom("2027-01-02"); }, "park"},
+        {"another day's park", [](ReplayFile& r) { r.random = DailyRules::startRandom("2027-01-02"); },
+         "park"},
         {"another scene", [](ReplayFile& r) { r.scene = "StartMenuScene"; }, "game scene"},
         {"started elsewhere", [](ReplayFile& r) { r.enabledFrom = "GameScene"; }, "game scene"},
         {"a raised level", [](ReplayFile& r) { r.attributes[0].step = 2; }, "base upgrades"},
         {"a raised value", [](ReplayFile& r) { r.attributes[1].value = 4; }, "base upgrades"},
         {"an attribute missing", [](ReplayFile& r) { r.attributes.pop_back(); }, "attributes"},
-        {"attributes swapped", [](ReplayFile& r) { std::swap(r.attributes[0], r.attributes[1]); }, "out of place"},
-        {"the player's own park", [otherPark](ReplayFile& r) { r.selectedProps[1] = otherPark; }, "the park of"},
+        {"attributes swapped", [](ReplayFile& r) { std::swap(r.attributes[0], r.attributes[1]); },
+         "out of place"},
+        {"the player's own park", [otherPark](ReplayFile& r) { r.selectedProps[1] = otherPark; },
+         "the park of"},
         {"no park", [](ReplayFile& r) { r.selectedProps.pop_back(); }, "no park"},
         {"two rockets", [](ReplayFile& r) { r.selectedProps.push_back("RocketClassic"); }, "two props"},
         {"an unknown prop", [](ReplayFile& r) { r.selectedProps[0] = "RocketGold"; }, "does not have"},
@@ -104,7 +111,8 @@ TEST_F(DailyRun, EveryWayOfNotBeingTheDaysFlightIsRefused) {
         {"slow motion outside aiming", [](ReplayFile& r) { r.time.timeScale = 0.5f; }, "clocks"},
         {"a fixed clock ahead", [](ReplayFile& r) { r.time.fixedTime = r.time.time + 1; }, "clocks"},
         {"no frames", [](ReplayFile& r) { r.frameTime.clear(); }, "frames"},
-        {"too many frames", [](ReplayFile& r) { r.frameTime.assign(DailyRules::MaxFrames + 1, 1.0f / 60); }, "frames"},
+        {"too many frames", [](ReplayFile& r) { r.frameTime.assign(DailyRules::MaxFrames + 1, 1.0f / 60); },
+         "frames"},
         {"a frame of nothing", [](ReplayFile& r) { r.frameTime[10] = 0; }, "frame of"},
         {"a frame too long", [](ReplayFile& r) { r.frameTime[10] = 0.5f; }, "frame of"},
         {"too long altogether", [](ReplayFile& r) { r.frameTime.assign(3000, 1.0f / 3); }, "lasts"},
