@@ -3,11 +3,11 @@
 # server or app; game and platform use the engine only; the server (booster-server) uses the
 # engine, game and platform, and the app all but the server. The build enforces the same
 # through each layer's include root; this check says it without building.
-# Inside the game the folders are layered too, lowest first:
-#   core < audio < feedback < world < flight < screens < replay < daily
-# A folder includes only the folders before it in that order; a new folder must be given its place
-# here. Tests, benchmarks and the app may include any of them. CMakeLists.txt reads the order from
-# the game_order line below and builds each folder against an include root of those folders.
+# Inside the game the folders are layered too, lowest first, in the order of src/game/layers.txt
+# (core < audio < feedback < world < flight < screens < replay < daily today). A folder includes only the
+# folders before it; a new folder must be given its place there. Tests, benchmarks and the app may
+# include any of them. CMakeLists.txt reads the same list and builds each folder against an include
+# root of those folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -29,11 +29,11 @@ check platform game server app
 check server app
 check app server
 
-game_order=(core audio feedback world flight screens replay daily)
+mapfile -t game_order < <(grep -E '^[a-z]' src/game/layers.txt)
 for dir in src/game/*/; do
   name=$(basename "$dir")
   if [[ " ${game_order[*]} " != *" $name "* ]]; then
-    echo "check-layers: src/game/$name has no place in the order of game folders (tools/check-layers.sh)" >&2
+    echo "check-layers: src/game/$name has no place in the order of game folders (src/game/layers.txt)" >&2
     status=1
   fi
 done
