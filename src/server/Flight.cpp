@@ -70,8 +70,9 @@ Verdict refused(std::string reason) {
 }
 
 nlohmann::json toJson(const Verdict& v) {
-    return {{"ranked", v.ranked}, {"reason", v.reason}, {"day", v.day},          {"distance", v.distance},
-            {"pickedUp", v.pickedUp}, {"frames", v.frames}, {"finalBits", v.finalBits}, {"flown", v.flown}};
+    return {{"ranked", v.ranked},       {"reason", v.reason},     {"day", v.day},
+            {"distance", v.distance},   {"pickedUp", v.pickedUp}, {"frames", v.frames},
+            {"finalBits", v.finalBits}, {"flown", v.flown}};
 }
 
 Verdict fromJson(const nlohmann::json& j) {

@@ -70,33 +70,34 @@ def _button(name, caption, pos, size, calls, font=60):
 def board_panel():
     """The window: title, day, ten rows of names and distances, the player's line, three buttons."""
     p = lambda m: [_call("DailyBoardPanel", m)]
-    rows_h = 10 * 66
+    rows_h = 10 * 61
     inner = {"name": "Inner", "components": [_rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-16, -16]),
                                              {"kind": "Image", "color": PANEL}]}
-    box = {"name": "Box", "components": [_rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [980, 1700]),
+    # 1600 tall and a little low: the settings button in the top-right corner stays clear.
+    box = {"name": "Box", "components": [_rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -60], [980, 1600]),
                                          {"kind": "Image", "color": BORDER}],
            "children": [
                inner,
-               _text("Title", "DAILY FLIGHT", 100, (0, 740), (900, 120), GOLD),
-               _text("Day", "", 44, (0, 650), (900, 60), SOFT),
+               _text("Title", "DAILY FLIGHT", 100, (0, 700), (900, 120), GOLD),
+               _text("Day", "", 44, (0, 610), (900, 60), SOFT),
                {"name": "Rows", "components": [
-                   _rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 260], [900, rows_h + 20]),
+                   _rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 260], [900, rows_h + 30]),
                    {"kind": "Image", "color": ROW, "raycastTarget": False}],
                 "children": [
                     {"name": "Names", "components": [
-                        _rect([0, 0], [1, 1], [0, 0.5], [30, 0], [-300, -20]),
-                        {"kind": "Text", "text": "", "fontSize": 50, "alignment": "UpperLeft", "color": WHITE,
+                        _rect([0, 0], [1, 1], [0, 0.5], [30, 0], [-300, -30]),
+                        {"kind": "Text", "text": "", "fontSize": 60, "alignment": "UpperLeft", "color": WHITE,
                          "raycastTarget": False}]},
                     {"name": "Distances", "components": [
-                        _rect([1, 0], [1, 1], [1, 0.5], [-30, 0], [260, -20]),
-                        {"kind": "Text", "text": "", "fontSize": 50, "alignment": "UpperRight", "color": GOLD,
+                        _rect([1, 0], [1, 1], [1, 0.5], [-30, 0], [270, -30]),
+                        {"kind": "Text", "text": "", "fontSize": 60, "alignment": "UpperRight", "color": GOLD,
                          "raycastTarget": False}]}]},
-               _text("You", "", 58, (0, -140), (900, 80), WHITE),
-               _text("Next", "", 48, (0, -220), (900, 70), GOLD),
-               _text("Status", "", 40, (0, -290), (900, 60), SOFT),
-               _button("Fly", "FLY TODAY'S PARK", (0, -410), (820, 140), p("fly")),
-               _button("Race", "RACE THE BEST", (0, -570), (820, 140), p("race")),
-               _button("Close", "CLOSE", (0, -720), (500, 120), p("close"), font=54)]}
+               _text("You", "", 58, (0, -110), (900, 80), WHITE),
+               _text("Next", "", 48, (0, -190), (900, 70), GOLD),
+               _text("Status", "", 40, (0, -260), (900, 60), SOFT),
+               _button("Fly", "FLY TODAY'S PARK", (0, -400), (820, 140), p("fly")),
+               _button("Race", "RACE THE BEST", (0, -560), (820, 140), p("race")),
+               _button("Close", "CLOSE", (0, -700), (500, 110), p("close"), font=54)]}
     at = "Box/"
     return {"name": "DailyBoard", "components": [
         _rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),

@@ -17,19 +17,20 @@ RUNS=${RUNS:-20} COPIES=${COPIES:-10} PLAYERS=${PLAYERS:-5000} SECONDS_EACH=${SE
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 tmp=$(mktemp -d)
+pg=$(mktemp -d) # a folder of its own: as root, the user postgres owns it
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  tools/server/pg-cluster.sh stop "$tmp/pg" || true
-  rm -rf "$tmp"
+  tools/server/pg-cluster.sh stop "$pg" || true
+  rm -rf "$tmp" "$pg"
 }
 trap cleanup EXIT
 log="$out/load.log"; : > "$log"
 csv="$out/figures.csv"; echo "figure,front_ends,workers,value,unit" > "$csv"
 say() { echo "$*" | tee -a "$log"; }
 
-conninfo=$(tools/server/pg-cluster.sh start "$tmp/pg")
+conninfo=$(tools/server/pg-cluster.sh start "$pg")
 psql() { /usr/lib/postgresql/15/bin/psql "$conninfo" -Atq "$@"; }
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 url="http://127.0.0.1:$port"

@@ -146,10 +146,11 @@ void DailyBoardPanel::redraw() {
                                  : (answered ? "FLY TODAY'S PARK TO JOIN THE BOARD" : "");
     if (Text* t = next.get()) {
         std::string s;
-        if (me.is_object() && me.contains("next") && me["next"].is_object())
-            s = distanceText(me["next"].value("gap", 0.0)) + " TO #" +
-                std::to_string(me["next"].value("rank", 0));
-        else if (me.is_object())
+        if (me.is_object() && me.contains("next") && me["next"].is_object()) {
+            const double gap = me["next"].value("gap", 0.0);
+            const std::string place = " TO #" + std::to_string(me["next"].value("rank", 0));
+            s = gap < 0.5 ? "LESS THAN A METRE" + place : distanceText(gap) + place;
+        } else if (me.is_object())
             s = "YOU LEAD THE DAY!";
         t->text = s;
     }

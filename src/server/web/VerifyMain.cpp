@@ -21,12 +21,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool value = i + 1 < argc;
-        if (a == "--data-root" && value) ctx.dataRoot = argv[++i];
-        else if (a == "--version" && value) ctx.version = argv[++i];
-        else if (a == "--first-day" && value) ctx.firstDay = std::atol(argv[++i]);
-        else if (a == "--last-day" && value) ctx.lastDay = std::atol(argv[++i]);
-        else if (a == "--remove") remove = true;
-        else file = a;
+        if (a == "--data-root" && value)
+            ctx.dataRoot = argv[++i];
+        else if (a == "--version" && value)
+            ctx.version = argv[++i];
+        else if (a == "--first-day" && value)
+            ctx.firstDay = std::atol(argv[++i]);
+        else if (a == "--last-day" && value)
+            ctx.lastDay = std::atol(argv[++i]);
+        else if (a == "--remove")
+            remove = true;
+        else
+            file = a;
     }
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
