@@ -44,11 +44,13 @@ Submission submitRun(pqxx::connection& c, const std::string& player, const std::
         s.outcome = old[0][1].c_str() == player ? Submission::Outcome::Again : Submission::Outcome::Taken;
         return s;
     }
-    const pqxx::result n = w.exec_prepared("player_count_submission", player);
-    if (perHour > 0 && (n.empty() || n[0][0].as<int>() > perHour)) {
-        w.commit(); // the refused attempt counts too
-        s.outcome = Submission::Outcome::TooMany;
-        return s;
+    if (perHour > 0) {
+        const pqxx::result n = w.exec_prepared("player_count_submission", player);
+        if (n.empty() || n[0][0].as<int>() > perHour) {
+            w.commit(); // the refused attempt counts too
+            s.outcome = Submission::Outcome::TooMany;
+            return s;
+        }
     }
     const pqxx::result id = w.exec_prepared("run_insert", player, day, contentHash, replay);
     if (id.empty()) { // sent by someone else a moment ago

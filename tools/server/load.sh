@@ -7,7 +7,8 @@
 #   2. fills the day's board with PLAYERS players and points wrk at the board's read path
 #      (top 10 and one player's place) with 100 connections, with 1 and then 2 front ends on one
 #      port (SO_REUSEPORT): requests a second and the 99th percentile of latency;
-#   3. points wrk at the upload path (POST /api/v1/runs, tools/server/upload.lua) the same way.
+#   3. points wrk at the upload path (POST /api/v1/runs, tools/server/upload.lua) the same way, the
+#      uploads coming from a hundred players in turn.
 # Rate limits are off for these runs (they would throttle a load generator on one address).
 # figures.csv has one row per figure; load.log the raw output. Needs build/booster, build/booster-server, wrk.
 set -euo pipefail
@@ -67,7 +68,7 @@ for i in $(seq "$RUNS"); do
   for c in $(seq "$COPIES"); do
     python3 -c "
 import json,sys; j=json.load(open('$tmp/runs/$i.json')); j['player']['variables']['Idle_TotalPoints']=$c
-sys.stdout.write(json.dumps(j))" | curl -s -o /dev/null -XPOST "$url/api/v1/runs" -H "Authorization: $auth" --data-binary @-
+sys.stdout.write(json.dumps(j))" | curl -s -o /dev/null -XPOST "$url/api/v1/runs" -H "Authorization: $auth" -H "Content-Type: application/json" --data-binary @-
   done
 done
 total=$(psql -c "SELECT count(*) FROM runs")
@@ -118,12 +119,17 @@ for fronts in 1 2; do
 done
 
 # --- 3. uploads ------------------------------------------------------------------------------
+# From a hundred players, in turn: one player's uploads wait for each other (its row counts them).
+for n in $(seq 100); do
+  j=$(curl -s -XPOST "$url/api/v1/players" -d "{\"name\":\"UP $n\"}")
+  echo "Bearer $(echo "$j" | python3 -c 'import json,sys; j=json.load(sys.stdin); print(j["id"] + "." + j["token"])')"
+done > "$tmp/auths.txt"
 for fronts in 1 2; do
   stop_all
   for f in $(seq "$fronts"); do front; done
   wait_up
   before=$(psql -c "SELECT count(*) FROM runs")
-  BOOSTER_RUN="$tmp/runs/1.json" BOOSTER_AUTH="$auth" wrk_figure "upload" "$fronts" -s tools/server/upload.lua "$url/api/v1/runs"
+  BOOSTER_RUN="$tmp/runs/1.json" BOOSTER_AUTHS="$tmp/auths.txt" wrk_figure "upload" "$fronts" -s tools/server/upload.lua "$url/api/v1/runs"
   say "  stored $(( $(psql -c "SELECT count(*) FROM runs") - before )) new runs"
 done
 say "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
