@@ -27,10 +27,12 @@ namespace booster::server {
 
 struct FrontEndOptions {
     std::string host = "127.0.0.1";
-    int port = 8090;                        // 0: any free port
-    std::string webRoot;                    // the web build's folder, served at /; empty: none
-    int threads = 128;                      // request threads (a kept-alive connection holds one)
-    int connections = 16;                   // database connections
+    int port = 8090;     // 0: any free port
+    std::string webRoot; // the web build's folder, served at /; empty: none
+    int threads = 128;   // request threads (a kept-alive connection holds one)
+    // Database connections. An upload waits for its commit to reach the disk; commits of several
+    // connections share that wait, so uploads grow with this (tools/server/load.sh).
+    int connections = 32;
     std::size_t maxBody = 1 << 20;          // bytes of a request body
     double readRate = 100, readBurst = 200; // GETs per address and second
     double writeRate = 2, writeBurst = 30;  // runs and renames per address and second

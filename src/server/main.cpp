@@ -45,7 +45,7 @@ const char* const kUsage =
     "  --data-root DIR      the game's authored data (default: the source tree's data/)\n"
     "  --workers N          verification workers of --role all (default 1)\n"
     "  --threads N          request threads of a front end (default 128)\n"
-    "  --connections N      database connections of a front end (default 16)\n"
+    "  --connections N      database connections of a front end (default 32)\n"
     "  --read-rate R        GET requests a second per address (default 100, burst twice that; 0: no limit)\n"
     "  --write-rate R       runs and renames a second per address (default 2, burst 30; 0: no limit)\n"
     "  --join-rate R        new players a second per address (default 0.2, burst 10; 0: no limit)\n"

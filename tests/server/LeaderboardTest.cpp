@@ -85,6 +85,24 @@ TEST(Leaderboard, AScriptedDailyRunIsUploadedRankedAndShownWithItsPlace) {
     EXPECT_GT(g["replay"]["path"].size(), 10u);
 }
 
+TEST(Leaderboard, RaceTheBestFliesTheDaysBestRunAsTheGhost) {
+    auto c = client();
+    const Player best = join(c, "CHAMPION");
+    ASSERT_EQ(verdict(c, submit(c, best, flyOffline(home("champion"), nextShift())))["status"], "ranked");
+    // From the menu: the board, then RACE THE BEST once the day's best has come down.
+    const fs::path script = home("race.json");
+    std::ofstream(script) << R"({"events": [
+        {"at": 0.5, "type": "tap", "on": "click:DailyMenu.openBoard"},
+        {"at": 1.0, "type": "tap", "on": "click:DailyBoardPanel.race", "timeout": 20},
+        {"at": 3.0, "type": "press", "x": 0.5, "y": 0.45}, {"at": 3.2, "type": "release", "x": 0.5, "y": 0.45}]})";
+    const json r = playGame("--seconds 6 --script " + script.string() + " --data-dir " +
+                                home("racer").string() + " --leaderboard " + Suite::server().url(),
+                            home("race-report.json"));
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["scene"], "GameScene");
+    EXPECT_EQ(r["replay"]["ghost"], 1);
+}
+
 // An edited copy of a good run: each edit is refused, at the door or after the flight.
 TEST(Leaderboard, EditedRunsAreRefused) {
     const std::string good = flyOffline(home("flyer"), nextShift());

@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 out=${1:-build/load}
 RUNS=${RUNS:-20} COPIES=${COPIES:-10} PLAYERS=${PLAYERS:-5000} SECONDS_EACH=${SECONDS_EACH:-10}
-# CONNECTIONS: database connections of each front end (default 16).
+# CONNECTIONS: database connections of each front end (default 32, as the server's).
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 tmp=$(mktemp -d)
@@ -37,7 +37,7 @@ psql() { /usr/lib/postgresql/15/bin/psql "$conninfo" -Atq "$@"; }
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 url="http://127.0.0.1:$port"
 nolimits=(--read-rate 0 --write-rate 0 --join-rate 0 --runs-per-hour 0)
-front() { build/booster-server --db "$conninfo" --role front --port "$port" --connections "${CONNECTIONS:-16}" "${nolimits[@]}" >>"$log" 2>&1 & pids+=($!); }
+front() { build/booster-server --db "$conninfo" --role front --port "$port" --connections "${CONNECTIONS:-32}" "${nolimits[@]}" >>"$log" 2>&1 & pids+=($!); }
 stop_all() { for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; pids=(); }
 wait_up() { for _ in $(seq 100); do curl -sf "$url/api/v1/health" >/dev/null && return 0; sleep 0.1; done; return 1; }
 say "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at start"

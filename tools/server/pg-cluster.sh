@@ -49,7 +49,8 @@ case "$cmd" in
         "${sync_flag[@]}" >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
     fi
     "${as_owner[@]}" mkdir -p "$dir/run"
-    opts="-c listen_addresses='' -c unix_socket_directories='$dir/run'"
+    # Room for a few front ends of 32 connections each and their workers.
+    opts="-c listen_addresses='' -c unix_socket_directories='$dir/run' -c max_connections=200"
     [ $fast -eq 1 ] && opts="$opts -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
     if ! "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
       "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/postgres.log" -o "$opts" -w -t 60 start >/dev/null \

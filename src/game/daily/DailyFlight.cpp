@@ -90,7 +90,8 @@ void DailyFlight::saveThrough(ZepBooster& player, const std::string& file) {
     d->m_stash = DailyRules::begin(player, d->m_flying); // a park prize equipped meanwhile stays the player's
 }
 
-const ReplayFile* DailyFlight::dailyGhost(std::string& caption) {
+const ReplayFile* DailyFlight::dailyGhost(std::string& caption, bool& asked) {
+    asked = m_mode == Mode::Race;
     if (m_mode == Mode::Race) {
         caption = m_client.bestGhostCaption();
         return m_client.bestGhost();

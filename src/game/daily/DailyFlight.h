@@ -64,7 +64,7 @@ class DailyFlight final : public EngineSystem, public RecorderHooks {
 
     // RecorderHooks
     std::string dailyDay() override { return m_flying; }
-    const ReplayFile* dailyGhost(std::string& caption) override;
+    const ReplayFile* dailyGhost(std::string& caption, bool& asked) override;
     void dailyRecorded(const ReplayFile& run) override;
 
     void lateFrame() override { m_client.pump(); }

@@ -100,11 +100,14 @@ void ReplayRecorder::begin(Scene& scene) {
     m_startUnscaled = m_engine.time().unscaledTime;
     m_nextSample = 0;
     m_active = true;
-    if (showGhost && GameSettings::ghostOn()) {
+    if (showGhost && m_run.daily.empty()) {
+        if (GameSettings::ghostOn()) spawnGhost();
+    } else if (showGhost) {
+        // A race asked for its ghost: the settings' switch is about the record run's.
         std::string caption;
-        if (m_run.daily.empty())
-            spawnGhost();
-        else if (const ReplayFile* ghost = hooks->dailyGhost(caption))
+        bool asked = false;
+        if (const ReplayFile* ghost = hooks->dailyGhost(caption, asked);
+            ghost && (asked || GameSettings::ghostOn()))
             spawnGhost(*ghost, caption);
     }
 }

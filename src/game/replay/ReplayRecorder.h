@@ -31,8 +31,9 @@ class RecorderHooks {
     virtual ~RecorderHooks() = default;
     // The day of the daily flight that begins now, or empty for a normal run.
     virtual std::string dailyDay() = 0;
-    // The ghost of a daily run (none: no ghost) and its label.
-    virtual const ReplayFile* dailyGhost(std::string& caption) = 0;
+    // The ghost of a daily run (none: no ghost) and its label; `asked` when the player asked for
+    // it (a race), which shows it even with the record ghost switched off in the settings.
+    virtual const ReplayFile* dailyGhost(std::string& caption, bool& asked) = 0;
     // A daily run was recorded (also one cut short: run.final.ended tells).
     virtual void dailyRecorded(const ReplayFile& run) = 0;
 };
