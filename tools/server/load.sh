@@ -84,11 +84,19 @@ for workers in 1 2; do
   done
   while [ "$(psql -c "SELECT count(*) FROM runs WHERE status = 'queued'")" != 0 ]; do sleep 0.05; done
   end=$(date +%s.%N)
+  # CPU time of the workers and of the children that flew the runs (utime stime cutime cstime).
+  ticks=0
+  for p in "${wpids[@]}"; do
+    ticks=$((ticks + $(awk '{print $14 + $15 + $16 + $17}' "/proc/$p/stat")))
+  done
   for p in "${wpids[@]}"; do kill -TERM "$p"; done; wait "${wpids[@]}" 2>/dev/null || true
+  cpu=$(python3 -c "print(round($ticks / $(getconf CLK_TCK), 2))")
   rate=$(python3 -c "print(round($total / ($end - $start), 2))")
+  per_core=$(python3 -c "print(round($total / max($cpu, 0.01), 2))")
   ranked=$(psql -c "SELECT count(*) FROM runs WHERE status = 'ranked'")
-  say "verification: $workers worker(s): $total runs in $(python3 -c "print(round($end - $start, 2))") s = $rate runs/s ($ranked ranked, the rest the same flights again)"
+  say "verification: $workers worker(s): $total runs in $(python3 -c "print(round($end - $start, 2))") s = $rate runs/s; $cpu CPU s = $per_core runs per CPU second ($ranked ranked, the rest the same flights again)"
   echo "runs verified per second,1,$workers,$rate,runs/s" >> "$csv"
+  echo "runs verified per CPU second,1,$workers,$per_core,runs/s/core" >> "$csv"
 done
 
 # --- 2. the board's read path ----------------------------------------------------------------
