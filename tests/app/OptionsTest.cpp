@@ -59,6 +59,9 @@ TEST(Options, BadArgumentsPointToHelp) {
         {"--seed", "0x10"},
         {"--seed", "+5"},
         {"--seed", ""},
+        {"--bot", "aimed", "--script", "s.json"},
+        {"--bot", "aimed", "--demo"},
+        {"--bot-log", "runs.jsonl"},
     };
     for (const auto& args : bad) {
         app::Options o;

@@ -1,6 +1,7 @@
 #pragma once
 // The settings panel (a template opened from the menu and from the pause panel): music and effects
-// volume with their mute switches (SoundOptions, kept in the save file), vibration, camera shake,
+// volume with their mute switches (SoundOptions, kept in the save file, written when a switch is
+// pressed and when a volume drag ends), vibration, camera shake,
 // the record run's ghost and full screen (GameSettings, kept in the settings file, written when the panel
 // closes). Turning vibration off also stops a pattern that is playing. The full-screen row shows only where
 // the screen can switch (the desktop window).
@@ -28,6 +29,8 @@ class SettingsPanel : public Component {
 
     void setMusic(float value);
     void setSFX(float value);
+    // A volume drag has ended: the save takes the new volume.
+    void soundChanged();
     void toggleMusicMute();
     void toggleSFXMute();
     void toggleVibration();
