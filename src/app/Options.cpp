@@ -48,19 +48,16 @@ const char* usageText() {
            "                       replay\n"
            "  --no-ghost           no ghost of the record run beside the rocket (the settings\n"
            "                       panel has the same switch)\n"
-<<<<<<< HEAD
            "  --leaderboard URL    the daily flight's board (booster-server), e.g.\n"
            "                       http://127.0.0.1:8090; default: \"leaderboard\" in the data\n"
            "                       folder's settings.json, else none (daily runs wait there).\n"
            "                       A headless run waits at its end, at most 30 s, for the\n"
            "                       uploads in flight before it writes the report\n"
-=======
            "  --bot MODEL[:K=V,..] a simulated player plays: aimed, rhythm, falling, mash or\n"
            "                       passive, with keys such as buy=cheapest|power-tank|none,\n"
            "                       minutes=M, runs=N, level=L (see the README); a headless run\n"
            "                       goes on until the bot is done\n"
            "  --bot-log FILE       one JSON line per run the bot plays\n"
->>>>>>> main
            "\n"
            "Keys: Esc pauses (in the menu: quit), F11 full screen, F12 screenshot into the\n"
            "data folder, F3 debug overlay. Exit status: 0 done, 1 a run-time failure (no\n"
@@ -183,8 +180,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.width = w, o.height = h;
             o.geometrySet = true;
         } else if (a == "--data-dir" || a == "--data-root" || a == "--scene" || a == "--script" ||
-<<<<<<< HEAD
-                   a == "--report" || a == "--screenshot" || a == "--replay" || a == "--leaderboard") {
+                   a == "--report" || a == "--screenshot" || a == "--replay" || a == "--bot" ||
+                   a == "--bot-log" || a == "--leaderboard") {
             if (!(v = need("a value"))) return false;
             if (!*v) return error = a + " needs a non-empty value; see --help", false;
             std::string& target = a == "--data-dir"      ? o.dataDir
@@ -193,23 +190,10 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                                   : a == "--script"      ? o.script
                                   : a == "--report"      ? o.report
                                   : a == "--replay"      ? o.replay
+                                  : a == "--bot"         ? o.bot
+                                  : a == "--bot-log"     ? o.botLog
                                   : a == "--leaderboard" ? o.leaderboard
                                                          : o.screenshot;
-=======
-                   a == "--report" || a == "--screenshot" || a == "--replay" || a == "--bot" ||
-                   a == "--bot-log") {
-            if (!(v = need("a value"))) return false;
-            if (!*v) return error = a + " needs a non-empty value; see --help", false;
-            std::string& target = a == "--data-dir"    ? o.dataDir
-                                  : a == "--data-root" ? o.dataRoot
-                                  : a == "--scene"     ? o.scene
-                                  : a == "--script"    ? o.script
-                                  : a == "--report"    ? o.report
-                                  : a == "--replay"    ? o.replay
-                                  : a == "--bot"       ? o.bot
-                                  : a == "--bot-log"   ? o.botLog
-                                                       : o.screenshot;
->>>>>>> main
             target = v;
         } else {
             error = "unknown option '" + a + "'; see --help";

@@ -18,12 +18,8 @@ struct Options {
     double seconds = -1;      // stop after this much game time (-1: no limit)
     std::uint64_t seed = 1;
     int fpsCap = 0;
-<<<<<<< HEAD
     std::string dataDir, dataRoot, scene, script, report, screenshot, replay, leaderboard;
-=======
-    std::string dataDir, dataRoot, scene, script, report, screenshot, replay;
     std::string bot, botLog; // --bot MODEL[:key=value,...], --bot-log FILE
->>>>>>> main
 };
 
 // Parses the command line. On a bad argument returns false with a message that points to --help.
