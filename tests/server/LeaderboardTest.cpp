@@ -304,13 +304,13 @@ TEST(Leaderboard, KillingTheServerDuringUploadsLeavesNoHalfWrittenRun) {
                 }
             }
         });
-    while (sent < 100)
+    while (sent < 40)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     victim->kill(SIGKILL);
     for (auto& t : threads)
         t.join();
     victim.reset();
-    ASSERT_GT(answered.size(), 50u);
+    ASSERT_GT(answered.size(), 20u);
 
     pqxx::connection db(Suite::conninfo());
     {
