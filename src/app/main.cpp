@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
         const std::string board = opt.leaderboard.empty() ? settings.leaderboard : opt.leaderboard;
         if (!board.empty()) {
             http = std::make_unique<CurlHttp>();
+            http->waitInPoll = opt.headless;
             engine.setService<HttpService>(http.get());
             engine.addSystem(http.get());
         }

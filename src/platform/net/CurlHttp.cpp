@@ -98,13 +98,16 @@ void CurlHttp::run() {
         job.response = perform(job.request);
         lock.lock();
         m_finished.push_back(std::move(job));
+        m_answered.notify_all();
     }
 }
 
 void CurlHttp::poll() {
     std::deque<Job> done;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (waitInPoll) // every request has its own timeout, so this ends
+            m_answered.wait(lock, [this] { return static_cast<int>(m_finished.size()) >= m_inFlight; });
         done.swap(m_finished);
     }
     for (Job& j : done) {

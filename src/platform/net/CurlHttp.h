@@ -19,6 +19,11 @@ class CurlHttp final : public HttpService, public EngineSystem {
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
 
+    // A headless run waits in poll() until every request sent has its answer, so that a scripted
+    // run sees the board's answers in the same frames however fast the network or the machine is.
+    // Interactive play never does: its frames never wait on the network.
+    bool waitInPoll = false;
+
     void send(HttpRequest request, Callback done) override;
     void poll() override;
     int inFlight() const override;
@@ -32,7 +37,7 @@ class CurlHttp final : public HttpService, public EngineSystem {
         HttpResponse response;
     };
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
+    std::condition_variable m_wake, m_answered;
     std::deque<Job> m_waiting, m_finished;
     int m_inFlight = 0;
     bool m_stop = false;
