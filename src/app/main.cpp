@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "engine/services/ScreenService.h"
 #include "engine/ui/TapTarget.h"
 #include "game/core/GameSettings.h"
 #include "game/core/SaveManager.h"
@@ -137,6 +138,13 @@ int main(int argc, char** argv) {
         po.requireDisplay = !offscreenShot;
         po.vsync = !offscreenShot;
         platform = createSdlPlatform(engine, po, error);
+        // Full screen is kept however it was switched (F11, the settings panel).
+        if (ScreenService* screen = platform ? engine.service<ScreenService>() : nullptr)
+            screen->setFullscreenListener([&settings](bool on) {
+                if (settings.fullscreen == on) return;
+                settings.fullscreen = on;
+                settings.save();
+            });
         if (!platform) {
             if (offscreenShot)
                 std::fprintf(stderr, "booster: cannot render offscreen for --screenshot (%s)\n",
