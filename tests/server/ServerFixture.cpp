@@ -149,9 +149,11 @@ nlohmann::json playGame(const std::string& args, const fs::path& report) {
 std::string dailyScript(const fs::path& folder, double shift) {
     nlohmann::json events = nlohmann::json::array();
     events.push_back({{"at", 0.5}, {"type", "tap"}, {"on", "click:DailyMenu.fly"}});
-    for (double at : {2.0, 3.0, 3.5}) {
-        events.push_back({{"at", at + shift}, {"type", "press"}, {"x", 0.5}, {"y", 0.45}});
-        events.push_back({{"at", at + shift + 0.2}, {"type", "release"}, {"x", 0.5}, {"y", 0.45}});
+    // The launch's moment changes nothing (the park stands still until then): the boosts after it
+    // move, the later one twice as far.
+    for (double at : {2.0, 3.0 + shift, 3.5 + 2 * shift}) {
+        events.push_back({{"at", at}, {"type", "press"}, {"x", 0.5}, {"y", 0.45}});
+        events.push_back({{"at", at + 0.2}, {"type", "release"}, {"x", 0.5}, {"y", 0.45}});
     }
     events.push_back({{"at", 12.0}, {"type", "tap"}, {"on", "click:NewPropPanel.getAndGo"}, {"timeout", 60}});
     events.push_back(

@@ -45,11 +45,12 @@ int run(const std::string& command, const std::string& log = "");
 nlohmann::json playGame(const std::string& args, const std::filesystem::path& report);
 
 // Writes a script that flies the daily flight from the menu (three boosts, the prize taken, back to
-// the menu) with its taps moved by `shift` seconds; returns its path.
+// the menu) with the boosts after the launch moved by `shift` seconds (and twice that); returns its
+// path.
 std::string dailyScript(const std::filesystem::path& folder, double shift);
 
 // A daily run flown by the game offline (it waits in DATA/daily/queue/): the replay file's text.
-// `shift` moves the script's taps by that many seconds, so that each call flies a run of its own.
+// Each `shift` flies a run of its own.
 std::string flyOffline(const std::filesystem::path& data, double shift);
 
 struct Player {

@@ -51,8 +51,8 @@ for i in $(seq "$RUNS"); do
 import json, sys
 s = float(sys.argv[1])
 ev = [{"at": 0.5, "type": "tap", "on": "click:DailyMenu.fly"}]
-for at in (2.0, 3.0, 3.5):
-    ev += [{"at": at + s, "type": "press", "x": 0.5, "y": 0.45}, {"at": at + s + 0.2, "type": "release", "x": 0.5, "y": 0.45}]
+for at in (2.0, 3.0 + s, 3.5 + 2 * s):  # the launch's moment changes nothing: the boosts after it move
+    ev += [{"at": at, "type": "press", "x": 0.5, "y": 0.45}, {"at": at + 0.2, "type": "release", "x": 0.5, "y": 0.45}]
 ev += [{"at": 12.0, "type": "tap", "on": "click:NewPropPanel.getAndGo", "timeout": 60},
        {"at": 12.0, "type": "tap", "on": "click:IngameUIManager.restartScene", "timeout": 60}]
 print(json.dumps({"events": ev}))

@@ -1,6 +1,7 @@
 #pragma once
 // The player's options that the save file has no field for: vibration, camera shake, full screen,
-// the record run's ghost and the daily flight's leaderboard. The volumes and mute flags stay in SoundOptions, inside the save file.
+// the record run's ghost and the daily flight's leaderboard. The volumes and mute flags stay in SoundOptions,
+// inside the save file.
 //
 // They live in the persistent data folder as a small JSON object,
 //     {"vibration": true, "cameraShake": true, "fullscreen": false, "ghost": true,
