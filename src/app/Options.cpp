@@ -49,6 +49,11 @@ const char* usageText() {
            "                       replay\n"
            "  --no-ghost           no ghost of the record run beside the rocket (the settings\n"
            "                       panel has the same switch)\n"
+           "  --leaderboard URL    the daily flight's board (booster-server), e.g.\n"
+           "                       http://127.0.0.1:8090; default: \"leaderboard\" in the data\n"
+           "                       folder's settings.json, else none (daily runs wait there).\n"
+           "                       A headless run waits at its end, at most 30 s, for the\n"
+           "                       uploads in flight before it writes the report\n"
            "  --bot MODEL[:K=V,..] a simulated player plays: aimed, rhythm, falling, mash or\n"
            "                       passive, with keys such as buy=cheapest|power-tank|none,\n"
            "                       minutes=M, runs=N, level=L (see the README); a headless run\n"
@@ -178,18 +183,19 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.geometrySet = true;
         } else if (a == "--data-dir" || a == "--data-root" || a == "--scene" || a == "--script" ||
                    a == "--report" || a == "--screenshot" || a == "--replay" || a == "--bot" ||
-                   a == "--bot-log") {
+                   a == "--bot-log" || a == "--leaderboard") {
             if (!(v = need("a value"))) return false;
             if (!*v) return error = a + " needs a non-empty value; see --help", false;
-            std::string& target = a == "--data-dir"    ? o.dataDir
-                                  : a == "--data-root" ? o.dataRoot
-                                  : a == "--scene"     ? o.scene
-                                  : a == "--script"    ? o.script
-                                  : a == "--report"    ? o.report
-                                  : a == "--replay"    ? o.replay
-                                  : a == "--bot"       ? o.bot
-                                  : a == "--bot-log"   ? o.botLog
-                                                       : o.screenshot;
+            std::string& target = a == "--data-dir"      ? o.dataDir
+                                  : a == "--data-root"   ? o.dataRoot
+                                  : a == "--scene"       ? o.scene
+                                  : a == "--script"      ? o.script
+                                  : a == "--report"      ? o.report
+                                  : a == "--replay"      ? o.replay
+                                  : a == "--bot"         ? o.bot
+                                  : a == "--bot-log"     ? o.botLog
+                                  : a == "--leaderboard" ? o.leaderboard
+                                                         : o.screenshot;
             target = v;
         } else {
             error = "unknown option '" + a + "'; see --help";

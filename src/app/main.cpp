@@ -12,12 +12,14 @@
 #include "engine/ui/TapTarget.h"
 #include "game/core/GameSettings.h"
 #include "game/core/SaveManager.h"
+#include "game/daily/DailyFlight.h"
 #include "game/feedback/GameServices.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
 #include "platform/local/LocalServices.h"
 
 #include "platform/PlatformFactory.h"
+#include "platform/net/CurlHttp.h"
 #include "platform/null/NullBackends.h"
 
 #include <nlohmann/json.hpp>
@@ -188,9 +190,13 @@ int main(int argc, char** argv) {
         // The demo flies: it starts in the game scene (build index 1), not in the menu.
         if (opt.demo && engine.buildScenes().size() > 1) first = engine.buildScenes()[1];
     }
-    // Runs are recorded (a replay is not); both listen from before the assets are enabled.
+    // Runs are recorded (a replay is not); both listen from before the assets are enabled. The
+    // daily flight listens before the recorder: it sets the day's park up before the recorder
+    // takes a run's start.
     std::unique_ptr<ReplayPlayer> player;
     std::unique_ptr<ReplayRecorder> recorder;
+    std::unique_ptr<CurlHttp> http;
+    std::unique_ptr<DailyFlight> daily;
     std::string enabledFrom = first;
     if (!opt.replay.empty()) {
         player = std::make_unique<ReplayPlayer>(engine, std::move(replay));
@@ -204,8 +210,17 @@ int main(int argc, char** argv) {
                 return app::ReplayRefused;
             }
     } else if (!opt.demo) {
+        const std::string board = opt.leaderboard.empty() ? settings.leaderboard : opt.leaderboard;
+        if (!board.empty()) {
+            http = std::make_unique<CurlHttp>();
+            http->waitInPoll = opt.headless;
+            engine.setService<HttpService>(http.get());
+            engine.addSystem(http.get());
+        }
+        daily = std::make_unique<DailyFlight>(engine, board, settings.playerName);
         recorder = std::make_unique<ReplayRecorder>(engine, BOOSTER_VERSION, first);
         recorder->showGhost = !opt.noGhost;
+        daily->attach(*recorder);
     }
     engine.enableAssets(enabledFrom);
     if (bot) bot->applyLevels();
@@ -279,6 +294,8 @@ int main(int argc, char** argv) {
 
     if (recorder) recorder->finish(); // a run cut short by the exit
     if (bot) bot->finish();
+    // A headless run's report has the board's answer: the uploads in flight get up to 30 s.
+    if (daily && opt.headless) daily->settle(30);
 
     // Collect the report before shutting down: the sections read live game state.
     nlohmann::json report = ReportSections::of(engine).collect();
@@ -300,6 +317,9 @@ int main(int argc, char** argv) {
     const bool lostProgress = SaveManager::lastWriteFailed();
     if (lostProgress) std::fprintf(stderr, "booster: the progress is not saved: %s\n", unsaved.c_str());
     recorder.reset();
+    daily.reset();
+    if (http) engine.removeSystem(http.get());
+    http.reset();
     const bool replayMissed = player && !player->matches();
     if (player)
         std::fprintf(replayMissed ? stderr : stdout,

@@ -38,6 +38,17 @@ bool GameSettings::load(const std::string& path) {
         }
         *target = it->get<bool>();
     }
+    for (auto [name, target] : {std::pair<const char*, std::string*>{"leaderboard", &read.leaderboard},
+                                {"playerName", &read.playerName}}) {
+        if (!problem.empty()) break;
+        auto it = j.find(name);
+        if (it == j.end()) continue;
+        if (!it->is_string()) {
+            problem = std::string("/") + name + ": expected a string";
+            break;
+        }
+        *target = it->get<std::string>();
+    }
     if (!problem.empty()) {
         Log::warning(path + ": " + problem + "; the settings are back at their defaults");
         return false;
@@ -47,8 +58,10 @@ bool GameSettings::load(const std::string& path) {
 }
 
 bool GameSettings::save(const std::string& path) const {
-    const nlohmann::json j = {
+    nlohmann::json j = {
         {"vibration", vibration}, {"cameraShake", cameraShake}, {"fullscreen", fullscreen}, {"ghost", ghost}};
+    if (!leaderboard.empty()) j["leaderboard"] = leaderboard;
+    if (!playerName.empty()) j["playerName"] = playerName;
     const std::string text = j.dump(2) + "\n";
     std::string error;
     if (!save::writeSaveFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()), error)) {

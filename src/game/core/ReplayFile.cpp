@@ -256,6 +256,8 @@ std::string ReplayFile::toJson() const {
                   {"pickedUp", num(final.pickedUp)},
                   {"position", vec(final.position)},
                   {"pullbackTotal", num(final.pullbackTotal)}};
+    if (!daily.empty()) j["daily"] = daily;
+    if (!platform.empty()) j["platform"] = platform;
     return j.dump() + "\n"; // one line: a minute of flight is some 30 kB, mostly its path
 }
 
@@ -414,6 +416,15 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
         r.final.pickedUp = rd.f(rd.at(f, "pickedUp"));
         r.final.position = rd.v3(rd.at(f, "position"));
         r.final.pullbackTotal = rd.f(rd.at(f, "pullbackTotal"));
+        if (j.contains("daily")) {
+            rd.where = "daily";
+            r.daily = rd.s(j["daily"]);
+        }
+        if (j.contains("platform")) {
+            rd.where = "platform";
+            r.platform = rd.s(j["platform"]);
+            if (r.platform != "web") rd.fail("expected \"web\" or no platform");
+        }
     } catch (const std::exception& e) {
         error = source + ": " + e.what();
         return false;
@@ -475,8 +486,10 @@ std::string ReplayFile::refusal(const ZepBooster& player, const std::string& ver
     }
     for (const std::string& name : selectedProps) {
         // Owned: earned, or in the player's own selection (the authored start may select a prop
-        // that no prize has handed out yet).
+        // that no prize has handed out yet). A daily flight flies the day's park, whoever owns it.
         bool owned = name.empty();
+        if (const PropBase* prop = player.getPropByName(name); prop && !daily.empty())
+            owned = owned || prop->kind().isA(ParkTheme::staticKind());
         for (const auto& p : player._Data_EarnedProps)
             owned = owned || (p && p->name() == name);
         for (const auto& p : player._Data_SelectedProps)
