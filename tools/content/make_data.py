@@ -723,7 +723,7 @@ game = {"objects": [
     master,
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 8, -17], "rotation": [13, 0, 0], "components": [
         {"kind": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 600},
-        {"kind": "CameraFollowTest", "maxSmoothing": flight.CAMERA_SMOOTHING, "MaxHeight": 100},
+        dict({"kind": "CameraFollowTest", "maxSmoothing": flight.CAMERA_SMOOTHING, "MaxHeight": 100}, **flight.CAMERA_VIEW),
         {"kind": "Volume", "profile": "@GamePost"},
         {"kind": "LensBump", "ppp": "@GamePost", "RiseTo": -0.35}, flight.SIGHT_FADE],
      "children": [{"name": "Wind", "position": [0, 0, 30], "rotation": [0, 180, 0], "components": [

@@ -18,6 +18,7 @@
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/ParticlesManager.h"
+#include "game/feedback/Vibration.h"
 #include "game/flight/LensBump.h"
 #include "game/flight/SightFade.h"
 #include "game/world/BlockPoolController.h"
@@ -226,11 +227,17 @@ void FlightControls::fire() {
         ++m_stats.droppedBoosts;
         return;
     }
-    if (!p->BoostUsed() && !demo()) {
+    const bool spent = p->BoostUsed();
+    if (!spent && !demo()) {
         ++m_stats.failedBoosts;
         if (PropBase* skin = p->getSelectedPropOfType(BoosterSkin::staticKind()))
             skin->triggerFailAction(&gameObject(), nullptr);
         return;
+    }
+    if (spent) {
+        // A spent boost shakes the camera a little and buzzes once.
+        if (WorldCamera* cam = m_camera.get()) cam->ShakeIt(0.3f, 0.05f);
+        Vibration::Vibrate(Vibration::ButtonTouch3, -1);
     }
 
     GameObject* fp1 = forcePoint1.get();

@@ -5,6 +5,7 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Gradient.h"
 #include "engine/ui/EventSystem.h"
+#include "game/world/WorldCamera.h"
 
 #include <nlohmann/json.hpp>
 
@@ -106,6 +107,7 @@ class FlightControls : public Component {
     void flightLoop(ParkLevelManager& lm);
     void friction(const Vec3& velocity, float speed, float cap);
     FlightStats m_stats;
+    WorldCameraLink m_camera;       // the main camera's follow, for the boost's shake
     float m_pendingImpactSpeed = 0; // speed before a hit whose outcome the next flight loop reads
     float m_lastDistance = 0;
     int m_reportHandle = 0;

@@ -43,6 +43,22 @@ TEST_F(HudGame, FirstRunShowsTheTipBoxOnceAndItsButtonRemovesIt) {
     EXPECT_EQ(problems(), "");
 }
 
+TEST_F(HudGame, TheTipBoxGoesAtTheLaunch) {
+    play();
+    TipPanel* tip = e.findObjectOfType<TipPanel>();
+    ASSERT_NE(tip, nullptr);
+    Ref<GameObject> box(&tip->gameObject());
+    frames(30);
+    EXPECT_TRUE(box) << "on the pad the tip stays";
+    const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+    e.input().queue({InputEvent::Type::Press, Vec2(0.5f * w, 0.5f * h)});
+    e.input().queue({InputEvent::Type::Release, Vec2(0.5f * w, 0.5f * h)});
+    frames(3);
+    ASSERT_TRUE(player().getMainObject()->getComponent<Rigidbody>()->useGravity) << "launched";
+    EXPECT_FALSE(box);
+    EXPECT_EQ(problems(), "");
+}
+
 TEST_F(HudGame, CountersShowTheRunInTheirFormats) {
     var("Idle_TotalPoints").setValue(1250); // the money is drawn at start and by the settlement
     IngameUIManager* hud = play();
