@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
         po.audio = !offscreenShot;
         po.requireDisplay = !offscreenShot;
         po.vsync = !offscreenShot;
+        po.keepFrames = !opt.screenshot.empty(); // written after the last swap
         platform = createSdlPlatform(engine, po, error);
         if (!platform) {
             if (offscreenShot)

@@ -198,6 +198,46 @@ TEST_P(GlRendererScene, TestSceneShowsEveryKindOfElementWhereExpected) {
         << "right half unfilled";
 }
 
+// A window composes the frame in its own back buffer (no copy at the end): the same picture as
+// composed offscreen, with and without the lens pass under the UI. Alpha aside (the window keeps
+// none of its own), and to the last bit of a few lens pixels: the driver converts the lens
+// shader's colours for the window's pixel format with another rounding here and there.
+TEST(GlRenderer, AFrameComposedInTheWindowIsTheOneComposedOffscreen) {
+    RenderFrame f = testScene();
+    auto rgb = [](const gl::Picture& p) {
+        std::vector<std::uint8_t> out;
+        for (std::size_t i = 0; i < p.rgba.size(); i += 4)
+            out.insert(out.end(), p.rgba.begin() + i, p.rgba.begin() + i + 3);
+        return out;
+    };
+    for (float lens : {0.0f, -0.5f}) {
+        f.lensDistortion = lens;
+        std::vector<std::uint8_t> pictures[2];
+        for (bool keep : {true, false}) {
+            PlatformOptions o = OffscreenGl::options(kW, kH);
+            o.keepFrames = keep;
+            OffscreenGl gl(o);
+            BOOSTER_REQUIRE_GL(gl);
+            gl.renderer->render(f);
+            const gl::Picture p = gl.renderer->lastFrame();
+            ASSERT_EQ(p.width, kW);
+            ASSERT_EQ(p.height, kH);
+            pictures[keep ? 0 : 1] = rgb(p);
+        }
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        std::size_t differ = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+            const int d = std::abs(pictures[0][i] - pictures[1][i]);
+            differ += d != 0;
+            most = std::max(most, d);
+        }
+        if (lens == 0) EXPECT_EQ(differ, 0u) << "a copy under the UI";
+        EXPECT_LE(most, 1) << "lens " << lens;
+        EXPECT_LT(differ, pictures[0].size() / 1000) << "lens " << lens;
+    }
+}
+
 TEST(GlRenderer, LensDistortionBendsThePictureAboutItsCentre) {
     OffscreenGl gl(kW, kH);
     BOOSTER_REQUIRE_GL(gl);

@@ -12,10 +12,10 @@ const char* prefix(ShaderDialect d) {
                                       : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 
-GLuint compile(ShaderDialect d, GLenum stage, const char* body, std::string& error) {
+GLuint compile(ShaderDialect d, GLenum stage, const char* defines, const char* body, std::string& error) {
     const GLuint s = api.CreateShader(stage);
-    const char* parts[2] = {prefix(d), body};
-    api.ShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {prefix(d), defines, body};
+    api.ShaderSource(s, 3, parts, nullptr);
     api.CompileShader(s);
     GLint ok = 0;
     api.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -37,10 +37,11 @@ Program::~Program() {
     if (m_id && api.DeleteProgram) api.DeleteProgram(m_id);
 }
 
-bool Program::build(ShaderDialect d, const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = compile(d, GL_VERTEX_SHADER, vertex, error);
+bool Program::build(ShaderDialect d, const char* vertex, const char* fragment, std::string& error,
+                    const char* defines) {
+    const GLuint vs = compile(d, GL_VERTEX_SHADER, defines, vertex, error);
     if (!vs) return false;
-    const GLuint fs = compile(d, GL_FRAGMENT_SHADER, fragment, error);
+    const GLuint fs = compile(d, GL_FRAGMENT_SHADER, defines, fragment, error);
     if (!fs) {
         api.DeleteShader(vs);
         return false;
@@ -78,6 +79,9 @@ namespace shaders {
     "    return mix(c, fogColor, f);\n"                                                                      \
     "}\n"
 
+// The mesh program comes in variants, each built with its own defines, so that a fragment runs
+// only what its material needs (a software rasterizer runs both sides of a branch): TEXTURED
+// samples `tex`, UNLIT leaves out the light (and the normal it needs).
 const char* meshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -88,17 +92,25 @@ layout(location = 5) in vec4 aWorld2;
 layout(location = 6) in vec4 aWorld3;
 layout(location = 7) in vec4 aColor;
 uniform mat4 viewProj;
-uniform vec4 uvRect;
 out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
 out vec4 vColor;
+#ifndef UNLIT
+out vec3 vNormal;
+#endif
+#ifdef TEXTURED
+uniform vec4 uvRect;
+out vec2 vUv;
+#endif
 void main() {
     mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
     vec4 p = world * vec4(aPosition, 1.0);
     vWorld = p.xyz;
+#ifndef UNLIT
     vNormal = transpose(inverse(mat3(world))) * aNormal;
+#endif
+#ifdef TEXTURED
     vUv = uvRect.xy + aUv * uvRect.zw;
+#endif
     vColor = aColor;
     gl_Position = viewProj * p;
 }
@@ -106,30 +118,34 @@ void main() {
 
 const char* meshFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
 uniform vec4 baseColor;
 uniform vec3 emission;
+uniform vec3 cameraPos;
+#ifndef UNLIT
+in vec3 vNormal;
 uniform vec3 lightDir;
 uniform vec3 lightColor;
 uniform vec3 ambient;
-uniform vec3 cameraPos;
-uniform int unlit;
-uniform int textured;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D tex;
+#endif
 )" BOOSTER_FOG_GLSL R"(
 out vec4 fragColor;
 void main() {
     vec4 c = baseColor * vColor;
-    if (textured == 1) c *= texture(tex, vUv);
+#ifdef TEXTURED
+    c *= texture(tex, vUv);
+#endif
     vec3 rgb = c.rgb;
-    if (unlit == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float lambert = max(dot(n, -lightDir), 0.0);
-        rgb = c.rgb * (ambient + lightColor * lambert);
-    }
+#ifndef UNLIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float lambert = max(dot(n, -lightDir), 0.0);
+    rgb = c.rgb * (ambient + lightColor * lambert);
+#endif
     rgb += emission;
     fragColor = vec4(applyFog(rgb, distance(vWorld, cameraPos)), c.a);
 }
@@ -187,19 +203,24 @@ void main() {
 }
 )";
 
+// Variants as the mesh program's: TEXTURED samples `tex`, else each quad is a soft round dot.
 const char* particleFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
 in float vDist;
-uniform int textured;
+#ifdef TEXTURED
 uniform sampler2D tex;
+#endif
 )" BOOSTER_FOG_GLSL R"(
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (textured == 1) c *= texture(tex, vUv);
-    else c.a *= clamp(1.0 - dot(vLocal, vLocal), 0.0, 1.0);
+#ifdef TEXTURED
+    c *= texture(tex, vUv);
+#else
+    c.a *= clamp(1.0 - dot(vLocal, vLocal), 0.0, 1.0);
+#endif
     fragColor = vec4(applyFog(c.rgb, vDist), c.a);
 }
 )";
