@@ -709,7 +709,8 @@ void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj, bool tra
         const GLsizei stride = kInstanceFloats * sizeof(float);
         const std::size_t base = start * kInstanceFloats * sizeof(float);
         for (GLuint c = 0; c < 4; ++c)
-            api.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, offset(base + c * 4 * sizeof(float)));
+            api.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                    offset(base + c * 4 * sizeof(float)));
         api.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, offset(base + 16 * sizeof(float)));
         api.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                   static_cast<GLsizei>(count));

@@ -133,7 +133,7 @@ class GlRenderer final : public RenderBackend {
     MeshProgram& useMeshProgram(const RenderFrame& f, const Mat4& viewProj, int variant);
 
     ShaderDialect m_dialect = ShaderDialect::Core33;
-    MeshProgram m_mesh[4]; // by meshVariant()
+    MeshProgram m_mesh[4];         // by meshVariant()
     ParticleProgram m_particle[2]; // untextured, textured
     Program m_sky, m_coloured, m_sprite, m_lens;
     int m_meshProgramInUse = -1;
