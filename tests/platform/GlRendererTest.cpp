@@ -232,7 +232,9 @@ TEST(GlRenderer, AFrameComposedInTheWindowIsTheOneComposedOffscreen) {
             differ += d != 0;
             most = std::max(most, d);
         }
-        if (lens == 0) EXPECT_EQ(differ, 0u) << "a copy under the UI";
+        if (lens == 0) {
+            EXPECT_EQ(differ, 0u) << "a copy under the UI";
+        }
         EXPECT_LE(most, 1) << "lens " << lens;
         EXPECT_LT(differ, pictures[0].size() / 1000) << "lens " << lens;
     }
