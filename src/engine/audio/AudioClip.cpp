@@ -133,7 +133,7 @@ bool AudioClip::cachedSynthesis(PcmData& out) {
     out.channels = channels;
     out.sampleRate = rate;
     out.samples.resize(samples);
-    std::memcpy(out.samples.data(), bytes.data() + kClipHeader, samples * sizeof(float));
+    if (samples > 0) std::memcpy(out.samples.data(), bytes.data() + kClipHeader, samples * sizeof(float));
     return true;
 }
 
@@ -144,7 +144,8 @@ void AudioClip::storeSynthesis(const PcmData& pcm) {
     const std::int32_t channels = pcm.channels, rate = pcm.sampleRate;
     std::memcpy(bytes.data(), &channels, sizeof channels);
     std::memcpy(bytes.data() + sizeof channels, &rate, sizeof rate);
-    std::memcpy(bytes.data() + kClipHeader, pcm.samples.data(), pcm.samples.size() * sizeof(float));
+    if (!pcm.samples.empty())
+        std::memcpy(bytes.data() + kClipHeader, pcm.samples.data(), pcm.samples.size() * sizeof(float));
     GeneratedCache::of(*e).put(recipeKey(), std::move(bytes));
 }
 

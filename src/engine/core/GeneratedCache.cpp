@@ -97,8 +97,10 @@ void FieldHash::add(const std::string& s) {
 }
 
 void FieldHash::name(const char* n) {
-    if (n) add(std::string(n));
-    else add(std::uint64_t{0x5eed});
+    if (n)
+        add(std::string(n));
+    else
+        add(std::uint64_t{0x5eed});
 }
 
 void FieldHash::value(const char* n, bool& v) {
@@ -278,8 +280,8 @@ void GeneratedCache::finishStartup() {
     // The same file for the same content, whatever the table's order.
     std::sort(entries.begin() + static_cast<std::ptrdiff_t>(reused), entries.end(),
               [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    m_writer = std::thread([folder = m_folder, p = path(), file = std::move(m_file), fresh = std::move(m_fresh),
-                            entries = std::move(entries)] {
+    m_writer = std::thread([folder = m_folder, p = path(), file = std::move(m_file),
+                            fresh = std::move(m_fresh), entries = std::move(entries)] {
         std::string error;
         if (!writeFile(folder, p, entries, error)) std::fprintf(stderr, "booster: %s\n", error.c_str());
         (void)file, (void)fresh; // the bytes `entries` point into

@@ -1,8 +1,8 @@
 // The cache of what assets make from their recipes: a second start reads what the first made, and
 // a damaged, stale or foreign cache file only costs the making again, never wrong content.
+#include "engine/core/GeneratedCache.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GeneratedCache.h"
 #include "engine/render/Sprite.h"
 
 #include "TestDataFolder.h"
@@ -139,7 +139,8 @@ TEST(GeneratedCache, WithoutAFolderNothingIsKept) {
 // come from the cache, equal to the ones made, and a changed recipe is made anew.
 TEST(GeneratedCache, ClipsAndPicturesAreMadeOnceAndFoundByTheirRecipe) {
     const std::string data = freshFolder("data");
-    auto make = [&](float frequency, Color colour, std::vector<float>& samples, std::vector<std::uint8_t>& rgba) {
+    auto make = [&](float frequency, Color colour, std::vector<float>& samples,
+                    std::vector<std::uint8_t>& rgba) {
         EngineConfig cfg;
         cfg.dataDir = data;
         Engine e(cfg);
