@@ -352,11 +352,14 @@ void FlightControls::flightLoop(ParkLevelManager& lm) {
     if (FloatVariable* cap = MaxSpeedCap.get())
         if (published > cap->value()) friction(velocity, published, cap->value());
 
+    if (rb.useGravity && published < kRestSpeed)
+        m_restTime += Time::deltaTime();
+    else
+        m_restTime = 0;
     m_stats.maxSpeed = std::max(m_stats.maxSpeed, speed);
     m_stats.maxAbsZ = std::max(m_stats.maxAbsZ, std::fabs(rb.position().z));
     m_stats.maxAltitude = std::max(m_stats.maxAltitude, rb.position().y);
-    if (m_stats.landedAt < 0 && rb.useGravity && published < 1 && player->CurrentTankLoad &&
-        player->CurrentTankLoad->value() < 1)
+    if (m_stats.landedAt < 0 && atRest() && player->CurrentTankLoad && player->CurrentTankLoad->value() < 1)
         m_stats.landedAt = Time::time();
     if (rb.position().z > kPullBackZ) lm.pullback();
 }

@@ -113,6 +113,29 @@ TEST_F(Controls, ASpentBoostShakesTheMainCameraAndVibratesOnce) {
     e.setService<Vibrator>(nullptr);
 }
 
+// Rest is a speed below 1 kept for half a second: the top of a throw, where the speed passes
+// through 0, is not; a booster that stays still is, and moving again ends it.
+TEST_F(Controls, RestIsALowSpeedKeptNotTheTopOfABounce) {
+    body()->useGravity = true;
+    body()->setVelocity(Vec3(0, 5, 0)); // the top comes after 0.51 s; below 1 for about 0.2 s
+    bool restedInTheAir = false;
+    for (int i = 0; i < 60; ++i) {
+        e.frame(kFrame);
+        restedInTheAir = restedInTheAir || controls()->atRest();
+    }
+    EXPECT_FALSE(restedInTheAir);
+    body()->isKinematic = true;
+    body()->setVelocity(Vec3(0, 0, 0));
+    waitGame(0.4);
+    EXPECT_FALSE(controls()->atRest());
+    waitGame(0.2);
+    EXPECT_TRUE(controls()->atRest());
+    body()->isKinematic = false;
+    body()->setVelocity(Vec3(0, 0, 3));
+    e.frame(kFrame);
+    EXPECT_FALSE(controls()->atRest());
+}
+
 TEST_F(Controls, EmptyTankBoostPlaysTheFailActionInsteadOfPushing) {
     auto* live = e.assets().create<SkinActionRecorder>("Live");
     auto* fail = e.assets().create<SkinActionRecorder>("Fail");
