@@ -19,6 +19,25 @@ void PitchTrim::visitFields(FieldVisitor& v) {
     field(v, "slowSpeed", slowSpeed);
     field(v, "slowDamping", slowDamping);
     field(v, "hitTurn", hitTurn);
+    field(v, "followPath", followPath);
+    field(v, "pathSpeed", pathSpeed);
+    field(v, "ceilingHeight", ceilingHeight);
+    field(v, "ceilingSlope", ceilingSlope);
+    field(v, "aeroDrag", aeroDrag);
+}
+
+float PitchTrim::targetPitch(float height, const Vec3& velocity) const {
+    float target = trimPitch;
+    if (followPath > 0) {
+        const float along = std::hypot(velocity.y, velocity.z);
+        if (along > 1e-3f) {
+            const float path = std::atan2(velocity.y, velocity.z) * math::kRad2Deg;
+            const float weight = math::clamp01(followPath) * math::clamp01(along / std::max(pathSpeed, 1e-3f));
+            target += (path - target) * weight;
+        }
+    }
+    if (height > ceilingHeight) target -= (height - ceilingHeight) * ceilingSlope;
+    return target;
 }
 
 float PitchTrim::noseElevation(const Vec3& forward) {
@@ -46,11 +65,15 @@ void PitchTrim::fixedUpdate() {
     const Vec3 w = rb->angularVelocity();
     if (std::fabs(w.x) > maxSpin) rb->setAngularVelocity(Vec3(std::copysign(maxSpin, w.x), 0, 0));
     // A positive turn about +x lowers the nose; the error's sine keeps the pull smooth all the way round.
-    const float error = (noseElevation(transform().forward()) - trimPitch) * math::kDeg2Rad;
+    const Vec3 velocity = rb->velocity();
+    const float target = targetPitch(transform().position().y, velocity);
+    const float error = (noseElevation(transform().forward()) - target) * math::kDeg2Rad;
     // Slow, it is rolling or lying on the ground: the nose settles instead of rocking.
-    const float damping = glm::length(rb->velocity()) < slowSpeed ? slowDamping * w.x : 0.0f;
+    const float speed = glm::length(velocity);
+    const float damping = speed < slowSpeed ? slowDamping * w.x : 0.0f;
     rb->addTorque(Vec3((stiffness * std::sin(error) - damping) * Time::fixedDeltaTime(), 0, 0),
                   ForceMode::VelocityChange);
+    if (aeroDrag > 0 && speed > 0) rb->addForce(velocity * (-aeroDrag * speed), ForceMode::Acceleration);
 }
 
 } // namespace booster
