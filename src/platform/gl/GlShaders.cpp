@@ -92,8 +92,9 @@ layout(location = 5) in vec4 aWorld2;
 layout(location = 6) in vec4 aWorld3;
 layout(location = 7) in vec4 aColor;
 uniform mat4 viewProj;
+uniform vec4 baseColor;
 out vec3 vWorld;
-out vec4 vColor;
+flat out vec4 vColor; // the material's colour times the instance's: one value a shape
 #ifndef UNLIT
 out vec3 vNormal;
 #endif
@@ -111,15 +112,14 @@ void main() {
 #ifdef TEXTURED
     vUv = uvRect.xy + aUv * uvRect.zw;
 #endif
-    vColor = aColor;
+    vColor = baseColor * aColor;
     gl_Position = viewProj * p;
 }
 )";
 
 const char* meshFragment = R"(
 in vec3 vWorld;
-in vec4 vColor;
-uniform vec4 baseColor;
+flat in vec4 vColor;
 uniform vec3 emission;
 uniform vec3 cameraPos;
 #ifndef UNLIT
@@ -135,7 +135,7 @@ uniform sampler2D tex;
 )" BOOSTER_FOG_GLSL R"(
 out vec4 fragColor;
 void main() {
-    vec4 c = baseColor * vColor;
+    vec4 c = vColor;
 #ifdef TEXTURED
     c *= texture(tex, vUv);
 #endif
@@ -188,7 +188,7 @@ uniform mat4 proj;
 uniform vec4 uvRect;
 out vec2 vUv;
 out vec2 vLocal;
-out vec4 vColor;
+flat out vec4 vColor;
 out float vDist;
 void main() {
     vec4 c = view * vec4(aCenterSize.xyz, 1.0);
@@ -207,7 +207,7 @@ void main() {
 const char* particleFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
-in vec4 vColor;
+flat in vec4 vColor;
 in float vDist;
 #ifdef TEXTURED
 uniform sampler2D tex;
