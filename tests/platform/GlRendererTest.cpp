@@ -240,6 +240,48 @@ TEST(GlRenderer, AFrameComposedInTheWindowIsTheOneComposedOffscreen) {
     }
 }
 
+// A box's faces each have one normal, so the renderer lights it once a corner instead of once a
+// fragment: the same picture as the box lit per fragment (the same box with one corner's normal
+// nudged, which makes it smooth to the renderer), turned so that three faces show.
+TEST(GlRenderer, AFacetedMeshIsLitAsOnePerFragment) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    MeshData smoothBox = builtinMesh(BuiltinMesh::Box);
+    smoothBox.id = MeshData::nextId();
+    // A corner of the +z face, which looks away from the camera: nothing in view changes.
+    smoothBox.normals[16] = glm::normalize(smoothBox.normals[16] + Vec3(0, 1e-3f, 0));
+    auto picture = [&](const MeshData* box) {
+        RenderFrame f;
+        f.screenWidth = kW;
+        f.screenHeight = kH;
+        f.camera.enabled = true;
+        f.camera.position = {0, 2, -6};
+        f.camera.rotation = math::euler(15, 0, 0);
+        f.fog.enabled = true;
+        f.fog.start = 2, f.fog.end = 30;
+        MeshBatch b;
+        b.mesh = box;
+        b.material.color = Color(0.8f, 0.6f, 0.3f);
+        b.instances.push_back(
+            {glm::rotate(glm::scale(Mat4(1.0f), Vec3(3, 2, 2.5f)), 0.6f, Vec3(0.3f, 1, 0.1f)),
+             Color(1, 0.9f, 0.8f)});
+        f.meshBatches.push_back(b);
+        gl.renderer->render(f);
+        return gl.renderer->lastFrame();
+    };
+    const gl::Picture faceted = picture(&builtinMesh(BuiltinMesh::Box));
+    const gl::Picture smooth = picture(&smoothBox);
+    ASSERT_EQ(faceted.rgba.size(), smooth.rgba.size());
+    int most = 0;
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < faceted.rgba.size(); ++i) {
+        most = std::max(most, std::abs(faceted.rgba[i] - smooth.rgba[i]));
+        lit += faceted.rgba[i] != 0;
+    }
+    EXPECT_LE(most, 1);
+    EXPECT_GT(lit, faceted.rgba.size() / 20) << "the box is in the picture";
+}
+
 TEST(GlRenderer, LensDistortionBendsThePictureAboutItsCentre) {
     OffscreenGl gl(kW, kH);
     BOOSTER_REQUIRE_GL(gl);

@@ -32,7 +32,8 @@ float PitchTrim::targetPitch(float height, const Vec3& velocity) const {
         const float along = std::hypot(velocity.y, velocity.z);
         if (along > 1e-3f) {
             const float path = std::atan2(velocity.y, velocity.z) * math::kRad2Deg;
-            const float weight = math::clamp01(followPath) * math::clamp01(along / std::max(pathSpeed, 1e-3f));
+            const float weight =
+                math::clamp01(followPath) * math::clamp01(along / std::max(pathSpeed, 1e-3f));
             target += (path - target) * weight;
         }
     }

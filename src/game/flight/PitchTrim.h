@@ -32,7 +32,7 @@ class PitchTrim : public Component {
     float maxSpin = 8;    // rad/s, the fastest the booster turns
     float slowSpeed = 4;  // units/s: below it the turn is damped by `slowDamping` (1/s) as well
     float slowDamping = 6;
-    float hitTurn = 4; // rad/s: a hit with the nose below `trimPitch` turns it up at least this fast
+    float hitTurn = 4;         // rad/s: a hit with the nose below `trimPitch` turns it up at least this fast
     float followPath = 0;      // 0..1
     float pathSpeed = 8;       // units/s from which the path is followed in full
     float ceilingHeight = 1e9; // world y

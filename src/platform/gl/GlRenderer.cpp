@@ -108,9 +108,13 @@ bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
             return false;
         }
     }
-    static const char* const meshDefines[4] = {"", "#define TEXTURED\n", "#define UNLIT\n",
-                                               "#define TEXTURED\n#define UNLIT\n"};
-    for (int i = 0; i < 4; ++i) {
+    static const char* const meshDefines[6] = {"",
+                                               "#define TEXTURED\n",
+                                               "#define UNLIT\n",
+                                               "#define TEXTURED\n#define UNLIT\n",
+                                               "#define FACETED\n",
+                                               "#define FACETED\n#define TEXTURED\n"};
+    for (int i = 0; i < 6; ++i) {
         MeshProgram& m = m_mesh[i];
         std::string e;
         if (!m.program.build(dialect, shaders::meshVertex, shaders::meshFragment, e, meshDefines[i])) {
@@ -358,6 +362,11 @@ GlRenderer::GpuMesh& GlRenderer::mesh(const MeshData& m) {
             m.indices[i + 2] < m.positions.size())
             idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
     g.indexCount = static_cast<GLsizei>(idx.size());
+    g.faceted = !m.normals.empty();
+    for (std::size_t i = 0; g.faceted && i + 2 < idx.size(); i += 3) {
+        auto normal = [&m](std::uint32_t k) { return k < m.normals.size() ? m.normals[k] : Vec3(0, 1, 0); };
+        g.faceted = normal(idx[i]) == normal(idx[i + 1]) && normal(idx[i]) == normal(idx[i + 2]);
+    }
     api.BindVertexArray(g.vao);
     api.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
     api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
@@ -435,6 +444,10 @@ double GlRenderer::warmUp() {
     tri.normals.assign(3, Vec3(0, 0, -1));
     tri.uvs = {{0, 0}, {0.5f, 1}, {1, 0}};
     tri.indices = {0, 1, 2};
+    // The same triangle with a normal of its own at each corner: the smooth-lit programs.
+    MeshData smooth = tri;
+    smooth.id = kFirstId + 1;
+    smooth.normals = {{0, 0.1f, -1}, {0.1f, 0, -1}, {0, 0, -1}};
 
     // Two frames: the second lists everything in the opposite order (so what came first, at the
     // start of a buffer, now comes later) and goes through the lens.
@@ -448,12 +461,14 @@ double GlRenderer::warmUp() {
         for (int transparent = 0; transparent < 2; ++transparent) {
             for (int unlit = 0; unlit < 2; ++unlit) {
                 for (const TextureData* t : worldKinds) {
-                    MeshBatch& b = batches.emplace_back();
-                    b.mesh = &tri;
-                    b.material.transparent = transparent == 1;
-                    b.material.unlit = unlit == 1;
-                    b.material.texture = t;
-                    b.instances.emplace_back().world = glm::translate(Mat4(1.0f), Vec3(0, 0, 3));
+                    for (const MeshData* shape : {&tri, &smooth}) {
+                        MeshBatch& b = batches.emplace_back();
+                        b.mesh = shape;
+                        b.material.transparent = transparent == 1;
+                        b.material.unlit = unlit == 1;
+                        b.material.texture = t;
+                        b.instances.emplace_back().world = glm::translate(Mat4(1.0f), Vec3(0, 0, 3));
+                    }
                 }
             }
         }
@@ -512,11 +527,13 @@ double GlRenderer::warmUp() {
     }
 
     // Nothing of it stays: its uploads go, and the next frame is the first one.
-    if (auto it = m_meshes.find(tri.id); it != m_meshes.end()) {
-        api.DeleteVertexArrays(1, &it->second.vao);
-        api.DeleteBuffers(1, &it->second.vbo);
-        api.DeleteBuffers(1, &it->second.ibo);
-        m_meshes.erase(it);
+    for (const MeshData* shape : {&tri, &smooth}) {
+        if (auto it = m_meshes.find(shape->id); it != m_meshes.end()) {
+            api.DeleteVertexArrays(1, &it->second.vao);
+            api.DeleteBuffers(1, &it->second.vbo);
+            api.DeleteBuffers(1, &it->second.ibo);
+            m_meshes.erase(it);
+        }
     }
     for (const TextureData& t : textures) {
         if (auto it = m_textures.find(t.id); it != m_textures.end()) {
@@ -697,7 +714,7 @@ void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj, bool tra
             }
         }
         const RenderMaterial& m = b.material;
-        const MeshProgram& p = useMeshProgram(f, viewProj, meshVariant(m));
+        const MeshProgram& p = useMeshProgram(f, viewProj, meshVariant(m, g.faceted));
         api.Uniform4f(p.baseColor, m.color.r, m.color.g, m.color.b, m.color.a);
         setColor3(p.emission, m.emission);
         if (m.texture) {

@@ -78,6 +78,7 @@ class GlRenderer final : public RenderBackend {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         std::uint32_t version = 0;
+        bool faceted = false; // each triangle's corners share one normal (boxes): lit per face
     };
     struct GpuTexture {
         GLuint id = 0;
@@ -129,11 +130,15 @@ class GlRenderer final : public RenderBackend {
         Program program;
         GLint view = -1, proj = -1, tex = -1, fogRange = -1, fogColor = -1, uvRect = -1;
     };
-    static int meshVariant(const RenderMaterial& m) { return (m.texture ? 1 : 0) | (m.unlit ? 2 : 0); }
+    // 0-3: textured (1) and unlit (2); 4, 5: lit per face, untextured and textured.
+    static int meshVariant(const RenderMaterial& m, bool faceted) {
+        if (faceted && !m.unlit) return m.texture ? 5 : 4;
+        return (m.texture ? 1 : 0) | (m.unlit ? 2 : 0);
+    }
     MeshProgram& useMeshProgram(const RenderFrame& f, const Mat4& viewProj, int variant);
 
     ShaderDialect m_dialect = ShaderDialect::Core33;
-    MeshProgram m_mesh[4];         // by meshVariant()
+    MeshProgram m_mesh[6];         // by meshVariant()
     ParticleProgram m_particle[2]; // untextured, textured
     Program m_sky, m_coloured, m_sprite, m_lens;
     int m_meshProgramInUse = -1;

@@ -81,7 +81,8 @@ namespace shaders {
 
 // The mesh program comes in variants, each built with its own defines, so that a fragment runs
 // only what its material needs (a software rasterizer runs both sides of a branch): TEXTURED
-// samples `tex`, UNLIT leaves out the light (and the normal it needs).
+// samples `tex`, UNLIT leaves out the light (and the normal it needs), FACETED lights a mesh whose
+// triangles each have one normal (boxes) once a corner instead of once a fragment.
 const char* meshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -95,7 +96,13 @@ uniform mat4 viewProj;
 uniform vec4 baseColor;
 out vec3 vWorld;
 flat out vec4 vColor; // the material's colour times the instance's: one value a shape
-#ifndef UNLIT
+#if defined(FACETED)
+uniform vec3 lightDir;
+uniform vec3 lightColor;
+uniform vec3 ambient;
+flat out vec3 vLightFront; // the light a front face gets, and a back face
+flat out vec3 vLightBack;
+#elif !defined(UNLIT)
 out vec3 vNormal;
 #endif
 #ifdef TEXTURED
@@ -106,7 +113,12 @@ void main() {
     mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
     vec4 p = world * vec4(aPosition, 1.0);
     vWorld = p.xyz;
-#ifndef UNLIT
+#if defined(FACETED)
+    // A face's corners share its normal: the light is the same all over it.
+    vec3 n = normalize(transpose(inverse(mat3(world))) * aNormal);
+    vLightFront = ambient + lightColor * max(dot(n, -lightDir), 0.0);
+    vLightBack = ambient + lightColor * max(dot(-n, -lightDir), 0.0);
+#elif !defined(UNLIT)
     vNormal = transpose(inverse(mat3(world))) * aNormal;
 #endif
 #ifdef TEXTURED
@@ -122,7 +134,10 @@ in vec3 vWorld;
 flat in vec4 vColor;
 uniform vec3 emission;
 uniform vec3 cameraPos;
-#ifndef UNLIT
+#if defined(FACETED)
+flat in vec3 vLightFront;
+flat in vec3 vLightBack;
+#elif !defined(UNLIT)
 in vec3 vNormal;
 uniform vec3 lightDir;
 uniform vec3 lightColor;
@@ -140,7 +155,9 @@ void main() {
     c *= texture(tex, vUv);
 #endif
     vec3 rgb = c.rgb;
-#ifndef UNLIT
+#if defined(FACETED)
+    rgb = c.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
+#elif !defined(UNLIT)
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float lambert = max(dot(n, -lightDir), 0.0);
