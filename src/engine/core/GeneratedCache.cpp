@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -43,7 +44,11 @@ bool writeFile(const std::string& folder, const std::string& path, const std::ve
                std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const std::string tmp = path + ".tmp";
+    // A name of its own, so that two games starting on one folder do not write into one file.
+    const auto stamp =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        std::hash<std::thread::id>{}(std::this_thread::get_id());
+    const std::string tmp = path + ".tmp-" + std::to_string(stamp);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) {
