@@ -1,5 +1,6 @@
 // The booster executable: parses the command line, picks the backends, runs the frame loop and
 // writes the run report.
+#include "app/Bot.h"
 #include "app/FrameStats.h"
 #include "app/Options.h"
 #include "app/ReplayApp.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "engine/services/ScreenService.h"
 #include "engine/ui/TapTarget.h"
 #include "game/core/GameSettings.h"
 #include "game/core/SaveManager.h"
@@ -96,6 +98,20 @@ int main(int argc, char** argv) {
     // The ad, analytics and attribution services run locally on every platform.
     LocalServices localServices(engine);
 
+    app::BotSpec botSpec;
+    if (!opt.bot.empty() && !app::parseBotSpec(opt.bot, botSpec, error)) {
+        std::fprintf(stderr, "booster: %s\n", error.c_str());
+        return 2;
+    }
+    std::unique_ptr<app::BotPlayer> bot;
+    if (!opt.bot.empty()) {
+        bot = std::make_unique<app::BotPlayer>(engine, botSpec);
+        if (!opt.botLog.empty() && !bot->openLog(opt.botLog, error)) {
+            std::fprintf(stderr, "booster: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     InputScript script;
     if (!opt.script.empty() && !script.load(opt.script, error)) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
@@ -122,6 +138,13 @@ int main(int argc, char** argv) {
         po.vsync = !offscreenShot;
         po.keepFrames = !opt.screenshot.empty(); // written after the last swap
         platform = createSdlPlatform(engine, po, error);
+        // Full screen is kept however it was switched (F11, the settings panel).
+        if (ScreenService* screen = platform ? engine.service<ScreenService>() : nullptr)
+            screen->setFullscreenListener([&settings](bool on) {
+                if (settings.fullscreen == on) return;
+                settings.fullscreen = on;
+                settings.save();
+            });
         if (!platform) {
             if (offscreenShot)
                 std::fprintf(stderr, "booster: cannot render offscreen for --screenshot (%s)\n",
@@ -168,6 +191,7 @@ int main(int argc, char** argv) {
         recorder->showGhost = !opt.noGhost;
     }
     engine.enableAssets(enabledFrom);
+    if (bot) bot->applyLevels();
     if (player && !player->applyPlayer(error)) {
         std::fprintf(stderr, "booster: cannot play the replay %s: %s\n", opt.replay.c_str(), error.c_str());
         app::removeScratch(replayScratch);
@@ -193,7 +217,9 @@ int main(int argc, char** argv) {
         if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
         if (opt.seconds >= 0 && engine.time().time + pausedTime >= opt.seconds - 1e-9) break;
         if (player && player->done()) break;
-        if (opt.headless && !player && opt.frames < 0 && opt.seconds < 0 && engine.time().frameCount >= 600)
+        if (bot && bot->done()) break;
+        if (opt.headless && !player && !bot && opt.frames < 0 && opt.seconds < 0 &&
+            engine.time().frameCount >= 600)
             break;
         if (engine.quitRequested()) break;
         double dt = fixedDt;
@@ -211,6 +237,7 @@ int main(int argc, char** argv) {
             dt = player->frameTime();
             player->beforeFrame();
         }
+        if (bot) bot->beforeFrame(std::min<double>(dt, engine.time().maximumDeltaTime));
         script.feed(engine.input(),
                     engine.time().unscaledTime + std::min<double>(dt, engine.time().maximumDeltaTime),
                     static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
@@ -237,6 +264,7 @@ int main(int argc, char** argv) {
         Log::info("Screenshot " + opt.screenshot);
 
     if (recorder) recorder->finish(); // a run cut short by the exit
+    if (bot) bot->finish();
 
     // Collect the report before shutting down: the sections read live game state.
     nlohmann::json report = ReportSections::of(engine).collect();

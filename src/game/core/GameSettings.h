@@ -1,9 +1,9 @@
 #pragma once
-// The player's options that the save file has no field for: vibration, camera shake and full
-// screen. The volumes and mute flags stay in SoundOptions, inside the save file.
+// The player's options that the save file has no field for: vibration, camera shake, full screen
+// and the record run's ghost. The volumes and mute flags stay in SoundOptions, inside the save file.
 //
 // They live in the persistent data folder as a small JSON object,
-//     {"vibration": true, "cameraShake": true, "fullscreen": false}
+//     {"vibration": true, "cameraShake": true, "fullscreen": false, "ghost": true}
 // replaced atomically on every write. A missing file gives the defaults; a damaged one (not
 // JSON, not an object, a member of the wrong type) gives the defaults with one warning line and is
 // overwritten at the next write. Members the game does not know are ignored.

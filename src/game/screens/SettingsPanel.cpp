@@ -6,15 +6,18 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameSettings.h"
+#include "game/core/PlayerLookup.h"
 #include "game/core/SoundOptions.h"
 #include "game/feedback/Vibration.h"
 #include "game/screens/PauseMenu.h"
+#include "game/screens/SwitchLook.h"
 
 namespace booster {
 
 BOOSTER_DEFINE_KIND(SettingsPanel)
 BOOSTER_METHOD(SettingsPanel, setMusic)
 BOOSTER_METHOD(SettingsPanel, setSFX)
+BOOSTER_METHOD(SettingsPanel, soundChanged)
 BOOSTER_METHOD(SettingsPanel, toggleMusicMute)
 BOOSTER_METHOD(SettingsPanel, toggleSFXMute)
 BOOSTER_METHOD(SettingsPanel, toggleVibration)
@@ -45,6 +48,12 @@ void SettingsPanel::visitFields(FieldVisitor& v) {
     field(v, "ghostText", ghostText);
     field(v, "fullscreenText", fullscreenText);
     field(v, "fullscreenRow", fullscreenRow);
+    field(v, "musicSwitch", musicSwitch);
+    field(v, "effectsSwitch", effectsSwitch);
+    field(v, "vibrationSwitch", vibrationSwitch);
+    field(v, "shakeSwitch", shakeSwitch);
+    field(v, "ghostSwitch", ghostSwitch);
+    field(v, "fullscreenSwitch", fullscreenSwitch);
 }
 
 void SettingsPanel::start() {
@@ -69,7 +78,16 @@ void SettingsPanel::refresh() {
     if (Text* t = shakeText.get()) t->text = std::string("CAMERA SHAKE ") + onOff(s.cameraShake);
     if (Text* t = ghostText.get()) t->text = std::string("RECORD GHOST ") + onOff(s.ghost);
     const ScreenService* sc = screen();
-    if (Text* t = fullscreenText.get()) t->text = std::string("FULL SCREEN ") + onOff(sc && sc->fullscreen());
+    const bool full = sc && sc->fullscreen();
+    if (Text* t = fullscreenText.get()) t->text = std::string("FULL SCREEN ") + onOff(full);
+    const std::pair<SwitchLook*, bool> switches[] = {{musicSwitch.get(), !(o && o->isMusicMute)},
+                                                     {effectsSwitch.get(), !(o && o->isSFXMute)},
+                                                     {vibrationSwitch.get(), s.vibration},
+                                                     {shakeSwitch.get(), s.cameraShake},
+                                                     {ghostSwitch.get(), s.ghost},
+                                                     {fullscreenSwitch.get(), full}};
+    for (const auto& [look, on] : switches)
+        if (look) look->show(on);
 }
 
 void SettingsPanel::setMusic(float value) {
@@ -80,11 +98,17 @@ void SettingsPanel::setSFX(float value) {
     if (SoundOptions* o = soundOptions.get()) o->setSFX(value);
 }
 
+void SettingsPanel::soundChanged() {
+    saveScenePlayer();
+}
+
 // The toggles notify nobody; setting the volume again makes the sounds and the music recompute.
+// A switch is a change of its own: saved at once.
 void SettingsPanel::toggleMusicMute() {
     if (SoundOptions* o = soundOptions.get()) {
         o->muteMusic();
         o->setMusic(o->MusicMultiplier);
+        saveScenePlayer();
     }
     refresh();
 }
@@ -93,32 +117,46 @@ void SettingsPanel::toggleSFXMute() {
     if (SoundOptions* o = soundOptions.get()) {
         o->muteSFX();
         o->setSFX(o->SFXMultiplier);
+        saveScenePlayer();
     }
     refresh();
 }
 
+// Each switch is kept in the settings file as it is switched: a game closed with the panel open
+// keeps it.
 void SettingsPanel::toggleVibration() {
     if (GameSettings* g = GameSettings::current()) {
         g->vibration = !g->vibration;
         if (!g->vibration) Vibration::Cancel();
+        g->save();
     }
     refresh();
 }
 
 void SettingsPanel::toggleShake() {
-    if (GameSettings* g = GameSettings::current()) g->cameraShake = !g->cameraShake;
+    if (GameSettings* g = GameSettings::current()) {
+        g->cameraShake = !g->cameraShake;
+        g->save();
+    }
     refresh();
 }
 
 void SettingsPanel::toggleGhost() {
-    if (GameSettings* g = GameSettings::current()) g->ghost = !g->ghost;
+    if (GameSettings* g = GameSettings::current()) {
+        g->ghost = !g->ghost;
+        g->save();
+    }
     refresh();
 }
 
 void SettingsPanel::toggleFullscreen() {
     if (ScreenService* s = screen()) {
         s->setFullscreen(!s->fullscreen());
-        if (GameSettings* g = GameSettings::current()) g->fullscreen = s->fullscreen();
+        // The screen's listener may have kept it already (the desktop's does).
+        if (GameSettings* g = GameSettings::current(); g && g->fullscreen != s->fullscreen()) {
+            g->fullscreen = s->fullscreen();
+            g->save();
+        }
     }
     refresh();
 }
@@ -130,7 +168,6 @@ void SettingsPanel::close() {
         return;
     }
     if (gameObject().destroyed()) return;
-    if (GameSettings* g = GameSettings::current()) g->save();
     Engine::get().destroy(&gameObject());
 }
 

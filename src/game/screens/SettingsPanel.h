@@ -1,8 +1,9 @@
 #pragma once
 // The settings panel (a template opened from the menu and from the pause panel): music and effects
-// volume with their mute switches (SoundOptions, kept in the save file), vibration, camera shake,
-// the record run's ghost and full screen (GameSettings, kept in the settings file, written when the panel
-// closes). Turning vibration off also stops a pattern that is playing. The full-screen row shows only where
+// volume with their mute switches (SoundOptions, kept in the save file, written when a switch is
+// pressed and when a volume drag ends), vibration, camera shake, the record run's ghost and full
+// screen (GameSettings, kept in the settings file, written at each switch). Turning vibration off
+// also stops a pattern that is playing. The full-screen row shows only where
 // the screen can switch (the desktop window).
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -12,6 +13,7 @@ namespace booster {
 class PauseMenu;
 class Slider;
 class SoundOptions;
+class SwitchLook;
 class Text;
 
 class SettingsPanel : public Component {
@@ -20,6 +22,8 @@ class SettingsPanel : public Component {
     Ref<SoundOptions> soundOptions;
     Ref<Slider> music, effects;
     Ref<Text> musicMuteText, effectsMuteText, vibrationText, shakeText, ghostText, fullscreenText;
+    // The pictures of the same switches (optional): on, off.
+    Ref<SwitchLook> musicSwitch, effectsSwitch, vibrationSwitch, shakeSwitch, ghostSwitch, fullscreenSwitch;
     Ref<GameObject> fullscreenRow;
 
     void visitFields(FieldVisitor& v) override;
@@ -28,6 +32,8 @@ class SettingsPanel : public Component {
 
     void setMusic(float value);
     void setSFX(float value);
+    // A volume drag has ended: the save takes the new volume.
+    void soundChanged();
     void toggleMusicMute();
     void toggleSFXMute();
     void toggleVibration();

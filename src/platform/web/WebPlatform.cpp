@@ -83,9 +83,11 @@ EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void* user) {
     return EM_FALSE;
 }
 
+// JavaScript below: clang-format would split its === and !== (and the page would not load).
+// clang-format off
 // Suspends or resumes every Web Audio context that OpenAL made.
 EM_JS(void, web_audio_running, (int running), {
-    if (typeof AL == = 'undefined' || !AL.contexts) return;
+    if (typeof AL === 'undefined' || !AL.contexts) return;
     for (var k in AL.contexts) {
         var c = AL.contexts[k];
         if (c && c.audioCtx) {
@@ -102,7 +104,7 @@ EM_JS(void, web_audio_running, (int running), {
 EM_JS(void, web_audio_unlock_on_gesture, (), {
     var unlock = function() {
         Module.boosterAudioUnlocked = true;
-        if (!Module.boosterPaused&& typeof AL != = 'undefined' && AL.contexts)
+        if (!Module.boosterPaused&& typeof AL !== 'undefined' && AL.contexts)
             for (var k in AL.contexts) {
                 var c = AL.contexts[k];
                 if (c && c.audioCtx) c.audioCtx.resume();
@@ -112,6 +114,7 @@ EM_JS(void, web_audio_unlock_on_gesture, (), {
     };
     [ 'touchend', 'mousedown', 'keydown' ].forEach(function(t) { window.addEventListener(t, unlock, true); });
 });
+// clang-format on
 
 EM_JS(void, web_set_paused, (int paused), { Module.boosterPaused = !!paused; });
 
