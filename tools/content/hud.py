@@ -231,9 +231,12 @@ def _canvas(loot, prize, tip, celebration):
     top_right = lambda y, h, w=440: rect([1, 1], [1, 1], [1, 1], [-30, y], [w, h])
     # The collect panel draws over everything under Main (the tip box and the prize panel go there):
     # the loot panels appear under it, one at a time.
+    # A tap on the panel (not on its buttons) counts the rest at once.
     collect = {"name": "CollectPanel", "active": False, "components": [
         rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [940, 1060]),
-        {"kind": "Image", "sprite": "@HudPanel", "raycastTarget": False}, tween()],
+        {"kind": "Image", "sprite": "@HudPanel"},
+        {"kind": "Button", "pressedColor": WHITE, "onClick": [
+            {"target": "HUD", "component": "IngameUIManager", "method": "countTheRest"}]}, tween()],
      "children": [
          text("Title", "RUN EARNINGS", 80, color=GOLD, r=rect([0, 1], [1, 1], [0.5, 1], [0, -40], [0, 120])),
          text("TotalLabel", "TOTAL", 48, color=[0.7, 0.8, 1, 1], r=rect([0, 0], [1, 0], [0.5, 0], [0, 420], [0, 70])),

@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TapTarget.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
@@ -105,6 +106,28 @@ TEST_F(HudGame, ARocketAtRestWithBoostsLeftIsPromptedToTap) {
     tap();
     frames(10);
     EXPECT_FALSE(prompt->showing()) << "boosted, moving again";
+    EXPECT_EQ(problems(), "");
+}
+
+// An empty tank and a low speed at the top of a bounce is no end: the run ends once the rocket has
+// come to rest.
+TEST_F(HudGame, TheRunEndsAtRestNotAtTheTopOfABounce) {
+    IngameUIManager* hud = play();
+    GameObject* rocket = player().getMainObject();
+    Rigidbody* rb = rocket->getComponent<Rigidbody>();
+    rb->useGravity = true;
+    rb->setPosition(Vec3(0, 30, rocket->transform().position().z));
+    rb->setVelocity(Vec3(0, 4, 0)); // straight up: the top comes after 0.4 s
+    var("CurrentTankLoad").setValue(0);
+    bool slowAtTheTop = false;
+    for (int i = 0; i < 50; ++i) {
+        frames(1);
+        slowAtTheTop = slowAtTheTop || var("CurrentVelocity").value() < 1;
+        ASSERT_FALSE(hud->end) << "frame " << i << " of the throw";
+    }
+    EXPECT_TRUE(slowAtTheTop);
+    ASSERT_TRUE(runUntil([&] { return hud->end; }, 60 * 60)) << "it lands and comes to rest";
+    EXPECT_LT(rocket->transform().position().y, 5) << "at rest on the ground, not in the air";
     EXPECT_EQ(problems(), "");
 }
 
@@ -300,6 +323,36 @@ TEST_F(HudGame, SettlementPaysEachSourceAndContinueAddsTheTotalOnce) {
     EXPECT_EQ(var("Idle_TotalPoints").value(), 440);
     EXPECT_EQ(hud->Points->text, "440");
     EXPECT_TRUE(runUntil([&] { return e.activeScene().name() == "StartMenuScene"; }, 120));
+    EXPECT_EQ(var("Idle_TotalPoints").value(), 440);
+    EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 440);
+    EXPECT_EQ(problems(), "");
+}
+
+// A tap on the collect panel counts what is left at once: CONTINUE is ready within a few tenths of
+// a second instead of the many seconds the four payouts take at their pace, and nothing is doubled.
+TEST_F(HudGame, ATapOnTheCollectPanelCountsTheRestAtOnce) {
+    var("Idle_LastReachedDistance").setValue(100);
+    IngameUIManager* hud = play();
+    var("CurrentDistance").setValue(120.4f);
+    var("CurrentPickedUp").setValue(30);
+    var("Idle_MaxVelocity").setValue(40.2f);
+    var("Idle_NextTargetDistance").setValue(1000);
+    var("Idle_TotalPoints").setValue(7);
+    endRun();
+    ASSERT_TRUE(runUntil([&] { return !hud->settlement().payouts.empty(); }));
+    frames(30); // the panel has grown in
+    const InputScript::TapTarget panel = findTapTarget("HUD/CollectPanel");
+    ASSERT_TRUE(panel.ready);
+    e.input().queue({InputEvent::Type::Press, panel.centre});
+    e.input().queue({InputEvent::Type::Release, panel.centre});
+    Button* cont = hud->RestartButton->getComponent<Button>();
+    const double tappedAt = e.time().time;
+    ASSERT_TRUE(runUntil([&] { return cont->interactable; }));
+    EXPECT_LT(e.time().time - tappedAt, 0.8) << "the rest counted at once";
+    EXPECT_EQ(hud->settlement().payouts.size(), 4u);
+    EXPECT_FALSE(hud->speedUp) << "a tap doubles nothing";
+    EXPECT_EQ(hud->EndGameTotalTxt->text, "433");
+    hud->restartScene();
     EXPECT_EQ(var("Idle_TotalPoints").value(), 440);
     EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 440);
     EXPECT_EQ(problems(), "");
