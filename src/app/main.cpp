@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
         return 2;
     }
+#ifdef SIGXFSZ
+    // A file size limit (ulimit -f) then fails the write that passes it, which the save layer
+    // reports, instead of killing the game in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     // Numbers shown to the player use the user's decimal mark (the C++ locale); the C locale stays
     // "C" so that data files and command lines parse the same everywhere.
@@ -83,6 +89,11 @@ int main(int argc, char** argv) {
     // --replay: checked against the player's progress, then played in a folder of its own.
     ReplayFile replay;
     std::string replayScratch;
+    // The replay's own data folder goes however the run ends.
+    struct ScratchGuard {
+        std::string& path;
+        ~ScratchGuard() { app::removeScratch(path); }
+    } scratchGuard{replayScratch};
     if (!opt.replay.empty()) {
         if (const int status = app::prepareReplay(opt, BOOSTER_VERSION, cfg, replay, replayScratch))
             return status;
@@ -115,7 +126,7 @@ int main(int argc, char** argv) {
     InputScript script;
     if (!opt.script.empty() && !script.load(opt.script, error)) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
-        return 2;
+        return 1;
     }
     script.setTapFinder(findTapTarget);
 
@@ -186,6 +197,14 @@ int main(int argc, char** argv) {
     if (!opt.replay.empty()) {
         player = std::make_unique<ReplayPlayer>(engine, std::move(replay));
         enabledFrom = player->replay().enabledFrom, first = player->replay().scene;
+        for (const std::string& scene : {enabledFrom, first})
+            if (!engine.assets().hasScene(scene)) {
+                std::fprintf(stderr,
+                             "booster: cannot play the replay %s: it names the scene '%s', which the data "
+                             "does not have\n",
+                             opt.replay.c_str(), scene.c_str());
+                return app::ReplayRefused;
+            }
     } else if (!opt.demo) {
         recorder = std::make_unique<ReplayRecorder>(engine, BOOSTER_VERSION, first);
         recorder->showGhost = !opt.noGhost;
@@ -278,10 +297,14 @@ int main(int argc, char** argv) {
     report["startup"] = {{"firstFrameMs", firstFrameMs}};
     report["heapAllocationsPerFrame"] = stats.steadyAllocations();
     report["heapAllocationsMaxPerFrame"] = stats.maxAllocationsAfterFirstSecond();
-    report["saving"] = notSaving.empty();
-    if (!notSaving.empty()) report["savingNotice"] = notSaving;
 
-    engine.shutdown();
+    engine.shutdown(); // the exit save
+    // Whether the progress is saved, as the run ends: a failed last write counts too.
+    const std::string unsaved = SaveManager::notSavingReason();
+    report["saving"] = unsaved.empty();
+    if (!unsaved.empty()) report["savingNotice"] = unsaved;
+    const bool lostProgress = SaveManager::lastWriteFailed();
+    if (lostProgress) std::fprintf(stderr, "booster: the progress is not saved: %s\n", unsaved.c_str());
     recorder.reset();
     const bool replayMissed = player && !player->matches();
     if (player)
@@ -300,5 +323,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return replayMissed ? app::ReplayRefused : 0;
+    return replayMissed ? app::ReplayRefused : lostProgress ? 1 : 0;
 }

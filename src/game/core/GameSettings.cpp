@@ -2,23 +2,24 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #include "game/core/save/SaveFile.h"
 
 #include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <sstream>
 
 namespace booster {
 
 bool GameSettings::load(const std::string& path) {
     *this = GameSettings{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text;
+    const TextFileRead r = readTextFile(path, 64u << 10, text);
+    if (r.status == TextFileRead::Status::Missing) return false;
     std::string problem;
+    if (!r.read()) {
+        Log::warning(path + ": " + r.error + "; the settings are at their defaults");
+        return false;
+    }
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded())
         problem = "not JSON";
     else if (!j.is_object())

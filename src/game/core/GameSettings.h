@@ -5,7 +5,8 @@
 // They live in the persistent data folder as a small JSON object,
 //     {"vibration": true, "cameraShake": true, "fullscreen": false, "ghost": true}
 // replaced atomically on every write. A missing file gives the defaults; a damaged one (not
-// JSON, not an object, a member of the wrong type) gives the defaults with one warning line and is
+// JSON, not an object, a member of the wrong type) or one that cannot be read (permission denied,
+// a link that loops, not a regular file) gives the defaults with one warning line and is
 // overwritten at the next write. Members the game does not know are ignored.
 //
 // main() owns the settings and registers them with the engine (setService<GameSettings>); game

@@ -29,6 +29,9 @@ class ZepBooster;
 
 struct ReplayFile {
     static constexpr int Format = 1;
+    // What a replay may hold: some 46 hours at 60 frames a second, in a file of 256 MB.
+    static constexpr long maxFrames = 10000000;
+    static constexpr std::size_t maxFileBytes = 256u << 20;
 
     std::string gameVersion;
     std::string scene;       // the game scene the run was flown in

@@ -6,6 +6,7 @@
 #include "game/core/GameManagerMaster.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Master.h"
+#include "game/core/SaveManager.h"
 #include "game/core/ZepBooster.h"
 #include "game/flight/RecordGhost.h"
 #include "game/screens/IngameUIManager.h"
@@ -146,6 +147,11 @@ void ReplayRecorder::end(bool ended) {
         if (ParkLevelManager* lm = m_level.get()) p.z += lm->pullbackTotal;
         m_run.path.push_back(
             {static_cast<float>(m_engine.time().time - m_startTime), p, rocket->transform().rotation()});
+    }
+    // A game that does not save (a second one on the folder) leaves the replays to the one that does.
+    if (!SaveManager::writesThisRun()) {
+        m_run = ReplayFile{};
+        return;
     }
     const std::string folder = m_engine.persistentDataPath() + "/" + Folder;
     std::string error;
