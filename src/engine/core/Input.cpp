@@ -173,7 +173,8 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
                 s.timeout = e["timeout"].get<double>();
             }
         } else {
-            error = where() + ".type: unknown event type \"" + type + "\" (press, move, release, tap or back)";
+            error =
+                where() + ".type: unknown event type \"" + type + "\" (press, move, release, tap or back)";
             return false;
         }
         for (const char* k : {"x", "y"}) {
