@@ -45,6 +45,7 @@
 using namespace booster;
 
 int main(int argc, char** argv) {
+    const auto mainStart = std::chrono::steady_clock::now();
     app::Options opt;
     std::string error;
     if (!app::parseOptions(argc, argv, opt, error)) {
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
         po.audio = !offscreenShot;
         po.requireDisplay = !offscreenShot;
         po.vsync = !offscreenShot;
+        po.keepFrames = !opt.screenshot.empty(); // written after the last swap
         platform = createSdlPlatform(engine, po, error);
         // Full screen is kept however it was switched (F11, the settings panel).
         if (ScreenService* screen = platform ? engine.service<ScreenService>() : nullptr)
@@ -244,6 +246,7 @@ int main(int argc, char** argv) {
     [[maybe_unused]] auto last = Clock::now();
     bool started = false;
     Clock::time_point previousStart;
+    double firstFrameMs = -1; // from main() to the end of the first frame's engine work
     for (;;) {
         if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
         if (opt.seconds >= 0 && engine.time().time + pausedTime >= opt.seconds - 1e-9) break;
@@ -281,6 +284,8 @@ int main(int argc, char** argv) {
         previousStart = t0;
         engine.frame(dt);
         const auto t1 = Clock::now();
+        if (firstFrameMs < 0)
+            firstFrameMs = std::chrono::duration<double, std::milli>(t1 - mainStart).count();
         stats.addFrame(std::chrono::duration<double, std::micro>(t1 - t0).count(),
                        alloc::count() - allocBefore, startTime);
         if (engine.paused()) pausedTime += engine.time().unscaledDeltaTime;
@@ -306,6 +311,7 @@ int main(int argc, char** argv) {
     report["scenes"] = scenesLoaded;
     report["frameCost"] = stats.costJson();
     report["frameTime"] = stats.frameTimeJson();
+    report["startup"] = {{"firstFrameMs", firstFrameMs}};
     report["heapAllocationsPerFrame"] = stats.steadyAllocations();
     report["heapAllocationsMaxPerFrame"] = stats.maxAllocationsAfterFirstSecond();
 
