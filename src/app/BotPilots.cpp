@@ -119,7 +119,9 @@ class PassivePilot : public Pilot {
 // each boost were its last. It knows how the nose swings about its trim, from watching it. It
 // presses when a boost in the best direction the swing reaches is worth at least `keep` of the
 // best boost it could still make later on the way down with the nose settled: so it boosts while
-// the nose swings well or before the rocket comes down, and keeps its boosts otherwise. While the
+// the nose swings well or before the rocket comes down, and keeps its boosts otherwise (above 1,
+// it waits for a boost clearly better than one later: with quadratic drag a boost counts most when
+// the rocket is slow, and a patient player flies farther). While the
 // finger is down (the clock runs slow) it follows the nose and lets go when the nose, looked
 // ahead by its own reaction time, reaches the best direction or turns back short of it (as near
 // as this swing comes), once the nose has settled, or after `maxHold` seconds. It knows nothing
@@ -127,9 +129,9 @@ class PassivePilot : public Pilot {
 class AimedPilot : public Pilot {
   public:
     explicit AimedPilot(const std::map<std::string, double>& p)
-        : m_reaction(param(p, "reaction", 0.2)), m_keep(float(param(p, "keep", 0.8))),
+        : m_reaction(param(p, "reaction", 0.2)), m_keep(float(param(p, "keep", 1.25))),
           m_minHold(param(p, "minHold", 0.3)), m_maxHold(param(p, "maxHold", 4)),
-          m_roll(float(param(p, "roll", 0.5))), m_plan(float(param(p, "plan", 0.3))) {}
+          m_roll(float(param(p, "roll", 0.5))), m_plan(float(param(p, "plan", 0))) {}
     double reaction() const override { return m_reaction; }
     void reset() override { m_lastGap = kNone, m_pressedAt = -1; }
 
@@ -273,8 +275,7 @@ class AimedPilot : public Pilot {
 bool pilotParameters(const std::string& model, std::map<std::string, double>& d) {
     d.clear();
     if (model == "aimed")
-        d = {{"reaction", 0.2}, {"keep", 0.8}, {"minHold", 0.3},
-             {"maxHold", 4},    {"roll", 0.5}, {"plan", 0.3}};
+        d = {{"reaction", 0.2}, {"keep", 1.25}, {"minHold", 0.3}, {"maxHold", 4}, {"roll", 0.5}, {"plan", 0}};
     else if (model == "rhythm")
         d = {{"interval", 0.55}, {"hold", 0.1}};
     else if (model == "falling")

@@ -86,7 +86,7 @@ TEST(GoldenState, ASeededMinuteOfDemoEndsInThePinnedState) {
     const std::uint64_t got = demoStateHash();
     char hex[32];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(got));
-    EXPECT_STREQ(hex, "156d039b58203bd2") << "the simulation changed: if on purpose, pin the new value";
+    EXPECT_STREQ(hex, "27121d8b916a250e") << "the simulation changed: if on purpose, pin the new value";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Whole runs of the shipped game, driven by the input scripts in tools/content/scripts: from the
 // menu's START through the flight, the end of the run, the prize panel and the settlement back to
 // the menu, with the money that reaches the save file.
+#include "ShippedSave.h"
 #include "TestDataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -111,23 +112,8 @@ double sumOfCeils(const nlohmann::json& s) {
 
 const std::vector<std::string> kRoundTrip = {"StartMenuScene", "GameScene", "StartMenuScene"};
 
-// A save in which every prize is earned: the flight of full-run.json then wins none, and the
-// settlement runs without a prize panel (the ladder of prize distances may change; this does not).
 void prizesTaken(const std::string& dataDir) {
-    Engine e(config(dataDir));
-    installNullBackends(e);
-    installGameServices(e);
-    ASSERT_TRUE(e.loadData());
-    e.enableAssets("StartMenuScene");
-    auto* player = e.assets().find<ZepBooster>("PlayerZepBooster");
-    const auto catalogue = player->_Data_Props;
-    for (const auto& prop : catalogue) {
-        const auto& earned = player->_Data_EarnedProps;
-        if (std::none_of(earned.begin(), earned.end(), [&](const auto& e) { return e.get() == prop.get(); }))
-            player->_Data_EarnedProps.emplace_back(prop.get());
-    }
-    SaveHooks::savePlayer(*player);
-    e.shutdown();
+    test::saveWithEveryPrizeEarned(dataDir);
 }
 
 // The flight of full-run.json: launch and two boosts; the rocket comes to rest at 406.3 m after
@@ -138,6 +124,7 @@ std::string flightThen(const std::string& events) {
         {"at": 2.0, "type": "press", "x": 0.5, "y": 0.45}, {"at": 2.2, "type": "release"},
         {"at": 3.0, "type": "press", "x": 0.5, "y": 0.45}, {"at": 3.2, "type": "release"},
         {"at": 3.5, "type": "press", "x": 0.5, "y": 0.45}, {"at": 3.7, "type": "release"},
+        {"at": 4.0, "type": "press", "x": 0.5, "y": 0.45}, {"at": 4.2, "type": "release"},
         )" +
            events + "]}";
 }
@@ -173,7 +160,9 @@ TEST(RunSettlement, AFirstRunPaysEverySourceTakesThePrizeAndSavesTheMoney) {
 }
 
 TEST(RunSettlement, AVideoFinishedBeforeTheEndDoublesTheExactTotalAndLeavesWithoutContinue) {
-    const RunResult run = play(freshDir("video"), "video-before-end.json", 40, 0.5f);
+    const std::string dir = freshDir("video");
+    prizesTaken(dir); // no prize panel to wait for
+    const RunResult run = play(dir, "video-before-end.json", 40, 0.5f);
     EXPECT_EQ(run.scenes, kRoundTrip);
     const nlohmann::json& s = run.settlement;
     EXPECT_TRUE(s["speedUp"]);
@@ -196,7 +185,7 @@ TEST(RunSettlement, AVideoFinishedBeforeTheEndDoublesTheExactTotalAndLeavesWitho
 // in the moment named (the flight is the same in every row); `slow` is the number of payouts done
 // at their own pace before it ends. What reaches the save is what the report says was added.
 TEST(RunSettlement, AVideoFinishedAtAnyMomentDoublesTheWholeRunOnceAndTheSaveHoldsIt) {
-    const std::string doubleNow = R"({"at": 4.0, "type": "tap", "on": "click:IngameUIManager.Now2X"})";
+    const std::string doubleNow = R"({"at": 4.5, "type": "tap", "on": "click:IngameUIManager.Now2X"})";
     const std::string collect =
         R"({"at": 12, "type": "tap", "on": "click:IngameUIManager.collect", "timeout": 60})";
     const std::string cont =
@@ -210,7 +199,7 @@ TEST(RunSettlement, AVideoFinishedAtAnyMomentDoublesTheWholeRunOnceAndTheSaveHol
     } rows[] = {
         {"none", cont, 5, -1},
         {"before the end", doubleNow, 1, 0},
-        {"during Distance", doubleNow, 7, 0},
+        {"during Distance", doubleNow, 6, 0},
         {"during Picked Up", collect, 1, 1},
         {"during Dist. Record", collect, 5, 2},
         {"during Speed. Record", collect, 10, 3},

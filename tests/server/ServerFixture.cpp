@@ -151,7 +151,7 @@ std::string dailyScript(const fs::path& folder, double shift) {
     events.push_back({{"at", 0.5}, {"type", "tap"}, {"on", "click:DailyMenu.fly"}});
     // The launch's moment changes nothing (the park stands still until then): the boosts after it
     // move, the later one twice as far.
-    for (double at : {2.0, 3.0 + shift, 3.5 + 2 * shift}) {
+    for (double at : {2.0, 3.0 + shift, 3.5 + 2 * shift, 4.0 + 2 * shift}) {
         events.push_back({{"at", at}, {"type", "press"}, {"x", 0.5}, {"y", 0.45}});
         events.push_back({{"at", at + 0.2}, {"type", "release"}, {"x", 0.5}, {"y", 0.45}});
     }

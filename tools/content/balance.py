@@ -16,7 +16,7 @@ One process per player and seed, in parallel.
 Writes into --out (docs/balance/): runs.csv (every progression run), skill.csv (every skill spec),
 goals.txt (the goals table, also printed) and the charts progression.png and skill.png.
 
-  tools/content/balance.sh [--quick] [--jobs J] [--minutes M] [--seeds N] [--levels 1,6,12] [--out DIR]
+  tools/content/balance.sh [--quick] [--jobs J] [--minutes M] [--seeds N] [--levels 1,10,20] [--out DIR]
 """
 import argparse
 import concurrent.futures as cf
@@ -213,9 +213,9 @@ def main():
     ap.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 2))
     ap.add_argument("--minutes", type=float, default=120, help="play time of each progression player")
     ap.add_argument("--seeds", type=int, default=2, help="seeds of each progression player")
-    ap.add_argument("--skill-seeds", type=int, default=3)
+    ap.add_argument("--skill-seeds", type=int, default=6, help="seeds of each skill process")
     ap.add_argument("--skill-runs", type=int, default=3, help="runs of each skill process")
-    ap.add_argument("--levels", default="1,6,12", help="base, mid and high level of the skill comparison")
+    ap.add_argument("--levels", default="1,10,20", help="base, mid and high level of the skill comparison")
     ap.add_argument("--out", default=os.path.join(ROOT, "docs", "balance"))
     ap.add_argument("--bin", default=os.path.join(ROOT, "build", "booster"))
     args = ap.parse_args()

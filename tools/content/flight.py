@@ -6,7 +6,8 @@ flight lives in one place.
 
 # The rocket turns about its pitch axis only: no sideways motion, no turning about y or z.
 ROCKET_CONSTRAINTS = 2 + 32 + 64  # FreezePositionX | FreezeRotationY | FreezeRotationZ
-ROCKET_DRAG = 0.04
+# Linear drag (1/s) on the body; the quadratic part is in the trim's aeroDrag below.
+ROCKET_DRAG = 0.1
 ROCKET_ANGULAR_DRAG = 1.5
 
 # A boost pushes at the higher of two points at the tail, a little off the axis on either side:
@@ -15,8 +16,22 @@ FORCE_POINT_OFFSET = 0.07
 FORCE_POINTS = [{"name": "ForcePointA", "position": [0, FORCE_POINT_OFFSET, 1.0]},
                 {"name": "ForcePointB", "position": [0, -FORCE_POINT_OFFSET, 1.0]}]
 
-# The nose swings back toward this pitch above the horizon after each boost or hit.
-TRIM = {"kind": "PitchTrim", "trimPitch": 32, "stiffness": 22, "maxSpin": 5}
+# The rocket's aerodynamics (PitchTrim), the heart of how a run plays:
+# - the nose swings back toward trimPitch above the horizon after each boost or hit;
+# - while the player holds to aim, the nose swings AIM_SWING degrees either side of that, one swing
+#   every AIM_PERIOD seconds of real time, from a phase of its own each time: the boost goes where the
+#   nose points at the release, so a player who waits for the right moment of the swing flies far and
+#   one who taps blind does not;
+# - quadratic drag makes a boost count most when the rocket is slow (at the top of a hop, before it
+#   comes down), so spending the tank in a burst wastes it, and keeps top speeds and run lengths in
+#   check at every level a player reaches;
+# - above CEILING the trim, and the aim's swing with it, leans forward: boosts up there push along
+#   rather than further up, so the flight stays over the park, in the crates' band, in view.
+AIM_SWING = 90
+AIM_PERIOD = 1.6
+CEILING = 15
+TRIM = {"kind": "PitchTrim", "trimPitch": 25, "stiffness": 22, "maxSpin": 5, "aeroDrag": 0.006,
+        "aimSwing": AIM_SWING, "aimPeriod": AIM_PERIOD, "ceilingHeight": CEILING, "ceilingSlope": 4}
 
 # Hits bounce: the rocket's collider and the blocks' solid parts (the mean of the two is used).
 # Its radius is a little more than the body's, so that a rocket lying on the ground rests above the

@@ -83,10 +83,12 @@ def mat(name, color, **kw):
 
 
 # --------------------------------------------------------------------------------------------
-# Tuning. A first run on base upgrades (launch and three boosts) flies a few hundred metres; at
-# level 11 of every attribute (thirteen boosts of 2.6x the base push) a run goes several km.
-MASS = 0.05             # so that an impulse of 1.25 is a change of 25 units/s
-MAX_SPEED = 55          # above it the rocket is braked at 8 units/s^2 and sheds sparks
+# Tuning, with the balance tool's figures in docs/balance/ (tools/content/balance.sh). A first run
+# on base upgrades (launch and three boosts) flies about 200 m in a dozen seconds; every level adds a
+# little (a boost 3 % stronger, one more boost), so that after two hours of play a good player flies
+# about 1.8 km in well under a minute, and a run never outgrows the view or the park.
+MASS = 0.25             # so that an impulse of 6.25 (the base boost power) is a change of 25 units/s
+MAX_SPEED = 45          # above it the rocket is braked at 8 units/s^2 and sheds sparks
 BLOCK = 10              # row and column spacing
 COLUMNS = 5
 DEPTH = 30              # rows ahead: 300 units, well past the fog's end (230), so rows never pop
@@ -385,7 +387,7 @@ events = [
     {"kind": "PlaySoundEvent", "name": "ClickSoundEvent", "sound": click_sound},
     {"kind": "ShowMessage", "name": "TankEmptyMessage", "MessageType": "@FlickerMessage", "MessageText": "TANK EMPTY"},
     {"kind": "IncreaseParameter", "name": "CrateMoney", "MessageType": "@FlyingMessage", "text": "+",
-     "TextColor": flight.PICKUP_TEXT_COLOUR, "parameter": "@CurrentPickedUp", "value": 10},
+     "TextColor": flight.PICKUP_TEXT_COLOUR, "parameter": "@CurrentPickedUp", "value": 75},
 ]
 
 message_label = {"kind": "TextLabel", "color": [1, 1, 1, 1], "fontSize": 0.55, "alignment": "MiddleCenter"}
@@ -932,44 +934,46 @@ sprite("LabelPanel", [panel_shape([0.05, 0.08, 0.15, 0.55], corner=44)], size=12
 # ---------------------------------------------------------------- attributes, props, player
 attributes = [
     {"kind": "AirSupport", "name": "BoosterAirSupport", "viewNameShort": "AIR", "viewNameLong": "AIR SUPPORT",
-     "BaseValue": 1, "BaseUpgradeCost": 100, "PayWith": "@Idle_TotalPoints", "PropertySprite": "@AirSupportIcon"},
+     "BaseValue": 1, "BaseUpgradeCost": 135, "PayWith": "@Idle_TotalPoints", "PropertySprite": "@AirSupportIcon"},
     {"kind": "BoosterPower", "name": "BoosterPower", "viewNameShort": "POWER", "viewNameLong": "BOOSTER POWER",
-     "BaseValue": 1.25, "BaseUpgradeCost": 120, "PayWith": "@Idle_TotalPoints", "PowerVariable": "@CurrentBoostPower",
+     "BaseValue": 6.25, "BaseUpgradeCost": 162, "PayWith": "@Idle_TotalPoints", "PowerVariable": "@CurrentBoostPower",
      "PropertySprite": "@BoosterPowerIcon"},
     {"kind": "BoosterTank", "name": "BoosterTank", "viewNameShort": "TANK", "viewNameLong": "TANK CAPACITY",
-     "BaseValue": 3, "BaseUpgradeCost": 150, "PayWith": "@Idle_TotalPoints", "TankCapacityMax": "@CurrentTankMax",
+     "BaseValue": 4, "BaseUpgradeCost": 330, "PayWith": "@Idle_TotalPoints", "TankCapacityMax": "@CurrentTankMax",
      "PropertySprite": "@BoosterTankIcon"},
     {"kind": "LaunchPad", "name": "BoosterLaunchPad", "viewNameShort": "PAD", "viewNameLong": "LAUNCH PAD",
-     "BaseValue": 1.4, "BaseUpgradeCost": 100, "PayWith": "@Idle_TotalPoints", "PropertySprite": "@LaunchPadIcon"},
+     "BaseValue": 1, "BaseUpgradeCost": 148, "PayWith": "@Idle_TotalPoints", "PropertySprite": "@LaunchPadIcon"},
 ]
 
 
 # ---------------------------------------------------------------- the prize ladder
 # Every prize and the distance in metres at which a run wins it, in the order they are won: one
-# list to retune. For now a placeholder that grows by about a third a step, from a first run's reach
-# (150 m) to 40 km. The catalogue takes these distances and this order (sorted by distance, so a tie
-# goes to the earlier line, as the next prize does).
+# list to retune. From a first run's reach (150 m) a hundred metres a step while a player's reach
+# grows fast, then closer steps as it levels off, so that a good player wins about one prize every
+# four minutes and the last one after more than an hour (docs/balance/). The catalogue takes these
+# distances and this order (sorted by distance, so a tie goes to the earlier line, as the next prize
+# does).
 PRIZE_LADDER = [
-    ("RocketRed", 150),
-    ("PadConcrete", 200),
-    ("BoosterBlueFlame", 270),
-    ("ParkAutumn", 360),
-    ("RocketStripes", 490),
-    ("BoosterSparks", 650),
-    ("PadGold", 880),
-    ("RocketRetro", 1200),
-    ("ParkSnow", 1600),
-    ("BoosterPlasma", 2100),
-    ("PadGantry", 2800),
-    ("RocketLime", 3800),
-    ("ParkDesert", 5100),
-    ("BoosterSmoke", 6900),
-    ("RocketNeon", 9200),
-    ("ParkCandy", 12400),
-    ("PadNeon", 16600),
-    ("BoosterRainbow", 22300),
-    ("ParkVolcano", 30000),
-    ("RocketGold", 40000),
+    ("RocketRed", 100),
+    ("PadConcrete", 300),
+    ("BoosterBlueFlame", 450),
+    ("ParkAutumn", 600),
+    ("RocketStripes", 750),
+    ("BoosterSparks", 900),
+    ("PadGold", 1000),
+    ("RocketRetro", 1100),
+    ("ParkSnow", 1200),
+    ("BoosterPlasma", 1300),
+    ("PadGantry", 1400),
+    ("RocketLime", 1480),
+    ("ParkDesert", 1560),
+    ("BoosterSmoke", 1630),
+    ("RocketNeon", 1700),
+    ("ParkCandy", 1760),
+    ("PadNeon", 1820),
+    ("BoosterRainbow", 1880),
+    ("ParkVolcano", 1940),
+    ("RocketGold", 2000),
 ]
 
 

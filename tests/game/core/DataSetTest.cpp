@@ -44,7 +44,7 @@ TEST(CoreDataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
         ASSERT_NE(player, nullptr);
         ASSERT_NE(player->getMainObject(), nullptr);
         EXPECT_EQ(player->getMainObject()->name(), "RocketClassic(Clone)");
-        EXPECT_EQ(player->CurrentTankLoad->value(), 3) << "a full tank at the base capacity";
+        EXPECT_EQ(player->CurrentTankLoad->value(), 4) << "a full tank at the base capacity";
         auto* materials = e.assets().find<MaterialContainer>("MaterialHolder");
         ASSERT_NE(materials, nullptr);
         for (const char* m : {"ButtonFireStrong", "ButtonFireLow", "Glitter"})
@@ -55,8 +55,8 @@ TEST(CoreDataSet, TheFirstDataSetLoadsAndReportsARealPlayer) {
     EXPECT_EQ(report.at("money"), 0);
     EXPECT_EQ(report.at("distanceRecord"), 0);
     EXPECT_EQ(report.at("speedRecord"), 0);
-    EXPECT_EQ(report.at("nextTargetDistance"), 150) << "RocketRed is the cheapest prize";
-    EXPECT_EQ(report.at("attributes").at("BoosterPower"), (nlohmann::json{{"step", 1}, {"value", 1.25}}));
+    EXPECT_EQ(report.at("nextTargetDistance"), 100) << "RocketRed is the cheapest prize";
+    EXPECT_EQ(report.at("attributes").at("BoosterPower"), (nlohmann::json{{"step", 1}, {"value", 6.25}}));
     EXPECT_EQ(report.at("attributes").size(), 4u);
     const nlohmann::json starters = {"RocketClassic", "BoosterFlame", "ParkGreen", "PadClassic"};
     EXPECT_EQ(report.at("earnedProps"), starters);

@@ -67,7 +67,7 @@ TEST(DailyFlight, FliesTheDaysParkOnBaseUpgradesAndLeavesThePlayersOwnInPlayAndI
         // A player with power bought up to level 6 and money in the bank.
         Upgradableproperty* power = p->getAttributeByName("BoosterPower");
         power->UpgradeStep = 6;
-        power->currentValue = 3.0f;
+        power->currentValue = power->valueAtStep(6);
         p->findVariable("Idle_TotalPoints")->setValue(500);
         seen.moneyBefore = 500;
         day = daily.today();
@@ -85,18 +85,22 @@ TEST(DailyFlight, FliesTheDaysParkOnBaseUpgradesAndLeavesThePlayersOwnInPlayAndI
         std::string err;
         ASSERT_TRUE(input.load(BOOSTER_SOURCE_DIR "/tools/content/scripts/daily-run.json", err)) << err;
         input.setTapFinder(findTapTarget);
-        while (e.time().time < 40) {
+        // Back in the menu once the run is settled; the script waits up to a minute for a prize panel
+        // the flight may not have earned.
+        bool flew = false;
+        while (e.time().time < 120 && !(flew && e.activeScene().name() == "StartMenuScene")) {
             input.feed(e.input(), e.time().unscaledTime + 1.0 / 60, static_cast<float>(e.screenWidth()),
                        static_cast<float>(e.screenHeight()));
             e.frame(1.0 / 60);
             if (!daily.flying().empty()) {
+                flew = true;
                 seen.powerStepInRun = power->UpgradeStep;
                 seen.parkInRun = selectedPark(*p)->name();
             }
         }
         EXPECT_EQ(e.activeScene().name(), "StartMenuScene");
         EXPECT_EQ(power->UpgradeStep, 6);
-        EXPECT_EQ(power->currentValue, 3.0f);
+        EXPECT_EQ(power->currentValue, power->valueAtStep(6));
         EXPECT_EQ(selectedPark(*p)->name(), ownPark);
         seen.moneyAfter = p->findVariable("Idle_TotalPoints")->value();
         EXPECT_EQ(daily.client().queued(), 1u);

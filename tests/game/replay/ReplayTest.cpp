@@ -3,6 +3,7 @@
 // recorded state to the bit (the second with the first run's ghost beside it while recording).
 // A replay edited to claim what the player has not bought is refused, by the check and by the
 // executable; damaged files are refused with the place of the fault.
+#include "ShippedSave.h"
 #include "TestDataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -42,9 +43,9 @@ EngineConfig config(const std::string& dataDir) {
     return c;
 }
 
-// Two runs in one session: START, four boosts, the prize and back to the menu; START again and a
-// run of two aimed boosts (press, move, release) that the first run's ghost accompanies, cut
-// short by the end of the session with fuel left.
+// Two runs in one session (every prize already earned): START, four boosts and back to the menu;
+// START again and a run of two aimed boosts (press, move, release) that the first run's ghost
+// accompanies, cut short by the end of the session with fuel left.
 std::string twoRunScript() {
     nlohmann::json ev = nlohmann::json::array();
     auto tap = [&](double at, const char* on) {
@@ -58,7 +59,6 @@ std::string twoRunScript() {
     tap(0.5, "text:START");
     for (int k = 0; k < 4; ++k)
         boost(2.0 + 2.5 * k, 0.5, 0.5);
-    tap(12.0, "click:NewPropPanel.getAndGo");
     tap(12.0, "click:IngameUIManager.restartScene");
     tap(13.0, "text:START");
     for (int k = 0; k < 2; ++k)
@@ -75,6 +75,7 @@ struct Session {
 // Plays the two-run script from the menu at 60 frames a second with a recorder, as booster does.
 Session recordSession(const std::string& dataDir, double seconds, bool showGhost = true,
                       GameSettings* settings = nullptr) {
+    test::saveWithEveryPrizeEarned(dataDir);
     LogCapture log;
     Session out;
     Engine e(config(dataDir));

@@ -141,7 +141,7 @@ TEST_F(HudGame, CountersShowTheRunInTheirFormats) {
     EXPECT_EQ(hud->CurrentVelocityText->text, "36.0KM/H");
     EXPECT_EQ(hud->PickUp->text, "1.2K");
     EXPECT_EQ(hud->Points->text, "1250") << "beside the coin icon, as everywhere";
-    EXPECT_EQ(hud->TankCapacity->text, "3");
+    EXPECT_EQ(hud->TankCapacity->text, "4");
     var("CurrentDistance").setValue(1500);
     EXPECT_EQ(hud->Distance->text, "1.50 KM.");
     var("CurrentTankLoad").setValue(2.5f);

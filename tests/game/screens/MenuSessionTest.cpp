@@ -49,19 +49,19 @@ TEST(MenuSession, BuyingUpgradesSpendsTheirPricesAndTheSaveKeepsThem) {
     const nlohmann::json r =
         save::test::runBooster(home, "--seconds 2 --script " + save::test::quoted(dir.path / "buy.json"));
     ASSERT_TRUE(r.contains("player")) << r.dump();
-    // Level 1 -> 3 of power (base cost 120): 270 + 307.5; level 1 -> 2 of the tank (150): 337.5.
-    EXPECT_EQ(r["player"]["money"], 5000 - 270 - 307.5 - 337.5);
+    // Level 1 -> 3 of power (base cost 162): 364.5 + 415.125; level 1 -> 2 of the tank (330): 742.5.
+    EXPECT_EQ(r["player"]["money"], 5000 - 364.5 - 415.125 - 742.5);
     EXPECT_EQ(r["player"]["attributes"]["BoosterPower"]["step"], 3);
     EXPECT_EQ(r["player"]["attributes"]["BoosterTank"]["step"], 2);
-    EXPECT_EQ(r["menu"]["money"], "4085");
+    EXPECT_EQ(r["menu"]["money"], "3478");
     EXPECT_EQ(r["menu"]["openWindow"], "upgrades");
     EXPECT_EQ(r["analytics"]["last"],
-              (nlohmann::json{"InGameMoney_BoosterPower_1.45", "InGameMoney_BoosterPower_1.65",
-                              "InGameMoney_BoosterTank_4"}));
+              (nlohmann::json{"InGameMoney_BoosterPower_6.45", "InGameMoney_BoosterPower_6.65",
+                              "InGameMoney_BoosterTank_5"}));
     EXPECT_EQ(r["logErrors"], 0);
 
     const nlohmann::json again = save::test::runBooster(home, "--frames 5");
-    EXPECT_EQ(again["player"]["money"], 4085);
+    EXPECT_EQ(again["player"]["money"], 5000 - 364.5 - 415.125 - 742.5);
     EXPECT_EQ(again["player"]["attributes"], r["player"]["attributes"]);
 }
 
