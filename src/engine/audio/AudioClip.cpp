@@ -71,7 +71,7 @@ const PcmData& AudioClip::pcm() {
         if (!safe) {
             error = "the file must be a path inside the data folder";
         } else {
-            Engine* e = Engine::instance();
+            const Engine* e = Object::engine();
             const std::string root = e ? e->config().dataRoot : std::string("data");
             const std::string path = root + "/" + file;
             std::ifstream in(path, std::ios::binary);

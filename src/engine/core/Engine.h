@@ -7,6 +7,7 @@
 #include "engine/core/ComponentList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -62,12 +63,16 @@ class Engine {
     void makeCurrent();
 
     const EngineConfig& config() const { return m_config; }
+    // The slots of this engine's objects, which its Refs look in.
+    ObjectTable& objects() { return m_objects; }
     AssetDatabase& assets() { return m_assets; }
     Input& input() { return m_input; }
     Random& random() { return m_random; }               // the simulation's stream (Random::global)
     Random& effectsRandom() { return m_effectsRandom; } // presentation's stream (Random::effects)
     TimeState& time() { return m_time; }
     RoutineScheduler& routines() { return m_routines; }
+    // The warnings and errors logged while this engine was current.
+    const LogCounts& logCounts() const { return m_logCounts; }
 
     // Loads the authored data (assets, templates, build list). Errors are logged with file, path and
     // what was expected; returns false when any occurred.
@@ -232,6 +237,7 @@ class Engine {
     GameObject* instantiateAt(const GameObject& original, const Vec3* position, const Quat* rotation,
                               Transform* parent);
 
+    ObjectTable& m_objects; // first: every object of the engine is made after it and dies before it closes
     EngineConfig m_config;
     AssetDatabase m_assets;
     Input m_input;
@@ -239,6 +245,7 @@ class Engine {
     Random m_effectsRandom;
     TimeState m_time;
     RoutineScheduler m_routines;
+    LogCounts m_logCounts;
     std::unique_ptr<Scene> m_activeScene;
     std::unique_ptr<Scene> m_survivors;
     std::vector<EngineSystem*> m_systems;

@@ -18,6 +18,8 @@
 
 namespace booster {
 
+class Engine;
+
 enum class UiCallArgument { None, Bool, Int, Float, String, Object, Dynamic };
 
 struct UiCall {
@@ -49,8 +51,9 @@ class UiEvent {
     void removeAllListeners() { m_listeners.clear(); }
     int listenerCount() const { return static_cast<int>(m_listeners.size()); }
 
-    // Authored calls in order, then listeners in the order they were added.
-    void invoke(const CallArg& value = {}) const;
+    // Authored calls in order, then listeners in the order they were added, for a control of the
+    // engine `e` (which keeps the depth of nested callbacks).
+    void invoke(Engine& e, const CallArg& value = {}) const;
 
     // Copies keep the authored calls; listeners belong to the instance they were added to.
     UiEvent() = default;

@@ -251,7 +251,7 @@ TEST_F(EventSystemTest, UnknownMethodOrComponentIsAnErrorNotACrash) {
     noComponent.method = "click";
     ev.calls = {bad, noComponent};
     LogCapture log;
-    ev.invoke();
+    ev.invoke(e);
     EXPECT_TRUE(log.contains("explode"));
     EXPECT_TRUE(log.contains("has no Slider"));
 }
