@@ -21,8 +21,8 @@ namespace {
 
 // A configured value from settings.json, checked against its shape; empty (and logged) when it is
 // missing or malformed, so that no service is started with a made-up identifier.
-std::string setting(const char* key, std::size_t length, bool (*ok)(unsigned char)) {
-    const AssetDatabase& assets = Engine::get().assets();
+std::string setting(Engine& e, const char* key, std::size_t length, bool (*ok)(unsigned char)) {
+    const AssetDatabase& assets = e.assets();
     if (!assets.settingsFound()) {
         Log::error(assets.settingsFile() + ": missing (it holds " + key + ")");
         return {};
@@ -55,13 +55,17 @@ bool isLowerAlnum(unsigned char c) {
 
 Master* findMaster() {
     Engine* e = Engine::instance();
-    return e ? e->findObjectOfType<Master>() : nullptr;
+    return e ? findMaster(*e) : nullptr;
+}
+
+Master* findMaster(Engine& e) {
+    return e.findObjectOfType<Master>();
 }
 
 void Master::start() {
-    Engine& e = Engine::get();
+    Engine& e = engine();
     if (auto* attribution = e.service<AttributionService>()) {
-        const std::string token = setting("attributionAppToken", 12, isLowerAlnum);
+        const std::string token = setting(e, "attributionAppToken", 12, isLowerAlnum);
         if (!token.empty()) {
             GameObject* holder = e.createGameObject("Attribution");
             if (const Kind* k = attribution->sceneComponent()) holder->addComponent(*k);
@@ -74,7 +78,7 @@ void Master::start() {
         }
     }
     if (auto* ads = e.service<AdService>()) {
-        const std::string gameId = setting("adGameId", 7, isDigit);
+        const std::string gameId = setting(e, "adGameId", 7, isDigit);
         if (!gameId.empty()) {
             ads->initialize(gameId);
             if (ads->isInitialized()) Log::info("Ad init : " + gameId);
@@ -95,7 +99,7 @@ void Master::onDestroy() {
 }
 
 void Master::startGame() {
-    Engine::get().loadScene(1);
+    engine().loadScene(1);
 }
 
 void Master::visitFields(FieldVisitor& v) {

@@ -27,8 +27,8 @@ BOOSTER_METHOD(SettingsPanel, toggleFullscreen)
 BOOSTER_METHOD(SettingsPanel, close)
 
 namespace {
-ScreenService* screen() {
-    ScreenService* s = Engine::get().service<ScreenService>();
+ScreenService* screen(const Engine& e) {
+    ScreenService* s = e.service<ScreenService>();
     return s && s->canSwitchFullscreen() ? s : nullptr;
 }
 const char* onOff(bool on) {
@@ -61,7 +61,7 @@ void SettingsPanel::start() {
         if (Slider* s = music.get()) s->setValueWithoutNotify(o->MusicMultiplier);
         if (Slider* s = effects.get()) s->setValueWithoutNotify(o->SFXMultiplier);
     }
-    if (GameObject* row = fullscreenRow.get()) row->setActive(screen() != nullptr);
+    if (GameObject* row = fullscreenRow.get()) row->setActive(screen(engine()) != nullptr);
     refresh();
 }
 
@@ -77,7 +77,7 @@ void SettingsPanel::refresh() {
     if (Text* t = vibrationText.get()) t->text = std::string("VIBRATION ") + onOff(s.vibration);
     if (Text* t = shakeText.get()) t->text = std::string("CAMERA SHAKE ") + onOff(s.cameraShake);
     if (Text* t = ghostText.get()) t->text = std::string("RECORD GHOST ") + onOff(s.ghost);
-    const ScreenService* sc = screen();
+    const ScreenService* sc = screen(engine());
     const bool full = sc && sc->fullscreen();
     if (Text* t = fullscreenText.get()) t->text = std::string("FULL SCREEN ") + onOff(full);
     const std::pair<SwitchLook*, bool> switches[] = {{musicSwitch.get(), !(o && o->isMusicMute)},
@@ -99,7 +99,7 @@ void SettingsPanel::setSFX(float value) {
 }
 
 void SettingsPanel::soundChanged() {
-    saveScenePlayer();
+    saveScenePlayer(engine());
 }
 
 // The toggles notify nobody; setting the volume again makes the sounds and the music recompute.
@@ -108,7 +108,7 @@ void SettingsPanel::toggleMusicMute() {
     if (SoundOptions* o = soundOptions.get()) {
         o->muteMusic();
         o->setMusic(o->MusicMultiplier);
-        saveScenePlayer();
+        saveScenePlayer(engine());
     }
     refresh();
 }
@@ -117,7 +117,7 @@ void SettingsPanel::toggleSFXMute() {
     if (SoundOptions* o = soundOptions.get()) {
         o->muteSFX();
         o->setSFX(o->SFXMultiplier);
-        saveScenePlayer();
+        saveScenePlayer(engine());
     }
     refresh();
 }
@@ -150,7 +150,7 @@ void SettingsPanel::toggleGhost() {
 }
 
 void SettingsPanel::toggleFullscreen() {
-    if (ScreenService* s = screen()) {
+    if (ScreenService* s = screen(engine())) {
         s->setFullscreen(!s->fullscreen());
         // The screen's listener may have kept it already (the desktop's does).
         if (GameSettings* g = GameSettings::current(); g && g->fullscreen != s->fullscreen()) {
@@ -168,7 +168,7 @@ void SettingsPanel::close() {
         return;
     }
     if (gameObject().destroyed()) return;
-    Engine::get().destroy(&gameObject());
+    engine().destroy(&gameObject());
 }
 
 } // namespace booster

@@ -251,10 +251,11 @@ TEST_F(PauseFixture, BackInTheMenuAsksBeforeQuitting) {
 }
 
 // The kind of the open window: "upgrades", a prop kind's name, or "none".
-std::string openWindow() {
-    if (GameObject* list = AttributesViewerCallButton::ListViewerInstance.get(); list && !list->destroyed())
+std::string openWindow(Engine& e) {
+    if (GameObject* list = AttributesViewerCallButton::ListViewerInstance(e).get();
+        list && !list->destroyed())
         return "upgrades";
-    const Kind* k = ProViewerCallButton::openKind();
+    const Kind* k = ProViewerCallButton::openKind(e);
     return k ? k->name : "none";
 }
 
@@ -265,10 +266,10 @@ TEST_F(PauseFixture, BackInTheMenuClosesAnOpenListOrChooserBeforeAskingToQuit) {
         ASSERT_NE(button, nullptr) << opener;
         button->getComponent<Button>()->press();
         run(2);
-        ASSERT_NE(openWindow(), "none") << opener;
+        ASSERT_NE(openWindow(e), "none") << opener;
         e.appEvent(E::Back);
         run(2);
-        EXPECT_EQ(openWindow(), "none") << opener << ": Back closes it";
+        EXPECT_EQ(openWindow(e), "none") << opener << ": Back closes it";
         EXPECT_EQ(panel(), nullptr) << opener << ": and asks nothing over it";
         e.appEvent(E::Back);
         run(1);
@@ -314,17 +315,17 @@ TEST_F(PauseFixture, ATapOutsideAnOpenWindowClosesItWhileControlsKeepTheirTaps) 
     };
     for (const Case& c : cases) {
         if (SettingsPanel* open = settingsPanel()) open->close();
-        if (PopupWindow* w = PopupWindow::topmost()) w->close();
+        if (PopupWindow* w = PopupWindow::topmost(e)) w->close();
         run(2);
         e.findPath(c.opener)->getComponent<Button>()->press();
         run(2);
-        ASSERT_NE(openWindow(), "none") << c.what;
+        ASSERT_NE(openWindow(e), "none") << c.what;
         const Vec2 p = c.where();
         e.input().queue({InputEvent::Type::Press, p, 0});
         run(1);
         e.input().queue({InputEvent::Type::Release, p, 0});
         run(2);
-        EXPECT_EQ(openWindow(), c.openAfter) << c.what;
+        EXPECT_EQ(openWindow(e), c.openAfter) << c.what;
         EXPECT_EQ(settingsPanel() != nullptr, c.settingsAfter) << c.what;
     }
     EXPECT_EQ(problems(), "");
@@ -347,7 +348,7 @@ TEST_F(PauseFixture, APadChosenInTheMenuStandsOnTheMenusPadAtOnce) {
     std::vector<LaunchPadView*> views;
     e.findObjectsOfType(views);
     EXPECT_EQ(views.size(), 1u);
-    EXPECT_EQ(openWindow(), "none");
+    EXPECT_EQ(openWindow(e), "none");
     EXPECT_EQ(problems(), "");
 }
 
