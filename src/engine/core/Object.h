@@ -97,7 +97,6 @@ class ObjectTable {
     // (Engine::makeCurrent), else the table of objects outside every engine.
     static ObjectTable& current();
     static void setCurrentEngineTable(ObjectTable* t) { s_engineTable = t; }
-    static ObjectTable* currentEngineTable() { return s_engineTable; }
     // Objects made while it lives go into `table` (an engine making objects for itself while another
     // engine is current).
     class Scope {
