@@ -9,8 +9,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/ui/TapTarget.h"
+#include "game/core/GameSettings.h"
+#include "game/daily/DailyFlight.h"
 #include "game/feedback/GameServices.h"
+#include "game/replay/ReplayRecorder.h"
 #include "platform/local/LocalServices.h"
+#include "platform/web/FetchHttp.h"
 #include "platform/web/WebPlatform.h"
 
 #include <emscripten/emscripten.h>
@@ -40,6 +44,11 @@ struct WebGame {
     LocalServices local;
     InputScript script;
     std::unique_ptr<WebPlatform> platform;
+    GameSettings settings;
+    // The daily flight's leaderboard: the page's own origin when booster-server serves it.
+    FetchHttp http;
+    std::unique_ptr<DailyFlight> daily;
+    std::unique_ptr<ReplayRecorder> recorder;
     app::FrameStats stats;
     double last = -1;
     double lastStart = -1; // ms, the previous engine frame's start
@@ -104,6 +113,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void booster_page_hide() {
     if (!g_game || g_game->shutDown) return;
     g_game->shutDown = true;
     emscripten_cancel_main_loop();
+    if (g_game->recorder) g_game->recorder->finish();
     g_game->engine.shutdown();
     g_game->platform->persistBeforeLeaving();
 }
@@ -172,6 +182,19 @@ int main(int argc, char** argv) {
         }
         first = g.engine.buildScenes().front();
         if (opt.demo && g.engine.buildScenes().size() > 1) first = g.engine.buildScenes()[1];
+    }
+    g.settings.load(g.engine.persistentDataPath() + "/" + GameSettings::FileName);
+    g.engine.setService<GameSettings>(&g.settings);
+    if (!opt.leaderboard.empty()) {
+        g.engine.setService<HttpService>(&g.http);
+        g.engine.addSystem(&g.http);
+    }
+    if (!opt.demo) {
+        // As on the desktop: the daily flight listens before the recorder, both before the assets.
+        g.daily = std::make_unique<DailyFlight>(g.engine, opt.leaderboard, g.settings.playerName);
+        g.recorder = std::make_unique<ReplayRecorder>(g.engine, BOOSTER_VERSION, first);
+        g.recorder->platform = "web";
+        g.daily->attach(*g.recorder);
     }
     g.engine.enableAssets(first);
     if (!g.engine.loadSceneNow(first)) {

@@ -12,12 +12,14 @@
 #include "engine/ui/TapTarget.h"
 #include "game/core/GameSettings.h"
 #include "game/core/SaveManager.h"
+#include "game/daily/DailyFlight.h"
 #include "game/feedback/GameServices.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
 #include "platform/local/LocalServices.h"
 
 #include "platform/PlatformFactory.h"
+#include "platform/net/CurlHttp.h"
 #include "platform/null/NullBackends.h"
 
 #include <nlohmann/json.hpp>
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -42,6 +45,7 @@
 using namespace booster;
 
 int main(int argc, char** argv) {
+    const auto mainStart = std::chrono::steady_clock::now();
     app::Options opt;
     std::string error;
     if (!app::parseOptions(argc, argv, opt, error)) {
@@ -60,6 +64,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
         return 2;
     }
+#ifdef SIGXFSZ
+    // A file size limit (ulimit -f) then fails the write that passes it, which the save layer
+    // reports, instead of killing the game in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     // Numbers shown to the player use the user's decimal mark (the C++ locale); the C locale stays
     // "C" so that data files and command lines parse the same everywhere.
@@ -82,6 +91,11 @@ int main(int argc, char** argv) {
     // --replay: checked against the player's progress, then played in a folder of its own.
     ReplayFile replay;
     std::string replayScratch;
+    // The replay's own data folder goes however the run ends.
+    struct ScratchGuard {
+        std::string& path;
+        ~ScratchGuard() { app::removeScratch(path); }
+    } scratchGuard{replayScratch};
     if (!opt.replay.empty()) {
         if (const int status = app::prepareReplay(opt, BOOSTER_VERSION, cfg, replay, replayScratch))
             return status;
@@ -114,7 +128,7 @@ int main(int argc, char** argv) {
     InputScript script;
     if (!opt.script.empty() && !script.load(opt.script, error)) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
-        return 2;
+        return 1;
     }
     script.setTapFinder(findTapTarget);
 
@@ -135,6 +149,7 @@ int main(int argc, char** argv) {
         po.audio = !offscreenShot;
         po.requireDisplay = !offscreenShot;
         po.vsync = !offscreenShot;
+        po.keepFrames = !opt.screenshot.empty(); // written after the last swap
         platform = createSdlPlatform(engine, po, error);
         // Full screen is kept however it was switched (F11, the settings panel).
         if (ScreenService* screen = platform ? engine.service<ScreenService>() : nullptr)
@@ -177,16 +192,37 @@ int main(int argc, char** argv) {
         // The demo flies: it starts in the game scene (build index 1), not in the menu.
         if (opt.demo && engine.buildScenes().size() > 1) first = engine.buildScenes()[1];
     }
-    // Runs are recorded (a replay is not); both listen from before the assets are enabled.
+    // Runs are recorded (a replay is not); both listen from before the assets are enabled. The
+    // daily flight listens before the recorder: it sets the day's park up before the recorder
+    // takes a run's start.
     std::unique_ptr<ReplayPlayer> player;
     std::unique_ptr<ReplayRecorder> recorder;
+    std::unique_ptr<CurlHttp> http;
+    std::unique_ptr<DailyFlight> daily;
     std::string enabledFrom = first;
     if (!opt.replay.empty()) {
         player = std::make_unique<ReplayPlayer>(engine, std::move(replay));
         enabledFrom = player->replay().enabledFrom, first = player->replay().scene;
+        for (const std::string& scene : {enabledFrom, first})
+            if (!engine.assets().hasScene(scene)) {
+                std::fprintf(stderr,
+                             "booster: cannot play the replay %s: it names the scene '%s', which the data "
+                             "does not have\n",
+                             opt.replay.c_str(), scene.c_str());
+                return app::ReplayRefused;
+            }
     } else if (!opt.demo) {
+        const std::string board = opt.leaderboard.empty() ? settings.leaderboard : opt.leaderboard;
+        if (!board.empty()) {
+            http = std::make_unique<CurlHttp>();
+            http->waitInPoll = opt.headless;
+            engine.setService<HttpService>(http.get());
+            engine.addSystem(http.get());
+        }
+        daily = std::make_unique<DailyFlight>(engine, board, settings.playerName);
         recorder = std::make_unique<ReplayRecorder>(engine, BOOSTER_VERSION, first);
         recorder->showGhost = !opt.noGhost;
+        daily->attach(*recorder);
     }
     engine.enableAssets(enabledFrom);
     if (bot) bot->applyLevels();
@@ -210,6 +246,7 @@ int main(int argc, char** argv) {
     [[maybe_unused]] auto last = Clock::now();
     bool started = false;
     Clock::time_point previousStart;
+    double firstFrameMs = -1; // from main() to the end of the first frame's engine work
     for (;;) {
         if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
         if (opt.seconds >= 0 && engine.time().time + pausedTime >= opt.seconds - 1e-9) break;
@@ -247,6 +284,8 @@ int main(int argc, char** argv) {
         previousStart = t0;
         engine.frame(dt);
         const auto t1 = Clock::now();
+        if (firstFrameMs < 0)
+            firstFrameMs = std::chrono::duration<double, std::milli>(t1 - mainStart).count();
         stats.addFrame(std::chrono::duration<double, std::micro>(t1 - t0).count(),
                        alloc::count() - allocBefore, startTime);
         if (engine.paused()) pausedTime += engine.time().unscaledDeltaTime;
@@ -260,6 +299,8 @@ int main(int argc, char** argv) {
 
     if (recorder) recorder->finish(); // a run cut short by the exit
     if (bot) bot->finish();
+    // A headless run's report has the board's answer: the uploads in flight get up to 30 s.
+    if (daily && opt.headless) daily->settle(30);
 
     // Collect the report before shutting down: the sections read live game state.
     nlohmann::json report = ReportSections::of(engine).collect();
@@ -270,13 +311,21 @@ int main(int argc, char** argv) {
     report["scenes"] = scenesLoaded;
     report["frameCost"] = stats.costJson();
     report["frameTime"] = stats.frameTimeJson();
+    report["startup"] = {{"firstFrameMs", firstFrameMs}};
     report["heapAllocationsPerFrame"] = stats.steadyAllocations();
     report["heapAllocationsMaxPerFrame"] = stats.maxAllocationsAfterFirstSecond();
-    report["saving"] = notSaving.empty();
-    if (!notSaving.empty()) report["savingNotice"] = notSaving;
 
-    engine.shutdown();
+    engine.shutdown(); // the exit save
+    // Whether the progress is saved, as the run ends: a failed last write counts too.
+    const std::string unsaved = SaveManager::notSavingReason();
+    report["saving"] = unsaved.empty();
+    if (!unsaved.empty()) report["savingNotice"] = unsaved;
+    const bool lostProgress = SaveManager::lastWriteFailed();
+    if (lostProgress) std::fprintf(stderr, "booster: the progress is not saved: %s\n", unsaved.c_str());
     recorder.reset();
+    daily.reset();
+    if (http) engine.removeSystem(http.get());
+    http.reset();
     const bool replayMissed = player && !player->matches();
     if (player)
         std::fprintf(replayMissed ? stderr : stdout,
@@ -294,5 +343,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return replayMissed ? app::ReplayRefused : 0;
+    return replayMissed ? app::ReplayRefused : lostProgress ? 1 : 0;
 }

@@ -198,6 +198,90 @@ TEST_P(GlRendererScene, TestSceneShowsEveryKindOfElementWhereExpected) {
         << "right half unfilled";
 }
 
+// A window composes the frame in its own back buffer (no copy at the end): the same picture as
+// composed offscreen, with and without the lens pass under the UI. Alpha aside (the window keeps
+// none of its own), and to the last bit of a few lens pixels: the driver converts the lens
+// shader's colours for the window's pixel format with another rounding here and there.
+TEST(GlRenderer, AFrameComposedInTheWindowIsTheOneComposedOffscreen) {
+    RenderFrame f = testScene();
+    auto rgb = [](const gl::Picture& p) {
+        std::vector<std::uint8_t> out;
+        for (std::size_t i = 0; i < p.rgba.size(); i += 4)
+            out.insert(out.end(), p.rgba.begin() + i, p.rgba.begin() + i + 3);
+        return out;
+    };
+    for (float lens : {0.0f, -0.5f}) {
+        f.lensDistortion = lens;
+        std::vector<std::uint8_t> pictures[2];
+        for (bool keep : {true, false}) {
+            PlatformOptions o = OffscreenGl::options(kW, kH);
+            o.keepFrames = keep;
+            OffscreenGl gl(o);
+            BOOSTER_REQUIRE_GL(gl);
+            gl.renderer->render(f);
+            const gl::Picture p = gl.renderer->lastFrame();
+            ASSERT_EQ(p.width, kW);
+            ASSERT_EQ(p.height, kH);
+            pictures[keep ? 0 : 1] = rgb(p);
+        }
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        std::size_t differ = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+            const int d = std::abs(pictures[0][i] - pictures[1][i]);
+            differ += d != 0;
+            most = std::max(most, d);
+        }
+        if (lens == 0) {
+            EXPECT_EQ(differ, 0u) << "a copy under the UI";
+        }
+        EXPECT_LE(most, 1) << "lens " << lens;
+        EXPECT_LT(differ, pictures[0].size() / 1000) << "lens " << lens;
+    }
+}
+
+// A box's faces each have one normal, so the renderer lights it once a corner instead of once a
+// fragment: the same picture as the box lit per fragment (the same box with one corner's normal
+// nudged, which makes it smooth to the renderer), turned so that three faces show.
+TEST(GlRenderer, AFacetedMeshIsLitAsOnePerFragment) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    MeshData smoothBox = builtinMesh(BuiltinMesh::Box);
+    smoothBox.id = MeshData::nextId();
+    // A corner of the +z face, which looks away from the camera: nothing in view changes.
+    smoothBox.normals[16] = glm::normalize(smoothBox.normals[16] + Vec3(0, 1e-3f, 0));
+    auto picture = [&](const MeshData* box) {
+        RenderFrame f;
+        f.screenWidth = kW;
+        f.screenHeight = kH;
+        f.camera.enabled = true;
+        f.camera.position = {0, 2, -6};
+        f.camera.rotation = math::euler(15, 0, 0);
+        f.fog.enabled = true;
+        f.fog.start = 2, f.fog.end = 30;
+        MeshBatch b;
+        b.mesh = box;
+        b.material.color = Color(0.8f, 0.6f, 0.3f);
+        b.instances.push_back(
+            {glm::rotate(glm::scale(Mat4(1.0f), Vec3(3, 2, 2.5f)), 0.6f, Vec3(0.3f, 1, 0.1f)),
+             Color(1, 0.9f, 0.8f)});
+        f.meshBatches.push_back(b);
+        gl.renderer->render(f);
+        return gl.renderer->lastFrame();
+    };
+    const gl::Picture faceted = picture(&builtinMesh(BuiltinMesh::Box));
+    const gl::Picture smooth = picture(&smoothBox);
+    ASSERT_EQ(faceted.rgba.size(), smooth.rgba.size());
+    int most = 0;
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < faceted.rgba.size(); ++i) {
+        most = std::max(most, std::abs(faceted.rgba[i] - smooth.rgba[i]));
+        lit += faceted.rgba[i] != 0;
+    }
+    EXPECT_LE(most, 1);
+    EXPECT_GT(lit, faceted.rgba.size() / 20) << "the box is in the picture";
+}
+
 TEST(GlRenderer, LensDistortionBendsThePictureAboutItsCentre) {
     OffscreenGl gl(kW, kH);
     BOOSTER_REQUIRE_GL(gl);

@@ -3,6 +3,7 @@
 #include "engine/core/Assert.h"
 
 #include "engine/core/DataLoader.h"
+#include "engine/core/GeneratedCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prototype.h"
 #include "engine/core/TreeAccess.h"
@@ -101,7 +102,15 @@ void Engine::makeCurrent() {
 
 bool Engine::loadData() {
     makeCurrent();
-    return m_assets.load(m_config.dataRoot);
+    bool ok = m_assets.load(m_config.dataRoot);
+    for (const DataCheck& check : m_dataChecks) {
+        std::vector<std::string> errors;
+        check(m_assets, errors);
+        for (const std::string& line : errors)
+            m_assets.error(line);
+        ok = ok && errors.empty();
+    }
+    return ok;
 }
 
 void Engine::enableAssets(const std::string& firstScene) {
@@ -109,6 +118,8 @@ void Engine::enableAssets(const std::string& firstScene) {
     for (Asset* a : m_assets.sceneReferences(firstScene))
         m_assets.enable(*a);
     m_assets.enableAll();
+    // What the assets made from their recipes is kept for the next start.
+    if (GeneratedCache* c = GeneratedCache::existing(*this)) c->finishStartup();
 }
 
 const std::string& Engine::persistentDataPath() {

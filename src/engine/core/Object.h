@@ -37,6 +37,14 @@ class Object {
     // The authored fields, base class first. Loads from data, clones and the debug overlay use it.
     virtual void visitFields(FieldVisitor&) {}
 
+    // What is wrong with the authored fields for this object to work, for the data loader's
+    // error: the field (a JSON path below the object) and what was expected, both empty when
+    // nothing is wrong. Asked once its fields are read.
+    struct DataError {
+        std::string field, expected;
+    };
+    virtual DataError authoredDataError() const { return {}; }
+
     // The engine whose table holds this object: the one it was made for. None for an object made
     // outside every engine, and once its engine is gone.
     Engine* engine() const;

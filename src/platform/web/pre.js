@@ -1,6 +1,8 @@
 // Runs inside the game's script before the game starts. The persistent data folder is IndexedDB
 // mounted at /persist and read in before main(); the page's query becomes the command line:
 //   ?seed=N  ?scene=NAME  ?mute  ?demo  ?script=URL (an input script, fetched beside the page)
+//   ?leaderboard=URL (the daily flight's board; without it, the page's own origin when the server
+//   that serves the page answers /api/v1/health as booster-server does; ?leaderboard=off: none)
 Module.arguments = (function () {
   var q = new URLSearchParams(location.search);
   var args = [];
@@ -21,6 +23,19 @@ Module.preRun.push(function () {
     if (err) console.warn('booster: the saved data could not be read from IndexedDB', err);
     removeRunDependency('booster-persist');
   });
+
+  var board = new URLSearchParams(location.search).get('leaderboard');
+  if (board && board !== 'off') {
+    Module.arguments.push('--leaderboard', board);
+  } else if (!board) {
+    addRunDependency('booster-leaderboard');
+    var here = new URL('.', location.href).href.replace(/\/$/, '');
+    fetch(here + '/api/v1/health')
+      .then(function (r) { return r.ok ? r.json() : null; })
+      .then(function (j) { if (j && j.ok === true) Module.arguments.push('--leaderboard', here); })
+      .catch(function () {})
+      .then(function () { removeRunDependency('booster-leaderboard'); });
+  }
 
   var script = new URLSearchParams(location.search).get('script');
   if (script) {
