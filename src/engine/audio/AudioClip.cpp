@@ -120,7 +120,7 @@ std::uint64_t AudioClip::recipeKey() {
 }
 
 bool AudioClip::cachedSynthesis(PcmData& out) {
-    Engine* e = Engine::instance();
+    Engine* e = Object::engine();
     if (!e) return false;
     std::vector<std::uint8_t> bytes;
     if (!GeneratedCache::of(*e).find(recipeKey(), bytes) || bytes.size() < kClipHeader) return false;
@@ -138,7 +138,7 @@ bool AudioClip::cachedSynthesis(PcmData& out) {
 }
 
 void AudioClip::storeSynthesis(const PcmData& pcm) {
-    Engine* e = Engine::instance();
+    Engine* e = Object::engine();
     if (!e) return;
     std::vector<std::uint8_t> bytes(kClipHeader + pcm.samples.size() * sizeof(float));
     const std::int32_t channels = pcm.channels, rate = pcm.sampleRate;
