@@ -1,5 +1,9 @@
 #include "engine/core/GeneratedCache.h"
 
+#include <system_error>
+
+#include <memory>
+
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -285,12 +289,26 @@ void GeneratedCache::finishStartup() {
     // The same file for the same content, whatever the table's order.
     std::sort(entries.begin() + static_cast<std::ptrdiff_t>(reused), entries.end(),
               [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    m_writer = std::thread([folder = m_folder, p = path(), file = std::move(m_file),
-                            fresh = std::move(m_fresh), entries = std::move(entries)] {
-        std::string error;
-        if (!writeFile(folder, p, entries, error)) std::fprintf(stderr, "booster: %s\n", error.c_str());
-        (void)file, (void)fresh; // the bytes `entries` point into
-    });
+    // The job owns the bytes `entries` point into; it is shared, not copied, so they stay put.
+    struct Job {
+        std::string folder, path;
+        std::vector<std::uint8_t> file;
+        std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> fresh;
+        std::vector<Entry> entries;
+        void run() const {
+            std::string error;
+            if (!writeFile(folder, path, entries, error))
+                std::fprintf(stderr, "booster: %s\n", error.c_str());
+        }
+    };
+    auto job = std::make_shared<Job>(
+        Job{m_folder, path(), std::move(m_file), std::move(m_fresh), std::move(entries)});
+    // A process without room for a thread (a tight address-space limit) writes in place instead.
+    try {
+        m_writer = std::thread([job] { job->run(); });
+    } catch (const std::system_error&) {
+        job->run();
+    }
     m_file = {};
     m_stored.clear();
     m_reused.clear();
