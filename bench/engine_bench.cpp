@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,12 @@ BOOSTER_DEFINE_KIND(Spinner)
 using namespace booster;
 
 static void FrameLoop(benchmark::State& state) {
-    Engine e;
+    // On the heap: an engine in this function's own frame sits at a fixed distance from the stack
+    // temporaries of the updates, and some distances slow every update down (the figure moved by
+    // 25 % with the engine's size and back with 8 bytes of padding in this frame), a cost of the
+    // processor's, not of the engine's.
+    auto owned = std::make_unique<Engine>();
+    Engine& e = *owned;
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i)
         e.createGameObject("o" + std::to_string(i))->addComponent<bench::Spinner>();
