@@ -54,10 +54,13 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The current engine, which components, assets and the game's seams reach through get(): the
-    // one running a frame, loading a scene, enabling its assets, passing on an app event or
-    // shutting down; between those, the one last made current (makeCurrent) or, failing that, the
-    // newest one alive. instance() is none while no engine exists.
+    // The current engine: the one running a frame, loading a scene, enabling its assets, passing on
+    // an app event or shutting down; between those, the one last made current (makeCurrent) or,
+    // failing that, the newest one alive. instance() is none while no engine exists. Objects ask
+    // their own engine (Object::engine, Component::engine, Asset::engine); get() is for the edges
+    // that have no owner to ask (the statics Time, Random and Input::current, the app). Making an
+    // engine current also makes its object table the one new objects go into and its log counts
+    // the ones that count.
     static Engine& get();
     static Engine* instance();
     void makeCurrent();
