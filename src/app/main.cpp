@@ -1,34 +1,18 @@
 // The booster executable: parses the command line, picks the backends, runs the frame loop and
-// writes the run report.
-#include "app/FrameStats.h"
+// writes the run report. The start-up and the run itself are the page's too (GameSession).
+#include "app/GameSession.h"
 #include "app/Options.h"
-#include "app/ReplayApp.h"
-#include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Report.h"
-#include "engine/ui/TapTarget.h"
-#include "game/core/GameSettings.h"
-#include "game/core/SaveManager.h"
-#include "game/feedback/GameServices.h"
-#include "game/replay/ReplayPlayer.h"
-#include "game/replay/ReplayRecorder.h"
-#include "platform/local/LocalServices.h"
 
 #include "platform/PlatformFactory.h"
-#include "platform/null/NullBackends.h"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
-#include <locale>
 #include <thread>
-#include <vector>
 
 #ifndef BOOSTER_VERSION
 #define BOOSTER_VERSION "dev"
@@ -38,6 +22,13 @@
 #endif
 
 using namespace booster;
+
+namespace {
+int failedWith(const app::Failure& f) {
+    if (!f.message.empty()) std::fprintf(stderr, "booster: %s\n", f.message.c_str());
+    return f.status;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     app::Options opt;
@@ -59,67 +50,26 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Numbers shown to the player use the user's decimal mark (the C++ locale); the C locale stays
-    // "C" so that data files and command lines parse the same everywhere.
-    try {
-        std::locale::global(std::locale(""));
-    } catch (const std::exception&) {
-        // An unknown LANG keeps the classic locale.
-    }
-    std::setlocale(LC_ALL, "C");
-
     EngineConfig cfg;
     cfg.dataRoot = opt.dataRoot.empty() ? app::defaultDataRoot("/proc/self/exe", BOOSTER_DEFAULT_DATA_ROOT)
                                         : opt.dataRoot;
     cfg.dataDir = opt.dataDir;
-    cfg.seed = opt.seed;
-    cfg.demo = opt.demo;
-    cfg.headless = opt.headless;
-    cfg.screenWidth = opt.width;
-    cfg.screenHeight = opt.height;
-    // --replay: checked against the player's progress, then played in a folder of its own.
-    ReplayFile replay;
-    std::string replayScratch;
-    if (!opt.replay.empty()) {
-        if (const int status = app::prepareReplay(opt, BOOSTER_VERSION, cfg, replay, replayScratch))
-            return status;
-        cfg.screenWidth = opt.width = replay.screenWidth;
-        cfg.screenHeight = opt.height = replay.screenHeight;
-    }
-    Engine engine(cfg);
-    installGameServices(engine);
-    // The player's options outside the save file: vibration, camera shake, full screen.
-    GameSettings settings;
-    settings.load(engine.persistentDataPath() + "/" + GameSettings::FileName);
-    engine.setService<GameSettings>(&settings);
-    // The ad, analytics and attribution services run locally on every platform.
-    LocalServices localServices(engine);
-
-    InputScript script;
-    if (!opt.script.empty() && !script.load(opt.script, error)) {
-        std::fprintf(stderr, "booster: %s\n", error.c_str());
-        return 2;
-    }
-    script.setTapFinder(findTapTarget);
+    app::GameSession game(opt, cfg, BOOSTER_VERSION);
+    app::Failure failed;
+    if (!game.prepare(failed)) return failedWith(failed);
+    opt = game.options(); // a replay sets the screen size
 
     // A headless run with --screenshot renders its frames offscreen (EGL, no display) with the GL
     // renderer; everything else about it stays headless (null audio, 1/60 s per frame).
     const bool offscreenShot = opt.headless && !opt.screenshot.empty();
-    if (opt.headless) installNullBackends(engine);
-    std::unique_ptr<Platform> platform;
     if (!opt.headless || offscreenShot) {
-        PlatformOptions po;
-        po.width = opt.width;
-        po.height = opt.height;
-        po.fitToDisplay = !opt.geometrySet;
-        po.fullscreen = !offscreenShot && (opt.fullscreen || settings.fullscreen);
-        po.fpsCap = opt.fpsCap;
-        po.mute = opt.mute;
+        PlatformOptions po = game.platformOptions();
+        po.fullscreen = po.fullscreen && !offscreenShot;
         po.headlessGL = offscreenShot;
         po.audio = !offscreenShot;
         po.requireDisplay = !offscreenShot;
         po.vsync = !offscreenShot;
-        platform = createSdlPlatform(engine, po, error);
+        std::unique_ptr<Platform> platform = createSdlPlatform(game.engine(), po, error);
         if (!platform) {
             if (offscreenShot)
                 std::fprintf(stderr, "booster: cannot render offscreen for --screenshot (%s)\n",
@@ -128,101 +78,27 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "booster: cannot open a window: %s\n", error.c_str());
             return 1;
         }
+        game.setPlatform(std::move(platform));
     }
+    if (!game.start(failed)) return failedWith(failed);
+    if (!game.notSaving().empty()) std::fprintf(stderr, "booster: %s\n", game.notSaving().c_str());
 
-    // Authored data with errors (each logged with its file, JSON path and what was expected) is not
-    // run: the game would go on with parts missing.
-    if (!engine.loadData()) {
-        std::fprintf(stderr, "booster: the data in %s has errors (listed above)\n", cfg.dataRoot.c_str());
-        return 1;
-    }
-    if (!opt.scene.empty() && !engine.assets().hasScene(opt.scene)) {
-        std::string names;
-        for (const std::string& n : engine.assets().sceneNames())
-            names += (names.empty() ? "" : ", ") + n;
-        std::fprintf(stderr, "booster: unknown scene '%s'; the scenes are: %s\n", opt.scene.c_str(),
-                     names.empty() ? "(none)" : names.c_str());
-        return 2;
-    }
-    std::string first = opt.scene;
-    if (first.empty()) {
-        if (engine.buildScenes().empty()) {
-            Log::error(cfg.dataRoot + "/build.json: no scenes to start with");
-            return 1;
-        }
-        first = engine.buildScenes().front();
-        // The demo flies: it starts in the game scene (build index 1), not in the menu.
-        if (opt.demo && engine.buildScenes().size() > 1) first = engine.buildScenes()[1];
-    }
-    // Runs are recorded (a replay is not); both listen from before the assets are enabled.
-    std::unique_ptr<ReplayPlayer> player;
-    std::unique_ptr<ReplayRecorder> recorder;
-    std::string enabledFrom = first;
-    if (!opt.replay.empty()) {
-        player = std::make_unique<ReplayPlayer>(engine, std::move(replay));
-        enabledFrom = player->replay().enabledFrom, first = player->replay().scene;
-    } else if (!opt.demo) {
-        recorder = std::make_unique<ReplayRecorder>(engine, BOOSTER_VERSION, first);
-        recorder->showGhost = !opt.noGhost;
-    }
-    engine.enableAssets(enabledFrom);
-    if (player && !player->applyPlayer(error)) {
-        std::fprintf(stderr, "booster: cannot play the replay %s: %s\n", opt.replay.c_str(), error.c_str());
-        app::removeScratch(replayScratch);
-        return app::ReplayRefused;
-    }
-    std::vector<std::string> scenesLoaded; // every scene in the order it was loaded, for the report
-    engine.addSceneLoaded([&scenesLoaded](Scene& s) { scenesLoaded.push_back(s.name()); });
-    if (!engine.loadSceneNow(first)) return 1;
-    // A run that does not save says so where the player looks too (the log has the line already).
-    const std::string notSaving = SaveManager::notSavingReason();
-    if (!notSaving.empty()) std::fprintf(stderr, "booster: %s\n", notSaving.c_str());
-
-    app::FrameStats stats;
-    // --seconds counts game time; time spent paused (the game clock stands) counts as it passes.
-    double pausedTime = 0;
-    const double fixedDt = 1.0 / 60.0;
+    Platform* platform = game.platform();
     using Clock = std::chrono::steady_clock;
     [[maybe_unused]] auto last = Clock::now();
-    bool started = false;
-    Clock::time_point previousStart;
-    for (;;) {
-        if (opt.frames >= 0 && engine.time().frameCount >= opt.frames) break;
-        if (opt.seconds >= 0 && engine.time().time + pausedTime >= opt.seconds - 1e-9) break;
-        if (player && player->done()) break;
-        if (opt.headless && !player && opt.frames < 0 && opt.seconds < 0 && engine.time().frameCount >= 600)
-            break;
-        if (engine.quitRequested()) break;
+    const double fixedDt = 1.0 / 60.0;
+    while (game.running()) {
         double dt = fixedDt;
-        if (platform) {
-            if (!platform->pumpEvents(engine)) break;
-        }
+        if (platform && !platform->pumpEvents(game.engine())) break;
         if (platform && !opt.headless) {
             const auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
-        if (player) {
-            if (platform)
-                std::this_thread::sleep_for(std::chrono::duration<double>(player->frameTime() - dt));
-            dt = player->frameTime();
-            player->beforeFrame();
-        }
-        script.feed(engine.input(),
-                    engine.time().unscaledTime + std::min<double>(dt, engine.time().maximumDeltaTime),
-                    static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
-        const double startTime = engine.time().unscaledTime;
-        const std::uint64_t allocBefore = alloc::count();
-        const auto t0 = Clock::now();
-        if (started)
-            stats.addFrameInterval(std::chrono::duration<double, std::micro>(t0 - previousStart).count());
-        started = true;
-        previousStart = t0;
-        engine.frame(dt);
-        const auto t1 = Clock::now();
-        stats.addFrame(std::chrono::duration<double, std::micro>(t1 - t0).count(),
-                       alloc::count() - allocBefore, startTime);
-        if (engine.paused()) pausedTime += engine.time().unscaledDeltaTime;
+        // A replay in a window keeps the pace it was recorded at.
+        if (game.replaying() && platform)
+            std::this_thread::sleep_for(std::chrono::duration<double>(game.replayFrameTime() - dt));
+        game.frame(dt);
         if (platform) platform->present();
     }
 
@@ -231,33 +107,7 @@ int main(int argc, char** argv) {
     else if (platform && !opt.screenshot.empty())
         Log::info("Screenshot " + opt.screenshot);
 
-    if (recorder) recorder->finish(); // a run cut short by the exit
-
-    // Collect the report before shutting down: the sections read live game state.
-    nlohmann::json report = ReportSections::of(engine).collect();
-    report["frames"] = engine.time().frameCount;
-    report["gameTime"] = engine.time().time;
-    report["scene"] = engine.activeScene().name();
-    report["dataRoot"] = cfg.dataRoot;
-    report["scenes"] = scenesLoaded;
-    report["frameCost"] = stats.costJson();
-    report["frameTime"] = stats.frameTimeJson();
-    report["heapAllocationsPerFrame"] = stats.steadyAllocations();
-    report["heapAllocationsMaxPerFrame"] = stats.maxAllocationsAfterFirstSecond();
-    report["saving"] = notSaving.empty();
-    if (!notSaving.empty()) report["savingNotice"] = notSaving;
-
-    engine.shutdown();
-    recorder.reset();
-    const bool replayMissed = player && !player->matches();
-    if (player)
-        std::fprintf(replayMissed ? stderr : stdout,
-                     "booster: the replay %s the recorded state after %ld frames\n",
-                     replayMissed ? "did not reach" : "reached", player->framesPlayed());
-    player.reset();
-    app::removeScratch(replayScratch);
-    report["logErrors"] = Log::errors();
-    report["logWarnings"] = Log::warnings();
+    const nlohmann::json report = game.finish();
     if (!opt.report.empty()) {
         std::ofstream out(opt.report);
         out << report.dump(2) << "\n";
@@ -266,5 +116,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return replayMissed ? app::ReplayRefused : 0;
+    return game.exitStatus();
 }
