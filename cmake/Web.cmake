@@ -75,8 +75,9 @@ target_link_options(booster PRIVATE
   -lopenal -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--preload-file ${font}@${font}"
-  "SHELL:--pre-js ${web_dir}/pre.js")
-set_property(TARGET booster APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js)
+  "SHELL:--pre-js ${web_dir}/pre.js"
+  "SHELL:--js-library ${web_dir}/library.js")
+set_property(TARGET booster APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js ${web_dir}/library.js)
 add_custom_command(TARGET booster POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/index.html ${CMAKE_BINARY_DIR}/index.html)
 file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)

@@ -17,6 +17,13 @@
 #define BOOSTER_VERSION "dev"
 #endif
 
+// The page's side, in library.js.
+extern "C" {
+void web_show_error(const char* text);
+void web_on_page_hide();
+void web_first_frame();
+}
+
 using namespace booster;
 
 namespace {
@@ -35,21 +42,6 @@ struct WebGame {
 };
 
 WebGame* g_game = nullptr;
-
-EM_JS(void, web_show_error, (const char* text), {
-    if (Module.boosterShowError) Module.boosterShowError(UTF8ToString(text));
-});
-
-// Leaving the page (closing the tab, reloading, following a link) ends the game as closing the
-// desktop window does: the scene is destroyed, so the game saves, and the folder is flushed.
-EM_JS(void, web_on_page_hide, (), {
-    window.addEventListener(
-        'pagehide', function() { _booster_page_hide(); });
-});
-
-EM_JS(void, web_first_frame, (), {
-    if (Module.boosterFirstFrame) Module.boosterFirstFrame();
-});
 
 void frame(void*) {
     WebGame& g = *g_game;

@@ -15,6 +15,17 @@
 #include <cmath>
 #include <cstring>
 
+// The page's side, in library.js.
+extern "C" {
+void web_audio_running(int running);
+void web_audio_unlock_on_gesture();
+void web_set_paused(int paused);
+int web_audio_unlocked();
+void web_keep_awake(int on);
+void web_persist();
+void web_persist_now();
+}
+
 namespace booster {
 
 namespace {
@@ -82,60 +93,6 @@ EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void* user) {
     self(user)->focus(type == EMSCRIPTEN_EVENT_FOCUS);
     return EM_FALSE;
 }
-
-// Suspends or resumes every Web Audio context that OpenAL made.
-EM_JS(void, web_audio_running, (int running), {
-    if (typeof AL == = 'undefined' || !AL.contexts) return;
-    for (var k in AL.contexts) {
-        var c = AL.contexts[k];
-        if (c && c.audioCtx) {
-            if (running)
-                c.audioCtx.resume();
-            else
-                c.audioCtx.suspend();
-        }
-    }
-});
-
-// Browsers start audio only after a gesture: the first touch, click or key resumes the contexts
-// (unless the game is paused by then).
-EM_JS(void, web_audio_unlock_on_gesture, (), {
-    var unlock = function() {
-        Module.boosterAudioUnlocked = true;
-        if (!Module.boosterPaused&& typeof AL != = 'undefined' && AL.contexts)
-            for (var k in AL.contexts) {
-                var c = AL.contexts[k];
-                if (c && c.audioCtx) c.audioCtx.resume();
-            }
-        [ 'touchend', 'mousedown', 'keydown' ].forEach(
-            function(t) { window.removeEventListener(t, unlock, true); });
-    };
-    [ 'touchend', 'mousedown', 'keydown' ].forEach(function(t) { window.addEventListener(t, unlock, true); });
-});
-
-EM_JS(void, web_set_paused, (int paused), { Module.boosterPaused = !!paused; });
-
-EM_JS(int, web_audio_unlocked, (), { return Module.boosterAudioUnlocked ? 1 : 0; });
-
-EM_JS(void, web_keep_awake, (int on), {
-    if (!on) {
-        if (Module.boosterWakeLock) Module.boosterWakeLock.release();
-        Module.boosterWakeLock = null;
-        return;
-    }
-    if (navigator.wakeLock && !Module.boosterWakeLock)
-        navigator.wakeLock.request('screen')
-            .then(function(l) { Module.boosterWakeLock = l; })
-            .catch(function(){});
-});
-
-EM_JS(void, web_persist, (), {
-    if (Module.boosterPersist) Module.boosterPersist();
-});
-
-EM_JS(void, web_persist_now, (), {
-    if (Module.boosterPersistNow) Module.boosterPersistNow();
-});
 
 } // namespace
 
