@@ -199,10 +199,12 @@ void SdlPlatform::holdBegin(Engine& engine, unsigned holder) {
     m_held |= holder;
 }
 
-void SdlPlatform::holdEnd(Engine& engine, unsigned holder) {
+void SdlPlatform::holdEnd(Engine& engine, unsigned holder, bool cancelled) {
     if (!(m_held & holder)) return;
     m_held &= ~holder;
-    if (m_held == 0) engine.input().queue({InputEvent::Type::Release, m_pointer, 0});
+    if (m_held == 0)
+        engine.input().queue(
+            {cancelled ? InputEvent::Type::Cancel : InputEvent::Type::Release, m_pointer, 0});
 }
 
 int SdlPlatform::touchId(SDL_FingerID finger) {
@@ -232,9 +234,14 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
             updateDrawableSize(engine);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A pointer held when focus goes would never see its release.
-            holdEnd(engine, m_held);
+            // A pointer held when focus goes would never see its release: the press is taken back.
+            holdEnd(engine, m_held, true);
             engine.appEvent(Engine::AppEvent::FocusLost);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            // A held mouse that leaves the window lets go of the press: released out there, it
+            // would fire what the player has moved away from.
+            holdEnd(engine, HoldMouse, true);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             engine.appEvent(Engine::AppEvent::FocusGained);
@@ -264,6 +271,12 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        // A captured mouse reports positions outside the window while the button is held.
+        if ((m_held & HoldMouse) &&
+            (e.motion.x < 0 || e.motion.y < 0 || e.motion.x >= m_windowW || e.motion.y >= m_windowH)) {
+            holdEnd(engine, HoldMouse, true);
+            break;
+        }
         m_pointer = windowToPixels(e.motion.x, e.motion.y);
         in.queue({InputEvent::Type::Move, m_pointer, 0});
         break;

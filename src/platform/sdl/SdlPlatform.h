@@ -55,7 +55,8 @@ class SdlPlatform final : public Platform, public ScreenService {
     Vec2 windowToPixels(int x, int y) const;
     Vec2 touchToPixels(float x, float y) const;
     void holdBegin(Engine& engine, unsigned holder);
-    void holdEnd(Engine& engine, unsigned holder);
+    // The pointer goes up once no holder holds it: released, or cancelled (the press taken back).
+    void holdEnd(Engine& engine, unsigned holder, bool cancelled = false);
     int touchId(SDL_FingerID finger);
     bool rumble(int ms);
     void waitForFrameCap();

@@ -24,6 +24,12 @@ int web_audio_unlocked();
 void web_keep_awake(int on);
 void web_persist();
 void web_persist_now();
+void web_listen_pointer_cancel(const char* canvas, void* platform);
+}
+
+// Called by the page's pointercancel listener (library.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void booster_pointer_cancel(void* platform, unsigned holders) {
+    static_cast<booster::WebPlatform*>(platform)->pointerCancel(holders);
 }
 
 namespace booster {
@@ -49,9 +55,11 @@ WebPlatform* self(void* userData) {
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
-    const WebPlatform::Touch kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? WebPlatform::Touch::Down
-                                    : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? WebPlatform::Touch::Move
-                                                                         : WebPlatform::Touch::Up;
+    // A cancelled touch (the system took it: a gesture, a notification, a call) is no release.
+    const WebPlatform::Touch kind = type == EMSCRIPTEN_EVENT_TOUCHSTART    ? WebPlatform::Touch::Down
+                                    : type == EMSCRIPTEN_EVENT_TOUCHMOVE   ? WebPlatform::Touch::Move
+                                    : type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? WebPlatform::Touch::Cancel
+                                                                           : WebPlatform::Touch::Up;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (t.isChanged)
@@ -68,9 +76,12 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
         if (e->button == 0) self(user)->pointerDown(WebPlatform::HoldMouse, x, y);
         break;
     case EMSCRIPTEN_EVENT_MOUSEUP:
+        if (e->button == 0) self(user)->pointerUp(WebPlatform::HoldMouse, x, y);
+        break;
     case EMSCRIPTEN_EVENT_MOUSELEAVE:
-        if (type == EMSCRIPTEN_EVENT_MOUSELEAVE || e->button == 0)
-            self(user)->pointerUp(WebPlatform::HoldMouse, x, y);
+        // A held mouse that leaves the canvas lets go of the press: released out there, it would
+        // fire what the player has moved away from.
+        self(user)->pointerCancel(WebPlatform::HoldMouse);
         break;
     default:
         self(user)->pointerMove(x, y);
@@ -176,6 +187,7 @@ bool WebPlatform::open(std::string& error) {
     emscripten_set_mouseup_callback(kCanvas, this, EM_TRUE, onMouse);
     emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, onMouse);
     emscripten_set_mouseleave_callback(kCanvas, this, EM_TRUE, onMouse);
+    web_listen_pointer_cancel(kCanvas, this);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
@@ -214,10 +226,24 @@ void WebPlatform::holdBegin(unsigned holder) {
     m_held |= holder;
 }
 
-void WebPlatform::holdEnd(unsigned holder) {
+void WebPlatform::holdEnd(unsigned holder, bool cancelled) {
     if (!(m_held & holder)) return;
     m_held &= ~holder;
-    if (m_held == 0) m_engine.input().queue({InputEvent::Type::Release, m_pointer, 0});
+    if (m_held == 0)
+        m_engine.input().queue(
+            {cancelled ? InputEvent::Type::Cancel : InputEvent::Type::Release, m_pointer, 0});
+}
+
+void WebPlatform::pointerCancel(unsigned holders) {
+    if (holders & HoldTouch) {
+        // The touches the cancel took end too (without moving the pointer).
+        for (const auto& [identifier, id] : m_touchIds)
+            m_engine.input().queue({InputEvent::Type::TouchUp, m_pointer, id});
+        m_touchIds.clear();
+        m_nextTouchId = 0;
+        m_hasPrimaryTouch = false;
+    }
+    holdEnd(holders, true);
 }
 
 void WebPlatform::pointerDown(unsigned holder, float cssX, float cssY) {
@@ -265,8 +291,8 @@ void WebPlatform::touch(Touch type, long identifier, float cssX, float cssY) {
     if (m_touchIds.empty()) m_nextTouchId = 0;
     if (primary) {
         m_hasPrimaryTouch = false;
-        m_pointer = p;
-        holdEnd(HoldTouch);
+        if (type == Touch::Up) m_pointer = p;
+        holdEnd(HoldTouch, type == Touch::Cancel);
     }
 }
 
@@ -299,8 +325,8 @@ void WebPlatform::updatePause(bool wasPaused) {
 void WebPlatform::visibility(bool hidden) {
     const bool was = paused();
     m_hidden = hidden;
-    // A pointer held when the page goes would never see its release.
-    if (hidden) holdEnd(m_held);
+    // A pointer held when the page goes would never see its release: the press is taken back.
+    if (hidden) pointerCancel(m_held);
     m_engine.appEvent(hidden ? Engine::AppEvent::EnteredBackground : Engine::AppEvent::EnteredForeground);
     updatePause(was);
     // A tab that is hidden may be closed without another word: whatever was written goes now.
@@ -311,7 +337,7 @@ void WebPlatform::focus(bool focused) {
     // As on the desktop: the game hears of it (and pauses itself with its pause panel); the page
     // keeps drawing.
     m_blurred = !focused;
-    if (!focused) holdEnd(m_held);
+    if (!focused) pointerCancel(m_held);
     m_engine.appEvent(focused ? Engine::AppEvent::FocusGained : Engine::AppEvent::FocusLost);
 }
 

@@ -68,14 +68,17 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
     void focus(bool focused);
 
     enum Holder : unsigned { HoldMouse = 1, HoldTouch = 2, HoldKey = 4 };
-    enum class Touch { Down, Move, Up };
+    enum class Touch { Down, Move, Up, Cancel };
+    // The press of these holders is taken back (a cancelled touch or pointer, the mouse leaving
+    // the canvas, the page hidden or out of focus): the pointer goes without a release.
+    void pointerCancel(unsigned holders);
     void touch(Touch type, long identifier, float cssX, float cssY);
 
   private:
     void updateCanvasSize();
     Vec2 toPixels(float cssX, float cssY) const;
     void holdBegin(unsigned holder);
-    void holdEnd(unsigned holder);
+    void holdEnd(unsigned holder, bool cancelled = false);
     void updatePause(bool wasPaused);
 
     Engine& m_engine;

@@ -60,6 +60,16 @@ mergeInto(LibraryManager.library, {
     if (Module.boosterPersistNow) Module.boosterPersistNow();
   },
 
+  // The browser's pointercancel (a pen or a touch the system took) lets the press go without a
+  // release: booster_pointer_cancel(platform, holders), holders as WebPlatform::Holder.
+  web_listen_pointer_cancel: function (canvas, platform) {
+    var target = document.querySelector(UTF8ToString(canvas));
+    if (!target) return;
+    target.addEventListener('pointercancel', function (e) {
+      _booster_pointer_cancel(platform, e.pointerType === 'touch' ? 2 : 1);
+    });
+  },
+
   web_show_error: function (text) {
     if (Module.boosterShowError) Module.boosterShowError(UTF8ToString(text));
   },
