@@ -10,6 +10,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@ extern "C" {
 void web_show_error(const char* text);
 void web_on_page_hide();
 void web_first_frame();
+void web_console(int level, const char* text, std::size_t length);
 }
 
 using namespace booster;
@@ -51,8 +53,9 @@ void frame(void*) {
     const double dt = g.last < 0 ? 1.0 / 60.0 : t - g.last;
     g.last = t;
     // A hidden page runs no frame (browsers give it few or none anyway): the game stands still and
-    // its real time does not jump when it comes back.
-    if (p.paused()) return;
+    // its real time does not jump when it comes back. Likewise while a save is on its way to
+    // IndexedDB: the game goes on once it is there.
+    if (p.paused() || p.writesPending()) return;
     g.session->frame(dt);
     p.present();
     if (!g.firstFrameShown) {
@@ -73,8 +76,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void booster_page_hide() {
     if (!g_game || g_game->shutDown) return;
     g_game->shutDown = true;
     emscripten_cancel_main_loop();
-    g_game->session->finish();
-    g_game->platform->persistBeforeLeaving();
+    g_game->session->finish(); // the game's last save starts its write before this returns
 }
 
 // The run report of the page so far (the desktop's --report, live), for the page's tests.
@@ -91,6 +93,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* booster_state() {
 }
 
 int main(int argc, char** argv) {
+    // The log keeps its levels in the console (info as info, not every line a warning).
+    Log::setEcho(false);
+    Log::setSink([](LogLevel level, std::string_view line) {
+        web_console(level == LogLevel::Error     ? 2
+                    : level == LogLevel::Warning ? 1
+                                                 : 0,
+                    line.data(), line.size());
+    });
     app::Options opt;
     std::string error;
     if (!app::parseOptions(argc, argv, opt, error)) {

@@ -151,14 +151,14 @@ test('the web build in headless Chromium at a phone size', async (t) => {
     // desktop window does. The flush to IndexedDB then runs to its end before the reload. The
     // rocket may still be flying (and the record growing): what the save must hold is the state
     // read in the same turn as the page is left, when no frame can run in between.
-    const flushes = await browser.eval('Module.boosterFlushes');
+    const flushes = await browser.eval('Module.boosterStore.flushes');
     const left = await browser.eval(`(() => {
       const s = JSON.parse(Module.ccall('booster_state', 'string', [], []));
-      _booster_page_hide(); Module.boosterPersist();
+      _booster_page_hide();
       return JSON.stringify({record: s.player.distanceRecord, money: s.player.money});
     })()`);
     Object.assign(persisted, JSON.parse(left));
-    await browser.waitFor(`Module.boosterFlushes > ${flushes} && !Module.boosterFlushing && !Module.boosterFlushAgain`, 20, 'the save reaching IndexedDB');
+    await browser.waitFor(`Module.boosterStore.flushes > ${flushes} && !Module.boosterStore.pending`, 20, 'the save reaching IndexedDB');
     assert.ok(await browser.eval("FS.stat('/persist/booster/somewhereovertherainbow.dat').size > 0"));
   });
 

@@ -68,8 +68,9 @@ export class Browser {
     await b.page('Emulation.setDeviceMetricsOverride', { ...viewport, mobile: true });
     await b.page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     b.console = [];
+    // Each line as "LEVEL: text" (log, info, warning, error, debug).
     b.on('Runtime.consoleAPICalled', (p) => {
-      b.console.push(p.args.map((a) => a.value ?? a.description ?? '').join(' '));
+      b.console.push(`${p.type}: ` + p.args.map((a) => a.value ?? a.description ?? '').join(' '));
     });
     b.on('Runtime.exceptionThrown', (p) => b.console.push('exception: ' + (p.exceptionDetails.exception?.description ?? p.exceptionDetails.text)));
     return b;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/services/PersistService.h"
 #include "game/core/save/SaveFile.h"
 
 #include <nlohmann/json.hpp>
@@ -54,6 +55,9 @@ bool GameSettings::save(const std::string& path) const {
         Log::warning("cannot write the settings " + path + ": " + error);
         return false;
     }
+    // A browser's storage keeps the file once it is told.
+    if (Engine* e = Engine::instance())
+        if (PersistService* p = e->service<PersistService>()) p->persist();
     return true;
 }
 

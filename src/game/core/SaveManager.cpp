@@ -31,6 +31,19 @@ struct SaveSession {
     int applying = 0;
 };
 
+// The storage behind the folder takes no writes (a browser page whose data another page of the
+// game holds): the run does not save, as when another game holds the folder. Asked at every save,
+// since a browser's stand-in for the lock can be lost while the page lives.
+bool storageRefuses(SaveSession& s) {
+    if (!s.notSaving.empty()) return true;
+    const PersistService* p = Engine::get().service<PersistService>();
+    std::string why = p ? p->notSavingReason() : std::string();
+    if (why.empty()) return false;
+    s.notSaving = std::move(why);
+    Log::warning(s.notSaving);
+    return true;
+}
+
 SaveSession& session() {
     SaveSession& s = Engine::get().runState<SaveSession>();
     if (s.opened) return s;
@@ -51,6 +64,7 @@ SaveSession& session() {
         Log::warning("the data folder cannot be locked (" + s.lock->detail() + ")");
         break;
     }
+    storageRefuses(s);
     return s;
 }
 
@@ -82,7 +96,9 @@ std::filesystem::path SaveManager::pathOf(const std::string& SaveFile) {
 
 std::string SaveManager::notSavingReason() {
     if (!Engine::instance()) return {};
-    return session().notSaving;
+    SaveSession& s = session();
+    storageRefuses(s);
+    return s.notSaving;
 }
 
 void SaveManager::SaveData(const SaveObject& data, const std::string& SaveFile) {
@@ -92,7 +108,7 @@ void SaveManager::SaveData(const SaveObject& data, const std::string& SaveFile) 
     }
     try {
         SaveSession& s = session();
-        if (s.applying > 0 || !s.notSaving.empty()) return;
+        if (s.applying > 0 || storageRefuses(s)) return;
         const fs::path file = pathOf(SaveFile);
         save::WriteOptions options;
         options.backupCurrent = s.good.count(file) > 0;

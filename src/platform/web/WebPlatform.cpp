@@ -23,8 +23,13 @@ void web_set_paused(int paused);
 int web_audio_unlocked();
 void web_keep_awake(int on);
 void web_persist();
-void web_persist_now();
+int web_writes_pending();
+void web_storage_problem(char* buffer, int size);
 void web_listen_pointer_cancel(const char* canvas, void* platform);
+int web_fullscreen_enabled();
+void web_fullscreen_request(int on);
+int web_fullscreen_state();
+void web_fullscreen_on_first_gesture();
 }
 
 // Called by the page's pointercancel listener (library.js).
@@ -188,6 +193,8 @@ bool WebPlatform::open(std::string& error) {
     emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, onMouse);
     emscripten_set_mouseleave_callback(kCanvas, this, EM_TRUE, onMouse);
     web_listen_pointer_cancel(kCanvas, this);
+    // Full screen as the settings ask, from the first gesture (a page may not ask before one).
+    if (m_options.fullscreen && canSwitchFullscreen()) web_fullscreen_on_first_gesture();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
@@ -330,7 +337,7 @@ void WebPlatform::visibility(bool hidden) {
     m_engine.appEvent(hidden ? Engine::AppEvent::EnteredBackground : Engine::AppEvent::EnteredForeground);
     updatePause(was);
     // A tab that is hidden may be closed without another word: whatever was written goes now.
-    if (hidden) persistBeforeLeaving();
+    if (hidden) persist();
 }
 
 void WebPlatform::focus(bool focused) {
@@ -386,18 +393,31 @@ void WebPlatform::setKeepAwake(bool on) {
 }
 
 void WebPlatform::setFullscreen(bool on) {
-    // Browsers allow it only inside a gesture's handler; a refusal keeps the page as it is.
-    const EMSCRIPTEN_RESULT r =
-        on ? emscripten_request_fullscreen(kCanvas, EM_FALSE) : emscripten_exit_fullscreen();
-    if (r == EMSCRIPTEN_RESULT_SUCCESS) m_fullscreen = on;
+    // Browsers allow it for a short while after a gesture: the tap on the switch has just ended
+    // when this runs. A refusal leaves the page as it is (fullscreen() then says so).
+    web_fullscreen_request(on ? 1 : 0);
+}
+
+bool WebPlatform::fullscreen() const {
+    return web_fullscreen_state() != 0;
+}
+
+bool WebPlatform::canSwitchFullscreen() const {
+    return web_fullscreen_enabled() != 0;
 }
 
 void WebPlatform::persist() {
     web_persist();
 }
 
-void WebPlatform::persistBeforeLeaving() {
-    web_persist_now();
+bool WebPlatform::writesPending() const {
+    return web_writes_pending() != 0;
+}
+
+std::string WebPlatform::notSavingReason() const {
+    char buffer[512];
+    web_storage_problem(buffer, sizeof buffer);
+    return buffer;
 }
 
 } // namespace booster

@@ -36,7 +36,7 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
     void setKeepAwake(bool on) override;
     bool keepAwake() const override { return m_keepAwake; }
     void setFullscreen(bool on) override;
-    bool fullscreen() const override { return m_fullscreen; }
+    bool fullscreen() const override;
     int addOverlayLines(OverlayLines provider) override { return m_overlay.add(std::move(provider)); }
     void removeOverlayLines(int handle) override { m_overlay.remove(handle); }
     void setOverlayVisible(bool visible) override { m_overlay.visible = visible; }
@@ -47,10 +47,15 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
 
     // ScreenService
     void setNeverSleep(bool neverSleep) override { setKeepAwake(neverSleep); }
-    // PersistService: flushes the persistent folder to IndexedDB (queued behind a running flush).
+    // The page's full screen (the Fullscreen API), where the browser offers it.
+    bool canSwitchFullscreen() const override;
+    // PersistService: writes what changed in the persistent folder to IndexedDB, in one
+    // transaction that has started when this returns.
     void persist() override;
-    // The same for a page that is going away: the writes start before this returns.
-    void persistBeforeLeaving();
+    // Another page of the game holds the data (a second tab), or the browser keeps none.
+    std::string notSavingReason() const override;
+    // True while a write has not reached IndexedDB: the page runs no engine frame until it has.
+    bool writesPending() const;
 
     // True while the page is hidden: the main loop then runs no engine frame and the audio is
     // suspended. (Hidden or only out of focus, the game also hears EnteredBackground or FocusLost
@@ -92,7 +97,6 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
 
     int m_drawableW = 0, m_drawableH = 0;
     double m_cssW = 0, m_cssH = 0, m_ratio = 0;
-    bool m_fullscreen = false;
     bool m_keepAwake = false;
     bool m_hidden = false;
     bool m_blurred = false;

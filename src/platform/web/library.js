@@ -53,11 +53,27 @@ mergeInto(LibraryManager.library, {
   },
 
   web_persist: function () {
-    if (Module.boosterPersist) Module.boosterPersist();
+    if (Module.boosterStore) Module.boosterStore.flush();
   },
 
-  web_persist_now: function () {
-    if (Module.boosterPersistNow) Module.boosterPersistNow();
+  // 1 while a flush to IndexedDB has not committed: the game waits for it before its next frame.
+  // A database that takes longer than 2 s (a browser under heavy load) no longer holds the game.
+  web_writes_pending: function () {
+    var s = Module.boosterStore;
+    if (!s || !s.pending) return 0;
+    if (performance.now() - s.pendingSince < 2000) return 1;
+    if (!s.slowSaid) {
+      s.slowSaid = true;
+      console.warn('booster: IndexedDB has not taken the save in 2 s; the game goes on meanwhile');
+    }
+    return 0;
+  },
+
+  // Why this page does not save (another page of the game holds the data, or the browser keeps
+  // none), copied into buffer; an empty string when it saves.
+  web_storage_problem: function (buffer, size) {
+    var s = Module.boosterStore;
+    stringToUTF8(s && s.state !== 'saves' ? s.reason || 'the browser storage did not open' : '', buffer, size);
   },
 
   // The browser's pointercancel (a pen or a touch the system took) lets the press go without a
@@ -68,6 +84,69 @@ mergeInto(LibraryManager.library, {
     target.addEventListener('pointercancel', function (e) {
       _booster_pointer_cancel(platform, e.pointerType === 'touch' ? 2 : 1);
     });
+  },
+
+  // One line of the game's log, at its level: 0 info, 1 warning, 2 error.
+  web_console: function (level, text, length) {
+    var line = UTF8ToString(text, length);
+    if (level === 2) console.error(line);
+    else if (level === 1) console.warn(line);
+    else console.info(line);
+  },
+
+  // Full screen of the whole page (the canvas keeps its layout inside it). Module.boosterFullscreen
+  // is what was asked for until the browser says otherwise: a refusal, or the player leaving full
+  // screen with the browser's own keys or gestures.
+  web_fullscreen_enabled: function () {
+    return document.fullscreenEnabled || document.webkitFullscreenEnabled ? 1 : 0;
+  },
+
+  web_fullscreen_state: function () {
+    if (!Module.boosterFullscreenWatched) {
+      Module.boosterFullscreenWatched = true;
+      var changed = function () {
+        Module.boosterFullscreen = !!(document.fullscreenElement || document.webkitFullscreenElement);
+      };
+      document.addEventListener('fullscreenchange', changed);
+      document.addEventListener('webkitfullscreenchange', changed);
+      changed();
+    }
+    return Module.boosterFullscreen ? 1 : 0;
+  },
+
+  web_fullscreen_request__deps: ['web_fullscreen_state'],
+  web_fullscreen_request: function (on) {
+    _web_fullscreen_state();
+    var d = document, page = d.documentElement;
+    try {
+      if (on) {
+        var ask = page.requestFullscreen || page.webkitRequestFullscreen;
+        if (!ask) return;
+        Module.boosterFullscreen = true;
+        var asked = ask.call(page, { navigationUI: 'hide' });
+        if (asked && asked.catch)
+          asked.catch(function (e) {
+            Module.boosterFullscreen = !!(d.fullscreenElement || d.webkitFullscreenElement);
+            console.info('full screen refused: ' + e.message);
+          });
+      } else if (d.fullscreenElement || d.webkitFullscreenElement) {
+        Module.boosterFullscreen = false;
+        (d.exitFullscreen || d.webkitExitFullscreen).call(d);
+      }
+    } catch (e) {
+      Module.boosterFullscreen = false;
+    }
+  },
+
+  // The settings ask for full screen: the first touch, click or key asks the browser.
+  web_fullscreen_on_first_gesture__deps: ['web_fullscreen_request'],
+  web_fullscreen_on_first_gesture: function () {
+    var events = ['touchend', 'mousedown', 'keydown'];
+    var go = function () {
+      events.forEach(function (t) { window.removeEventListener(t, go, true); });
+      if (!(document.fullscreenElement || document.webkitFullscreenElement)) _web_fullscreen_request(1);
+    };
+    events.forEach(function (t) { window.addEventListener(t, go, true); });
   },
 
   web_show_error: function (text) {
