@@ -84,7 +84,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* booster_state() {
     if (!g_game || g_game->shutDown || !g_game->platform) return "{}";
     app::GameSession& s = *g_game->session;
     nlohmann::json report = s.report();
-    report["paused"] = g_game->platform->paused(); // the page is hidden
+    report["paused"] = g_game->platform->paused(); // the page is hidden or the phone sideways
+    report["sideways"] = g_game->platform->sideways();
     report["enginePaused"] = s.engine().paused();
     report["drawable"] = {s.engine().screenWidth(), s.engine().screenHeight()};
     report["gl"] = g_game->platform->glDescription();

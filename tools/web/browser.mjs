@@ -19,7 +19,7 @@ export function findChromium() {
 }
 
 export class Browser {
-  // viewport: {width, height, deviceScaleFactor} in CSS pixels, as a phone reports them.
+  // viewport: as setViewport() takes it.
   static async launch(viewport = { width: 412, height: 915, deviceScaleFactor: 2.6 }, extraArgs = []) {
     const b = new Browser();
     b.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'booster-chromium-'));
@@ -65,8 +65,7 @@ export class Browser {
     b.session = sessionId;
     await b.page('Page.enable');
     await b.page('Runtime.enable');
-    await b.page('Emulation.setDeviceMetricsOverride', { ...viewport, mobile: true });
-    await b.page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await b.setViewport(viewport);
     b.console = [];
     // Each line as "LEVEL: text" (log, info, warning, error, debug).
     b.on('Runtime.consoleAPICalled', (p) => {
@@ -74,6 +73,13 @@ export class Browser {
     });
     b.on('Runtime.exceptionThrown', (p) => b.console.push('exception: ' + (p.exceptionDetails.exception?.description ?? p.exceptionDetails.text)));
     return b;
+  }
+
+  // A phone's screen by default: {width, height, deviceScaleFactor} in CSS pixels, a touch screen
+  // (touch: false for a computer's mouse) and a phone's layout (mobile: false for a desktop's).
+  async setViewport({ width, height, deviceScaleFactor, mobile = true, touch = true }) {
+    await this.page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile });
+    await this.page('Emulation.setTouchEmulationEnabled', { enabled: touch, maxTouchPoints: touch ? 5 : 1 });
   }
 
   dispatch(msg) {

@@ -30,6 +30,7 @@ int web_fullscreen_enabled();
 void web_fullscreen_request(int on);
 int web_fullscreen_state();
 void web_fullscreen_on_first_gesture();
+int web_sideways();
 }
 
 // Called by the page's pointercancel listener (library.js).
@@ -340,6 +341,17 @@ void WebPlatform::visibility(bool hidden) {
     if (hidden) persist();
 }
 
+void WebPlatform::sideways(bool on) {
+    if (on == m_sideways) return;
+    const bool was = paused();
+    m_sideways = on;
+    // The page shows "turn your phone" over the game, which waits as behind a hidden page: paused
+    // by itself, its pause panel up when the phone is upright again.
+    if (on) pointerCancel(m_held);
+    m_engine.appEvent(on ? Engine::AppEvent::EnteredBackground : Engine::AppEvent::EnteredForeground);
+    updatePause(was);
+}
+
 void WebPlatform::focus(bool focused) {
     // As on the desktop: the game hears of it (and pauses itself with its pause panel); the page
     // keeps drawing.
@@ -350,8 +362,10 @@ void WebPlatform::focus(bool focused) {
 
 bool WebPlatform::pumpEvents(Engine& engine) {
     // The browser delivers the events through the callbacks between frames; here only the canvas
-    // size (a rotation or a resized window) and the vibration pattern follow.
+    // size (a rotation or a resized window), a phone turned sideways and the vibration pattern
+    // follow.
     (void)engine;
+    sideways(web_sideways() != 0);
     updateCanvasSize();
     if (m_vibrator) m_vibrator->tick(now() * 1000.0);
     return !m_engine.quitRequested();

@@ -57,10 +57,12 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
     // True while a write has not reached IndexedDB: the page runs no engine frame until it has.
     bool writesPending() const;
 
-    // True while the page is hidden: the main loop then runs no engine frame and the audio is
-    // suspended. (Hidden or only out of focus, the game also hears EnteredBackground or FocusLost
-    // and pauses itself, as on the desktop.)
-    bool paused() const { return m_hidden; }
+    // True while the page is hidden or the phone held sideways: the main loop then runs no engine
+    // frame and the audio is suspended. (Hidden, sideways or only out of focus, the game also
+    // hears EnteredBackground or FocusLost and pauses itself, as on the desktop.)
+    bool paused() const { return m_hidden || m_sideways; }
+    // A phone held sideways: the page asks to turn it and the game waits (see index.html).
+    bool sideways() const { return m_sideways; }
     bool focused() const { return !m_blurred; }
 
     // Event entry points (the HTML5 callbacks forward here). Positions are CSS pixels from the
@@ -71,6 +73,7 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
     void key(const char* code, bool down, bool repeat);
     void visibility(bool hidden);
     void focus(bool focused);
+    void sideways(bool on);
 
     enum Holder : unsigned { HoldMouse = 1, HoldTouch = 2, HoldKey = 4 };
     enum class Touch { Down, Move, Up, Cancel };
@@ -99,6 +102,7 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
     double m_cssW = 0, m_cssH = 0, m_ratio = 0;
     bool m_keepAwake = false;
     bool m_hidden = false;
+    bool m_sideways = false;
     bool m_blurred = false;
     unsigned m_held = 0;
     Vec2 m_pointer{0, 0};

@@ -149,6 +149,11 @@ mergeInto(LibraryManager.library, {
     events.forEach(function (t) { window.addEventListener(t, go, true); });
   },
 
+  // 1 while the page asks to turn the phone upright (index.html's boosterSideways).
+  web_sideways: function () {
+    return window.boosterSideways && window.boosterSideways() ? 1 : 0;
+  },
+
   web_show_error: function (text) {
     if (Module.boosterShowError) Module.boosterShowError(UTF8ToString(text));
   },
