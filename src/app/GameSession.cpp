@@ -4,6 +4,7 @@
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "engine/services/ScreenService.h"
 #include "engine/ui/TapTarget.h"
 #include "game/core/SaveManager.h"
 #include "game/feedback/GameServices.h"
@@ -90,6 +91,9 @@ PlatformOptions GameSession::platformOptions() const {
 
 void GameSession::setPlatform(std::unique_ptr<Platform> platform) {
     m_platform = std::move(platform);
+    // The settings the screen serves (full screen is in the platform's options already).
+    if (ScreenService* s = m_engine->service<ScreenService>())
+        s->setSceneResolution(m_settings.sceneResolution);
 }
 
 bool GameSession::start(Failure& failed) {

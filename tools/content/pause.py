@@ -118,16 +118,17 @@ def _slider(name, label, y, method):
 def settings_panel():
     s = lambda m: [_call("SettingsPanel", m)]
     rows = [
-        _text("Title", "SETTINGS", 100, (0, 620)),
-        _slider("Music", "MUSIC", 460, "setMusic"),
-        _slider("Effects", "EFFECTS", 320, "setSFX"),
-        _button("MusicMute", "MUSIC ON", (-200, 160), s("toggleMusicMute"), (380, 130), 46),
-        _button("EffectsMute", "EFFECTS ON", (200, 160), s("toggleSFXMute"), (380, 130), 46),
-        _button("Vibration", "VIBRATION ON", (0, -10), s("toggleVibration"), (780, 130), 56),
-        _button("Shake", "CAMERA SHAKE ON", (0, -170), s("toggleShake"), (780, 130), 56),
-        _button("Ghost", "RECORD GHOST ON", (0, -330), s("toggleGhost"), (780, 130), 56),
-        _button("Fullscreen", "FULL SCREEN OFF", (0, -490), s("toggleFullscreen"), (780, 130), 56),
-        _button("Done", "DONE", (0, -650), s("close"), (520, 150), 64),
+        _text("Title", "SETTINGS", 100, (0, 700)),
+        _slider("Music", "MUSIC", 540, "setMusic"),
+        _slider("Effects", "EFFECTS", 400, "setSFX"),
+        _button("MusicMute", "MUSIC ON", (-200, 240), s("toggleMusicMute"), (380, 130), 46),
+        _button("EffectsMute", "EFFECTS ON", (200, 240), s("toggleSFXMute"), (380, 130), 46),
+        _button("Vibration", "VIBRATION ON", (0, 70), s("toggleVibration"), (780, 130), 56),
+        _button("Shake", "CAMERA SHAKE ON", (0, -90), s("toggleShake"), (780, 130), 56),
+        _button("Ghost", "RECORD GHOST ON", (0, -250), s("toggleGhost"), (780, 130), 56),
+        _button("Fullscreen", "FULL SCREEN OFF", (0, -410), s("toggleFullscreen"), (780, 130), 56),
+        _button("Resolution", "3D RESOLUTION AUTO", (0, -570), s("cycleSceneResolution"), (780, 130), 56),
+        _button("Done", "DONE", (0, -730), s("close"), (520, 150), 64),
     ]
     return {"name": "SettingsPanel", "components": [
         _rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
@@ -136,8 +137,9 @@ def settings_panel():
          "musicMuteText": "Box/MusicMute/Caption#Text", "effectsMuteText": "Box/EffectsMute/Caption#Text",
          "vibrationText": "Box/Vibration/Caption#Text", "shakeText": "Box/Shake/Caption#Text",
          "ghostText": "Box/Ghost/Caption#Text",
-         "fullscreenText": "Box/Fullscreen/Caption#Text", "fullscreenRow": "Box/Fullscreen"}],
-        "children": [_fill("Dim", DIM), _box("Box", [920, 1500], rows)]}
+         "fullscreenText": "Box/Fullscreen/Caption#Text", "fullscreenRow": "Box/Fullscreen",
+         "resolutionText": "Box/Resolution/Caption#Text", "resolutionRow": "Box/Resolution"}],
+        "children": [_fill("Dim", DIM), _box("Box", [920, 1660], rows)]}
 
 
 def _corner_button(name, calls, icon, top_centre=False):

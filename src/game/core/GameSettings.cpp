@@ -38,6 +38,10 @@ bool GameSettings::load(const std::string& path) {
         }
         *target = it->get<bool>();
     }
+    if (problem.empty())
+        if (auto it = j.find("sceneResolution"); it != j.end())
+            if (!it->is_string() || !fromName(it->get<std::string>(), read.sceneResolution))
+                problem = "/sceneResolution: expected \"auto\", \"full\" or \"low\"";
     if (!problem.empty()) {
         Log::warning(path + ": " + problem + "; the settings are back at their defaults");
         return false;
@@ -47,8 +51,11 @@ bool GameSettings::load(const std::string& path) {
 }
 
 bool GameSettings::save(const std::string& path) const {
-    const nlohmann::json j = {
-        {"vibration", vibration}, {"cameraShake", cameraShake}, {"fullscreen", fullscreen}, {"ghost", ghost}};
+    const nlohmann::json j = {{"vibration", vibration},
+                              {"cameraShake", cameraShake},
+                              {"fullscreen", fullscreen},
+                              {"ghost", ghost},
+                              {"sceneResolution", nameOf(sceneResolution)}};
     const std::string text = j.dump(2) + "\n";
     std::string error;
     if (!save::writeSaveFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
@@ -83,6 +90,27 @@ bool GameSettings::ghostOn() {
 bool GameSettings::cameraShakeOn() {
     const GameSettings* s = current();
     return !s || s->cameraShake;
+}
+
+const char* GameSettings::nameOf(SceneResolution r) {
+    switch (r) {
+    case SceneResolution::Full:
+        return "full";
+    case SceneResolution::Low:
+        return "low";
+    case SceneResolution::Auto:
+        break;
+    }
+    return "auto";
+}
+
+bool GameSettings::fromName(const std::string& name, SceneResolution& out) {
+    for (SceneResolution r : {SceneResolution::Auto, SceneResolution::Full, SceneResolution::Low})
+        if (name == nameOf(r)) {
+            out = r;
+            return true;
+        }
+    return false;
 }
 
 } // namespace booster

@@ -1,15 +1,19 @@
 #pragma once
-// The player's options that the save file has no field for: vibration, camera shake and full
-// screen. The volumes and mute flags stay in SoundOptions, inside the save file.
+// The player's options that the save file has no field for: vibration, camera shake, full
+// screen, the record run's ghost and the 3D scene's resolution. The volumes and mute flags stay in
+// SoundOptions, inside the save file.
 //
 // They live in the persistent data folder as a small JSON object,
-//     {"vibration": true, "cameraShake": true, "fullscreen": false}
+//     {"vibration": true, "cameraShake": true, "fullscreen": false, "ghost": true,
+//      "sceneResolution": "auto"}
 // replaced atomically on every write. A missing file gives the defaults; a damaged one (not
 // JSON, not an object, a member of the wrong type) gives the defaults with one warning line and is
 // overwritten at the next write. Members the game does not know are ignored.
 //
 // main() owns the settings and registers them with the engine (setService<GameSettings>); game
 // code asks through current(), and without registered settings every option is at its default.
+#include "engine/services/ScreenService.h"
+
 #include <string>
 
 namespace booster {
@@ -22,6 +26,8 @@ class GameSettings {
     bool cameraShake = true; // the camera's impact, boost and speed shakes (the follow stays)
     bool fullscreen = false; // desktop only
     bool ghost = true;       // the record run's ghost in later runs
+    // "auto", "full" or "low" in the file; the screen serves it where it has more pixels than points.
+    SceneResolution sceneResolution = SceneResolution::Auto;
 
     // Reads `path`. False when the file is missing or damaged; the options are then the defaults.
     bool load(const std::string& path);
@@ -38,6 +44,10 @@ class GameSettings {
     static bool vibrationOn();
     static bool cameraShakeOn();
     static bool ghostOn();
+
+    // The file's names of the scene resolutions, and back (false for a name that is none of them).
+    static const char* nameOf(SceneResolution r);
+    static bool fromName(const std::string& name, SceneResolution& out);
 };
 
 } // namespace booster

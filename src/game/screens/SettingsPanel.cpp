@@ -21,12 +21,17 @@ BOOSTER_METHOD(SettingsPanel, toggleVibration)
 BOOSTER_METHOD(SettingsPanel, toggleShake)
 BOOSTER_METHOD(SettingsPanel, toggleGhost)
 BOOSTER_METHOD(SettingsPanel, toggleFullscreen)
+BOOSTER_METHOD(SettingsPanel, cycleSceneResolution)
 BOOSTER_METHOD(SettingsPanel, close)
 
 namespace {
 ScreenService* screen() {
     ScreenService* s = Engine::get().service<ScreenService>();
     return s && s->canSwitchFullscreen() ? s : nullptr;
+}
+ScreenService* scalingScreen() {
+    ScreenService* s = Engine::get().service<ScreenService>();
+    return s && s->canScaleScene() ? s : nullptr;
 }
 const char* onOff(bool on) {
     return on ? "ON" : "OFF";
@@ -45,6 +50,8 @@ void SettingsPanel::visitFields(FieldVisitor& v) {
     field(v, "ghostText", ghostText);
     field(v, "fullscreenText", fullscreenText);
     field(v, "fullscreenRow", fullscreenRow);
+    field(v, "resolutionText", resolutionText);
+    field(v, "resolutionRow", resolutionRow);
 }
 
 void SettingsPanel::start() {
@@ -53,6 +60,7 @@ void SettingsPanel::start() {
         if (Slider* s = effects.get()) s->setValueWithoutNotify(o->SFXMultiplier);
     }
     if (GameObject* row = fullscreenRow.get()) row->setActive(screen() != nullptr);
+    if (GameObject* row = resolutionRow.get()) row->setActive(scalingScreen() != nullptr);
     refresh();
 }
 
@@ -70,6 +78,10 @@ void SettingsPanel::refresh() {
     if (Text* t = ghostText.get()) t->text = std::string("RECORD GHOST ") + onOff(s.ghost);
     const ScreenService* sc = screen();
     if (Text* t = fullscreenText.get()) t->text = std::string("FULL SCREEN ") + onOff(sc && sc->fullscreen());
+    if (Text* t = resolutionText.get()) {
+        const char* names[] = {"AUTO", "FULL", "LOW"};
+        t->text = std::string("3D RESOLUTION ") + names[static_cast<int>(s.sceneResolution)];
+    }
 }
 
 void SettingsPanel::setMusic(float value) {
@@ -119,6 +131,15 @@ void SettingsPanel::toggleFullscreen() {
     if (ScreenService* s = screen()) {
         s->setFullscreen(!s->fullscreen());
         if (GameSettings* g = GameSettings::current()) g->fullscreen = s->fullscreen();
+    }
+    refresh();
+}
+
+void SettingsPanel::cycleSceneResolution() {
+    if (GameSettings* g = GameSettings::current()) {
+        g->sceneResolution = static_cast<SceneResolution>((static_cast<int>(g->sceneResolution) + 1) % 3);
+        if (ScreenService* s = Engine::get().service<ScreenService>())
+            s->setSceneResolution(g->sceneResolution);
     }
     refresh();
 }

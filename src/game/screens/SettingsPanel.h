@@ -1,9 +1,10 @@
 #pragma once
 // The settings panel (a template opened from the menu and from the pause panel): music and effects
 // volume with their mute switches (SoundOptions, kept in the save file), vibration, camera shake,
-// the record run's ghost and full screen (GameSettings, kept in the settings file, written when the panel
-// closes). Turning vibration off also stops a pattern that is playing. The full-screen row shows only where
-// the screen can switch (the desktop window).
+// the record run's ghost, full screen and the 3D scene's resolution (GameSettings, kept in the settings file,
+// written when the panel closes). Turning vibration off also stops a pattern that is playing. The full-screen
+// row shows only where the screen can switch (a desktop window, a browser with the Fullscreen API), the
+// resolution row only where the screen has more pixels than points (a phone's, a high-DPI one).
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 
@@ -19,8 +20,9 @@ class SettingsPanel : public Component {
 
     Ref<SoundOptions> soundOptions;
     Ref<Slider> music, effects;
-    Ref<Text> musicMuteText, effectsMuteText, vibrationText, shakeText, ghostText, fullscreenText;
-    Ref<GameObject> fullscreenRow;
+    Ref<Text> musicMuteText, effectsMuteText, vibrationText, shakeText, ghostText, fullscreenText,
+        resolutionText;
+    Ref<GameObject> fullscreenRow, resolutionRow;
 
     void visitFields(FieldVisitor& v) override;
     void start() override;
@@ -34,6 +36,7 @@ class SettingsPanel : public Component {
     void toggleShake();
     void toggleGhost(); // takes effect from the next run
     void toggleFullscreen();
+    void cycleSceneResolution(); // AUTO, FULL, LOW, and round again
     void close();
 
     Ref<PauseMenu> menu; // set by the PauseMenu that opened it

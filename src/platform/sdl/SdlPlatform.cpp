@@ -180,6 +180,19 @@ void SdlPlatform::updateDrawableSize(Engine& engine) {
     m_drawableH = std::max(m_drawableH, 1);
     engine.setScreenSize(m_drawableW, m_drawableH);
     if (m_renderer) m_renderer->setDrawableSize(m_drawableW, m_drawableH);
+    m_scaler.setAdaptive(false);
+    m_scaler.setPixelRatio(m_windowW > 0 ? static_cast<float>(m_drawableW) / static_cast<float>(m_windowW)
+                                         : 1);
+    if (m_renderer) m_renderer->setSceneScale(m_scaler.scale());
+}
+
+bool SdlPlatform::canScaleScene() const {
+    return m_windowW > 0 && m_drawableW > m_windowW;
+}
+
+void SdlPlatform::setSceneResolution(SceneResolution r) {
+    m_scaler.setMode(r);
+    if (m_renderer) m_renderer->setSceneScale(m_scaler.scale());
 }
 
 Vec2 SdlPlatform::windowToPixels(int x, int y) const {

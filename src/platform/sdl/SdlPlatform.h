@@ -5,6 +5,7 @@
 #include "engine/services/ScreenService.h"
 #include "platform/PlatformFactory.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/gl/SceneScaler.h"
 #include "platform/openal/AlAudio.h"
 #include "platform/sdl/DebugOverlay.h"
 #include "platform/sdl/GamepadRumble.h"
@@ -44,6 +45,10 @@ class SdlPlatform final : public Platform, public ScreenService {
     // ScreenService
     void setNeverSleep(bool neverSleep) override { setKeepAwake(neverSleep); }
     bool canSwitchFullscreen() const override { return !m_options.headlessGL; }
+    // On a high-DPI screen the 3D scene at most 2 pixels a point (Auto), every pixel (Full) or
+    // one a point (Low). A desktop's frames are paced by vsync and not followed.
+    bool canScaleScene() const override;
+    void setSceneResolution(SceneResolution r) override;
 
     // Translates one SDL event (public so that tests can push synthetic events through it).
     void handleEvent(Engine& engine, const SDL_Event& e);
@@ -76,6 +81,7 @@ class SdlPlatform final : public Platform, public ScreenService {
     int m_drawableW = 0, m_drawableH = 0;
     int m_windowW = 0, m_windowH = 0;
     bool m_fullscreen = false;
+    gl::SceneScaler m_scaler;
     bool m_keepAwake = false;
     bool m_minimized = false;
     bool m_quit = false;

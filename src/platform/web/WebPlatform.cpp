@@ -320,6 +320,7 @@ void WebPlatform::key(const char* code, bool down, bool repeat) {
 void WebPlatform::updatePause(bool wasPaused) {
     const bool now = paused();
     if (now == wasPaused) return;
+    m_scaler.restart(); // the frames before a pause say nothing of those after it
     web_set_paused(now);
     if (m_audio && m_audio->audible()) {
         if (now)
@@ -367,6 +368,8 @@ bool WebPlatform::pumpEvents(Engine& engine) {
     (void)engine;
     sideways(web_sideways() != 0);
     updateCanvasSize();
+    m_scaler.setPixelRatio(static_cast<float>(m_ratio));
+    if (m_renderer) m_renderer->setSceneScale(m_scaler.scale());
     if (m_vibrator) m_vibrator->tick(now() * 1000.0);
     return !m_engine.quitRequested();
 }
@@ -392,7 +395,10 @@ PlatformFrameStats WebPlatform::frameStats() const {
 void WebPlatform::present() {
     // The browser shows the canvas when the frame's callback returns; nothing to swap.
     const double t = now();
-    if (m_lastPresent >= 0) m_overlay.frameTime(t - m_lastPresent, t);
+    if (m_lastPresent >= 0) {
+        m_overlay.frameTime(t - m_lastPresent, t);
+        m_scaler.frameInterval(t - m_lastPresent);
+    }
     m_lastPresent = t;
     if (m_overlay.visible) m_renderer->drawOverlay(m_overlay.lines(m_engine, frameStats(), t));
 }

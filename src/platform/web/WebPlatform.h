@@ -8,6 +8,7 @@
 #include "engine/services/ScreenService.h"
 #include "platform/PlatformFactory.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/gl/SceneScaler.h"
 #include "platform/openal/AlAudio.h"
 #include "platform/sdl/DebugOverlay.h"
 #include "platform/sdl/GamepadRumble.h"
@@ -49,6 +50,9 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
     void setNeverSleep(bool neverSleep) override { setKeepAwake(neverSleep); }
     // The page's full screen (the Fullscreen API), where the browser offers it.
     bool canSwitchFullscreen() const override;
+    // The 3D scene at a capped pixel ratio, lowered while frames run over budget (SceneScaler).
+    bool canScaleScene() const override { return m_ratio > 1; }
+    void setSceneResolution(SceneResolution r) override { m_scaler.setMode(r); }
     // PersistService: writes what changed in the persistent folder to IndexedDB, in one
     // transaction that has started when this returns.
     void persist() override;
@@ -111,6 +115,7 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
     std::map<long, int> m_touchIds; // browser identifier -> engine touch id (0, 1, ... while held)
     int m_nextTouchId = 0;
     double m_lastPresent = -1;
+    gl::SceneScaler m_scaler;
     int m_reportHandle = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/services/ScreenService.h"
 #include "engine/ui/Text.h"
 #include "game/audio/MusicBox.h"
 #include "game/core/FloatVariable.h"
@@ -282,6 +283,44 @@ TEST_F(PauseFixture, SettingsSwitchesReachTheGameAndTheFileWhenThePanelCloses) {
     ASSERT_TRUE(read.load(file));
     EXPECT_FALSE(read.vibration);
     EXPECT_FALSE(read.cameraShake);
+    EXPECT_EQ(problems(), "");
+}
+
+// The 3D resolution row: only on a screen with more pixels than points; each tap takes the next
+// choice to the screen at once and to the file when the panel closes.
+TEST_F(PauseFixture, TheResolutionSwitchGoesRoundItsChoicesWhereTheScreenCanScale) {
+    struct DenseScreen : ScreenService {
+        bool dense = true;
+        std::vector<SceneResolution> set;
+        void setNeverSleep(bool) override {}
+        bool canScaleScene() const override { return dense; }
+        void setSceneResolution(SceneResolution r) override { set.push_back(r); }
+    } screen;
+    e.setService<ScreenService>(&screen);
+    load("StartMenuScene");
+    for (const bool dense : {false, true}) {
+        screen.dense = dense;
+        menu().openSettings();
+        run(2);
+        SettingsPanel* s = settingsPanel();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->resolutionRow->activeSelf(), dense);
+        if (dense) {
+            EXPECT_EQ(s->resolutionText->text, "3D RESOLUTION AUTO");
+            s->cycleSceneResolution();
+            EXPECT_EQ(s->resolutionText->text, "3D RESOLUTION FULL");
+            s->cycleSceneResolution();
+            EXPECT_EQ(s->resolutionText->text, "3D RESOLUTION LOW");
+            EXPECT_EQ(screen.set,
+                      (std::vector<SceneResolution>{SceneResolution::Full, SceneResolution::Low}));
+        }
+        s->close();
+        run(2);
+    }
+    GameSettings read;
+    ASSERT_TRUE(read.load(GameSettings::defaultPath()));
+    EXPECT_EQ(read.sceneResolution, SceneResolution::Low);
+    e.setService<ScreenService>(static_cast<ScreenService*>(nullptr));
     EXPECT_EQ(problems(), "");
 }
 
