@@ -2,11 +2,11 @@
 # Fails when a source file includes a layer it must not use: engine uses none of game, platform
 # or app; game and platform use the engine only; the app uses all. The build enforces the same
 # through each layer's include root; this check says it without building.
-# Inside the game the folders are layered too, lowest first:
-#   core < audio < feedback < world < flight < screens < replay
-# A folder includes only the folders before it in that order; a new folder must be given its place
-# here. Tests, benchmarks and the app may include any of them. CMakeLists.txt reads the order from
-# the game_order line below and builds each folder against an include root of those folders.
+# Inside the game the folders are layered too, lowest first, in the order of src/game/layers.txt
+# (core < audio < feedback < world < flight < screens < replay today). A folder includes only the
+# folders before it; a new folder must be given its place there. Tests, benchmarks and the app may
+# include any of them. CMakeLists.txt reads the same list and builds each folder against an include
+# root of those folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -26,11 +26,11 @@ check engine game platform app
 check game platform app
 check platform game app
 
-game_order=(core audio feedback world flight screens replay)
+mapfile -t game_order < <(grep -E '^[a-z]' src/game/layers.txt)
 for dir in src/game/*/; do
   name=$(basename "$dir")
   if [[ " ${game_order[*]} " != *" $name "* ]]; then
-    echo "check-layers: src/game/$name has no place in the order of game folders (tools/check-layers.sh)" >&2
+    echo "check-layers: src/game/$name has no place in the order of game folders (src/game/layers.txt)" >&2
     status=1
   fi
 done

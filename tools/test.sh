@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 jobs=${BOOSTER_JOBS:-$(nproc)}
 tools/check-layers.sh
 tools/check-format.sh
+tools/check-data.sh
 tools/build.sh release
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
 tools/build.sh web

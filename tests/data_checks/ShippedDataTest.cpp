@@ -7,8 +7,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prototype.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TapTarget.h"
 #include "game/audio/Sound.h"
 #include "game/audio/SoundManager.h"
@@ -20,6 +22,9 @@
 #include "game/core/ZepBooster.h"
 #include "game/feedback/GameServices.h"
 #include "game/feedback/MessageBase.h"
+#include "game/feedback/PlaySoundEvent.h"
+#include "game/feedback/VibrationEvent.h"
+#include "game/flight/FlightControls.h"
 #include "game/world/CloudBase.h"
 #include "game/world/Collectables.h"
 #include "game/world/ParkLevelManager.h"
@@ -27,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -64,6 +70,28 @@ struct ShippedData : ::testing::Test {
         return a;
     }
     ZepBooster& player() { return *asset<ZepBooster>("PlayerZepBooster"); }
+
+    // Plays `frames` frames of the active scene with an input script (times from its start).
+    void play(const std::string& json, int frames) {
+        InputScript script;
+        std::string err;
+        ASSERT_TRUE(script.parse(json, "script.json", err)) << err;
+        script.setTapFinder(findTapTarget);
+        double t = 0;
+        for (int i = 0; i < frames; ++i) {
+            t += 1.0 / 60;
+            script.feed(e.input(), t, static_cast<float>(e.screenWidth()),
+                        static_cast<float>(e.screenHeight()));
+            e.frame(1.0 / 60);
+        }
+    }
+    void earnAll() {
+        ZepBooster& p = player();
+        for (const auto& prop : p._Data_Props)
+            if (std::find(p._Data_EarnedProps.begin(), p._Data_EarnedProps.end(), prop) ==
+                p._Data_EarnedProps.end())
+                p._Data_EarnedProps.push_back(prop);
+    }
 };
 
 TEST_F(ShippedData, BothScenesLoadAndRunWithoutErrorOrWarningLines) {
@@ -171,11 +199,18 @@ TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
 
     std::map<std::string, int> count;
     float lastPrize = 0;
-    std::set<std::string> impactNames;
+    int prizes = 0;
+    // The particle cache keeps one instance per template name, and a picture is told apart by its
+    // name only: a copied entry that keeps another's name shows the other's sparks, burst or picture.
+    std::set<std::string> impactNames, sparkNames, pictures;
     for (const auto& prop : p._Data_Props) {
         ASSERT_TRUE(prop);
         ++count[prop->kind().name];
         EXPECT_TRUE(prop->visual) << prop->name() << " has no picture";
+        if (prop->visual) {
+            EXPECT_TRUE(pictures.insert(prop->visual.get()->name()).second)
+                << prop->name() << " shares its picture";
+        }
         // What the scene clones for a skin (a park is built from its blocks instead).
         if (!dynamic_cast<ParkTheme*>(prop.get())) {
             EXPECT_NE(prop->prefab.get(), nullptr) << prop->name();
@@ -186,13 +221,24 @@ TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
         if (!starter) {
             EXPECT_GT(prop->pointsToGain, lastPrize) << prop->name() << ": prizes in the catalogue grow";
             lastPrize = prop->pointsToGain;
+            ++prizes;
         }
         if (auto* b = dynamic_cast<BoosterSkin*>(prop.get())) {
-            EXPECT_FALSE(b->TriggerEvents.empty()) << b->name();
             EXPECT_FALSE(b->FailEvents.empty()) << b->name();
+            // A boost sounds, vibrates and shows the skin's flame (the first emitter of its template).
+            bool sound = false, vibration = false;
+            for (const auto& ev : b->TriggerEvents) {
+                sound = sound || dynamic_cast<PlaySoundEvent*>(ev.get());
+                vibration = vibration || dynamic_cast<VibrationEvent*>(ev.get());
+            }
+            EXPECT_TRUE(sound && vibration) << b->name();
+            EXPECT_TRUE(b->prefab && b->prefab->getComponentInChildren<ParticleSystem>(true)) << b->name();
         }
         if (auto* r = dynamic_cast<RocketSkin*>(prop.get())) {
             EXPECT_TRUE(r->FrictionParticleSystem) << r->name();
+            if (r->FrictionParticleSystem) {
+                EXPECT_TRUE(sparkNames.insert(r->FrictionParticleSystem->name()).second) << r->name();
+            }
         }
         if (auto* t = dynamic_cast<ParkTheme*>(prop.get())) {
             EXPECT_TRUE(t->finishLine && t->OldRecordLine && t->BasicBlock && t->impactParticles &&
@@ -201,20 +247,122 @@ TEST_F(ShippedData, PropsArePicturedAndPrizesGrowFromTheFirstRun) {
             EXPECT_FALSE(t->CenterBlocks.empty() || t->sideBlocks.empty() || t->levelCollectables.empty() ||
                          t->Clouds.empty())
                 << t->name();
-            // The particle cache keeps one instance per template name: each park has its own burst.
             if (t->impactParticles) {
                 EXPECT_TRUE(impactNames.insert(t->impactParticles->name()).second) << t->name();
             }
         }
     }
-    EXPECT_GE(count["RocketSkin"], 3);
-    EXPECT_GE(count["BoosterSkin"], 3);
-    EXPECT_GE(count["LaunchpadTheme"], 2);
-    EXPECT_GE(count["ParkTheme"], 4);
+    // Prizes to win for the first hours: at least eighteen, of every kind.
+    EXPECT_GE(prizes, 18);
+    for (const char* kind : {"RocketSkin", "BoosterSkin", "LaunchpadTheme", "ParkTheme"})
+        EXPECT_GE(count[kind], 4) << kind;
     // The first prize is within reach of a first run on base upgrades (a few hundred metres).
     PropBase* next = p.getNextPrize();
     ASSERT_NE(next, nullptr);
     EXPECT_LE(next->pointsToGain, 200);
+}
+
+// Each prop put on alone: the game scene builds with it, a launch and a boost fly, and nothing logs a
+// warning or an error (a theme only builds its blocks, crates and lines when it is selected).
+TEST_F(ShippedData, EveryPropPutOnFliesALaunchAndABoostWithoutErrorOrWarningLines) {
+    ZepBooster& p = player();
+    earnAll();
+    const std::vector<Ref<PropBase>> catalogue = p._Data_Props;
+    const std::vector<Ref<PropBase>> starters = p._Data_SelectedProps;
+    for (const auto& ref : catalogue) {
+        PropBase* prop = ref.get();
+        ASSERT_NE(prop, nullptr);
+        SCOPED_TRACE(prop->name());
+        for (const auto& s : starters)
+            p.SetSelectedProp(s.get(), s->kind());
+        p.SetSelectedProp(prop, prop->kind());
+        ASSERT_TRUE(e.loadSceneNow("GameScene"));
+        play(R"({"events": [{"at": 0.2, "type": "press", "x": 0.5, "y": 0.5},
+                            {"at": 0.3, "type": "release", "x": 0.5, "y": 0.5},
+                            {"at": 1.0, "type": "press", "x": 0.5, "y": 0.5},
+                            {"at": 1.2, "type": "release", "x": 0.5, "y": 0.5}]})",
+             90);
+        ASSERT_NE(p.getMainObject(), nullptr);
+        if (dynamic_cast<RocketSkin*>(prop)) {
+            EXPECT_EQ(p.getMainObject()->name(), prop->name() + "(Clone)");
+        }
+        if (dynamic_cast<BoosterSkin*>(prop)) {
+            ASSERT_NE(p.getBooster(), nullptr);
+            EXPECT_EQ(p.getBooster()->name(), prop->name() + "(Clone)");
+        }
+        if (dynamic_cast<ParkTheme*>(prop)) {
+            EXPECT_EQ(asset<ParkLevelManager>("LevelManagerZepBooster")->parkTheme.get(), prop);
+        }
+        auto* flight = e.findObjectOfType<FlightControls>();
+        ASSERT_NE(flight, nullptr);
+        EXPECT_EQ(flight->stats().boosts, 2) << "the launch and one boost";
+        EXPECT_EQ(problems(), "");
+        log.clear();
+    }
+}
+
+// Every chooser holds all of its kind's props once they are earned, however many: each entry can be
+// dragged into the chooser's view and chosen there with a tap.
+TEST_F(ShippedData, EveryChooserEntryScrollsIntoViewAndIsChosenWithATap) {
+    ZepBooster& p = player();
+    earnAll();
+    const std::vector<Ref<PropBase>> catalogue = p._Data_Props;
+    const struct {
+        const char* button;
+        const char* panel;
+    } choosers[] = {{"Menu/RocketSkins", "PropPanelRocketSkin(Clone)"},
+                    {"Menu/BoosterSkins", "PropPanelBoosterSkin(Clone)"},
+                    {"Menu/ParkThemes", "PropPanelParkTheme(Clone)"},
+                    {"Menu/PadThemes", "PropPanelLaunchpadTheme(Clone)"}};
+    ASSERT_TRUE(e.loadSceneNow("StartMenuScene"));
+    const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+    std::set<std::string> chosen;
+    for (const auto& c : choosers) {
+        for (const auto& ref : catalogue) {
+            PropBase* prop = ref.get();
+            const std::string panel = c.panel;
+            if (panel.find(prop->kind().name) == std::string::npos) continue;
+            SCOPED_TRACE(prop->name());
+            if (!e.findPath(panel))
+                play(std::string(R"({"events": [{"at": 0.05, "type": "tap", "on": ")") + c.button +
+                         R"(", "timeout": 1}]})",
+                     20);
+            GameObject* frame = e.findPath(panel + "/Window/Frame");
+            GameObject* entry = e.findPath(panel + "/Window/Frame/Content/" + prop->name());
+            ASSERT_NE(frame, nullptr);
+            ASSERT_NE(entry, nullptr);
+            Vec2 fmin, fmax, emin, emax;
+            frame->getComponent<RectTransform>()->screenRect(fmin, fmax);
+            // Drag the list up a row at a time (from its lower part) until the entry is wholly in view.
+            for (int drags = 0; drags < 10; ++drags) {
+                entry->getComponent<RectTransform>()->screenRect(emin, emax);
+                if (emin.y >= fmin.y - 1 && emax.y <= fmax.y + 1) break;
+                const float x = 0.5f * (fmin.x + fmax.x) / w, y0 = (fmin.y + 0.2f * (fmax.y - fmin.y)) / h;
+                const float dy = (emax.y < fmin.y ? 0.5f : -0.5f) * (fmax.y - fmin.y) / h;
+                char drag[400];
+                std::snprintf(drag, sizeof drag,
+                              R"({"events": [{"at": 0.05, "type": "press", "x": %.4f, "y": %.4f},
+                                             {"at": 0.1, "type": "move", "x": %.4f, "y": %.4f},
+                                             {"at": 0.15, "type": "move", "x": %.4f, "y": %.4f},
+                                             {"at": 0.2, "type": "release", "x": %.4f, "y": %.4f}]})",
+                              x, y0, x, y0 + 0.5f * dy, x, y0 + dy, x, y0 + dy);
+                play(drag, 20);
+            }
+            entry->getComponent<RectTransform>()->screenRect(emin, emax);
+            EXPECT_GE(emin.y, fmin.y - 1) << "the entry is in the chooser's view";
+            EXPECT_LE(emax.y, fmax.y + 1) << "the entry is in the chooser's view";
+            play(R"({"events": [{"at": 0.05, "type": "tap", "on": ")" + panel + "/Window/Frame/Content/" +
+                     prop->name() + R"(", "timeout": 1}]})",
+                 20);
+            EXPECT_EQ(p.getSelectedPropOfType(prop->kind()), prop);
+            chosen.insert(prop->name());
+            if (e.findPath(panel))
+                play(std::string(R"({"events": [{"at": 0.05, "type": "tap", "on": ")") + c.button +
+                         R"(", "timeout": 1}]})",
+                     20); // a pad choice leaves its chooser open: close it
+        }
+    }
+    EXPECT_EQ(chosen.size(), catalogue.size());
 }
 
 TEST_F(ShippedData, EveryClipIsSynthesisedAndTheMusicGroupExists) {

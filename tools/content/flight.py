@@ -63,13 +63,17 @@ SIGHT_FADE = {"kind": "SightFade", "fadeAlpha": 0.3, "restoreRate": 2.5, "laneHa
 # The camera's height follows a little more closely than it did (0.06), because the rocket now climbs
 # steeply when the player aims up: at 0.06 a fast climb ran off the top of the screen.
 CAMERA_SMOOTHING = 0.12
+# Whatever the follow wants, the rocket's centre stays between these fractions of the screen's
+# height (from the bottom): above the tank gauge and below the HUD's top panels.
+CAMERA_VIEW = {"viewBottom": 0.16, "viewTop": 0.66}
 # A concrete apron behind the pad, under the first rows: the pad view has ground to its lower edge.
 APRON = {"name": "LaunchApron", "position": [0, -0.3, -25], "scale": [60, 0.5, 40],
          "components": [{"kind": "MeshRenderer", "mesh": "Cube", "material": "@PadConcreteMaterial"}]}
 
 # ---------------------------------------------------------------- texts
 # The blinking messages hang 6 units in front of the camera, where a 9:16 screen is 3.9 units wide.
-FLICKER_LABEL = {"maxWidth": 3.4, "shadowColor": [0.1, 0.05, 0, 0.8]}
+# Within 90 % of the screen's width, however narrow the phone.
+FLICKER_LABEL = {"maxWidth": 3.4, "maxScreenWidth": 0.9, "shadowColor": [0.1, 0.05, 0, 0.8]}
 # Pick-up amounts: mint green with a dark shadow reads over the yellow crates and the sky; they rise
 # to the right of where the crate was, beside the rocket rather than over it.
 PICKUP_TEXT_COLOUR = [0.45, 1, 0.5, 1]

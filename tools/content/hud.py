@@ -260,6 +260,15 @@ def _canvas(loot, prize, tip, celebration):
          "children": [image("Prompt", "@LabelPanel", fill_parent(), children=[
              image("Hand", "@TapHand", rect([0, 0.5], [0, 0.5], [0, 0.5], [40, 0], [90, 90])),
              text("Caption", "TAP TO LAUNCH", 72, r=fill_parent((120, 0)))])]},
+        # The same place, once the rocket has come to rest with boosts left (never with the tap
+        # prompt, which goes at the launch, nor with 2X NOW, which needs an empty tank).
+        {"name": "RestPrompt", "components": [rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 330], [760, 130]),
+                                              {"kind": "Flicker", "flickerPeriod": 0.5,
+                                               "gObject": H + "RestPrompt/Prompt"},
+                                              {"kind": "RestPrompt"}],
+         "children": [dict(image("Prompt", "@LabelPanel", fill_parent(), children=[
+             image("Hand", "@TapHand", rect([0, 0.5], [0, 0.5], [0, 0.5], [40, 0], [90, 90])),
+             text("Caption", "TAP TO BOOST", 72, r=fill_parent((120, 0)))]), active=False)]},
         button("Now2X", "2X NOW", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 320], [560, 160]), "HUD",
                "IngameUIManager", "Now2X", size=76, active=False),
     ]

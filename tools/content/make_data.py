@@ -6,6 +6,7 @@ change of a colour or a tuning value is made once and the four park themes stay 
 Run from the repository root:  python3 tools/content/make_data.py
 """
 import json
+import math
 import os
 import sys
 
@@ -15,7 +16,8 @@ import hud  # noqa: E402  (the game scene's HUD, its panels and pictures)
 import pause  # noqa: E402  (the pause, quit and settings panels)
 import menu as menu_content  # noqa: E402  the menu scene, its windows and pictures
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+# BOOSTER_DATA_OUT writes the data elsewhere (tools/check-data.sh compares a fresh copy with data/).
+ROOT = os.environ.get("BOOSTER_DATA_OUT") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
 
 def dump(obj, indent=0):
@@ -97,41 +99,82 @@ def sprite(name, shapes, size=64, background=None):
     return "@" + name
 
 
-def rocket_icon(name, body, nose, fin, stripe=None):
+ICON_DISC = ([0.16, 0.2, 0.32, 1], [0.3, 0.4, 0.6, 1])
+
+
+def rocket_icon(name, body, nose, fin, stripe=None, stripes=1, fins="classic", nose_shape="cone", tip=None,
+                disc=ICON_DISC):
+    """A rocket skin's picture: the rocket upright on a disc, drawn with the skin's fins and nose."""
+    fin_w, fin_h = (0.24, 0.4) if fins == "big" else (0.2, 0.3)
     shapes = [
-        {"type": "Ellipse", "rect": [0.05, 0.05, 0.9, 0.9], "color": [0.16, 0.2, 0.32, 1],
-         "color2": [0.3, 0.4, 0.6, 1], "gradient": "Radial"},
-        {"type": "Triangle", "rect": [0.22, 0.12, 0.2, 0.3], "points": [[1, 1], [0, 0], [1, 0]], "color": fin},
-        {"type": "Triangle", "rect": [0.58, 0.12, 0.2, 0.3], "points": [[0, 1], [0, 0], [1, 0]], "color": fin},
+        {"type": "Ellipse", "rect": [0.05, 0.05, 0.9, 0.9], "color": disc[0], "color2": disc[1], "gradient": "Radial"},
+        {"type": "Triangle", "rect": [round(0.42 - fin_w, 3), 0.1 if fins == "big" else 0.12, fin_w, fin_h],
+         "points": [[1, 1], [0, 0], [1, 0]], "color": fin},
+        {"type": "Triangle", "rect": [0.58, 0.1 if fins == "big" else 0.12, fin_w, fin_h],
+         "points": [[0, 1], [0, 0], [1, 0]], "color": fin},
         {"type": "RoundRect", "rect": [0.38, 0.14, 0.24, 0.52], "color": body, "cornerRadius": 0.3},
-        {"type": "Triangle", "rect": [0.38, 0.64, 0.24, 0.24], "color": nose},
-        {"type": "Ellipse", "rect": [0.44, 0.46, 0.12, 0.12], "color": [0.55, 0.85, 1, 1]},
     ]
+    if nose_shape == "long":
+        shapes.append({"type": "Triangle", "rect": [0.38, 0.62, 0.24, 0.32], "color": nose})
+    elif nose_shape == "dome":
+        shapes.append({"type": "Ellipse", "rect": [0.38, 0.54, 0.24, 0.26], "color": nose})
+    else:
+        shapes.append({"type": "Triangle", "rect": [0.38, 0.64, 0.24, 0.24], "color": nose})
+    if fins == "cross":  # the fin that faces the viewer
+        shapes.append({"type": "RoundRect", "rect": [0.47, 0.08, 0.06, 0.3], "color": fin, "cornerRadius": 0.4})
+    if tip:
+        shapes.append({"type": "Ellipse", "rect": [0.455, 0.9 if nose_shape == "long" else 0.84, 0.09, 0.07],
+                       "color": tip})
+    shapes.append({"type": "Ellipse", "rect": [0.44, 0.46, 0.12, 0.12], "color": [0.55, 0.85, 1, 1]})
     if stripe:
-        shapes.insert(4, {"type": "Rect", "rect": [0.38, 0.3, 0.24, 0.07], "color": stripe})
+        for i in range(stripes):
+            shapes.insert(4, {"type": "Rect", "rect": [0.38, 0.3 - 0.1 * i, 0.24, 0.07 if stripes == 1 else 0.05],
+                              "color": stripe})
     return sprite(name, shapes)
 
 
-def flame_icon(name, outer, inner):
-    return sprite(name, [
-        {"type": "Ellipse", "rect": [0.05, 0.05, 0.9, 0.9], "color": [0.12, 0.12, 0.18, 1]},
-        {"type": "Triangle", "rect": [0.25, 0.12, 0.5, 0.72], "points": [[0.5, 0], [0, 1], [1, 1]], "color": outer},
-        {"type": "Triangle", "rect": [0.36, 0.25, 0.28, 0.5], "points": [[0.5, 0], [0, 1], [1, 1]], "color": inner},
-        {"type": "RoundRect", "rect": [0.3, 0.78, 0.4, 0.12], "color": [0.55, 0.55, 0.6, 1], "cornerRadius": 0.3},
-    ])
+def flame_icon(name, outer, inner, layers=(), extra=(), disc=(0.12, 0.12, 0.18, 1), inner_k=1):
+    """A booster flame's picture: a flame below a nozzle, `layers` more flames nested inside the
+    outer one (colour, how far in: 0 the outer flame, 1 the inner one's size), the inner flame
+    (`inner_k` in) and `extra` shapes on top (sparks, smoke)."""
+    flame = lambda colour, rect: {"type": "Triangle", "rect": rect, "points": [[0.5, 0], [0, 1], [1, 1]],  # noqa: E731
+                                  "color": colour}
+    shapes = [{"type": "Ellipse", "rect": [0.05, 0.05, 0.9, 0.9], "color": list(disc)}, flame(outer, [0.25, 0.12, 0.5, 0.72])]
+    for colour, k in layers:
+        shapes.append(flame(colour, [0.25 + 0.11 * k, 0.12 + 0.13 * k, 0.5 - 0.22 * k, 0.72 - 0.22 * k]))
+    k = inner_k
+    shapes.append(flame(inner, [0.25 + 0.11 * k, 0.12 + 0.13 * k, 0.5 - 0.22 * k, 0.72 - 0.22 * k]))
+    shapes.extend(extra)
+    shapes.append({"type": "RoundRect", "rect": [0.3, 0.78, 0.4, 0.12], "color": [0.55, 0.55, 0.6, 1], "cornerRadius": 0.3})
+    return sprite(name, shapes)
 
 
-def pad_icon(name, top, side):
-    return sprite(name, [
+def pad_icon(name, top, side, style="classic"):
+    """A launch pad's picture: the pad with a rocket on it, and its towers or beacons."""
+    shapes = [
         {"type": "Ellipse", "rect": [0.05, 0.05, 0.9, 0.9], "color": [0.55, 0.75, 0.95, 1],
          "color2": [0.85, 0.93, 1, 1], "gradient": "Vertical"},
+    ]
+    if style == "gantry":
+        for x in (0.17, 0.77):
+            shapes.append({"type": "Rect", "rect": [x, 0.3, 0.06, 0.48], "color": [0.45, 0.47, 0.52, 1]})
+            shapes.append({"type": "Ellipse", "rect": [x - 0.02, 0.76, 0.1, 0.1], "color": top})
+        shapes.append({"type": "Rect", "rect": [0.23, 0.6, 0.2, 0.04], "color": top})
+        shapes.append({"type": "Rect", "rect": [0.57, 0.6, 0.2, 0.04], "color": top})
+    shapes += [
         {"type": "RoundRect", "rect": [0.12, 0.22, 0.76, 0.16], "color": side, "cornerRadius": 0.2},
         {"type": "RoundRect", "rect": [0.16, 0.34, 0.68, 0.08], "color": top, "cornerRadius": 0.4},
         {"type": "RoundRect", "rect": [0.44, 0.42, 0.12, 0.34], "color": [0.9, 0.9, 0.92, 1], "cornerRadius": 0.3},
-    ])
+    ]
+    if style == "beacons":
+        for x in (0.1, 0.8):
+            shapes.append({"type": "Rect", "rect": [x + 0.035, 0.3, 0.03, 0.16], "color": [0.3, 0.3, 0.36, 1]})
+            shapes.append({"type": "Ellipse", "rect": [x, 0.44, 0.1, 0.1], "color": top})
+    return sprite(name, shapes)
 
 
-def park_icon(name, sky, ground, block, accent):
+def park_icon(name, sky, ground, block, accent, extra=()):
+    """A park theme's picture: sky, a cloud, ground, two blocks and an accent, then `extra` shapes."""
     return sprite(name, [
         {"type": "RoundRect", "rect": [0.04, 0.04, 0.92, 0.92], "color": sky[0], "color2": sky[1],
          "gradient": "Vertical", "cornerRadius": 0.15},
@@ -140,7 +183,7 @@ def park_icon(name, sky, ground, block, accent):
         {"type": "Rect", "rect": [0.16, 0.3, 0.14, 0.3], "color": block},
         {"type": "Rect", "rect": [0.62, 0.3, 0.22, 0.14], "color": block},
         {"type": "Ellipse", "rect": [0.38, 0.3, 0.16, 0.22], "color": accent},
-    ])
+    ] + list(extra))
 
 
 # ---------------------------------------------------------------- audio
@@ -183,6 +226,18 @@ boost_spark_clip = clip("BoostSparkClip", [tone("Noise", 800, 0.35, vol=0.6, a=0
                                            tone("Square", 1400, 0.06, vol=0.15, a=0.002, d=0.02, s=0.5, r=0.02),
                                            tone("Square", 1800, 0.06, start=0.08, vol=0.15, a=0.002, d=0.02, s=0.5, r=0.02),
                                            tone("Square", 1200, 0.06, start=0.16, vol=0.15, a=0.002, d=0.02, s=0.5, r=0.02)])
+# A zap falling from a high whistle, for the plasma flame.
+boost_plasma_clip = clip("BoostPlasmaClip", [tone("Noise", 2400, 0.3, vol=0.45, a=0.002, d=0.08, s=0.4, r=0.15),
+                                             tone("Sine", 1500, 0.4, f2=260, vol=0.4, a=0.003, d=0.1, s=0.6, r=0.15),
+                                             tone("Square", 760, 0.18, f2=190, vol=0.12, a=0.002, d=0.05, s=0.5, r=0.08)])
+# A rising run of four notes over a soft whoosh, for the rainbow flame.
+boost_rainbow_clip = clip("BoostRainbowClip", [tone("Noise", 900, 0.4, vol=0.4, a=0.005, d=0.1, s=0.4, r=0.2)] +
+                          [tone("Triangle", f, 0.1, start=0.05 * i, vol=0.32, a=0.003, d=0.03, s=0.6, r=0.05)
+                           for i, f in enumerate([784, 988, 1175, 1568])])
+# A deep chug with a rumbling tail, for the smoke trail.
+boost_smoke_clip = clip("BoostSmokeClip", [tone("Noise", 300, 0.7, vol=0.85, a=0.004, d=0.2, s=0.5, r=0.35),
+                                           tone("Saw", 95, 0.55, f2=42, vol=0.4, a=0.004, d=0.12, s=0.6, r=0.25),
+                                           tone("Square", 55, 0.3, vol=0.15, a=0.004, d=0.1, s=0.5, r=0.15)])
 fail_clip = clip("FailClip", [tone("Noise", 400, 0.07, vol=0.5, a=0.002, d=0.03, s=0.3, r=0.03),
                               tone("Square", 90, 0.07, vol=0.3, a=0.002, d=0.03, s=0.5, r=0.03)],
                  repeat=3, repeatGap=0.06)
@@ -198,6 +253,9 @@ wind_clip = clip("WindLoopClip", [tone("Noise", 500, 3.0, vol=0.5, a=0.0, d=0.0,
 boost_sound = sound("BoostSound", boost_clip, 0.7, alt=0.15)
 boost_blue_sound = sound("BoostBlueSound", boost_blue_clip, 0.7, alt=0.1)
 boost_spark_sound = sound("BoostSparkSound", boost_spark_clip, 0.7, alt=0.1)
+boost_plasma_sound = sound("BoostPlasmaSound", boost_plasma_clip, 0.7, alt=0.1)
+boost_rainbow_sound = sound("BoostRainbowSound", boost_rainbow_clip, 0.7, alt=0.08)
+boost_smoke_sound = sound("BoostSmokeSound", boost_smoke_clip, 0.75, alt=0.12)
 fail_sound = sound("FailSound", fail_clip, 0.7)
 coin_sound = sound("CoinSound", coin_clip, 0.6, pitch=1.0, alt=0.2)
 win_sound = sound("WinSound", win_clip, 0.8)
@@ -252,6 +310,11 @@ materials = [
     mat("PadStripeMaterial", [0.95, 0.75, 0.1, 1]),
     mat("PadRedStripeMaterial", [0.85, 0.16, 0.12, 1]),
     mat("PadGoldMaterial", [0.95, 0.75, 0.25, 1], emission=[0.2, 0.12, 0, 1]),
+    mat("PadWhiteMaterial", [0.9, 0.91, 0.93, 1]),
+    mat("PadOrangeMaterial", [1, 0.48, 0.1, 1]),
+    mat("PadNightMaterial", [0.13, 0.13, 0.2, 1]),
+    mat("PadNeonMaterial", [0.25, 0.95, 1, 1], emission=[0.1, 0.6, 0.7, 1]),
+    mat("DarkMetalMaterial", [0.22, 0.22, 0.27, 1]),
     mat("MetalMaterial", [0.45, 0.47, 0.52, 1]),
     mat("WindowMaterial", [0.45, 0.8, 1, 1], emission=[0.1, 0.25, 0.35, 1]),
     mat("ShadowMaterial", [0, 0, 0, 0.35], transparent=True, unlit=True),
@@ -259,6 +322,9 @@ materials = [
     mat("FlameOrangeMaterial", [1, 0.6, 0.15, 1], unlit=True),
     mat("FlameBlueMaterial", [0.4, 0.75, 1, 1], unlit=True),
     mat("FlameSparkMaterial", [1, 0.95, 0.6, 1], unlit=True),
+    mat("FlamePlasmaMaterial", [1, 1, 1, 0.9], transparent=True, unlit=True),
+    mat("SmokePuffMaterial", [0.95, 0.95, 0.97, 0.85], transparent=True, unlit=True),
+    mat("FlameRainbowMaterial", [1, 1, 1, 0.9], transparent=True, unlit=True),
     mat("SmokeMaterial", [0.5, 0.5, 0.52, 0.6], transparent=True, unlit=True),
     mat("WindMaterial", [1, 1, 1, 0.45], transparent=True, unlit=True),
 ]
@@ -267,11 +333,17 @@ materials = [
 events = [
     {"kind": "VibrationEvent", "name": "BoostVibration", "patern": "ButtonTouch2"},
     {"kind": "VibrationEvent", "name": "BoostStrongVibration", "patern": "impact1"},
+    {"kind": "VibrationEvent", "name": "BoostLongVibration", "patern": "Wave2"},
+    {"kind": "VibrationEvent", "name": "BoostTripleVibration", "patern": "impact2"},
+    {"kind": "VibrationEvent", "name": "BoostRumbleVibration", "patern": "impact3"},
     {"kind": "VibrationEvent", "name": "FailVibration", "patern": "Wave1"},
     {"kind": "VibrationEvent", "name": "ClickVibration", "patern": "ButtonTouch1"},
     {"kind": "PlaySoundEvent", "name": "BoostSoundEvent", "sound": boost_sound},
     {"kind": "PlaySoundEvent", "name": "BoostBlueSoundEvent", "sound": boost_blue_sound},
     {"kind": "PlaySoundEvent", "name": "BoostSparkSoundEvent", "sound": boost_spark_sound},
+    {"kind": "PlaySoundEvent", "name": "BoostPlasmaSoundEvent", "sound": boost_plasma_sound},
+    {"kind": "PlaySoundEvent", "name": "BoostRainbowSoundEvent", "sound": boost_rainbow_sound},
+    {"kind": "PlaySoundEvent", "name": "BoostSmokeSoundEvent", "sound": boost_smoke_sound},
     {"kind": "PlaySoundEvent", "name": "FailSoundEvent", "sound": fail_sound},
     {"kind": "PlaySoundEvent", "name": "CoinSoundEvent", "sound": coin_sound},
     {"kind": "PlaySoundEvent", "name": "ClickSoundEvent", "sound": click_sound},
@@ -298,19 +370,59 @@ messages = [
 rocket_templates = {}
 
 
-def rocket(name, body, nose, fin, stripe=None):
-    mats = [mat(name + "BodyMaterial", body), mat(name + "NoseMaterial", nose), mat(name + "FinMaterial", fin)]
+# Rocket shapes: the classic fins and nose, and the variants later skins fly with. A fin is a thin
+# plate at the tail: (name, x, y, z, length along the body, height across it, turn about the axis
+# in degrees). A nose is (mesh, length, width, z of its centre).
+def radial_fins(names, angles, radius, z, length, height):
+    """Fins standing straight out from the body at `angles` degrees about the axis (0: the top)."""
+    return [(n, round(radius * math.sin(math.radians(a)), 3), round(radius * math.cos(math.radians(a)), 3), z,
+             length, height, -a) for n, a in zip(names, angles)]
+
+
+FIN_SETS = {
+    "classic": [("FinTop", 0, 0.55, 0.7, 0.55, 0.6, 0), ("FinLeft", -0.5, -0.28, 0.7, 0.55, 0.6, 60),
+                ("FinRight", 0.5, -0.28, 0.7, 0.55, 0.6, -60)],
+    # Longer and taller, standing straight out.
+    "big": radial_fins(["FinTop", "FinLeft", "FinRight"], [0, -120, 120], 0.62, 0.72, 0.85, 0.8),
+    # Four fins in a cross, turned 45 degrees.
+    "cross": radial_fins(["FinA", "FinB", "FinC", "FinD"], [45, 135, -135, -45], 0.56, 0.72, 0.6, 0.62),
+}
+NOSES = {"cone": ("Cone", 0.75, 0.72, -0.95), "long": ("Cone", 1.15, 0.7, -1.13), "dome": ("Sphere", 0.75, 0.8, -0.72)}
+
+
+def fin_parts(name, fins):
+    return [part(n, "Cube", name + "FinMaterial", (x, y, z), (0.08, height, length), (0, 0, turn) if turn else None)
+            for n, x, y, z, length, height, turn in FIN_SETS[fins]]
+
+
+def rocket(name, body, nose, fin, stripe=None, fins="classic", nose_shape="cone", stripes=None, glow=None, tip=None):
+    """A rocket skin: body, nose, fins, window and stripes. `stripes` lists (z, thickness) rings in
+    the stripe colour (one ring at z 0.2 when only `stripe` is given); `glow` gives parts an
+    emission ({"Body": colour, "Nose": ..., "Fin": ..., "Stripe": ...}); `tip` is the colour of a
+    small ball at the nose's point."""
+    glow = glow or {}
+
+    def m(part_name, colour):
+        kw = {"emission": glow[part_name]} if part_name in glow else {}
+        return mat(name + part_name + "Material", colour, **kw)
+
+    mats = [m("Body", body), m("Nose", nose), m("Fin", fin)]
     if stripe:
-        mats.append(mat(name + "StripeMaterial", stripe))
+        mats.append(m("Stripe", stripe))
+    if tip:
+        mats.append(m("Tip", tip))
     materials.extend(mats)
+    nose_mesh, nose_len, nose_w, nose_z = NOSES[nose_shape]
+    nose_rot = (-90, 0, 0) if nose_mesh == "Cone" else None
     children = [
         # The nose points along -z (the boost pushes along minus the forward axis), the tail along +z.
         part("Body", "Capsule", name + "BodyMaterial", (0, 0, 0.05), (0.8, 0.85, 0.8), (90, 0, 0)),
-        part("Nose", "Cone", name + "NoseMaterial", (0, 0, -0.95), (0.72, 0.75, 0.72), (-90, 0, 0)),
+        part("Nose", nose_mesh, name + "NoseMaterial", (0, 0, nose_z),
+             (nose_w, nose_len, nose_w) if nose_rot else (nose_w, nose_w, nose_len), nose_rot),
+        *([part("Tip", "Sphere", name + "TipMaterial", (0, 0, nose_z - 0.5 * nose_len - 0.02), (0.2, 0.2, 0.2))]
+          if tip else []),
         part("Window", "Sphere", "WindowMaterial", (0, 0.33, -0.25), (0.3, 0.3, 0.3)),
-        part("FinTop", "Cube", name + "FinMaterial", (0, 0.55, 0.7), (0.08, 0.6, 0.55)),
-        part("FinLeft", "Cube", name + "FinMaterial", (-0.5, -0.28, 0.7), (0.08, 0.6, 0.55), (0, 0, 60)),
-        part("FinRight", "Cube", name + "FinMaterial", (0.5, -0.28, 0.7), (0.08, 0.6, 0.55), (0, 0, -60)),
+        *fin_parts(name, fins),
         # Boost points at the tail, just off the axis: each boost turns the nose.
         *flight.FORCE_POINTS,
         {"name": "AimLine", "components": [
@@ -320,7 +432,9 @@ def rocket(name, body, nose, fin, stripe=None):
                                "alphaKeys": [{"alpha": 0.95, "time": 0}, {"alpha": 0.1, "time": 1}]}}]},
     ]
     if stripe:
-        children.insert(1, part("Stripe", "Cylinder", name + "StripeMaterial", (0, 0, 0.2), (0.84, 0.12, 0.84), (90, 0, 0)))
+        for i, (z, thick) in enumerate(stripes or [(0.2, 0.12)]):
+            children.insert(1 + i, part("Stripe" + (str(i + 1) if i else ""), "Cylinder", name + "StripeMaterial",
+                                        (0, 0, z), (0.84, thick, 0.84), (90, 0, 0)))
     t = template({
         "name": name, "tag": "Player", "position": [0, 1.7, 0], "rotation": [135, 0, 0],
         "components": [
@@ -361,47 +475,133 @@ def friction_sparks(name, colour):
         {"colorOverLifetime": fade([1, 1, 1, 1], [1, 0.4, 0.1, 1]), "additive": True})]})
 
 
-def booster(name, flame_mat, colour_a, colour_b, nozzle_mat, count=40, speed=(8, 14), size=(0.5, 0.9)):
+def booster(name, flame_mat, colour_a, colour_b, nozzle_mat, count=40, speed=(8, 14), size=(0.5, 0.9), angle=14,
+            lifetime=(0.25, 0.5), colours=None, times=None, trail=None, nozzle=(0.5, 0.12, 0.5), additive=True,
+            rate=60):
+    """A booster skin: the flame burst of a boost and its nozzle. `colours` spreads the flame's colour
+    over more keys than white to `colour_b` (evenly over a particle's life, or at `times`); `trail`
+    is a second emitter under the nozzle, played with the flame (a template's children play with
+    it). Additive flames glow into white where they crowd; `additive=False` keeps strong colours."""
+    colour_over = fade([1, 1, 1, 1], colour_b, 1.0, 0.0)
+    if colours:
+        times = times or [round(i / (len(colours) - 1), 3) for i in range(len(colours))]
+        colour_over["color"]["colorKeys"] = [{"color": c, "time": t} for c, t in zip(colours, times)]
+        # Every colour shows: the particles stay solid for most of their lives, then fade.
+        colour_over["color"]["alphaKeys"] = [{"alpha": 1.0, "time": 0}, {"alpha": 0.9, "time": 0.7},
+                                             {"alpha": 0.0, "time": 1}]
+    children = [part("Nozzle", "Cylinder", nozzle_mat, (0, 0, 0), nozzle, (90, 0, 0))]
+    if trail:
+        children.append({"name": "Trail", "components": [trail]})
     return template({
         "name": name, "position": [0, 0, 1.15],
         "components": [particles(
             name + "Flame",
-            {"duration": 0.35, "loop": False, "playOnAwake": False, "startLifetime": [0.25, 0.5],
+            {"duration": 0.35, "loop": False, "playOnAwake": False, "startLifetime": list(lifetime),
              "startSpeed": list(speed), "startSize": list(size), "maxParticles": 160, "startColor": colour_a,
              "simulationSpace": "World"},
-            {"rateOverTime": 60, "bursts": [{"time": 0, "count": count}]},
-            {"shape": "Cone", "angle": 14, "radius": 0.25}, flame_mat,
-            {"colorOverLifetime": fade([1, 1, 1, 1], colour_b, 1.0, 0.0),
-             "sizeOverLifetime": {"enabled": True, "endSize": 0.2}, "additive": True})],
-        "children": [part("Nozzle", "Cylinder", nozzle_mat, (0, 0, 0), (0.5, 0.12, 0.5), (90, 0, 0))]})
+            {"rateOverTime": rate, "bursts": [{"time": 0, "count": count}]},
+            {"shape": "Cone", "angle": angle, "radius": 0.25}, flame_mat,
+            {"colorOverLifetime": colour_over,
+             "sizeOverLifetime": {"enabled": True, "endSize": 0.2}, "additive": additive})],
+        "children": children})
 
 
 rocket("RocketClassic", [0.92, 0.92, 0.94, 1], [0.85, 0.15, 0.1, 1], [0.85, 0.15, 0.1, 1])
 rocket("RocketRed", [0.85, 0.12, 0.1, 1], [0.95, 0.95, 0.95, 1], [0.3, 0.3, 0.35, 1])
 rocket("RocketStripes", [0.15, 0.3, 0.8, 1], [1, 0.85, 0.1, 1], [1, 0.85, 0.1, 1], stripe=[1, 1, 1, 1])
+# The prizes of later runs: each its own colours and a shape of its own.
+RETRO = dict(body=[0.96, 0.92, 0.8, 1], nose=[0.2, 0.68, 0.6, 1], fin=[0.2, 0.68, 0.6, 1], stripe=[0.85, 0.2, 0.15, 1],
+             stripes=[(0.05, 0.06), (0.32, 0.06)], fins="big")
+LIME = dict(body=[0.55, 0.85, 0.2, 1], nose=[0.5, 0.25, 0.78, 1], fin=[0.5, 0.25, 0.78, 1], stripe=[0.5, 0.25, 0.78, 1],
+            stripes=[(0.3, 0.08)], fins="cross", nose_shape="dome")
+NEON = dict(body=[0.13, 0.1, 0.22, 1], nose=[1, 0.2, 0.7, 1], fin=[0.2, 0.95, 1, 1], stripe=[0.2, 0.95, 1, 1],
+            stripes=[(0.1, 0.05), (0.42, 0.05)], nose_shape="long", tip=[0.2, 0.95, 1, 1],
+            glow={"Nose": [0.55, 0.05, 0.35, 1], "Fin": [0.05, 0.5, 0.6, 1], "Stripe": [0.05, 0.5, 0.6, 1],
+                  "Tip": [0.05, 0.5, 0.6, 1]})
+GOLD = dict(body=[0.8, 0.56, 0.14, 1], nose=[0.14, 0.13, 0.15, 1], fin=[0.14, 0.13, 0.15, 1], stripe=[0.14, 0.13, 0.15, 1],
+            stripes=[(0.25, 0.05)], fins="big", nose_shape="long", tip=[0.95, 0.75, 0.25, 1],
+            glow={"Body": [0.14, 0.08, 0, 1], "Tip": [0.3, 0.2, 0, 1]})
+ROCKET_LOOKS = {"RocketRetro": RETRO, "RocketLime": LIME, "RocketNeon": NEON, "RocketGold": GOLD}
+for skin_name, look in ROCKET_LOOKS.items():
+    rocket(skin_name, **look)
 sparks_classic = friction_sparks("FrictionSparks", [1, 0.9, 0.5, 1])
 sparks_red = friction_sparks("FrictionSparksRed", [1, 0.5, 0.3, 1])
 sparks_blue = friction_sparks("FrictionSparksBlue", [0.6, 0.85, 1, 1])
+sparks_mint = friction_sparks("FrictionSparksMint", [0.5, 1, 0.8, 1])
+sparks_lime = friction_sparks("FrictionSparksLime", [0.75, 1, 0.3, 1])
+sparks_pink = friction_sparks("FrictionSparksPink", [1, 0.35, 0.9, 1])
+sparks_gold = friction_sparks("FrictionSparksGold", [1, 0.72, 0.15, 1])
 
 booster("BoosterFlame", "FlameOrangeMaterial", [1, 0.75, 0.2, 1], [1, 0.2, 0, 1], "MetalMaterial")
 booster("BoosterBlueFlame", "FlameBlueMaterial", [0.6, 0.9, 1, 1], [0.1, 0.2, 1, 1], "MetalMaterial",
         count=50, speed=(10, 16), size=(0.4, 0.8))
 booster("BoosterSparks", "FlameSparkMaterial", [1, 1, 0.7, 1], [1, 0.3, 0.9, 1], "PadGoldMaterial",
         count=70, speed=(6, 18), size=(0.2, 0.45))
+# A narrow violet jet, a steady stream rather than a puff, blended so that it shows over grass, sand
+# and snow alike.
+booster("BoosterPlasma", "FlamePlasmaMaterial", [0.92, 0.8, 1, 1], [0.45, 0.15, 1, 1], "DarkMetalMaterial",
+        count=40, rate=220, speed=(10, 16), size=(0.65, 1.05), angle=6, lifetime=(0.3, 0.5), additive=False,
+        colours=[[0.92, 0.8, 1, 1], [0.7, 0.35, 1, 1], [0.45, 0.15, 1, 1]])
+# Every colour of the rainbow down a steady trail, red at the nozzle, all within the first half of
+# a particle's life (the part that is seen behind the rocket); blended, not added, so that the
+# colours stay.
+booster("BoosterRainbow", "FlameRainbowMaterial", [1, 1, 1, 1], None, "PadWhiteMaterial",
+        count=30, rate=220, speed=(9, 15), size=(0.6, 0.95), lifetime=(0.5, 0.8), additive=False,
+        colours=[[1, 0.15, 0.15, 1], [1, 0.55, 0.05, 1], [1, 0.92, 0.1, 1], [0.2, 0.85, 0.25, 1],
+                 [0.2, 0.45, 1, 1], [0.6, 0.25, 1, 1]], times=[0, 0.08, 0.16, 0.25, 0.35, 0.5])
+# An orange flame that leaves a trail of grey smoke puffs growing as they drift.
+booster("BoosterSmoke", "FlameOrangeMaterial", [1, 0.85, 0.4, 1], [1, 0.3, 0, 1], "DarkMetalMaterial",
+        count=45, speed=(7, 12), size=(0.5, 0.85), nozzle=(0.62, 0.16, 0.62),
+        trail=particles(
+            "BoosterSmokeTrail",
+            {"duration": 0.4, "loop": False, "playOnAwake": False, "startLifetime": [0.9, 1.5], "startSpeed": [2, 5],
+             "startSize": [0.7, 1.2], "maxParticles": 80, "startColor": [0.9, 0.9, 0.92, 1],
+             "simulationSpace": "World", "gravityModifier": -0.04},
+            {"rateOverTime": 40, "bursts": [{"time": 0, "count": 18}]},
+            {"shape": "Cone", "angle": 20, "radius": 0.3}, "SmokePuffMaterial",
+            {"colorOverLifetime": fade([0.8, 0.8, 0.83, 1], [0.97, 0.97, 1, 1], 0.95, 0.0),
+             "sizeOverLifetime": {"enabled": True, "endSize": 2.6}}))
 
 # ---------------------------------------------------------------- launch pads (scene object and themes)
-def pad_parts(top_mat, stripe_mat):
+def pad_parts(top_mat, stripe_mat, style="classic", metal="MetalMaterial"):
+    """A launch pad: a round base with a ring of markings and, beside it, a service tower with an
+    arm and a light ("classic"); two towers with arms on both sides ("gantry"); or a stepped base
+    ringed by four light posts ("beacons")."""
+    if style == "gantry":
+        return [
+            part("Base", "Cylinder", top_mat, (0, 0.15, 0), (4, 0.15, 4)),
+            part("Ring", "Cylinder", stripe_mat, (0, 0.31, 0), (3.2, 0.02, 3.2)),
+            part("Centre", "Cylinder", metal, (0, 0.32, 0), (1.3, 0.02, 1.3)),
+            *[p for side in (-1, 1) for p in (
+                part("Tower" + ("L" if side < 0 else "R"), "Cube", metal, (2.6 * side, 2.6, 0), (0.4, 5, 0.4)),
+                part("Arm" + ("L" if side < 0 else "R"), "Cube", stripe_mat, (1.85 * side, 3.6, 0), (1.3, 0.22, 0.22)),
+                part("Brace" + ("L" if side < 0 else "R"), "Cube", metal, (2.6 * side, 1.2, 0), (0.2, 0.2, 1.6)),
+                part("Light" + ("L" if side < 0 else "R"), "Sphere", stripe_mat, (2.6 * side, 5.3, 0), (0.45, 0.45, 0.45)))],
+        ]
+    if style == "beacons":
+        posts = []
+        # Beside and behind the rocket: nothing of the pad stands between it and the camera (where
+        # the view would fade it out).
+        for i, (x, z) in enumerate([(-2.9, -0.5), (2.9, -0.5), (-2.1, 2.1), (2.1, 2.1)]):
+            posts.append(part("Post%d" % i, "Cylinder", metal, (x, 0.9, z), (0.22, 0.9, 0.22)))
+            posts.append(part("Beacon%d" % i, "Sphere", stripe_mat, (x, 1.95, z), (0.42, 0.42, 0.42)))
+        return [
+            part("Base", "Cylinder", top_mat, (0, 0.12, 0), (4.4, 0.12, 4.4)),
+            part("Step", "Cylinder", top_mat, (0, 0.3, 0), (3.2, 0.08, 3.2)),
+            part("Ring", "Cylinder", stripe_mat, (0, 0.245, 0), (4.0, 0.02, 4.0)),
+            part("Ring2", "Cylinder", stripe_mat, (0, 0.385, 0), (1.7, 0.01, 1.7)),
+        ] + posts
     return [
         part("Base", "Cylinder", top_mat, (0, 0.15, 0), (4, 0.15, 4)),
         part("Ring", "Cylinder", stripe_mat, (0, 0.31, 0), (3.2, 0.02, 3.2)),
-        part("Tower", "Cube", "MetalMaterial", (-2.6, 2.2, 0), (0.35, 4.2, 0.35)),
-        part("Arm", "Cube", "MetalMaterial", (-1.9, 3.4, 0), (1.4, 0.2, 0.2)),
+        part("Tower", "Cube", metal, (-2.6, 2.2, 0), (0.35, 4.2, 0.35)),
+        part("Arm", "Cube", metal, (-1.9, 3.4, 0), (1.4, 0.2, 0.2)),
         part("Light", "Sphere", stripe_mat, (-2.6, 4.4, 0), (0.4, 0.4, 0.4)),
     ]
 
 
-def pad(name, top_mat, stripe_mat):
-    return template({"name": name, "children": pad_parts(top_mat, stripe_mat)})
+def pad(name, top_mat, stripe_mat, style="classic", metal="MetalMaterial"):
+    return template({"name": name, "children": pad_parts(top_mat, stripe_mat, style, metal)})
 
 
 # The scenes' own pad has the look of the first pad theme; it stands where the rocket starts.
@@ -412,20 +612,25 @@ PAD_PARTS = pad_parts("PadConcreteMaterial", "PadStripeMaterial")
 pad_classic = pad("PadClassic", "PadConcreteMaterial", "PadStripeMaterial")
 pad_concrete = pad("PadConcrete", "PadConcreteMaterial", "PadRedStripeMaterial")
 pad_gold = pad("PadGold", "PadGoldMaterial", "WindowMaterial")
+pad_gantry = pad("PadGantry", "PadWhiteMaterial", "PadOrangeMaterial", style="gantry")
+pad_neon = pad("PadNeon", "PadNightMaterial", "PadNeonMaterial", style="beacons", metal="DarkMetalMaterial")
 
 # ---------------------------------------------------------------- park themes
 park_assets = []
 
 
 def park(key, prefix, ground, ground2, block, accent, trunk, leaves, crate, cloud, finish_cols, record, impact_colour,
-         impact_clip_tones, cloud_height, tree="round"):
+         impact_clip_tones, cloud_height, tree="round", glow=None):
     """One park theme: materials, part templates, block descriptions, crate and cloud kinds, lines,
-    impact burst and sound. `prefix` is "" for the starter park, whose names came first."""
+    impact burst and sound. `prefix` is "" for the starter park, whose names came first. `tree` is
+    the shape of the side blocks' trees: "round", "pine", "cactus", "icecream" (a cone in the trunk
+    colour with scoops in the leaves and block colours) or "spire" (rock spikes in the leaves colour
+    with a glowing ember in the accent colour); `glow` lights the accent parts (caps, posts, balls, drums) from within."""
     sfx = prefix
     M = lambda n: n + "Material" + sfx  # noqa: E731
     materials.extend([
         mat(M("ParkGround"), ground), mat(M("ParkGroundAlt"), ground2), mat(M("ParkBlock"), block),
-        mat(M("ParkAccent"), accent), mat(M("ParkTrunk"), trunk), mat(M("ParkLeaves"), leaves),
+        mat(M("ParkAccent"), accent, **({"emission": glow} if glow else {})), mat(M("ParkTrunk"), trunk), mat(M("ParkLeaves"), leaves),
         mat(M("Crate"), crate), mat(M("CrateBand"), [c * 0.78 for c in crate[:3]] + [1]),
         flight.cloud_material(M("Cloud"), cloud),
     ])
@@ -438,20 +643,37 @@ def park(key, prefix, ground, ground2, block, accent, trunk, leaves, crate, clou
         mr("Cylinder", M("ParkAccent")), dict({"kind": "CapsuleCollider", "radius": 0.5, "height": 2, "direction": 1}, **flight.BLOCK_COLLIDER)]})
     ball_t = template({"name": "ParkBall" + sfx, "components": [
         mr("Sphere", M("ParkAccent")), dict({"kind": "SphereCollider", "radius": 0.5}, **flight.BLOCK_COLLIDER)]})
+    extra = []
     if tree == "pine":
         crown = {"name": "Crown", "position": [0, 1.2, 0], "scale": [3, 4, 3], "components": [mr("Cone", M("ParkLeaves"))]}
         crown2 = {"name": "Crown2", "position": [0, 3.4, 0], "scale": [2.2, 3, 2.2], "components": [mr("Cone", M("ParkLeaves"))]}
     elif tree == "cactus":
         crown = {"name": "Arm", "position": [0.9, 2.2, 0], "scale": [0.5, 0.7, 0.5], "components": [mr("Capsule", M("ParkLeaves"))]}
         crown2 = {"name": "Arm2", "position": [-0.8, 3.0, 0], "scale": [0.45, 0.6, 0.45], "components": [mr("Capsule", M("ParkLeaves"))]}
+    elif tree == "icecream":
+        # A wafer cone (the trunk colour) holding two scoops (leaves and block colours) and a cherry.
+        materials.append(mat(M("ParkCherry"), [0.85, 0.08, 0.18, 1]))
+        crown = {"name": "Scoop", "position": [0, 3.0, 0], "scale": [2.2, 2.0, 2.2], "components": [mr("Sphere", M("ParkLeaves"))]}
+        crown2 = {"name": "Scoop2", "position": [0, 4.4, 0], "scale": [1.7, 1.6, 1.7], "components": [mr("Sphere", M("ParkBlock"))]}
+        extra = [{"name": "Cherry", "position": [0, 5.4, 0], "scale": [0.6, 0.6, 0.6], "components": [mr("Sphere", M("ParkCherry"))]}]
+    elif tree == "spire":
+        crown = {"name": "Spike", "position": [0, 1.9, 0], "scale": [1.8, 3.8, 1.8], "components": [mr("Cone", M("ParkLeaves"))]}
+        crown2 = {"name": "Ember", "position": [0.35, 1.1, -0.6], "scale": [0.7, 0.7, 0.7], "components": [mr("Sphere", M("ParkAccent"))]}
+        extra = [{"name": "Spike2", "position": [0.9, 1.0, 0.5], "scale": [1.1, 2.0, 1.1], "components": [mr("Cone", M("ParkLeaves"))]}]
     else:
         crown = {"name": "Crown", "position": [0, 3.2, 0], "scale": [3.2, 3.2, 3.2], "components": [mr("Sphere", M("ParkLeaves"))]}
         crown2 = {"name": "Crown2", "position": [0.8, 4.2, 0.3], "scale": [2, 2, 2], "components": [mr("Sphere", M("ParkLeaves"))]}
-    trunk_scale = [0.6, 2.2, 0.6] if tree == "cactus" else [0.35, 1.2, 0.35]
     trunk_mat = M("ParkLeaves") if tree == "cactus" else M("ParkTrunk")
-    tree_t = template({"name": "ParkTree" + sfx, "children": [
-        {"name": "Trunk", "position": [0, trunk_scale[1], 0], "scale": trunk_scale,
-         "components": [mr("Cylinder" if tree != "cactus" else "Capsule", trunk_mat)]}, crown, crown2]})
+    if tree == "spire":
+        trunk = []
+    elif tree == "icecream":  # the cone stands on its point
+        trunk = [{"name": "Trunk", "position": [0, 1.3, 0], "rotation": [180, 0, 0], "scale": [1.9, 2.6, 1.9],
+                  "components": [mr("Cone", trunk_mat)]}]
+    else:
+        trunk_scale = [0.6, 2.2, 0.6] if tree == "cactus" else [0.35, 1.2, 0.35]
+        trunk = [{"name": "Trunk", "position": [0, trunk_scale[1], 0], "scale": trunk_scale,
+                  "components": [mr("Cylinder" if tree != "cactus" else "Capsule", trunk_mat)]}]
+    tree_t = template({"name": "ParkTree" + sfx, "children": trunk + [crown, crown2] + extra})
 
     G = lambda t, alt=False: {"prefab": ground_alt_t if alt else ground_t, "position": [0, -0.25, 0],  # noqa: E731
                               "scale": [BLOCK, 0.5, BLOCK]}
@@ -543,6 +765,10 @@ snow = [tone("Noise", 600, 0.3, vol=0.5, a=0.01, d=0.1, s=0.3, r=0.15),
         tone("Sine", 180, 0.2, f2=90, vol=0.4, a=0.005, d=0.08, s=0.3, r=0.1)]
 clonk = [tone("Square", 160, 0.12, f2=90, vol=0.35, a=0.001, d=0.04, s=0.3, r=0.05),
          tone("Noise", 600, 0.15, vol=0.5, a=0.001, d=0.05, s=0.2, r=0.06)]
+boing = [tone("Sine", 260, 0.28, f2=720, vol=0.6, a=0.002, d=0.08, s=0.5, r=0.12),
+         tone("Triangle", 520, 0.12, f2=1100, vol=0.25, a=0.002, d=0.04, s=0.4, r=0.05)]
+rumble = [tone("Noise", 250, 0.4, vol=0.8, a=0.001, d=0.1, s=0.5, r=0.2),
+          tone("Saw", 70, 0.32, f2=34, vol=0.4, a=0.002, d=0.08, s=0.5, r=0.15)]
 
 themes = {
     "ParkGreen": park("ParkGreen", "", [0.33, 0.64, 0.28, 1], [0.29, 0.58, 0.25, 1], [0.86, 0.47, 0.25, 1],
@@ -561,6 +787,14 @@ themes = {
                        [0.35, 0.55, 0.75, 1], [0.4, 0.3, 0.2, 1], [0.3, 0.6, 0.3, 1], [0.6, 0.45, 0.3, 1],
                        [1, 0.97, 0.9, 0.85], [[0.2, 0.9, 0.6, 1], [0.1, 0.5, 0.9, 1]], [1, 0.55, 0.85, 1],
                        [0.9, 0.75, 0.45, 1], clonk, 55, tree="cactus"),
+    "ParkCandy": park("ParkCandy", "Candy", [0.93, 0.55, 0.75, 1], [0.88, 0.49, 0.7, 1], [0.4, 0.8, 0.68, 1],
+                      [0.62, 0.42, 0.92, 1], [0.86, 0.62, 0.34, 1], [1, 0.5, 0.68, 1], [1, 0.62, 0.22, 1],
+                      [1, 0.9, 0.97, 0.92], [[1, 0.35, 0.7, 1], [0.45, 0.85, 1, 1]], [0.6, 0.3, 0.9, 1],
+                      [0.35, 0.8, 1, 1], boing, 48, tree="icecream"),
+    "ParkVolcano": park("ParkVolcano", "Volcano", [0.3, 0.27, 0.28, 1], [0.25, 0.22, 0.23, 1], [0.44, 0.3, 0.26, 1],
+                        [1, 0.42, 0.08, 1], [0.2, 0.18, 0.2, 1], [0.17, 0.14, 0.18, 1], [0.95, 0.78, 0.2, 1],
+                        [0.62, 0.6, 0.6, 0.9], [[1, 0.25, 0.05, 1], [1, 0.8, 0.1, 1]], [0.35, 0.85, 1, 1],
+                        [1, 0.35, 0.05, 1], rumble, 55, tree="spire", glow=[0.7, 0.22, 0, 1]),
 }
 
 template({"name": "FinishCelebration", "position": [0, 2, 12], "components": [particles(
@@ -584,6 +818,36 @@ park_icon("ParkGreenIcon", ([0.45, 0.7, 1, 1], [0.8, 0.92, 1, 1]), [0.33, 0.64, 
 park_icon("ParkAutumnIcon", ([0.95, 0.65, 0.4, 1], [1, 0.88, 0.7, 1]), [0.72, 0.48, 0.2, 1], [0.6, 0.3, 0.2, 1], [0.88, 0.35, 0.12, 1])
 park_icon("ParkSnowIcon", ([0.55, 0.65, 0.8, 1], [0.85, 0.9, 0.97, 1]), [0.93, 0.95, 0.98, 1], [0.55, 0.75, 0.92, 1], [0.15, 0.4, 0.3, 1])
 park_icon("ParkDesertIcon", ([0.4, 0.65, 0.95, 1], [1, 0.9, 0.7, 1]), [0.92, 0.78, 0.5, 1], [0.78, 0.42, 0.28, 1], [0.3, 0.6, 0.3, 1])
+for skin_name, look in ROCKET_LOOKS.items():
+    rocket_icon(skin_name + "Icon", look["body"], look["nose"], look["fin"], look.get("stripe"),
+                stripes=len(look.get("stripes", [None])), fins=look.get("fins", "classic"),
+                nose_shape=look.get("nose_shape", "cone"), tip=look.get("tip"),
+                disc={"RocketNeon": ([0.1, 0.04, 0.18, 1], [0.32, 0.1, 0.42, 1]),
+                      "RocketGold": ([0.3, 0.1, 0.05, 1], [0.6, 0.3, 0.1, 1])}.get(skin_name, ICON_DISC))
+spark = lambda x, y, c, d=0.06: {"type": "Ellipse", "rect": [x, y, d, d], "color": c}  # noqa: E731
+flame_icon("BoosterPlasmaIcon", [0.45, 0.15, 1, 1], [0.92, 0.8, 1, 1], layers=[([0.7, 0.35, 1, 1], 0.5)], inner_k=1.3,
+           extra=[spark(0.22, 0.35, [0.75, 0.5, 1, 1]), spark(0.72, 0.5, [0.75, 0.5, 1, 1]), spark(0.66, 0.22, [0.9, 0.8, 1, 1])])
+flame_icon("BoosterRainbowIcon", [0.6, 0.25, 1, 1], [1, 0.15, 0.15, 1], inner_k=1.5,
+           layers=[([0.2, 0.45, 1, 1], 0.3), ([0.2, 0.85, 0.25, 1], 0.6), ([1, 0.92, 0.1, 1], 0.9),
+                   ([1, 0.55, 0.05, 1], 1.2)])
+puff = lambda x, y, d: {"type": "Ellipse", "rect": [x, y, d, d], "color": [0.7, 0.7, 0.74, 0.95]}  # noqa: E731
+flame_icon("BoosterSmokeIcon", [1, 0.4, 0.05, 1], [1, 0.85, 0.35, 1],
+           extra=[puff(0.2, 0.1, 0.22), puff(0.58, 0.08, 0.24), puff(0.38, 0.02, 0.2), puff(0.66, 0.26, 0.14)])
+pad_icon("PadGantryIcon", [1, 0.48, 0.1, 1], [0.9, 0.91, 0.93, 1], style="gantry")
+pad_icon("PadNeonIcon", [0.25, 0.95, 1, 1], [0.13, 0.13, 0.2, 1], style="beacons")
+icecream = [{"type": "Triangle", "rect": [0.7, 0.3, 0.14, 0.24], "points": [[0.5, 0], [0, 1], [1, 1]],
+             "color": [0.86, 0.62, 0.34, 1]},
+            {"type": "Ellipse", "rect": [0.69, 0.48, 0.16, 0.14], "color": [1, 0.5, 0.68, 1]},
+            {"type": "Ellipse", "rect": [0.705, 0.58, 0.13, 0.12], "color": [0.4, 0.8, 0.68, 1]},
+            {"type": "Ellipse", "rect": [0.75, 0.68, 0.05, 0.05], "color": [0.85, 0.08, 0.18, 1]}]
+park_icon("ParkCandyIcon", ([0.78, 0.62, 0.96, 1], [1, 0.86, 0.95, 1]), [0.93, 0.55, 0.75, 1], [0.4, 0.8, 0.68, 1],
+          [0.62, 0.42, 0.92, 1], extra=icecream)
+volcano = [{"type": "Triangle", "rect": [0.3, 0.34, 0.44, 0.34], "points": [[0, 0], [1, 0], [0.55, 1]], "color": [0.36, 0.3, 0.32, 1]},
+           {"type": "Triangle", "rect": [0.47, 0.44, 0.14, 0.24], "points": [[0, 0], [1, 0], [0.55, 1]], "color": [1, 0.42, 0.08, 1]},
+           {"type": "Ellipse", "rect": [0.5, 0.7, 0.1, 0.08], "color": [0.55, 0.52, 0.52, 0.9]},
+           {"type": "Ellipse", "rect": [0.56, 0.76, 0.14, 0.1], "color": [0.62, 0.6, 0.6, 0.85]}]
+park_icon("ParkVolcanoIcon", ([0.5, 0.55, 0.72, 1], [0.98, 0.7, 0.45, 1]), [0.3, 0.27, 0.28, 1], [0.44, 0.3, 0.26, 1],
+          [1, 0.42, 0.08, 1], extra=volcano)
 disc = {"type": "Ellipse", "rect": [0.04, 0.04, 0.92, 0.92], "color": [0.15, 0.25, 0.45, 1], "color2": [0.3, 0.5, 0.85, 1], "gradient": "Radial"}
 sprite("AirSupportIcon", [disc, {"type": "Ellipse", "rect": [0.2, 0.4, 0.4, 0.25], "color": [1, 1, 1, 1]},
                           {"type": "Ellipse", "rect": [0.4, 0.35, 0.4, 0.3], "color": [1, 1, 1, 1]},
@@ -616,11 +880,48 @@ attributes = [
 ]
 
 
-def booster_skin(name, points, boost_sound_event, strong=False):
+# ---------------------------------------------------------------- the prize ladder
+# Every prize and the distance in metres at which a run wins it, in the order they are won: one
+# list to retune. For now a placeholder that grows by about a third a step, from a first run's reach
+# (150 m) to 40 km. The catalogue takes these distances and this order (sorted by distance, so a tie
+# goes to the earlier line, as the next prize does).
+PRIZE_LADDER = [
+    ("RocketRed", 150),
+    ("PadConcrete", 200),
+    ("BoosterBlueFlame", 270),
+    ("ParkAutumn", 360),
+    ("RocketStripes", 490),
+    ("BoosterSparks", 650),
+    ("PadGold", 880),
+    ("RocketRetro", 1200),
+    ("ParkSnow", 1600),
+    ("BoosterPlasma", 2100),
+    ("PadGantry", 2800),
+    ("RocketLime", 3800),
+    ("ParkDesert", 5100),
+    ("BoosterSmoke", 6900),
+    ("RocketNeon", 9200),
+    ("ParkCandy", 12400),
+    ("PadNeon", 16600),
+    ("BoosterRainbow", 22300),
+    ("ParkVolcano", 30000),
+    ("RocketGold", 40000),
+]
+
+
+def rocket_skin(name, points, sparks):
+    return {"kind": "RocketSkin", "name": name, "prefab": "template:" + name, "pointsToGain": points,
+            "visual": "@" + name + "Icon", "FrictionParticleSystem": sparks}
+
+
+def booster_skin(name, points, boost_sound_event, vibration="@BoostVibration"):
     return {"kind": "BoosterSkin", "name": name, "prefab": "template:" + name, "pointsToGain": points,
-            "visual": "@" + name + "Icon",
-            "TriggerEvents": [boost_sound_event, "@BoostStrongVibration" if strong else "@BoostVibration"],
+            "visual": "@" + name + "Icon", "TriggerEvents": [boost_sound_event, vibration],
             "FailEvents": ["@FailSoundEvent", "@FailVibration", "@TankEmptyMessage"]}
+
+
+def pad_theme(name, points, prefab):
+    return {"kind": "LaunchpadTheme", "name": name, "prefab": prefab, "pointsToGain": points, "visual": "@" + name + "Icon"}
 
 
 def park_theme(name, points):
@@ -629,27 +930,38 @@ def park_theme(name, points):
     return d
 
 
-# Catalogue in prize order: the starters (earned from the start), then prizes at growing distances,
-# the first within a first run's reach.
+# How each prize is made, given its distance.
+PRIZES = {
+    "RocketRed": lambda d: rocket_skin("RocketRed", d, sparks_red),
+    "RocketStripes": lambda d: rocket_skin("RocketStripes", d, sparks_blue),
+    "RocketRetro": lambda d: rocket_skin("RocketRetro", d, sparks_mint),
+    "RocketLime": lambda d: rocket_skin("RocketLime", d, sparks_lime),
+    "RocketNeon": lambda d: rocket_skin("RocketNeon", d, sparks_pink),
+    "RocketGold": lambda d: rocket_skin("RocketGold", d, sparks_gold),
+    "BoosterBlueFlame": lambda d: booster_skin("BoosterBlueFlame", d, "@BoostBlueSoundEvent"),
+    "BoosterSparks": lambda d: booster_skin("BoosterSparks", d, "@BoostSparkSoundEvent", "@BoostStrongVibration"),
+    "BoosterPlasma": lambda d: booster_skin("BoosterPlasma", d, "@BoostPlasmaSoundEvent", "@BoostLongVibration"),
+    "BoosterSmoke": lambda d: booster_skin("BoosterSmoke", d, "@BoostSmokeSoundEvent", "@BoostRumbleVibration"),
+    "BoosterRainbow": lambda d: booster_skin("BoosterRainbow", d, "@BoostRainbowSoundEvent", "@BoostTripleVibration"),
+    "PadConcrete": lambda d: pad_theme("PadConcrete", d, pad_concrete),
+    "PadGold": lambda d: pad_theme("PadGold", d, pad_gold),
+    "PadGantry": lambda d: pad_theme("PadGantry", d, pad_gantry),
+    "PadNeon": lambda d: pad_theme("PadNeon", d, pad_neon),
+    "ParkAutumn": lambda d: park_theme("ParkAutumn", d),
+    "ParkSnow": lambda d: park_theme("ParkSnow", d),
+    "ParkDesert": lambda d: park_theme("ParkDesert", d),
+    "ParkCandy": lambda d: park_theme("ParkCandy", d),
+    "ParkVolcano": lambda d: park_theme("ParkVolcano", d),
+}
+assert sorted(n for n, _ in PRIZE_LADDER) == sorted(PRIZES), "every prize on the ladder once, and only prizes"
+
+# The catalogue: the starters (earned from the start), then the prizes in the ladder's order.
 props = [
-    {"kind": "RocketSkin", "name": "RocketClassic", "prefab": "template:RocketClassic", "pointsToGain": 0, "seen": True,
-     "visual": "@RocketClassicIcon", "FrictionParticleSystem": sparks_classic},
+    dict(rocket_skin("RocketClassic", 0, sparks_classic), seen=True),
     dict(booster_skin("BoosterFlame", 0, "@BoostSoundEvent"), seen=True),
     dict(park_theme("ParkGreen", 0), seen=True),
-    {"kind": "LaunchpadTheme", "name": "PadClassic", "prefab": pad_classic, "pointsToGain": 0, "seen": True,
-     "visual": "@PadClassicIcon"},
-    {"kind": "RocketSkin", "name": "RocketRed", "prefab": "template:RocketRed", "pointsToGain": 150,
-     "visual": "@RocketRedIcon", "FrictionParticleSystem": sparks_red},
-    {"kind": "LaunchpadTheme", "name": "PadConcrete", "prefab": pad_concrete, "pointsToGain": 300, "visual": "@PadConcreteIcon"},
-    booster_skin("BoosterBlueFlame", 500, "@BoostBlueSoundEvent"),
-    park_theme("ParkAutumn", 800),
-    {"kind": "RocketSkin", "name": "RocketStripes", "prefab": "template:RocketStripes", "pointsToGain": 1200,
-     "visual": "@RocketStripesIcon", "FrictionParticleSystem": sparks_blue},
-    booster_skin("BoosterSparks", 1700, "@BoostSparkSoundEvent", strong=True),
-    {"kind": "LaunchpadTheme", "name": "PadGold", "prefab": pad_gold, "pointsToGain": 2300, "visual": "@PadGoldIcon"},
-    park_theme("ParkSnow", 3000),
-    park_theme("ParkDesert", 4000),
-]
+    dict(pad_theme("PadClassic", 0, pad_classic), seen=True),
+] + [PRIZES[name](distance) for name, distance in sorted(PRIZE_LADDER, key=lambda e: e[1])]
 
 player = [
     {"kind": "SoundOptions", "name": "SoundOptions"},
@@ -723,7 +1035,7 @@ game = {"objects": [
     master,
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 8, -17], "rotation": [13, 0, 0], "components": [
         {"kind": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 600},
-        {"kind": "CameraFollowTest", "maxSmoothing": flight.CAMERA_SMOOTHING, "MaxHeight": 100},
+        dict({"kind": "CameraFollowTest", "maxSmoothing": flight.CAMERA_SMOOTHING, "MaxHeight": 100}, **flight.CAMERA_VIEW),
         {"kind": "Volume", "profile": "@GamePost"},
         {"kind": "LensBump", "ppp": "@GamePost", "RiseTo": -0.35}, flight.SIGHT_FADE],
      "children": [{"name": "Wind", "position": [0, 0, 30], "rotation": [0, 180, 0], "components": [

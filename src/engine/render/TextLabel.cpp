@@ -2,6 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace booster {
 
@@ -14,17 +18,34 @@ void TextLabel::visitFields(FieldVisitor& v) {
     field(v, "fontSize", fontSize);
     field(v, "alignment", alignment);
     field(v, "maxWidth", maxWidth);
+    field(v, "maxScreenWidth", maxScreenWidth);
     field(v, "shadowColor", shadowColor);
 }
 
+float TextLabel::widthRoom(float scale) const {
+    float room = maxWidth > 0 ? maxWidth * scale : 0;
+    if (maxScreenWidth <= 0) return room;
+    const Camera* cam = Camera::main();
+    Engine* e = Engine::instance();
+    if (!cam || cam->orthographic || !e || e->screenHeight() <= 0) return room;
+    const Transform& eye = cam->transform();
+    const float depth = glm::dot(transform().position() - eye.position(), eye.forward());
+    if (depth <= 0) return room;
+    const float aspect = static_cast<float>(e->screenWidth()) / static_cast<float>(e->screenHeight());
+    const float view = 2 * depth * std::tan(0.5f * cam->fieldOfView * math::kDeg2Rad) * aspect;
+    const float screenRoom = view * maxScreenWidth;
+    return room > 0 ? std::min(room, screenRoom) : screenRoom;
+}
+
 float TextLabel::fittedSize(float size, float scale) const {
-    if (maxWidth <= 0 || size <= 0) return size;
+    const float room = widthRoom(scale);
+    if (room <= 0 || size <= 0) return size;
     Engine* e = Engine::instance();
     const RenderBackend* backend = e ? e->service<RenderBackend>() : nullptr;
     // The font's width is measured at a size of 100, as a fraction of the line height.
     const float perUnit = backend ? backend->textWidth(text, 100) / 100
                                   : 0.55f * static_cast<float>(text.size()); // its estimate
-    const float width = perUnit * size, room = maxWidth * scale;
+    const float width = perUnit * size;
     return width > room ? size * room / width : size;
 }
 

@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/FeedbackHooks.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/PropBase.h"
@@ -230,8 +229,6 @@ bool ZepBooster::BoostUsed() {
     FloatAlarmingVariable* tank = CurrentTankLoad.get();
     if (!tank || tank->value() < 1) return false;
     tank->setValue(tank->value() - 1);
-    if (CameraShakeTarget* cam = FeedbackHooks::mainCameraShake()) cam->ShakeIt(0.3f, 0.05f);
-    FeedbackHooks::vibratePattern(FeedbackHooks::ButtonTouch3, -1);
     return true;
 }
 

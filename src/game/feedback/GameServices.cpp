@@ -7,7 +7,7 @@ namespace booster {
 
 void installGameServices(Engine& engine) {
     SaveManager::install(engine);
-    Vibration::installHook(engine);
+    Vibration::prepare();
 }
 
 } // namespace booster

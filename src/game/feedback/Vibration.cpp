@@ -2,16 +2,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/services/Vibrator.h"
-#include "game/core/FeedbackHooks.h"
 #include "game/core/GameSettings.h"
 
 #include <algorithm>
 
 namespace booster {
 
-void Vibration::installHook(Engine& engine) {
-    FeedbackHooks::installVibratePattern(
-        engine, [](int pattern, int repeat) { Vibration::Vibrate(pattern, repeat); });
+void Vibration::prepare() {
     VibrationPaters(); // the table is made now, not at the first buzz in play
 }
 

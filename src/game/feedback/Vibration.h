@@ -46,9 +46,8 @@ class Vibration {
     // truncated (0 to 100 ms).
     static std::int64_t impactMilliseconds(float relativeSpeed);
 
-    // Routes the player registry's pattern requests on this engine here (once per engine, at
-    // start-up).
-    static void installHook(Engine& engine);
+    // Makes the pattern table (at start-up, so that the first buzz in play allocates nothing).
+    static void prepare();
 
   private:
     static Vibrator* vibrator();

@@ -4,10 +4,13 @@
 #include "engine/core/KindDefine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Master.h"
 #include "game/core/PlayerMaster.h"
+
+#include <cmath>
 
 namespace booster {
 
@@ -29,6 +32,8 @@ void CameraFollow::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "maxSmoothing", maxSmoothing);
     field(v, "MaxHeight", MaxHeight);
+    field(v, "viewBottom", viewBottom);
+    field(v, "viewTop", viewTop);
     field(v, "shakeFactor", shakeFactor);
     field(v, "SpeedShakeFactor", SpeedShakeFactor);
 }
@@ -64,11 +69,41 @@ void CameraFollow::fixedUpdate() {
     positionNormal.x += (temp.x - positionNormal.x) * k;
     positionNormal.y += (temp.y - positionNormal.y) * k;
     positionNormal.z = temp.z;
+    // The booster stays in view: the smoothed height gives way (so the follow goes on from there
+    // instead of swinging back), and so does the shaken and capped position below.
+    positionNormal.y = heightKeepingInView(positionNormal, target);
     // With the player's camera shake off the shakes still run but their offsets are left out.
     Vec3 p = positionNormal;
     if (GameSettings::cameraShakeOn()) p = shakeFactor + SpeedShakeFactor + positionNormal;
     if (p.y > MaxHeight) p.y = MaxHeight;
+    p.y = heightKeepingInView(p, target);
     transform().setPosition(p);
+}
+
+float CameraFollow::heightKeepingInView(const Vec3& camera, const Vec3& target) const {
+    const Camera* cam = getComponent<Camera>();
+    if (!cam || cam->orthographic || !(viewBottom < viewTop)) return camera.y;
+    const Quat rot = transform().rotation();
+    const Vec3 f = rot * Vec3(0, 0, 1), u = rot * Vec3(0, 1, 0);
+    const float t = std::tan(0.5f * cam->fieldOfView * math::kDeg2Rad);
+    // The target's height in the view, as a fraction from the lower edge, for a camera raised by
+    // dy: 0.5 + (h - dy u.y) / (2 t (d - dy f.y)), with h and d its offset along up and forward.
+    const Vec3 r = target - camera;
+    const float h = glm::dot(r, u), d = glm::dot(r, f);
+    // Not in front of the camera at all: high above it (the camera looks level or down) or low below.
+    const bool inFront = d > 1e-4f;
+    const float at = inFront ? 0.5f + h / (2 * t * d) : (h > 0 ? 2.0f : -1.0f);
+    float limit = at;
+    if (at > viewTop)
+        limit = viewTop;
+    else if (at < viewBottom)
+        limit = viewBottom;
+    if (limit == at) return camera.y;
+    const float m = limit - 0.5f;
+    const float denominator = u.y - 2 * m * t * f.y;
+    if (std::fabs(denominator) < 1e-6f) return camera.y;
+    const float dy = (h - 2 * m * t * d) / denominator;
+    return d - dy * f.y > 0 ? camera.y + dy : camera.y;
 }
 
 void CameraFollow::pullBack(float amount) {

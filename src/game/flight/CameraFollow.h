@@ -12,6 +12,11 @@ namespace booster {
 // boosts) and a continuous speed shake whose strength the HUD sets. Moves back with the world on
 // every pull-back.
 //
+// Whatever the smoothing, the compression and the cap ask for, the booster's centre is kept
+// between `viewBottom` and `viewTop` of the view's height (fractions from its lower edge): the
+// camera rises or drops just enough, and the smoothed height follows, so a fast climb or a steep
+// fall never takes the booster off the screen or behind the HUD.
+//
 // The follow runs per physics step, the two shakes per rendered frame; both shakes advance the one
 // ShakeElapsedTime.
 class CameraFollow : public Component, public WorldCamera {
@@ -19,6 +24,8 @@ class CameraFollow : public Component, public WorldCamera {
 
     float maxSmoothing = 0.025f; // share of the height difference covered per physics step
     float MaxHeight = 100;
+    float viewBottom = 0; // lowest the booster's centre may sit in the view, 0..1 from the bottom
+    float viewTop = 1;    // highest
     Vec3 shakeFactor{0, 0, 0};
     Vec3 SpeedShakeFactor{0, 0, 0};
 
@@ -40,6 +47,10 @@ class CameraFollow : public Component, public WorldCamera {
     const Vec3& smoothedPosition() const { return positionNormal; }
 
     void visitFields(FieldVisitor& v) override;
+
+    // The camera height, from `y`, that puts `target` inside the view band, for a camera at
+    // (x, y, z) with this object's rotation and the Camera component's field of view.
+    float heightKeepingInView(const Vec3& camera, const Vec3& target) const;
 
   private:
     bool findTarget();

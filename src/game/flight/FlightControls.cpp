@@ -18,6 +18,7 @@
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/ParticlesManager.h"
+#include "game/feedback/Vibration.h"
 #include "game/flight/LensBump.h"
 #include "game/flight/SightFade.h"
 #include "game/world/BlockPoolController.h"
@@ -231,11 +232,17 @@ void FlightControls::fire() {
         ++m_stats.droppedBoosts;
         return;
     }
-    if (!p->BoostUsed() && !demo()) {
+    const bool spent = p->BoostUsed();
+    if (!spent && !demo()) {
         ++m_stats.failedBoosts;
         if (PropBase* skin = p->getSelectedPropOfType(BoosterSkin::staticKind()))
             skin->triggerFailAction(&gameObject(), nullptr);
         return;
+    }
+    if (spent) {
+        // A spent boost shakes the camera a little and buzzes once.
+        if (WorldCamera* cam = m_camera.get()) cam->ShakeIt(0.3f, 0.05f);
+        Vibration::Vibrate(Vibration::ButtonTouch3, -1);
     }
 
     GameObject* fp1 = forcePoint1.get();
@@ -350,11 +357,14 @@ void FlightControls::flightLoop(ParkLevelManager& lm) {
     if (FloatVariable* cap = MaxSpeedCap.get())
         if (published > cap->value()) friction(velocity, published, cap->value());
 
+    if (rb.useGravity && published < kRestSpeed)
+        m_restTime += Time::deltaTime();
+    else
+        m_restTime = 0;
     m_stats.maxSpeed = std::max(m_stats.maxSpeed, speed);
     m_stats.maxAbsZ = std::max(m_stats.maxAbsZ, std::fabs(rb.position().z));
     m_stats.maxAltitude = std::max(m_stats.maxAltitude, rb.position().y);
-    if (m_stats.landedAt < 0 && rb.useGravity && published < 1 && player->CurrentTankLoad &&
-        player->CurrentTankLoad->value() < 1)
+    if (m_stats.landedAt < 0 && atRest() && player->CurrentTankLoad && player->CurrentTankLoad->value() < 1)
         m_stats.landedAt = Time::time();
     if (rb.position().z > kPullBackZ) lm.pullback();
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Gradient.h"
 #include "engine/ui/EventSystem.h"
+#include "game/world/WorldCamera.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,10 @@ class FlightControls : public Component {
     static constexpr float kBaseFixedStep = 0.02f;
     static constexpr float kCooldown = 0.2f; // seconds of game time between boosts
     static constexpr float kPullBackZ = 1000;
+    // A launched booster is at rest once its speed has stayed below kRestSpeed this long (game
+    // seconds): the top of a bounce, where the speed passes through a low value, is not rest.
+    static constexpr float kRestSpeed = 1;
+    static constexpr float kRestSeconds = 0.5f;
 
     Ref<GameManagerMaster> GM;
     float lastfire = 0;     // game time of the last boost that passed the cooldown
@@ -85,13 +90,15 @@ class FlightControls : public Component {
         float maxAbsZ = 0;
         float maxSpeed = 0;
         float maxAltitude = -1e30f; // highest y of the run
-        float landedAt = -1;        // game time the run first came to rest (speed and tank below 1)
+        float landedAt = -1;        // game time the run first came to rest with an empty tank
         // Block hits at kImpactSpeed or more: speed after / speed before, one entry per hit (the
         // after-speed is the velocity the next frame starts its flight loop with).
         std::vector<float> impactRatios;
     };
     static constexpr float kImpactSpeed = 5;
     const FlightStats& stats() const { return m_stats; }
+    // Launched and at rest (see kRestSeconds), as of the last flight loop.
+    bool atRest() const { return m_restTime >= kRestSeconds; }
 
     void visitFields(FieldVisitor& v) override;
 
@@ -106,8 +113,10 @@ class FlightControls : public Component {
     void flightLoop(ParkLevelManager& lm);
     void friction(const Vec3& velocity, float speed, float cap);
     FlightStats m_stats;
+    WorldCameraLink m_camera;       // the main camera's follow, for the boost's shake
     float m_pendingImpactSpeed = 0; // speed before a hit whose outcome the next flight loop reads
     float m_lastDistance = 0;
+    float m_restTime = 0; // game seconds the launched booster has stayed below kRestSpeed
     int m_reportHandle = 0;
     long m_hiddenFramesKept = -1;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameManagerMaster.h"
@@ -84,6 +85,18 @@ Routine NewPropPanel::DestroyMe() {
             co_await waitSeconds(0.1f);
     }
     Engine::get().destroy(&gameObject());
+}
+
+void TipPanel::update() {
+    if (!m_rocket) {
+        Master* master = findMaster();
+        GameManagerMaster* gm = master ? master->gameMaster.get() : nullptr;
+        PlayerMaster* p = gm ? gm->player.get() : nullptr;
+        GameObject* rocket = p ? p->getMainObject() : nullptr;
+        m_rocket = rocket ? rocket->getComponent<Rigidbody>() : nullptr;
+    }
+    // Gravity goes on with the launch and stays on for the run.
+    if (const Rigidbody* rb = m_rocket.get(); rb && rb->useGravity) Destroy();
 }
 
 void TipPanel::Destroy() {

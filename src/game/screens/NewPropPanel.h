@@ -10,6 +10,7 @@ namespace booster {
 class GameManagerMaster;
 class Image;
 class PropBase;
+class Rigidbody;
 class ZepBooster;
 
 // The prize panel: shows the player's next prize when created; a button takes it (equip() also
@@ -39,10 +40,16 @@ class NewPropPanel : public Component {
 };
 
 // The first-run tip box; its button removes it.
+// The first-run tip box. It goes when dismissed, and by itself once the rocket is launched: the tip
+// is about the launch and the first aim, and must not cover the flight.
 class TipPanel : public Component {
     BOOSTER_KIND(TipPanel, Component)
     void visitFields(FieldVisitor& v) override { Super::visitFields(v); }
+    void update() override;
     void Destroy();
+
+  private:
+    Ref<Rigidbody> m_rocket;
 };
 
 } // namespace booster

@@ -262,10 +262,20 @@ void ParkLevelManager::iterateLevel() {
     const FloatAlarmingVariable* dv = distanceTravelled.get();
     if (!dv) return;
     const float d = dv->value() - pullbackTotal;
-    if (LastBlockZCenter < d + BlockWidth * static_cast<float>(DeptBlockCount)) {
+    const float ahead = d + BlockWidth * static_cast<float>(DeptBlockCount);
+    const float back = d - BlockWidth * static_cast<float>(minBlocksBack);
+    // The track catches up in the same change, however far the booster went: a fast booster must
+    // never fly over ground that is not built yet. Rows that would already lie behind the back limit
+    // are skipped rather than built and returned at once. Each row built hands back what fell behind,
+    // so the pools never hold more than one track's worth of live rows.
+    if (LastBlockZCenter < ahead && LastBlockZCenter + BlockWidth < back) {
+        const float skipped = std::floor((back - LastBlockZCenter) / BlockWidth) - 1;
+        if (skipped > 0) LastBlockZCenter += skipped * BlockWidth;
+    }
+    while (LastBlockZCenter < ahead) {
         LastBlockZCenter += BlockWidth;
         SetHorizontalBlockSet(LastBlockZCenter);
-        returnOldBlocks(d - BlockWidth * static_cast<float>(minBlocksBack));
+        returnOldBlocks(back);
     }
 }
 

@@ -22,7 +22,8 @@ class ZepBooster;
 // small. Run distance = pullbackTotal + booster z.
 //
 // Nothing is created or destroyed during flight: rows come from the pools (a pool that runs dry
-// grows by one clone), at most one row per change of the run distance.
+// grows by one clone); a change of the run distance builds every row the track is short of, so
+// the park is always built out ahead of the booster, however fast it goes.
 class ParkLevelManager : public LevelManagerMaster {
     BOOSTER_KIND(ParkLevelManager, LevelManagerMaster)
 

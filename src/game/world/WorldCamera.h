@@ -1,13 +1,16 @@
 #pragma once
 #include "engine/core/Object.h"
-#include "game/core/FeedbackHooks.h"
 
 namespace booster {
 
-// What the park needs from the main camera's follow component: the on-demand shake (impacts) and
-// moving back with the world on a pull-back. The camera follow component implements it.
-class WorldCamera : public CameraShakeTarget {
+// What the park and the flight need from the main camera's follow component: the on-demand shake
+// (impacts, boosts) and moving back with the world on a pull-back. The camera follow component
+// implements it.
+class WorldCamera {
   public:
+    virtual ~WorldCamera() = default;
+    // Starts an on-demand shake of `dur` seconds and strength `mag`.
+    virtual void ShakeIt(float dur, float mag) = 0;
     // Camera and its smoothed position move back by `amount` along z; x and y stay.
     virtual void pullBack(float amount) = 0;
 };

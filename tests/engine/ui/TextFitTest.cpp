@@ -2,8 +2,11 @@
 // label with a width limit shrinks to it. The null renderer measures 0.55 of the size per character.
 #include "UiFixture.h"
 
+#include "engine/render/Camera.h"
 #include "engine/render/TextLabel.h"
 #include "engine/ui/Text.h"
+
+#include <cmath>
 
 namespace booster::test {
 namespace {
@@ -58,6 +61,36 @@ TEST_F(TextFit, AWorldLabelKeepsWithinItsWidthAtItsScale) {
         EXPECT_EQ(t.text, "OBJECTIVE COMPLETE");
         EXPECT_NEAR(t.size, c.expectedSize, 1e-4) << c.maxWidth << " at scale " << c.scale;
         EXPECT_FLOAT_EQ(t.shadow.a, 0.4f) << "the shadow fades with the text";
+        g->setActive(false);
+    }
+}
+
+// A label with a share of the screen's width fits a narrow phone as it fits a wide one: 6 units in
+// front of a 60-degree camera the view is 2 x 6 x tan(30) x aspect wide.
+TEST_F(TextFit, AWorldLabelKeepsWithinItsShareOfTheScreen) {
+    GameObject* eye = e.createGameObject("Main Camera");
+    eye->setTag("MainCamera");
+    eye->addComponent<Camera>()->fieldOfView = 60;
+    struct Case {
+        int w, h;
+        float maxWidth, expectedWidth;
+    };
+    const float view = 2 * 6 * std::tan(30 * math::kDeg2Rad);
+    const Case cases[] = {{540, 960, 3.4f, 3.4f},                    // the fixed limit is tighter
+                          {360, 800, 3.4f, 0.9f * view * 360 / 800}, // the screen is
+                          {412, 915, 0, 0.9f * view * 412 / 915}};   // the screen alone
+    for (const Case& c : cases) {
+        e.setScreenSize(c.w, c.h);
+        GameObject* g = e.createGameObject("Label");
+        g->transform().setPosition(Vec3(0, 0, 6));
+        auto* l = g->addComponent<TextLabel>();
+        l->text = "OBJECTIVE COMPLETE";
+        l->fontSize = 1;
+        l->maxWidth = c.maxWidth;
+        l->maxScreenWidth = 0.9f;
+        WorldText t;
+        ASSERT_TRUE(l->fill(t));
+        EXPECT_NEAR(t.size * kEm * 18, c.expectedWidth, 1e-3) << c.w << "x" << c.h;
         g->setActive(false);
     }
 }

@@ -18,6 +18,5 @@ void RecordingLevelManager::clear() {
 }
 BOOSTER_DEFINE_KIND(RecordingGameManager)
 BOOSTER_DEFINE_KIND(CountingEvent)
-BOOSTER_DEFINE_KIND(RecordingCameraShake)
 
 } // namespace booster::testing

@@ -3,7 +3,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "game/core/EventBase.h"
-#include "game/core/FeedbackHooks.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/LevelManagerMaster.h"
 
@@ -46,12 +45,6 @@ class CountingEvent : public EventBase {
         lastMultiplier = multiplier;
         callLog().push_back("event:" + name());
     }
-};
-
-class RecordingCameraShake : public Component, public CameraShakeTarget {
-    BOOSTER_KIND(RecordingCameraShake, Component)
-    std::vector<std::pair<float, float>> shakes;
-    void ShakeIt(float dur, float mag) override { shakes.emplace_back(dur, mag); }
 };
 
 } // namespace booster::testing

@@ -57,9 +57,6 @@ TEST_F(ZepBoosterPlayer, AnAppliedSaveKeepsTheSoundOptions) {
 }
 
 TEST_F(ZepBoosterPlayer, TankLoadOfExactlyOneAllowsOneBoost) {
-    GameObject* cam = e.createGameObject("Main Camera");
-    cam->setTag("MainCamera");
-    auto* shake = cam->addComponent<RecordingCameraShake>();
     enableAll();
     tank->setValue(1);
     int tankNotes = 0;
@@ -68,26 +65,13 @@ TEST_F(ZepBoosterPlayer, TankLoadOfExactlyOneAllowsOneBoost) {
     EXPECT_TRUE(player->BoostUsed());
     EXPECT_EQ(tank->value(), 0);
     EXPECT_EQ(tankNotes, 1);
-    ASSERT_EQ(shake->shakes.size(), 1u);
-    EXPECT_EQ(shake->shakes[0], std::make_pair(0.3f, 0.05f));
 
     EXPECT_FALSE(player->BoostUsed());
     EXPECT_EQ(tank->value(), 0);
     EXPECT_EQ(tankNotes, 1);
-    EXPECT_EQ(shake->shakes.size(), 1u) << "a refused boost shakes nothing";
 
     tank->setValue(0.99f);
     EXPECT_FALSE(player->BoostUsed());
-}
-
-TEST_F(ZepBoosterPlayer, TheBoostVibratesButtonTouch3Once) {
-    static std::vector<std::pair<int, int>> patterns;
-    patterns.clear();
-    FeedbackHooks::installVibratePattern(e, [](int p, int r) { patterns.emplace_back(p, r); });
-    enableAll();
-    tank->setValue(2);
-    player->BoostUsed();
-    EXPECT_EQ(patterns, (std::vector<std::pair<int, int>>{{2, -1}}));
 }
 
 TEST_F(ZepBoosterPlayer, NextPrizeIsTheLowestTargetWithTiesToTheEarlierProp) {

@@ -1,9 +1,8 @@
-// The game's seams (the save layer, the vibration patterns) are each engine's own: an engine made
-// after another, or beside it, finds none of the other's.
+// The game's save layer is each engine's own: an engine made after another, or beside it, finds
+// none of the other's.
 #include "game/feedback/GameServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/core/FeedbackHooks.h"
 #include "game/core/SaveHooks.h"
 #include "game/core/ZepBooster.h"
 
@@ -14,10 +13,10 @@
 namespace booster {
 namespace {
 
-int g_savesA = 0, g_savesB = 0, g_patternsB = 0;
+int g_savesA = 0, g_savesB = 0;
 
-TEST(GameServices, EachEngineKeepsItsOwnSaveLayerAndPatterns) {
-    g_savesA = g_savesB = g_patternsB = 0;
+TEST(GameServices, EachEngineKeepsItsOwnSaveLayer) {
+    g_savesA = g_savesB = 0;
     {
         Engine before;
         installGameServices(before);
@@ -29,7 +28,6 @@ TEST(GameServices, EachEngineKeepsItsOwnSaveLayerAndPatterns) {
                            [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::NoFile; }});
     SaveHooks::install(b, {[](ZepBooster&, const std::string&) { ++g_savesB; },
                            [](ZepBooster&, const std::string&) { return SaveHooks::LoadResult::Applied; }});
-    FeedbackHooks::installVibratePattern(b, [](int, int) { ++g_patternsB; });
     ZepBooster* player = a.assets().create<ZepBooster>("PlayerZepBooster");
 
     a.makeCurrent();
@@ -39,16 +37,8 @@ TEST(GameServices, EachEngineKeepsItsOwnSaveLayerAndPatterns) {
     SaveHooks::savePlayer(*player);
     SaveHooks::savePlayer(*player);
     EXPECT_EQ(SaveHooks::loadPlayer(*player), SaveHooks::LoadResult::Applied);
-    FeedbackHooks::vibratePattern(FeedbackHooks::ButtonTouch3, -1);
     EXPECT_EQ(g_savesA, 1);
     EXPECT_EQ(g_savesB, 2);
-    EXPECT_EQ(g_patternsB, 1);
-
-    a.makeCurrent();
-    LogCapture log;
-    FeedbackHooks::vibratePattern(FeedbackHooks::ButtonTouch3, -1);
-    EXPECT_EQ(g_patternsB, 1) << "b's patterns are not a's";
-    EXPECT_EQ(log.count(LogLevel::Warning), 1) << "an engine without patterns says so";
 }
 
 TEST(GameServices, AnEngineWithoutASaveLayerSaysSoOnceItself) {

@@ -1,7 +1,6 @@
 #include "game/feedback/Vibration.h"
 
 #include "engine/core/Engine.h"
-#include "game/core/FeedbackHooks.h"
 #include "game/core/GameSettings.h"
 #include "game/feedback/RecordingVibrator.h"
 
@@ -47,7 +46,7 @@ TEST_F(VibrationTest, VibrationOffInTheSettingsPlaysNothingButStillCancels) {
     Vibration::Vibrate(Vibration::impact2, -1);
     Vibration::Vibrate(P{0, 40, 10, 40}, 0);
     Vibration::Vibrate(std::int64_t{80});
-    FeedbackHooks::vibratePattern(FeedbackHooks::ButtonTouch3, -1); // a spent boost
+    Vibration::Vibrate(Vibration::ButtonTouch3, -1); // a spent boost
     EXPECT_TRUE(vib.calls.empty());
     Vibration::Cancel();
     ASSERT_EQ(vib.calls.size(), 1u);
@@ -88,14 +87,6 @@ TEST_F(VibrationTest, CancelAndCustomPatternsPassThrough) {
     ASSERT_EQ(vib.calls.size(), 2u);
     EXPECT_EQ(vib.calls[0].pattern, (P{5, 10}));
     EXPECT_TRUE(vib.calls[1].cancel);
-}
-
-TEST_F(VibrationTest, SpentBoostHookPlaysButtonTouch3Once) {
-    Vibration::installHook(e);
-    FeedbackHooks::vibratePattern(FeedbackHooks::ButtonTouch3, -1);
-    ASSERT_EQ(vib.calls.size(), 1u);
-    EXPECT_EQ(vib.calls[0].pattern, (P{0, 50, 50, 25}));
-    EXPECT_EQ(vib.calls[0].repeat, -1);
 }
 
 TEST(VibrationWithoutService, DoesNothing) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
+#include "engine/render/Camera.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Master.h"
@@ -88,6 +89,41 @@ TEST_F(CameraFixture, HeightCapHoldsUnderShakeButTheSmoothedPositionIsNotCapped)
     cam->fixedUpdate();
     EXPECT_FLOAT_EQ(camObject->transform().position().y, 100);
     EXPECT_FLOAT_EQ(cam->smoothedPosition().y, 130);
+}
+
+// The booster's centre stays inside the view band whatever the smoothing, the compression and the
+// cap want: a climb far above MaxHeight, a climb faster than the smoothing, a fall below the view.
+TEST_F(CameraFixture, TheBoosterStaysInsideTheViewBand) {
+    Camera* lens = camObject->addComponent<Camera>();
+    lens->fieldOfView = 60;
+    camObject->transform().setRotation(math::euler(13, 0, 0));
+    cam->viewBottom = 0.15f;
+    cam->viewTop = 0.7f;
+    startUp();
+    auto heightInView = [&] {
+        const Vec3 s = lens->worldToScreenPoint(booster->transform().position());
+        return s.y / static_cast<float>(std::max(1, e.screenHeight()));
+    };
+    struct Leg {
+        const char* what;
+        float vy; // units per physics step
+        int steps;
+    };
+    float y = 10;
+    for (Leg leg : {Leg{"a climb past the cap", 2.0f, 200}, Leg{"a dive to the ground", -4.0f, 120},
+                    Leg{"resting low", 0, 50}}) {
+        float lowest = 1, highest = 0;
+        for (int i = 0; i < leg.steps; ++i) {
+            y = std::max(1.0f, y + leg.vy);
+            booster->transform().setPosition(Vec3(0, y, 0.5f * static_cast<float>(i)));
+            cam->fixedUpdate();
+            lowest = std::min(lowest, heightInView());
+            highest = std::max(highest, heightInView());
+        }
+        EXPECT_GE(lowest, 0.15f - 1e-3f) << leg.what;
+        EXPECT_LE(highest, 0.7f + 1e-3f) << leg.what;
+    }
+    EXPECT_GT(y, 1.0f - 1e-3f);
 }
 
 TEST_F(CameraFixture, SpeedShakeThreshold) {

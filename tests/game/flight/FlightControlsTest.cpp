@@ -1,4 +1,5 @@
 #include "FlightFixture.h"
+#include "fakes/RecordingServices.h"
 
 #include "engine/core/KindDefine.h"
 #include "engine/core/Time.h"
@@ -85,7 +86,11 @@ TEST_F(Controls, DroppedFirstBoostStillSwitchesGravityOnSoTheNextIsOrdinary) {
     EXPECT_FLOAT_EQ(var("CurrentTankLoad"), kTank - 1);
 }
 
-TEST_F(Controls, ASpentBoostShakesTheMainCamera) {
+// A spent boost shakes the main camera a little and buzzes ButtonTouch3 once; a refused one does
+// neither.
+TEST_F(Controls, ASpentBoostShakesTheMainCameraAndVibratesOnce) {
+    fakes::FakeVibrator vib;
+    e.setService<Vibrator>(&vib);
     GameObject* camObject = e.createGameObject("Main Camera");
     camObject->setTag("MainCamera");
     auto* cam = camObject->addComponent<CameraFollow>();
@@ -94,6 +99,41 @@ TEST_F(Controls, ASpentBoostShakesTheMainCamera) {
     e.frame(kFrame);
     EXPECT_NE(cam->shakeFactor, Vec3(0, 0, 0));
     EXPECT_LE(std::fabs(cam->shakeFactor.x), 0.05f);
+    ASSERT_EQ(vib.calls.size(), 1u);
+    EXPECT_EQ(vib.calls[0].pattern, (std::vector<std::int64_t>{0, 50, 50, 25}));
+    EXPECT_EQ(vib.calls[0].repeat, -1);
+
+    setVar("CurrentTankLoad", 0);
+    waitGame(0.3);
+    cam->shakeFactor = Vec3(0, 0, 0);
+    controls()->fire();
+    e.frame(kFrame);
+    EXPECT_EQ(cam->shakeFactor, Vec3(0, 0, 0)) << "an empty tank shakes nothing";
+    EXPECT_EQ(vib.calls.size(), 1u) << "an empty tank buzzes nothing";
+    e.setService<Vibrator>(nullptr);
+}
+
+// Rest is a speed below 1 kept for half a second: the top of a throw, where the speed passes
+// through 0, is not; a booster that stays still is, and moving again ends it.
+TEST_F(Controls, RestIsALowSpeedKeptNotTheTopOfABounce) {
+    body()->useGravity = true;
+    body()->setVelocity(Vec3(0, 5, 0)); // the top comes after 0.51 s; below 1 for about 0.2 s
+    bool restedInTheAir = false;
+    for (int i = 0; i < 60; ++i) {
+        e.frame(kFrame);
+        restedInTheAir = restedInTheAir || controls()->atRest();
+    }
+    EXPECT_FALSE(restedInTheAir);
+    body()->isKinematic = true;
+    body()->setVelocity(Vec3(0, 0, 0));
+    waitGame(0.4);
+    EXPECT_FALSE(controls()->atRest());
+    waitGame(0.2);
+    EXPECT_TRUE(controls()->atRest());
+    body()->isKinematic = false;
+    body()->setVelocity(Vec3(0, 0, 3));
+    e.frame(kFrame);
+    EXPECT_FALSE(controls()->atRest());
 }
 
 TEST_F(Controls, EmptyTankBoostPlaysTheFailActionInsteadOfPushing) {

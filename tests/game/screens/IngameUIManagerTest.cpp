@@ -19,6 +19,7 @@
 #include "game/feedback/TweenInOut.h"
 #include "game/screens/LootPanel.h"
 #include "game/screens/NewPropPanel.h"
+#include "game/screens/RestPrompt.h"
 
 using namespace booster;
 using booster::test::HudGame;
@@ -40,6 +41,45 @@ TEST_F(HudGame, FirstRunShowsTheTipBoxOnceAndItsButtonRemovesIt) {
     var("Idle_LastReachedDistance").setValue(50);
     play();
     EXPECT_EQ(e.findObjectOfType<TipPanel>(), nullptr);
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(HudGame, TheTipBoxGoesAtTheLaunch) {
+    play();
+    TipPanel* tip = e.findObjectOfType<TipPanel>();
+    ASSERT_NE(tip, nullptr);
+    Ref<GameObject> box(&tip->gameObject());
+    frames(30);
+    EXPECT_TRUE(box) << "on the pad the tip stays";
+    const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+    e.input().queue({InputEvent::Type::Press, Vec2(0.5f * w, 0.5f * h)});
+    e.input().queue({InputEvent::Type::Release, Vec2(0.5f * w, 0.5f * h)});
+    frames(3);
+    ASSERT_TRUE(player().getMainObject()->getComponent<Rigidbody>()->useGravity) << "launched";
+    EXPECT_FALSE(box);
+    EXPECT_EQ(problems(), "");
+}
+
+// Launched and never boosted again, the rocket comes to rest with boosts left: the run goes on and
+// a prompt blinks to tap; a boost hides it.
+TEST_F(HudGame, ARocketAtRestWithBoostsLeftIsPromptedToTap) {
+    play();
+    auto* prompt = e.findObjectOfType<RestPrompt>();
+    ASSERT_NE(prompt, nullptr);
+    const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+    auto tap = [&] {
+        e.input().queue({InputEvent::Type::Press, Vec2(0.5f * w, 0.5f * h)});
+        e.input().queue({InputEvent::Type::Release, Vec2(0.5f * w, 0.5f * h)});
+    };
+    tap();
+    frames(10);
+    EXPECT_FALSE(prompt->showing()) << "in flight";
+    ASSERT_TRUE(runUntil([&] { return prompt->showing(); }, 60 * 60));
+    EXPECT_GE(var("CurrentTankLoad").value(), 1);
+    EXPECT_FALSE(e.findObjectOfType<IngameUIManager>()->end) << "boosts left: the run goes on";
+    tap();
+    frames(10);
+    EXPECT_FALSE(prompt->showing()) << "boosted, moving again";
     EXPECT_EQ(problems(), "");
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/save/SaveFile.h"
 #include "game/core/save/SaveTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,21 @@ std::vector<std::string> storedNames(const SaveDocument& d, save::SaveList which
     for (std::size_t i : d.list(which))
         if (const auto* p = d.at(i) ? std::get_if<save::PropEntry>(d.at(i)) : nullptr) v.push_back(p->name);
     return v;
+}
+
+// The distance of the shipped catalogue's cheapest prop that `earned` does not hold: the target of
+// the next prize. Read from the data, so that retuning the prize ladder leaves this test alone.
+float nextPrizeDistanceBesides(const std::vector<std::string>& earned) {
+    std::ifstream in(BOOSTER_SOURCE_DIR "/data/assets/props.json");
+    const nlohmann::json props = nlohmann::json::parse(in);
+    float best = -1;
+    for (const auto& prop : props) {
+        if (std::find(earned.begin(), earned.end(), prop.at("name").get<std::string>()) != earned.end())
+            continue;
+        const float d = prop.at("pointsToGain").get<float>();
+        if (best < 0 || d < best) best = d;
+    }
+    return best;
 }
 
 // The fixture's player with the real save layer, on the fixture's own persistent folder.
@@ -276,7 +292,9 @@ TEST(SaveManagerInTheGame, AHeadlessRunLoadsTheSaveReportsThePlayerAndWritesTheS
     EXPECT_EQ(p["earnedProps"],
               (nlohmann::json{"RocketClassic", "BoosterFlame", "ParkGreen", "PadClassic", "RocketRed"}));
     EXPECT_EQ(p["selectedProps"], (nlohmann::json{"RocketRed", "BoosterFlame", "ParkGreen", "PadClassic"}));
-    EXPECT_EQ(p["nextTargetDistance"], 300) << "with RocketRed earned the next prize is the next cheapest";
+    EXPECT_EQ(p["nextTargetDistance"],
+              nextPrizeDistanceBesides(p["earnedProps"].get<std::vector<std::string>>()))
+        << "with RocketRed earned the next prize is the next cheapest";
     EXPECT_EQ(p["sound"],
               (nlohmann::json{{"sfx", 0.25}, {"music", 0.75}, {"sfxMute", false}, {"musicMute", true}}));
     EXPECT_EQ(second["logErrors"], first["logErrors"]) << "the restore adds no error";

@@ -132,18 +132,34 @@ TEST_F(LevelFixture, CloudTurnsAddUpOverReUses) {
     EXPECT_NEAR(std::fabs(glm::dot(expected, first->transform().localRotation())), 1, 1e-4);
 }
 
-TEST_F(LevelFixture, OneRowPerDistanceChangeEvenAfterAJump) {
+// However far the booster got since the last change (a fast booster, a long frame), the track is
+// built out ahead of it in that change, the rows behind go back, and the pools do not grow.
+TEST_F(LevelFixture, AJumpBuildsTheWholeTrackAheadAtOnce) {
+    // Pools with room for one track: the rows ahead, those kept behind, the one being built, and the
+    // one a pool keeps free (it grows when a pull empties it).
+    park.lm->SideBlockPoolSize = 15 * (park.lm->HorizontalBlockCount - 1);
+    park.lm->CenterBlockPoolSize = 15;
     park.load();
-    const long rows = park.lm->runStats().rowsBuilt;
-    const float last = park.lm->LastBlockZCenter;
-    park.flyTo(10 * park.lm->BlockWidth);
-    EXPECT_EQ(park.lm->runStats().rowsBuilt, rows + 1);
-    EXPECT_EQ(park.lm->LastBlockZCenter, last + park.lm->BlockWidth);
-    park.flyTo(10 * park.lm->BlockWidth + 0.5f);
-    EXPECT_EQ(park.lm->runStats().rowsBuilt, rows + 2);
+    auto total = [&](const char* n) { return park.pm->getPool(n)->size() + park.pm->getLivePool(n)->size(); };
+    const std::size_t sides = total("SideBlocks"), centres = total("CenterBlocks");
+    const float w = park.lm->BlockWidth;
+    const float depth = w * static_cast<float>(park.lm->DeptBlockCount);
+    const float back = w * static_cast<float>(park.lm->minBlocksBack);
+    for (float jump : {3 * w, 10 * w + 0.5f, 400 * w}) {
+        const float at = park.distance->value() + jump;
+        park.flyTo(at);
+        EXPECT_GE(park.lm->LastBlockZCenter, at + depth) << jump;
+        EXPECT_LT(park.lm->LastBlockZCenter, at + depth + w) << jump;
+        for (const char* n : {"SideBlocks", "CenterBlocks", "CollectablesPool"})
+            for (GameObject* g : park.live(n))
+                EXPECT_GE(g->transform().position().z, at - back - w) << n << " after a jump of " << jump;
+        EXPECT_EQ(total("SideBlocks"), sides) << jump;
+        EXPECT_EQ(total("CenterBlocks"), centres) << jump;
+    }
     // Equal value: no change alarm, no row.
-    park.flyTo(10 * park.lm->BlockWidth + 0.5f);
-    EXPECT_EQ(park.lm->runStats().rowsBuilt, rows + 2);
+    const long rows = park.lm->runStats().rowsBuilt;
+    park.flyTo(park.distance->value());
+    EXPECT_EQ(park.lm->runStats().rowsBuilt, rows);
 }
 
 TEST_F(LevelFixture, ObjectsBehindTheLimitAreReturnedAndRowsKeepUp) {
