@@ -70,7 +70,7 @@ target_link_options(booster PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_booster_state,_booster_page_hide,_booster_pointer_cancel
+  -sEXPORTED_FUNCTIONS=_main,_booster_state,_booster_page_hide,_booster_pointer_cancel,_booster_locate
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sFORCE_FILESYSTEM=1
   -lopenal -lidbfs.js

@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/TapTarget.h"
 #include "platform/web/WebPlatform.h"
 
 #include <emscripten/emscripten.h>
@@ -90,6 +91,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* booster_state() {
     report["drawable"] = {s.engine().screenWidth(), s.engine().screenHeight()};
     report["gl"] = g_game->platform->glDescription();
     g_game->state = report.dump();
+    return g_game->state.c_str();
+}
+
+// Where a UI object is for the page's tests, as a scripted tap finds it (TapTarget's selectors):
+// {"ready": bool, "x", "y"} in drawable pixels from the canvas's top-left corner, and the
+// drawable's size, so that a test can touch it as a finger would.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* booster_locate(const char* selector) {
+    if (!g_game || g_game->shutDown || !g_game->platform) return "{}";
+    Engine& e = g_game->session->engine();
+    e.makeCurrent();
+    const InputScript::TapTarget t = findTapTarget(selector ? selector : "");
+    nlohmann::json j = {{"ready", t.ready},
+                        {"x", t.centre.x},
+                        {"y", static_cast<float>(e.screenHeight()) - t.centre.y},
+                        {"drawable", {e.screenWidth(), e.screenHeight()}}};
+    g_game->state = j.dump();
     return g_game->state.c_str();
 }
 
