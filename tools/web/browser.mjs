@@ -26,7 +26,7 @@ export class Browser {
     const args = [
       '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${b.profile}`,
       // WebGL 2 on the CPU: no GPU on a test machine.
-      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
       '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-extensions',
       '--autoplay-policy=no-user-gesture-required', '--mute-audio',
