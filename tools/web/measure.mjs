@@ -93,7 +93,14 @@ try {
       await p.page('Page.addScriptToEvaluateOnNewDocument', { source: syncScript });
       await p.navigate(base + '?mute&scene=GameScene');
       await p.waitFor('window.boosterTiming && window.boosterTiming.firstFrameMs', 60);
-      await sleep(1500);
+      // The 3D scene's scale settles first (it steps down while frames run over budget).
+      let scene = null;
+      for (let still = 0, waited = 0; still < 2000 && waited < 30000; waited += 500) {
+        await sleep(500);
+        const now = JSON.stringify((await p.state()).renderer?.scene ?? null);
+        still = now === scene ? still + 500 : 0;
+        scene = now;
+      }
       if (flight) {
         await p.tap(width / 2, height * 0.45);
         await sleep(1000);
