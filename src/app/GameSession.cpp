@@ -91,9 +91,11 @@ PlatformOptions GameSession::platformOptions() const {
 
 void GameSession::setPlatform(std::unique_ptr<Platform> platform) {
     m_platform = std::move(platform);
-    // The settings the screen serves (full screen is in the platform's options already).
-    if (ScreenService* s = m_engine->service<ScreenService>())
-        s->setSceneResolution(m_settings.sceneResolution);
+    // The settings the screen serves (full screen is in the platform's options already);
+    // --scene-resolution for this run only.
+    SceneResolution resolution = m_settings.sceneResolution;
+    if (!m_options.sceneResolution.empty()) GameSettings::fromName(m_options.sceneResolution, resolution);
+    if (ScreenService* s = m_engine->service<ScreenService>()) s->setSceneResolution(resolution);
 }
 
 bool GameSession::start(Failure& failed) {

@@ -19,6 +19,7 @@ struct Options {
     std::uint64_t seed = 1;
     int fpsCap = 0;
     std::string dataDir, dataRoot, scene, script, report, screenshot, replay;
+    std::string sceneResolution; // --scene-resolution: "auto", "full", "low", or empty (the setting)
 };
 
 // Parses the command line. On a bad argument returns false with a message that points to --help.

@@ -220,6 +220,7 @@ test('a phone player: install, play, settle, buy, set, reload, a second tab, off
       settled = s.player.money;
       assert.ok(settled > 0, 'the run paid something');
       assert.equal(s.settlement.moneyAdded, settled);
+      assert.equal(await b.eval('Module.boosterStore.persistAsked'), true, 'the first save asked to keep the data');
       await b.reload();
       await firstFrame(b);
       const after = await b.state();
@@ -267,6 +268,11 @@ test('a phone player: install, play, settle, buy, set, reload, a second tab, off
       await tapOn(b, 'Menu/Upgrades');
       await b.waitFor(`${stateJs}.menu.openWindow === 'none'`, 10, 'the list to close');
       await tapOn(b, 'Settings/SettingsButton');
+      // The full-screen switch takes the page to the browser's full screen and back.
+      await tapOn(b, 'text:FULL SCREEN OFF');
+      await b.waitFor('!!document.fullscreenElement', 5, 'full screen');
+      await tapOn(b, 'text:FULL SCREEN ON');
+      await b.waitFor('!document.fullscreenElement', 5, 'full screen left');
       await tapOn(b, 'text:VIBRATION ON');
       await waitReady(b, 'text:VIBRATION OFF', 5);
       await shot(b, 'settings-412x915-dpr2.625');

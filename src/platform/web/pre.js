@@ -1,6 +1,7 @@
 // Runs inside the game's script before the game starts. The persistent data folder is IndexedDB
 // mounted at /persist and read in before main(); the page's query becomes the command line:
 //   ?seed=N  ?scene=NAME  ?mute  ?demo  ?script=URL (an input script, fetched beside the page)
+//   ?sceneResolution=auto|full|low
 Module.arguments = (function () {
   var q = new URLSearchParams(location.search);
   var args = [];
@@ -9,6 +10,7 @@ Module.arguments = (function () {
   if (q.has('mute')) args.push('--mute');
   if (q.has('demo')) args.push('--demo');
   if (q.get('script')) args.push('--script', '/tmp/script.json');
+  if (q.get('sceneResolution')) args.push('--scene-resolution', q.get('sceneResolution'));
   return args;
 })();
 
