@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/Bot.h"
 #include "app/ReplayApp.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Log.h"
@@ -25,6 +26,7 @@ GameSession::GameSession(Options options, EngineConfig config, std::string versi
 
 GameSession::~GameSession() {
     // What holds on to the engine goes first, the platform (its services) before the engine.
+    m_bot.reset();
     m_recorder.reset();
     m_player.reset();
     m_platform.reset();
@@ -69,6 +71,18 @@ bool GameSession::prepare(Failure& failed) {
     m_local = std::make_unique<LocalServices>(engine);
 
     std::string error;
+    if (!m_options.bot.empty()) {
+        BotSpec spec;
+        if (!parseBotSpec(m_options.bot, spec, error)) {
+            failed = {2, error};
+            return false;
+        }
+        m_bot = std::make_unique<BotPlayer>(engine, spec);
+        if (!m_options.botLog.empty() && !m_bot->openLog(m_options.botLog, error)) {
+            failed = {1, error};
+            return false;
+        }
+    }
     if (!m_options.script.empty() && !m_script.load(m_options.script, error)) {
         failed = {2, error};
         return false;
@@ -135,6 +149,7 @@ bool GameSession::start(Failure& failed) {
         m_recorder->showGhost = !m_options.noGhost;
     }
     engine.enableAssets(enabledFrom);
+    if (m_bot) m_bot->applyLevels();
     std::string error;
     if (m_player && !m_player->applyPlayer(error)) {
         failed = {ReplayRefused, "cannot play the replay " + m_options.replay + ": " + error};
@@ -156,7 +171,8 @@ bool GameSession::running() const {
     if (o.frames >= 0 && engine.time().frameCount >= o.frames) return false;
     if (o.seconds >= 0 && engine.time().time + m_pausedTime >= o.seconds - 1e-9) return false;
     if (m_player && m_player->done()) return false;
-    if (o.headless && !m_player && o.frames < 0 && o.seconds < 0 && engine.time().frameCount >= 600)
+    if (m_bot && m_bot->done()) return false;
+    if (o.headless && !m_player && !m_bot && o.frames < 0 && o.seconds < 0 && engine.time().frameCount >= 600)
         return false;
     return !m_engine->quitRequested();
 }
@@ -171,6 +187,7 @@ void GameSession::frame(double dt) {
         dt = m_player->frameTime();
         m_player->beforeFrame();
     }
+    if (m_bot) m_bot->beforeFrame(std::min<double>(dt, engine.time().maximumDeltaTime));
     m_script.feed(engine.input(),
                   engine.time().unscaledTime + std::min<double>(dt, engine.time().maximumDeltaTime),
                   static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
@@ -216,6 +233,7 @@ nlohmann::json GameSession::finish() {
     if (m_finished) return report();
     m_finished = true;
     if (m_recorder) m_recorder->finish(); // a run cut short by the exit
+    if (m_bot) m_bot->finish();
 
     // The report is taken before shutting down: its sections read live game state.
     nlohmann::json out = report();

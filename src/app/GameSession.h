@@ -39,6 +39,8 @@ struct LocalServices;
 
 namespace booster::app {
 
+class BotPlayer;
+
 // Why the game cannot start: the exit status, and the message for the player (empty when it has
 // been told already).
 struct Failure {
@@ -55,7 +57,8 @@ class GameSession {
 
     // Reads a --replay (and checks it against the player's progress), makes the engine, gives it
     // the game's services, the player's settings (settings.json in the data folder) and the local
-    // ad, analytics and attribution services, and loads the input script. False with `failed`.
+    // ad, analytics and attribution services, sets up a --bot and loads the input script. False
+    // with `failed`.
     bool prepare(Failure& failed);
 
     // The platform's options as the command line and the settings ask for them.
@@ -68,11 +71,11 @@ class GameSession {
     // recorder or the replay, enables the assets and loads the first scene. False with `failed`.
     bool start(Failure& failed);
 
-    // False once the run is over: its --frames or --seconds are done, the replay has played, or
-    // the game asked to quit.
+    // False once the run is over: its --frames or --seconds are done, the replay has played, the
+    // --bot is done, or the game asked to quit.
     bool running() const;
-    // One frame of real time `dt` (s): the script's due events, then the engine's frame, timed
-    // for the frame figures. A replay plays its recorded frame time instead (replayFrameTime()).
+    // One frame of real time `dt` (s): the bot's and the script's input, then the engine's frame,
+    // timed for the frame figures. A replay plays its recorded frame time instead (replayFrameTime()).
     void frame(double dt);
     double replayFrameTime() const;
     bool replaying() const { return m_player != nullptr; }
@@ -113,6 +116,7 @@ class GameSession {
     std::unique_ptr<Platform> m_platform;
     std::unique_ptr<ReplayPlayer> m_player;
     std::unique_ptr<ReplayRecorder> m_recorder;
+    std::unique_ptr<BotPlayer> m_bot;
     std::vector<std::string> m_scenesLoaded; // every scene in the order it was loaded
     std::string m_notSaving;
     FrameStats m_stats;

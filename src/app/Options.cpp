@@ -50,6 +50,11 @@ const char* usageText() {
            "                       panel has the same switch)\n"
            "  --scene-resolution R the 3D scene's resolution for this run: auto, full or low\n"
            "                       (the settings panel's 3D RESOLUTION, which is not changed)\n"
+           "  --bot MODEL[:K=V,..] a simulated player plays: aimed, rhythm, falling, mash or\n"
+           "                       passive, with keys such as buy=cheapest|power-tank|none,\n"
+           "                       minutes=M, runs=N, level=L (see the README); a headless run\n"
+           "                       goes on until the bot is done\n"
+           "  --bot-log FILE       one JSON line per run the bot plays\n"
            "\n"
            "Keys: Esc pauses (in the menu: quit), F11 full screen, F12 screenshot into the\n"
            "data folder, F3 debug overlay. Exit status: 0 done, 1 a run-time failure (no\n"
@@ -179,7 +184,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.width = w, o.height = h;
             o.geometrySet = true;
         } else if (a == "--data-dir" || a == "--data-root" || a == "--scene" || a == "--script" ||
-                   a == "--report" || a == "--screenshot" || a == "--replay") {
+                   a == "--report" || a == "--screenshot" || a == "--replay" || a == "--bot" ||
+                   a == "--bot-log") {
             if (!(v = need("a value"))) return false;
             if (!*v) return error = a + " needs a non-empty value; see --help", false;
             std::string& target = a == "--data-dir"    ? o.dataDir
@@ -188,6 +194,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                                   : a == "--script"    ? o.script
                                   : a == "--report"    ? o.report
                                   : a == "--replay"    ? o.replay
+                                  : a == "--bot"       ? o.bot
+                                  : a == "--bot-log"   ? o.botLog
                                                        : o.screenshot;
             target = v;
         } else {
@@ -198,6 +206,9 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
     if (!o.replay.empty() && (o.demo || !o.script.empty() || !o.scene.empty()))
         return error = "--replay plays the recorded run alone: no --demo, --script or --scene; see --help",
                false;
+    if (!o.bot.empty() && (o.demo || !o.script.empty() || !o.replay.empty()))
+        return error = "--bot plays alone: no --demo, --script or --replay; see --help", false;
+    if (!o.botLog.empty() && o.bot.empty()) return error = "--bot-log needs --bot; see --help", false;
     return true;
 }
 

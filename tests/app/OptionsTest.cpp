@@ -63,6 +63,9 @@ TEST(Options, BadArgumentsPointToHelp) {
         {"--seed", ""},
         {"--scene-resolution", "ultra"},
         {"--scene-resolution"},
+        {"--bot", "aimed", "--script", "s.json"},
+        {"--bot", "aimed", "--demo"},
+        {"--bot-log", "runs.jsonl"},
     };
     for (const auto& args : bad) {
         app::Options o;

@@ -8,6 +8,8 @@
 #include "engine/core/Report.h"
 #include "engine/ui/TapTarget.h"
 #include "game/core/FloatVariable.h"
+#include "game/core/PropBase.h"
+#include "game/core/SaveHooks.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/GameServices.h"
 #include "platform/local/LocalAdService.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -37,8 +40,9 @@ EngineConfig config(const std::string& dataDir) {
     return c;
 }
 
-// Plays `script` from the menu for up to `seconds` at 60 frames a second, as booster --headless
-// --script does, with the local rewarded video (of `videoSeconds`).
+// Plays `script` (a file of tools/content/scripts, or the script's own text when it starts with
+// "{") from the menu for up to `seconds` at 60 frames a second, as booster --headless --script
+// does, with the local rewarded video (of `videoSeconds`).
 RunResult play(const std::string& dataDir, const std::string& script, double seconds,
                float videoSeconds = 5) {
     LogCapture log;
@@ -55,7 +59,10 @@ RunResult play(const std::string& dataDir, const std::string& script, double sec
         EXPECT_TRUE(e.loadSceneNow("StartMenuScene"));
         InputScript input;
         std::string err;
-        EXPECT_TRUE(input.load(BOOSTER_SOURCE_DIR "/tools/content/scripts/" + script, err)) << err;
+        if (!script.empty() && script[0] == '{')
+            EXPECT_TRUE(input.parse(script, "script", err)) << err;
+        else
+            EXPECT_TRUE(input.load(BOOSTER_SOURCE_DIR "/tools/content/scripts/" + script, err)) << err;
         input.setTapFinder(findTapTarget);
         while (e.time().time < seconds) {
             input.feed(e.input(), e.time().unscaledTime + 1.0 / 60, static_cast<float>(e.screenWidth()),
@@ -104,6 +111,37 @@ double sumOfCeils(const nlohmann::json& s) {
 
 const std::vector<std::string> kRoundTrip = {"StartMenuScene", "GameScene", "StartMenuScene"};
 
+// A save in which every prize is earned: the flight of full-run.json then wins none, and the
+// settlement runs without a prize panel (the ladder of prize distances may change; this does not).
+void prizesTaken(const std::string& dataDir) {
+    Engine e(config(dataDir));
+    installNullBackends(e);
+    installGameServices(e);
+    ASSERT_TRUE(e.loadData());
+    e.enableAssets("StartMenuScene");
+    auto* player = e.assets().find<ZepBooster>("PlayerZepBooster");
+    const auto catalogue = player->_Data_Props;
+    for (const auto& prop : catalogue) {
+        const auto& earned = player->_Data_EarnedProps;
+        if (std::none_of(earned.begin(), earned.end(), [&](const auto& e) { return e.get() == prop.get(); }))
+            player->_Data_EarnedProps.emplace_back(prop.get());
+    }
+    SaveHooks::savePlayer(*player);
+    e.shutdown();
+}
+
+// The flight of full-run.json: launch and two boosts; the rocket comes to rest at 406.3 m after
+// about 15.4 s, with 20 picked up and both records new.
+std::string flightThen(const std::string& events) {
+    return R"({"events": [
+        {"at": 0.5, "type": "tap", "on": "text:START"},
+        {"at": 2.0, "type": "press", "x": 0.5, "y": 0.45}, {"at": 2.2, "type": "release"},
+        {"at": 3.0, "type": "press", "x": 0.5, "y": 0.45}, {"at": 3.2, "type": "release"},
+        {"at": 3.5, "type": "press", "x": 0.5, "y": 0.45}, {"at": 3.7, "type": "release"},
+        )" +
+           events + "]}";
+}
+
 } // namespace
 
 TEST(RunSettlement, AFirstRunPaysEverySourceTakesThePrizeAndSavesTheMoney) {
@@ -149,6 +187,63 @@ TEST(RunSettlement, AVideoFinishedBeforeTheEndDoublesTheExactTotalAndLeavesWitho
     EXPECT_NEAR(run.money, 2 * exact, 1e-3);
     EXPECT_NEAR(s["moneyAdded"].get<double>(), 2 * exact, 1e-3);
     EXPECT_EQ(run.problems, "");
+}
+
+// When a rewarded video finishes decides what the run pays: nothing doubled without one; before
+// the end, the whole run counted fast and doubled; during a payout, what was counted stays (each
+// payout done at its own pace is rounded up), the rest is counted as it is, and the whole is
+// doubled; after the tally, the total doubled, added by CONTINUE. The video's length puts its end
+// in the moment named (the flight is the same in every row); `slow` is the number of payouts done
+// at their own pace before it ends. What reaches the save is what the report says was added.
+TEST(RunSettlement, AVideoFinishedAtAnyMomentDoublesTheWholeRunOnceAndTheSaveHoldsIt) {
+    const std::string doubleNow = R"({"at": 4.0, "type": "tap", "on": "click:IngameUIManager.Now2X"})";
+    const std::string collect =
+        R"({"at": 12, "type": "tap", "on": "click:IngameUIManager.collect", "timeout": 60})";
+    const std::string cont =
+        R"({"at": 12, "type": "tap", "on": "click:IngameUIManager.restartScene", "timeout": 60})";
+    const std::string contLater = R"({"at": 40, "type": "tap", "on": "click:IngameUIManager.restartScene"})";
+    const struct {
+        const char* moment;
+        std::string events;
+        float videoSeconds;
+        int slow; // -1: no video
+    } rows[] = {
+        {"none", cont, 5, -1},
+        {"before the end", doubleNow, 1, 0},
+        {"during Distance", doubleNow, 7, 0},
+        {"during Picked Up", collect, 1, 1},
+        {"during Dist. Record", collect, 5, 2},
+        {"during Speed. Record", collect, 10, 3},
+        {"after the tally", collect + "," + contLater, 15, 4},
+    };
+    std::printf("%-22s %6s %12s %12s\n", "video", "length", "moneyAdded", "saved money");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.moment);
+        const std::string dir = freshDir("moment");
+        prizesTaken(dir);
+        const RunResult run = play(dir, flightThen(row.events), 50, row.videoSeconds);
+        EXPECT_EQ(run.scenes, kRoundTrip);
+        EXPECT_EQ(run.problems, "");
+        const nlohmann::json& s = run.settlement;
+        EXPECT_EQ(s["speedUp"], row.slow >= 0);
+        EXPECT_EQ(s["prizePanelShown"], 0);
+        ASSERT_EQ(titles(s),
+                  (std::vector<std::string>{"Distance", "Picked Up", "Dist. Record", "Speed. Record"}));
+        double expected = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double amount = s["payouts"][i]["amount"].get<double>();
+            const bool atOwnPace = row.slow < 0 || i < row.slow;
+            const double paid = atOwnPace ? std::ceil(amount) : amount;
+            EXPECT_NEAR(s["payouts"][i]["paid"].get<double>(), paid, 1e-3) << s["payouts"][i]["title"];
+            expected += paid;
+        }
+        if (row.slow >= 0) expected *= 2;
+        EXPECT_NEAR(s["moneyAdded"].get<double>(), expected, 1e-2);
+        EXPECT_NEAR(s["total"].get<double>(), expected, 1e-2);
+        EXPECT_EQ(run.money, s["moneyAdded"].get<float>()) << "the save holds what was added, once";
+        std::printf("%-22s %5.0fs %12.3f %12.3f\n", row.moment, row.videoSeconds,
+                    s["moneyAdded"].get<double>(), run.money);
+    }
 }
 
 } // namespace booster

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Balance of the upgrades: N scripted headless runs per level of each attribute, in parallel, into
-# docs/balance/ (balance.csv, progression.csv, balance.png). See tools/content/balance.py.
-#   tools/content/balance.sh [--runs N] [--levels L] [--progression R] [--jobs J] [--out DIR] [--bin build/booster]
+# The balance tool: simulated players (booster --bot) over their first hours of play, in parallel,
+# into docs/balance/ (runs.csv, skill.csv, goals.txt, progression.png, skill.png); prints the goals
+# table. See tools/content/balance.py and the README's "Balance of the game".
+#   tools/content/balance.sh [--quick] [--jobs J] [--minutes M] [--seeds N] [--levels 1,6,12] [--out DIR] [--bin build/booster]
 # The system's Python: python3-matplotlib (tools/install-deps.sh) installs into it.
 py=/usr/bin/python3
 [ -x "$py" ] || py=python3

@@ -283,8 +283,9 @@ def _canvas(loot, prize, tip, celebration):
            "MoneyExplode": H + "PickUpPanel/Explode", "now2x": H + "Now2X",
            "RestartButton": "HUD/CollectPanel/Continue", "CollectButton": "HUD/CollectPanel/Collect",
            "CollectPanel": "HUD/CollectPanel"}
+    # The run meter measures each run for the report (frames in view, the run's and the settlement's length).
     return {"name": "HUD", "components": [{"kind": "Canvas", "referenceResolution": REF, "matchWidthOrHeight": 0.5, "screenMatchMode": "Expand"},
-                                          hud],
+                                          hud, {"kind": "RunMeter"}],
             "children": [{"name": "Main", "components": [fill_parent()], "children": main}, collect]}
 
 

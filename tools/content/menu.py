@@ -219,7 +219,8 @@ def slider(name, caption, method, y, at):
             {"kind": "Image", "sprite": "@SliderTrack"},
             {"kind": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5, "fillRect": at + name + "/Slider/Fill",
              "handleRect": at + name + "/Slider/Knob",
-             "onValueChanged": [{"target": "@SoundOptions", "method": method, "argument": "Dynamic"}]}],
+             "onValueChanged": [{"target": "@SoundOptions", "method": method, "argument": "Dynamic"}],
+             "onRelease": [{"target": "Menu", "component": "MainMenu", "method": "soundChanged"}]}],
          "children": [
              image("Fill", "@SliderFill", rect((0, 0), (0.5, 1), (0, 0.5), (0, 0), (0, 0))),
              image("Knob", "@SliderKnob", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (84, 84)))]}]}

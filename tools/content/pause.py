@@ -105,7 +105,8 @@ def _slider(name, label, y, method):
                     {"kind": "Image", "color": [0.25, 0.3, 0.42, 1]},
                     {"kind": "Slider", "fillRect": at + "Fill#RectTransform",
                      "handleRect": at + "Handle#RectTransform",
-                     "onValueChanged": [_call("SettingsPanel", method, ".", "Dynamic")]}],
+                     "onValueChanged": [_call("SettingsPanel", method, ".", "Dynamic")],
+                     "onRelease": [_call("SettingsPanel", "soundChanged")]}],
                  "children": [
                      {"name": "Fill", "components": [_rect([0, 0], [0.5, 1], [0, 0.5], [0, 0], [0, 0]),
                                                      {"kind": "Image", "color": [1, 0.62, 0.15, 1],

@@ -1,7 +1,8 @@
 #pragma once
 // Sections of the run report (booster --report FILE). A subsystem registers a section under a
 // fixed key on its engine; the application writes every section of the engine after the run.
-// Tools read the keys.
+// Tools read the keys. A part that measures what other subsystems' sections are about adds its
+// keys to those sections instead of owning one (addKeys).
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -20,6 +21,10 @@ class ReportSections {
 
     // Registers (or replaces) the section `key`; returns a handle for remove().
     int add(const std::string& key, Fn fn);
+    // Registers (or replaces) the contributor `name`: fn returns an object of sections, each an
+    // object of keys, merged into the report's sections of those names after they are collected
+    // (a section nobody registered is made). Its keys win over a section's own of the same name.
+    int addKeys(const std::string& name, Fn fn);
     void remove(int handle);
     // Every registered section, by key.
     nlohmann::json collect() const;
@@ -29,7 +34,9 @@ class ReportSections {
         int handle;
         std::string key;
         Fn fn;
+        bool keys = false; // an addKeys contributor
     };
+    int put(const std::string& key, Fn fn, bool keys);
     std::vector<Entry> m_entries;
     int m_next = 1;
 };

@@ -18,6 +18,7 @@ void Slider::visitFields(FieldVisitor& v) {
     field(v, "fillRect", fillRect);
     field(v, "handleRect", handleRect);
     field(v, "onValueChanged", onValueChanged);
+    field(v, "onRelease", onRelease);
 }
 
 void Slider::awake() {
@@ -82,11 +83,18 @@ void Slider::setFromScreen(Vec2 p) {
 
 void Slider::pointerDown(Vec2 p) {
     Selectable::pointerDown(p);
+    m_valueAtPress = m_value;
     setFromScreen(p);
 }
 
 void Slider::pointerDrag(Vec2 p) {
     setFromScreen(p);
+}
+
+void Slider::pointerUp(Vec2 p) {
+    const bool wasPressed = pressed();
+    Selectable::pointerUp(p);
+    if (wasPressed && m_value != m_valueAtPress) onRelease.invoke(CallArg(m_value));
 }
 
 } // namespace booster

@@ -6,7 +6,8 @@
 namespace booster {
 
 // A value between minValue and maxValue set by dragging along the slider's width (left to right).
-// onValueChanged receives the new value (as a float argument) whenever it changes.
+// onValueChanged receives the new value (as a float argument) whenever it changes; onRelease, when
+// a press that changed it lets go: once per drag, where a change is complete (and worth keeping).
 class Slider : public Selectable {
     BOOSTER_KIND(Slider, Selectable)
 
@@ -16,6 +17,7 @@ class Slider : public Selectable {
     Ref<RectTransform> fillRect;   // stretched from the left to the value
     Ref<RectTransform> handleRect; // placed at the value
     UiEvent onValueChanged;
+    UiEvent onRelease;
 
     void visitFields(FieldVisitor& v) override;
     void awake() override;
@@ -29,12 +31,14 @@ class Slider : public Selectable {
 
     void pointerDown(Vec2 p) override;
     void pointerDrag(Vec2 p) override;
+    void pointerUp(Vec2 p) override;
 
   private:
     float clampValue(float v) const;
     void updateVisuals();
     void setFromScreen(Vec2 p);
     float m_value = 0;
+    float m_valueAtPress = 0;
 };
 
 } // namespace booster

@@ -3,6 +3,8 @@
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
 #include "game/core/PlayerMaster.h"
+#include "game/core/SaveHooks.h"
+#include "game/core/ZepBooster.h"
 
 namespace booster {
 
@@ -10,6 +12,10 @@ PlayerMaster* findScenePlayer() {
     Master* m = findMaster();
     GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
     return gm ? gm->player.get() : nullptr;
+}
+
+void saveScenePlayer() {
+    if (auto* p = dynamic_cast<ZepBooster*>(findScenePlayer())) SaveHooks::savePlayer(*p);
 }
 
 GameObject* findPlayerObject() {

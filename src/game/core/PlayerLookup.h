@@ -9,5 +9,8 @@ class PlayerMaster;
 PlayerMaster* findScenePlayer();
 // The player's main object in the current scene, or none.
 GameObject* findPlayerObject();
+// Writes the save of the scene's player through the save layer (nothing without one): the end of a
+// player's action that changed what the save holds.
+void saveScenePlayer();
 
 } // namespace booster

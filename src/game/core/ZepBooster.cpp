@@ -189,6 +189,7 @@ bool ZepBooster::reloadPlayerIfChanged() {
 }
 
 void ZepBooster::PrepareIngameData() {
+    m_runEnded = false;
     if (auto* v = CurrentDistance.get()) v->setValue(0);
     if (auto* v = CurrentPickedUpd.get()) v->setValue(0);
     applyAttributeEffects();
@@ -235,7 +236,7 @@ bool ZepBooster::BoostUsed() {
 void ZepBooster::CurrentDistanceChanged(const std::string&) {
     FloatAlarmingVariable* d = CurrentDistance.get();
     FloatVariable* record = LastReachedDistance.get();
-    if (!d || !record) return;
+    if (!d || !record || m_runEnded) return;
     const GameManagerMaster* gm = gameManager.get();
     if (d->value() > record->value() && !(gm && gm->modeDemo)) record->setValue(d->value());
 }

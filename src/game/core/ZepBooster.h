@@ -49,7 +49,13 @@ class ZepBooster : public PlayerMaster {
     // Spends one unit of tank load, shakes the camera and vibrates; false (and nothing else) when
     // the tank holds less than one.
     bool BoostUsed();
+    // Raises the distance record while a run is flown; not after the run has ended.
     void CurrentDistanceChanged(const std::string& VariableName);
+    // The run in this scene is over and is being settled: from here on its distance and records stay
+    // as they are (the flight writes neither, the record follows no distance), so what the run pays
+    // is the run as it stood at its end. Cleared when the next run is prepared.
+    void endRun() { m_runEnded = true; }
+    bool runEnded() const { return m_runEnded; }
     bool HaveAvailableUpgrades() const;
     void resetPlayer();
 
@@ -70,6 +76,7 @@ class ZepBooster : public PlayerMaster {
     const GameObject* m_rocketTemplate = nullptr;
     const GameObject* m_boosterTemplate = nullptr;
     int m_reportHandle = 0;
+    bool m_runEnded = false;
 };
 
 } // namespace booster

@@ -340,9 +340,11 @@ void FlightControls::flightLoop(ParkLevelManager& lm) {
     }
     if (rb.position().z <= lm.BackBlockZ) rb.setVelocity(revertForward(rb.velocity()));
 
+    // Once the run has ended, what it reached stays: a hop at rest moves neither distance nor record.
+    const bool ended = player->runEnded();
     if (FloatVariable* d = currentDistance.get()) {
         const float reached = rb.position().z + lm.pullbackTotal;
-        if (d->value() < reached) d->setValue(reached);
+        if (d->value() < reached && !ended) d->setValue(reached);
         if (d->value() < m_lastDistance) ++m_stats.distanceDrops;
         m_stats.maxDistanceStep = std::max(m_stats.maxDistanceStep, d->value() - m_lastDistance);
         m_lastDistance = d->value();
@@ -353,7 +355,7 @@ void FlightControls::flightLoop(ParkLevelManager& lm) {
     if (FloatAlarmingVariable* alt = player->CurrentAlt.get()) alt->setValue(rb.position().y);
     const float published = currentVelocity ? currentVelocity->value() : speed;
     if (FloatVariable* record = MaxVelocity.get())
-        if (published > record->value() && !demo()) record->setValue(published);
+        if (published > record->value() && !demo() && !ended) record->setValue(published);
     if (FloatVariable* cap = MaxSpeedCap.get())
         if (published > cap->value()) friction(velocity, published, cap->value());
 

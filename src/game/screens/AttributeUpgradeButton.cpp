@@ -149,7 +149,9 @@ void AttributeUpgradeButton::onclick() {
     if (Image* i = icon.get()) i->transform().setLocalScale(iconSizeOriginal);
     const FloatAlarmingVariable* money = a->PayWith.get();
     if (money && money->value() >= a->calculateNextUpgradeCost()) {
+        // Paid and raised, then saved once: the money's observers only redraw.
         a->upgrade(false);
+        save();
         fire(ButtonClick.get());
         fire(UpgradeSound.get());
         fire(ButtonVib.get());
@@ -193,9 +195,10 @@ void AttributeUpgradeButton::HandleShowResult(ShowResult result) {
     save();
 }
 
+// Redraws only: a purchase saves once it is whole (BoosterPower and BoosterTank pay before they
+// raise, so a save from here would hold the money spent and the old level).
 void AttributeUpgradeButton::onPaywithChange(const std::string&) {
     renderButton();
-    save();
 }
 
 void AttributeUpgradeButton::save() {

@@ -19,7 +19,8 @@ class VibrationEvent;
 
 // One entry of the upgrade list: the attribute's picture, short name, level and next cost, bought
 // with money when the money covers it, else for a rewarded video when one is ready, else disabled.
-// Every upgrade (paid or free) and every video result writes the save file.
+// Every upgrade (paid or free) and every video result writes the save file once, after the upgrade
+// is whole; a change of the money only redraws.
 class AttributeUpgradeButton : public ListButton {
     BOOSTER_KIND(AttributeUpgradeButton, ListButton)
 

@@ -16,6 +16,7 @@
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
 #include "game/core/PropBase.h"
+#include "game/core/SaveHooks.h"
 #include "game/core/StaticUtils.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/AnimatedImage.h"
@@ -46,6 +47,10 @@ constexpr float kPoll = 0.1f; // seconds between the settlement's checks
 const Color kRed{1, 0, 0, 1};
 const Color kGreen{0, 1, 0, 1};
 const Color kOrange{1, 0.5f, 0, 1};
+
+float positive(const FloatVariable* v) {
+    return v && v->value() > 0 ? v->value() : 0.0f;
+}
 
 // Texts of the floating messages (made once: a message shown in flight allocates nothing).
 const std::string& speedRecordText() {
@@ -236,8 +241,11 @@ void IngameUIManager::setShort(Text* label, float value, const char* suffix) {
 
 void IngameUIManager::UpdatePoints() {
     if (!TotalPoints) return;
+    // The run's earnings are in the money from its end on; the label takes them in when the
+    // settlement leaves, as the player sees them arrive.
+    const float shown = TotalPoints->value() - (m_moneyShown ? 0.0f : m_credited);
     char buf[48];
-    std::size_t n = StaticUtils::formatFixed(TotalPoints->value(), 0, buf, sizeof buf - 1);
+    std::size_t n = StaticUtils::formatFixed(shown, 0, buf, sizeof buf - 1);
     buf[n++] = '$';
     setText(Points.get(), buf, n);
 }
@@ -269,13 +277,15 @@ void IngameUIManager::updateCollectConsole(const std::string&) {
     UpdatePoints();
 }
 
+// The record bonuses are the records as they stood at the end of the run.
 void IngameUIManager::newDistanceRecord(const std::string&) {
+    if (end) return;
     if (Idle_LastReachedDistance && EndGameDistanceRecord)
         EndGameDistanceRecord->setValue(2 * Idle_LastReachedDistance->value());
 }
 
 void IngameUIManager::newVelocityRecord(const std::string&) {
-    if (!MaxVelocity || !EndGameVelocityRecord) return;
+    if (end || !MaxVelocity || !EndGameVelocityRecord) return;
     const float now = Time::time();
     if (now > lastMessageFire + 5) {
         lastMessageFire = now;
@@ -323,9 +333,7 @@ void IngameUIManager::VelocityUpdate(const std::string&) {
     setShort(CurrentVelocityText.get(), speed * 60 * 60, "M/H");
 
     const float tank = currentTankLoad ? currentTankLoad->value() : 0.0f;
-    // The demo flies on by itself (its boosts go ahead on an empty tank): it has no end to settle.
-    const bool demo = m_gameManager && m_gameManager->modeDemo;
-    if (speed < 1 && tank < 1 && !end && !demo) {
+    if (!end && runIsOver(speed, tank)) {
         if (EndGameDistanceRecord && EndGameDistanceRecord->value() > 0) {
             if (ParticleSystem* fx =
                     Celebration ? ParticlesManager::GetParticleInstance(Celebration.get()) : nullptr) {
@@ -339,13 +347,53 @@ void IngameUIManager::VelocityUpdate(const std::string&) {
             }
             MessageManager::show(flickerMessageKind(), distanceRecordText());
         }
-        end = true;
-        startRoutine(prizeCheck());
+        endRun();
     }
     if (!end && body && body->velocity().z <= 0 && tank < 1)
         if (GameObject* offer = now2x.get(); offer && !offer->activeSelf())
             if (AdService* ads = Engine::get().service<AdService>(); ads && ads->isReady("rewardedVideo"))
                 offer->setActive(true);
+}
+
+bool IngameUIManager::runIsOver(float speed, float tank) const {
+    // The demo flies on by itself (its boosts go ahead on an empty tank): it has no end to settle.
+    const bool demo = m_gameManager && m_gameManager->modeDemo;
+    return speed < 1 && tank < 1 && !demo;
+}
+
+void IngameUIManager::endRun() {
+    end = true;
+    if (ZepBooster* p = player.get()) p->endRun();
+    m_runDistance = CurrentDistance ? CurrentDistance->value() : 0.0f;
+    credit(runTotalNow());
+    startRoutine(prizeCheck());
+}
+
+std::array<float, 4> IngameUIManager::stillToCount() const {
+    // The distance is the run's own until the collect panel copies it into its payout's source;
+    // every other source is counted down in its own variable.
+    const float distance = m_collectOpened ? positive(EndGameDistance.get()) : std::max(m_runDistance, 0.0f);
+    return {distance, positive(CurrentPickedUp.get()), positive(EndGameDistanceRecord.get()),
+            positive(EndGameVelocityRecord.get())};
+}
+
+// The settlement at its own pace pays each source rounded up to a whole amount (a tenth of what is
+// left, rounded up, at a time). After a finished video what it has counted stays, the rest is
+// counted as it is, and the whole is doubled.
+float IngameUIManager::runTotalNow() const {
+    float total = EndGameTotal ? EndGameTotal->value() : 0.0f;
+    for (float rest : stillToCount())
+        total += speedUp ? rest : std::ceil(rest);
+    return speedUp ? 2 * total : total;
+}
+
+void IngameUIManager::credit(float total) {
+    if (!TotalPoints || !(total > m_credited)) return;
+    TotalPoints->setValue(TotalPoints->value() + (total - m_credited));
+    m_credited = total;
+    m_settlement.moneyAdded = m_credited;
+    UpdatePoints();
+    if (ZepBooster* p = player.get()) SaveHooks::savePlayer(*p);
 }
 
 void IngameUIManager::update() {
@@ -396,13 +444,29 @@ void IngameUIManager::Now2X_ResulsHandler(ShowResult result) {
         Log::info(showResultName(result));
         return;
     }
-    if (EndGameTotal) EndGameTotal->setValue(0);
+    // One doubling per run: a second finished video (the double-now one still showing when the
+    // collect panel offered its own) changes nothing.
+    if (speedUp) {
+        Log::info("a second video finished: the run is doubled already");
+        return;
+    }
     if (GameObject* offer = now2x.get()) offer->setActive(false);
-    end = true;
+    if (GameObject* c = CollectButton.get())
+        if (Button* b = c->getComponent<Button>()) b->interactable = false;
     speedUp = true;
     if (AnalyticsService* a = Engine::get().service<AnalyticsService>())
         a->customEvent("Rewarded_2X_Completed");
-    startRoutine(prizeCheck());
+    if (!end) {
+        endRun(); // the whole run is settled fast and doubled
+        return;
+    }
+    // During the settlement the running one counts the rest fast and leaves by itself; after the
+    // tally the doubled total waits for CONTINUE. Either way the doubling is in the money now.
+    credit(runTotalNow());
+    if (m_settlement.settled && EndGameTotal) {
+        EndGameTotal->setValue(m_credited);
+        m_settlement.total = m_credited;
+    }
 }
 
 // ------------------------------------------------------------------------------- settlement
@@ -437,13 +501,14 @@ Routine IngameUIManager::prizeCheck() {
     }
     if (panel->activeSelf()) co_return; // settled already
     panel->setActive(true);
-    EndGameDistance->setValue(CurrentDistance ? CurrentDistance->value() : 0.0f);
+    EndGameDistance->setValue(m_runDistance);
+    m_collectOpened = true;
 
     co_await waitFor(pay(EndGameDistance.get(), kRed, "Distance"));
     if (GameObject* c = CollectButton.get())
         if (Button* b = c->getComponent<Button>()) {
             AdService* ads = Engine::get().service<AdService>();
-            b->interactable = ads && ads->isReady("rewardedVideo");
+            b->interactable = !speedUp && ads && ads->isReady("rewardedVideo");
         }
     if (CurrentPickedUp && CurrentPickedUp->value() > 0)
         co_await waitFor(pay(CurrentPickedUp.get(), kGreen, "Picked Up"));
@@ -452,16 +517,17 @@ Routine IngameUIManager::prizeCheck() {
     if (EndGameVelocityRecord->value() > 0)
         co_await waitFor(pay(EndGameVelocityRecord.get(), kGreen, "Speed. Record"));
 
+    // The panels have counted what is credited already. At their own pace they count whole amounts,
+    // so should they have counted more (money picked up after the end), that is credited too; the
+    // fast count's rounding never moves the money. The total shown is what the run put into it.
+    if (!speedUp) credit(EndGameTotal->value());
+    EndGameTotal->setValue(m_credited);
+    m_settlement.total = m_credited;
+    m_settlement.settled = true;
     if (speedUp) {
-        EndGameTotal->setValue(2 * EndGameTotal->value());
-        m_settlement.total = EndGameTotal->value();
-        m_settlement.settled = true;
         restartScene();
-    } else {
-        m_settlement.total = EndGameTotal->value();
-        m_settlement.settled = true;
-        if (GameObject* r = RestartButton.get())
-            if (Button* b = r->getComponent<Button>()) b->interactable = true;
+    } else if (GameObject* r = RestartButton.get()) {
+        if (Button* b = r->getComponent<Button>()) b->interactable = true;
     }
 }
 
@@ -501,9 +567,11 @@ void IngameUIManager::restartScene() {
 }
 
 Routine IngameUIManager::nextScene() {
-    const float earned = EndGameTotal ? EndGameTotal->value() : 0.0f;
-    if (TotalPoints) TotalPoints->setValue(TotalPoints->value() + earned);
-    m_settlement.moneyAdded += earned;
+    // The run's money is in already: the total adds only what it may hold beyond that. The label
+    // shows the money with the run from now on.
+    if (EndGameTotal) credit(EndGameTotal->value());
+    m_moneyShown = true;
+    UpdatePoints();
     GameObject* panel = CollectPanel.get();
     Ref<TweenInOut> tween(panel ? panel->getComponent<TweenInOut>() : nullptr);
     if (!tween) {

@@ -3,6 +3,13 @@
 // picked up, total money, progress towards the next prize, the tap prompt), detects the end of the
 // run, offers the rewarded video that doubles the run's earnings, and settles the run: the prize
 // panel, the loot panels that count the earnings into EndGameTotal, and the way back to the menu.
+//
+// The money of a run is never held only on screen: when the run ends, what it pays is credited to
+// the player's money and saved at once, and a finished video credits the doubling the moment it
+// finishes. The loot panels then count up what is already credited, and the money label keeps
+// showing the money before the run until the continue button (or a doubled settlement) leaves.
+// So quitting, closing or killing the game at any moment after the end loses nothing, and nothing
+// is paid twice: CONTINUE adds what is not credited yet, which is nothing.
 // It listens to the player's variables instead of polling them; every handler runs on the frame
 // loop (ad results included). Texts are written into the labels' own strings from fixed buffers,
 // so a changing number allocates nothing once a label has held its longest text.
@@ -11,6 +18,7 @@
 #include "engine/services/AdService.h"
 #include "game/core/FloatVariable.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +128,18 @@ class IngameUIManager : public Component {
     const Settlement& settlement() const { return m_settlement; }
 
   private:
+    // The one place that decides that the flown run is over.
+    bool runIsOver(float speed, float tank) const;
+    // Ends the run: its distance and records stay as they stood, its earnings are credited and
+    // saved, and the settlement starts.
+    void endRun();
+    // What the run pays in all, as far as it is known now.
+    float runTotalNow() const;
+    // What the settlement has still to count of each source, in payout order.
+    std::array<float, 4> stillToCount() const;
+    // Makes `total` what the run has put into the player's money (never less than before), and
+    // saves when that changed the money.
+    void credit(float total);
     void showVideo(const char* analyticsEvent);
     Routine pay(FloatAlarmingVariable* source, const Color& tint, const char* title);
     void setText(Text* label, const char* text, std::size_t length);
@@ -133,6 +153,10 @@ class IngameUIManager : public Component {
     bool m_subscribed = false;
     bool m_leaving = false;
     int m_prizePanels = 0;
+    float m_runDistance = 0; // CurrentDistance at the end of the run
+    float m_credited = 0;    // what the run has put into the player's money (and the save)
+    bool m_collectOpened = false;
+    bool m_moneyShown = false; // the money label shows the money with this run's earnings
     Settlement m_settlement;
     int m_reportHandle = 0;
 };

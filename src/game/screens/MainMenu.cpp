@@ -22,6 +22,7 @@ namespace booster {
 
 BOOSTER_DEFINE_KIND(MainMenu)
 BOOSTER_METHOD(MainMenu, startGame)
+BOOSTER_METHOD(MainMenu, soundChanged)
 BOOSTER_DEFINE_KIND(MenuScenery)
 
 void MainMenu::visitFields(FieldVisitor& v) {
@@ -88,6 +89,10 @@ void MainMenu::drawTexts() {
         t->text = StaticUtils::numberToShortSTR(maxDistance->value()) + "M";
     if (Text* t = MaxSpeedText.get(); t && MaxSpeed)
         t->text = StaticUtils::numberToShortSTR(MaxSpeed->value() * 60 * 60) + "M/H";
+}
+
+void MainMenu::soundChanged() {
+    saveScenePlayer();
 }
 
 void MainMenu::startGame() {

@@ -18,7 +18,8 @@ class PlaySoundEvent;
 class ZepBooster;
 
 // The menu scene's component: money, the two records and the next prize's picture, the two volume
-// sliders, and the start of a run. Only a change of the money redraws the texts.
+// sliders, and the start of a run. Only a change of the money redraws the texts. A slider moves the
+// volume as it is dragged; letting go of it saves (soundChanged), once per drag.
 class MainMenu : public Component {
     BOOSTER_KIND(MainMenu, Component)
 
@@ -40,6 +41,8 @@ class MainMenu : public Component {
 
     void parameterUpdate(const std::string& parameterName);
     void startGame();
+    // A volume drag has ended: the save takes the new volume.
+    void soundChanged();
 
     // The "menu" report section: the money text, the upgrade button's glow, the open window.
     nlohmann::json report() const;

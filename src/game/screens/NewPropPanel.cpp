@@ -9,6 +9,7 @@
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
 #include "game/core/PropBase.h"
+#include "game/core/SaveHooks.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/TweenInOut.h"
 
@@ -74,6 +75,8 @@ void NewPropPanel::getAndGo() {
     if (m_taken || !player) return;
     m_taken = true;
     player->getPrize();
+    // The prize is the player's from this press on, in the save too (equip saves with the selection).
+    SaveHooks::savePlayer(*player);
     startRoutine(DestroyMe());
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameSettings.h"
+#include "game/core/PlayerLookup.h"
 #include "game/core/SoundOptions.h"
 #include "game/feedback/Vibration.h"
 #include "game/screens/PauseMenu.h"
@@ -15,6 +16,7 @@ namespace booster {
 BOOSTER_DEFINE_KIND(SettingsPanel)
 BOOSTER_METHOD(SettingsPanel, setMusic)
 BOOSTER_METHOD(SettingsPanel, setSFX)
+BOOSTER_METHOD(SettingsPanel, soundChanged)
 BOOSTER_METHOD(SettingsPanel, toggleMusicMute)
 BOOSTER_METHOD(SettingsPanel, toggleSFXMute)
 BOOSTER_METHOD(SettingsPanel, toggleVibration)
@@ -92,11 +94,17 @@ void SettingsPanel::setSFX(float value) {
     if (SoundOptions* o = soundOptions.get()) o->setSFX(value);
 }
 
+void SettingsPanel::soundChanged() {
+    saveScenePlayer();
+}
+
 // The toggles notify nobody; setting the volume again makes the sounds and the music recompute.
+// A switch is a change of its own: saved at once.
 void SettingsPanel::toggleMusicMute() {
     if (SoundOptions* o = soundOptions.get()) {
         o->muteMusic();
         o->setMusic(o->MusicMultiplier);
+        saveScenePlayer();
     }
     refresh();
 }
@@ -105,6 +113,7 @@ void SettingsPanel::toggleSFXMute() {
     if (SoundOptions* o = soundOptions.get()) {
         o->muteSFX();
         o->setSFX(o->SFXMultiplier);
+        saveScenePlayer();
     }
     refresh();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The settings panel (a template opened from the menu and from the pause panel): music and effects
-// volume with their mute switches (SoundOptions, kept in the save file), vibration, camera shake,
-// the record run's ghost, full screen and the 3D scene's resolution (GameSettings, kept in the settings file,
-// written when the panel closes). Turning vibration off also stops a pattern that is playing. The full-screen
-// row shows only where the screen can switch (a desktop window, a browser with the Fullscreen API), the
-// resolution row only where the screen has more pixels than points (a phone's, a high-DPI one).
+// volume with their mute switches (SoundOptions, kept in the save file, written when a switch is
+// pressed and when a volume drag ends), vibration, camera shake, the record run's ghost, full screen and
+// the 3D scene's resolution (GameSettings, kept in the settings file, written when the panel closes).
+// Turning vibration off also stops a pattern that is playing. The full-screen row shows only where the
+// screen can switch (a desktop window, a browser with the Fullscreen API), the resolution row only where
+// the screen has more pixels than points (a phone's, a high-DPI one).
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 
@@ -30,6 +31,8 @@ class SettingsPanel : public Component {
 
     void setMusic(float value);
     void setSFX(float value);
+    // A volume drag has ended: the save takes the new volume.
+    void soundChanged();
     void toggleMusicMute();
     void toggleSFXMute();
     void toggleVibration();

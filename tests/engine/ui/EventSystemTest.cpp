@@ -217,14 +217,27 @@ TEST_F(EventSystemTest, CallbacksWiredInDataCallMethodsByName) {
     EXPECT_EQ(target->clicks, 1);
     EXPECT_EQ(target->total, 3);
 
-    // Dragging the slider to three quarters of its width passes the value along.
+    // Dragging the slider to three quarters of its width passes the value along; letting go of a
+    // drag that changed it is one release.
+    auto* slider = menu->transform().find("Volume")->gameObject().getComponent<Slider>();
+    int releases = 0;
+    slider->onRelease.addListener([&] { ++releases; });
     press({540 + 100, 960});
     EXPECT_NEAR(target->level, 0.75f, 1e-4f);
-    auto* slider = menu->transform().find("Volume")->gameObject().getComponent<Slider>();
     move({540 - 200, 960});
     EXPECT_EQ(slider->value(), 0.0f);
     EXPECT_EQ(target->level, 0.0f);
-    release({540 - 200, 960});
+    move({540 - 100, 960});
+    EXPECT_EQ(releases, 0);
+    release({540 - 100, 960});
+    EXPECT_EQ(releases, 1);
+    EXPECT_NEAR(slider->value(), 0.25f, 1e-4f);
+    // A press that ends where it started changed nothing: no release.
+    press({540 - 100, 960});
+    move({540 + 100, 960});
+    move({540 - 100, 960});
+    release({540 - 100, 960});
+    EXPECT_EQ(releases, 1);
 }
 
 TEST_F(EventSystemTest, UnknownMethodOrComponentIsAnErrorNotACrash) {

@@ -146,6 +146,16 @@ class PlayerFixture : public ::testing::Test {
     }
     void TearDown() override { SaveHooks::install(e, previousHooks); }
 
+    // Saves are still counted, and from now on also written to the fixture's data folder by the
+    // game's own save layer (test::readSaved reads them back).
+    void countAndWriteSaves() {
+        SaveHooks::install(e, {[](ZepBooster& p, const std::string& file) {
+                                   ++saves;
+                                   SaveManager::SaveData(SaveObject(p), file);
+                               },
+                               [](ZepBooster&, const std::string&) { return loadAnswer; }});
+    }
+
     // The start-up the application does: the game manager (and through it everything it refers to).
     void enableAll() { e.assets().enable(*gm); }
 };

@@ -22,6 +22,27 @@ TEST_F(UpgradableAttributes, PriceTableInThirtyTwoBitArithmetic) {
     }
 }
 
+TEST_F(UpgradableAttributes, PriceTableAtHighStepsOfTheShippedBases) {
+    // Where 32-bit rounding shows: the power, the narrowed product and the 32-bit addition, from
+    // the rule (not from this code); some entries differ from the same sum in double arithmetic.
+    const struct {
+        float base;
+        int step;
+        float price;
+    } table[] = {
+        {100, 10, 1031.322509765625f},  {100, 20, 8773.6171875f},     {100, 40, 752416.375f},
+        {120, 10, 1237.5870361328125f}, {120, 20, 10528.3408203125f}, {120, 40, 902899.6875f},
+        {150, 10, 1546.98388671875f},   {150, 20, 13160.4267578125f}, {150, 40, 1128624.625f},
+    };
+    for (const auto& row : table) {
+        power->BaseUpgradeCost = row.base;
+        power->UpgradeStep = row.step;
+        const float cost = power->calculateNextUpgradeCost();
+        EXPECT_EQ(std::memcmp(&cost, &row.price, sizeof cost), 0)
+            << "base " << row.base << " step " << row.step << ": " << cost;
+    }
+}
+
 struct OrderCase {
     const char* kind;
     float increment;

@@ -1,6 +1,7 @@
 #include "game/feedback/Vibration.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "game/core/GameSettings.h"
 #include "game/feedback/RecordingVibrator.h"
 
@@ -89,12 +90,21 @@ TEST_F(VibrationTest, CancelAndCustomPatternsPassThrough) {
     EXPECT_TRUE(vib.calls[1].cancel);
 }
 
-TEST(VibrationWithoutService, DoesNothing) {
+TEST(VibrationWithoutService, CallsAreDroppedQuietlyNotKeptForALaterVibrator) {
     Engine e;
+    LogCapture log;
     Vibration::Vibrate(Vibration::impact1, -1);
+    Vibration::Vibrate(P{0, 40}, 0);
     Vibration::Vibrate(40);
     Vibration::Cancel();
-    SUCCEED();
+    EXPECT_TRUE(log.lines().empty());
+    test::RecordingVibrator vib;
+    e.setService<Vibrator>(&vib);
+    EXPECT_TRUE(vib.calls.empty());
+    Vibration::Vibrate(40);
+    ASSERT_EQ(vib.calls.size(), 1u) << "the service is looked up at each call";
+    EXPECT_EQ(vib.calls[0].pattern, P{40});
+    e.setService<Vibrator>(nullptr);
 }
 
 } // namespace

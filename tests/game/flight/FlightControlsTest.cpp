@@ -397,6 +397,31 @@ TEST_F(Controls, PublishesSpeedAndAltitude) {
     EXPECT_FLOAT_EQ(var("Idle_MaxVelocity"), 5);
 }
 
+TEST_F(Controls, AfterTheRunHasEndedAHopRaisesNeitherTheDistanceNorARecord) {
+    body()->useGravity = false;
+    rocket()->transform().setPosition(Vec3(0, 12, 30));
+    body()->setVelocity(Vec3(0, 0, 5));
+    controls()->lateUpdate();
+    const float distance = var("CurrentDistance");
+    EXPECT_EQ(var("Idle_LastReachedDistance"), distance);
+    EXPECT_EQ(var("Idle_MaxVelocity"), 5);
+
+    player->endRun();
+    rocket()->transform().setPosition(Vec3(0, 12, 40));
+    body()->setVelocity(Vec3(0, 0, 9));
+    controls()->lateUpdate();
+    EXPECT_EQ(var("CurrentDistance"), distance);
+    EXPECT_EQ(var("Idle_LastReachedDistance"), distance);
+    EXPECT_EQ(var("Idle_MaxVelocity"), 5);
+    EXPECT_EQ(var("CurrentVelocity"), 9) << "the speed is still shown";
+
+    player->PrepareIngameData(); // the next run flies for records again
+    controls()->lateUpdate();
+    EXPECT_GT(var("CurrentDistance"), distance);
+    EXPECT_EQ(var("Idle_LastReachedDistance"), var("CurrentDistance"));
+    EXPECT_EQ(var("Idle_MaxVelocity"), 9);
+}
+
 struct FrictionFixture : FlightFixture {
     ParticleSystem* emitted = nullptr;
     FrictionFixture() {

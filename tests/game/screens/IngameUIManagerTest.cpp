@@ -1,4 +1,5 @@
 #include "HudFixture.h"
+#include "game/core/save/SavedProgress.h"
 
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Time.h"
@@ -221,6 +222,9 @@ TEST_F(HudGame, EquipPutsThePrizeOnAndTakeOnlyEarnsIt) {
         equip ? panel->equip() : panel->getAndGo();
         EXPECT_EQ(player().getSelectedPropOfType(prize->kind()), equip ? prize : before);
         EXPECT_EQ(player()._Data_EarnedProps.back().get(), prize);
+        const test::SavedProgress saved = test::readSaved(e.persistentDataPath());
+        EXPECT_EQ(saved.earned.back(), prize->name()) << "the prize is in the save at once";
+        EXPECT_EQ(std::count(saved.selected.begin(), saved.selected.end(), prize->name()), equip ? 1 : 0);
         // Back to the start for the next case.
         player()._Data_EarnedProps.pop_back();
         player().SetSelectedProp(before, before->kind());
@@ -250,6 +254,9 @@ TEST_F(HudGame, SettlementPaysEachSourceAndContinueAddsTheTotalOnce) {
     var("Idle_NextTargetDistance").setValue(1000); // no prize this run
     var("Idle_TotalPoints").setValue(7);
     endRun();
+    // What the run pays is in the save the moment it ends; the label counts it in on leaving.
+    EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 440);
+    EXPECT_EQ(hud->Points->text, "7$");
     Button* cont = hud->RestartButton->getComponent<Button>();
     ASSERT_TRUE(runUntil([&] { return cont->interactable; }));
     const auto& s = hud->settlement();
@@ -263,12 +270,40 @@ TEST_F(HudGame, SettlementPaysEachSourceAndContinueAddsTheTotalOnce) {
     EXPECT_EQ(hud->EndGameTotal->value(), 433);
     EXPECT_EQ(hud->EndGameTotalTxt->text, "433");
     EXPECT_EQ(hud->PickUp->text, "0"); // counted down by its payout
+    EXPECT_EQ(hud->Points->text, "7$");
     hud->restartScene();
     hud->restartScene();
     EXPECT_EQ(var("Idle_TotalPoints").value(), 440);
+    EXPECT_EQ(hud->Points->text, "440$");
     EXPECT_TRUE(runUntil([&] { return e.activeScene().name() == "StartMenuScene"; }, 120));
     EXPECT_EQ(var("Idle_TotalPoints").value(), 440);
+    EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 440);
     EXPECT_EQ(problems(), "");
+}
+
+TEST_F(HudGame, ARecordSetAfterTheEndChangesNeitherTheRecordNorItsPayout) {
+    var("Idle_LastReachedDistance").setValue(100);
+    IngameUIManager* hud = play();
+    var("Idle_NextTargetDistance").setValue(1000);
+    var("CurrentDistance").setValue(120);
+    var("Idle_MaxVelocity").setValue(40);
+    endRun();
+    ASSERT_TRUE(runUntil([&] {
+        return !hud->settlement().payouts.empty() && hud->settlement().payouts.back().title == "Dist. Record";
+    }));
+    frames(90); // the record payout is counting
+    const float left = hud->EndGameDistanceRecord->value();
+    EXPECT_LT(left, 240);
+    var("CurrentDistance").setValue(121); // the rocket hops at rest
+    EXPECT_EQ(var("Idle_LastReachedDistance").value(), 120);
+    EXPECT_EQ(hud->EndGameDistanceRecord->value(), left) << "the payout is not refilled";
+    Button* cont = hud->RestartButton->getComponent<Button>();
+    ASSERT_TRUE(runUntil([&] { return cont->interactable; }));
+    const auto& s = hud->settlement();
+    ASSERT_EQ(s.payouts.size(), 3u); // nothing picked up
+    EXPECT_EQ(s.payouts[1].amount, 240);
+    EXPECT_EQ(hud->EndGameTotal->value(), 120 + 240 + 40);
+    EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 400);
 }
 
 TEST_F(HudGame, ASkippedOrFailedVideoChangesNothing) {
@@ -301,21 +336,27 @@ TEST_F(HudGame, AVideoBeforeTheEndPaysFastDoublesAndLeavesByItself) {
     EXPECT_EQ(analytics.events, (std::vector<std::string>{"Rewarded_2XNow", "Rewarded_2X_Completed"}));
 }
 
-TEST_F(HudGame, AVideoDuringTheSettlementEmptiesTheTotalAndDoublesTheRest) {
+TEST_F(HudGame, AVideoDuringTheSettlementKeepsWhatWasCountedAndDoublesTheWholeRun) {
     var("Idle_LastReachedDistance").setValue(100);
     IngameUIManager* hud = play();
     var("Idle_NextTargetDistance").setValue(1000);
     var("CurrentDistance").setValue(80);
-    var("CurrentPickedUp").setValue(20);
+    var("CurrentPickedUp").setValue(20.5f);
     endRun();
     Button* video = hud->CollectButton->getComponent<Button>();
     ASSERT_TRUE(runUntil([&] { return video->interactable; })); // offered once the distance is paid
     EXPECT_EQ(hud->EndGameTotal->value(), 80);
     hud->collect();
     ads.deliver(ShowResult::Finished);
-    EXPECT_EQ(hud->EndGameTotal->value(), 0);
+    EXPECT_EQ(hud->EndGameTotal->value(), 80) << "what was counted stays";
+    EXPECT_FALSE(video->interactable) << "one doubling per run";
+    // The doubling is in the save at once: the counted 80 and the picked-up money as it is.
+    EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 201);
+    hud->Now2X_ResulsHandler(ShowResult::Finished); // a second video
+    EXPECT_EQ(hud->settlement().moneyAdded, 201);
     EXPECT_TRUE(runUntil([&] { return e.activeScene().name() == "StartMenuScene"; }, 600));
-    EXPECT_FLOAT_EQ(var("Idle_TotalPoints").value(), 2 * 20);
+    EXPECT_EQ(var("Idle_TotalPoints").value(), 201);
+    EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 201);
 }
 
 TEST_F(HudGame, TheDoubleNowOfferNeedsAnEmptyTankAReadyVideoAndARunStillOn) {
@@ -430,7 +471,7 @@ TEST_F(HudGame, OnlyControlsTakeTapsAndTheScreenMiddleIsFreeToLaunch) {
     }
 }
 
-TEST_F(HudGame, AVideoAfterTheSettlementEmptiesTheTotalAndPaysNothingMore) {
+TEST_F(HudGame, AVideoAfterTheSettlementDoublesTheTotalThatContinueAdds) {
     var("Idle_LastReachedDistance").setValue(100);
     IngameUIManager* hud = play();
     var("Idle_NextTargetDistance").setValue(1000);
@@ -438,14 +479,23 @@ TEST_F(HudGame, AVideoAfterTheSettlementEmptiesTheTotalAndPaysNothingMore) {
     var("Idle_TotalPoints").setValue(3);
     endRun();
     Button* cont = hud->RestartButton->getComponent<Button>();
+    Button* video = hud->CollectButton->getComponent<Button>();
     ASSERT_TRUE(runUntil([&] { return cont->interactable; }));
     EXPECT_EQ(hud->EndGameTotal->value(), 30);
+    EXPECT_TRUE(video->interactable);
     hud->collect();
     ads.deliver(ShowResult::Finished);
     frames(30);
-    EXPECT_EQ(hud->EndGameTotal->value(), 0);
-    EXPECT_EQ(hud->settlement().payouts.size(), 1u); // the second settlement stopped at once
-    EXPECT_EQ(e.activeScene().name(), "GameScene");  // and waits for the continue button
+    EXPECT_EQ(hud->EndGameTotal->value(), 60);
+    EXPECT_EQ(hud->EndGameTotalTxt->text, "60");
+    EXPECT_FALSE(video->interactable);
+    EXPECT_EQ(hud->settlement().payouts.size(), 1u); // nothing is counted a second time
+    EXPECT_EQ(e.activeScene().name(), "GameScene");  // the doubled total waits for CONTINUE
+    EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 63);
+    EXPECT_EQ(hud->Points->text, "3$");
     hud->restartScene();
-    EXPECT_EQ(var("Idle_TotalPoints").value(), 3);
+    EXPECT_EQ(var("Idle_TotalPoints").value(), 63);
+    EXPECT_EQ(hud->Points->text, "63$");
+    EXPECT_EQ(hud->settlement().total, 60);
+    EXPECT_EQ(hud->settlement().moneyAdded, 60);
 }

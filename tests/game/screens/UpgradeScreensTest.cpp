@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "game/core/save/SavedProgress.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -95,25 +96,41 @@ TEST_F(UpgradeButtons, ThreeStatesFollowMoneyAndVideoReadiness) {
     EXPECT_EQ(cost(b), "Watch");
 }
 
-TEST_F(UpgradeButtons, PaidUpgradeSpendsThePriceSavesAndReportsTheNewValue) {
-    money->setValue(1000);
-    AttributeUpgradeButton* b = make(power);
-    std::vector<std::string> clicked;
-    b->OnItemButtonClicked.add([&](const std::string& n) { clicked.push_back(n); });
-    const float price = power->calculateNextUpgradeCost();
-    const int savesBefore = saves;
-    b->onclick();
-    EXPECT_EQ(power->UpgradeStep, 2);
-    EXPECT_FLOAT_EQ(money->value(), 1000 - price);
-    EXPECT_EQ(saves, savesBefore + 1) << "one upgrade button listens to the money";
-    ASSERT_EQ(services->analytics.events.size(), 1u);
-    EXPECT_EQ(services->analytics.events[0],
-              "InGameMoney_BoosterPower_" + screens::generalNumber(power->currentValue));
-    EXPECT_EQ(clicked, std::vector<std::string>{"BoosterPower"});
+TEST_F(UpgradeButtons, PaidUpgradeSpendsThePriceSavesOnceWhenWholeAndReportsTheNewValue) {
+    countAndWriteSaves();
+    // Every button listens to the money; the kinds pay before or after they raise (BoosterPower and
+    // BoosterTank pay first), so a save made on the money change would hold the old level.
+    Upgradableproperty* attributes[] = {air, power, tankAttr, pad};
+    std::vector<AttributeUpgradeButton*> buttons;
+    for (Upgradableproperty* a : attributes)
+        buttons.push_back(make(a));
+    for (std::size_t i = 0; i < 4; ++i) {
+        Upgradableproperty* a = attributes[i];
+        SCOPED_TRACE(a->name());
+        money->setValue(1000);
+        std::vector<std::string> clicked;
+        buttons[i]->OnItemButtonClicked.add([&](const std::string& n) { clicked.push_back(n); });
+        services->analytics.events.clear();
+        const float price = a->calculateNextUpgradeCost();
+        const int savesBefore = saves;
+        buttons[i]->onclick();
+        EXPECT_EQ(a->UpgradeStep, 2);
+        EXPECT_FLOAT_EQ(money->value(), 1000 - price);
+        EXPECT_EQ(saves, savesBefore + 1);
+        const test::SavedProgress saved = test::readSaved(e.persistentDataPath());
+        EXPECT_EQ(saved.step(a->name()), 2);
+        EXPECT_EQ(saved.money(), 1000 - price);
+        ASSERT_EQ(services->analytics.events.size(), 1u);
+        EXPECT_EQ(services->analytics.events[0],
+                  "InGameMoney_" + a->name() + "_" + screens::generalNumber(a->currentValue));
+        EXPECT_EQ(clicked, std::vector<std::string>{a->name()});
+        EXPECT_EQ(buttons[i]->LVL->text, "2");
+    }
     EXPECT_TRUE(services->ads.shows.empty());
 }
 
 TEST_F(UpgradeButtons, VideoUpgradesForFreeWhenFinishedAndSavesOnEveryResult) {
+    countAndWriteSaves();
     money->setValue(10);
     AttributeUpgradeButton* b = make(tankAttr);
     AttributeUpgradeButton* other = make(air);
@@ -134,6 +151,7 @@ TEST_F(UpgradeButtons, VideoUpgradesForFreeWhenFinishedAndSavesOnEveryResult) {
     EXPECT_EQ(tankAttr->UpgradeStep, 2);
     EXPECT_FLOAT_EQ(money->value(), 10);
     EXPECT_EQ(saves, savesBefore + 1);
+    EXPECT_EQ(test::readSaved(e.persistentDataPath()).step("BoosterTank"), 2);
     EXPECT_EQ(services->analytics.events, std::vector<std::string>{"Rewarded_BoosterTank_4"});
     EXPECT_FALSE(interactable(other)) << "renderButtons redraws every upgrade button";
 }

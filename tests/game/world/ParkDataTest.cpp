@@ -48,10 +48,11 @@ TEST(ParkData, TheGameSceneBuildsTheParkFromTheSelectedTheme) {
         run = ReportSections::of(e).collect().at("run");
         e.shutdown();
     }
-    for (const char* k : {"distance", "pickedUp", "tankLoad", "velocity", "altitude", "pullbacks",
-                          "pullbackTotal", "maxAbsZ", "maxAbsCoordinate", "rowsBuilt", "pools"})
+    for (const char* k :
+         {"distance", "pickedUp", "tankLoad", "velocity", "altitude", "pullbacks", "pullbackTotal", "maxAbsZ",
+          "maxAbsCoordinate", "rowsBuilt", "pools", "launchToEndSeconds"})
         EXPECT_TRUE(run.contains(k)) << k;
-    EXPECT_EQ(run.size(), 11u) << run.dump();
+    EXPECT_EQ(run.size(), 12u) << run.dump();
     for (const char* p : {"SideBlocks", "CenterBlocks", "BasicBlocks", "CollectablesPool", "Clouds"}) {
         ASSERT_TRUE(run["pools"].contains(p)) << p;
         EXPECT_GT(run["pools"][p]["live"].get<int>(), 0) << p;
