@@ -88,6 +88,20 @@ async function tapOn(b, selector, seconds) {
   return at;
 }
 
+// A finger's drag of a slider from its middle by `share` of the canvas's width; returns the
+// volume it set (`sound` is music or sfx in the report).
+async function dragSlider(b, selector, share, sound) {
+  const before = (await b.state()).player.sound[sound];
+  const at = await waitReady(b, selector);
+  await b.touchDown(at.x, at.y);
+  for (let i = 1; i <= 5; ++i) {
+    await b.page('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: at.x + (i / 5) * share * at.width, y: at.y }] });
+    await sleep(40);
+  }
+  await b.touchUp();
+  return b.waitFor(`(() => { const v = ${stateJs}.player.sound.${sound}; return v !== ${before} && v; })()`, 5, `the ${sound} volume`);
+}
+
 const waitScene = (b, name, seconds = 40) => b.waitFor(`${stateJs}.scene === ${JSON.stringify(name)}`, seconds, `the scene ${name}`);
 
 // Colours that sit still on the menu, as fractions of the screen from its top-left corner, with
@@ -238,15 +252,7 @@ test('a phone player: install, play, settle, buy, set, reload, a second tab, off
       await sleep(300);
       await tapOn(b, 'Menu/Upgrades'); // closes the list
       await b.waitFor(`${stateJs}.menu.openWindow === 'none'`, 10, 'the list to close');
-      const slider = await waitReady(b, 'Menu/Effects/Slider');
-      const sfx = before.player.sound.sfx;
-      await b.touchDown(slider.x, slider.y);
-      for (let i = 1; i <= 5; ++i) {
-        await b.page('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: slider.x + i * slider.width * 0.04, y: slider.y }] });
-        await sleep(40);
-      }
-      await b.touchUp();
-      const moved = await b.waitFor(`(() => { const s = ${stateJs}.player.sound.sfx; return s !== ${sfx} && s; })()`, 5, 'the volume');
+      const moved = await dragSlider(b, 'Menu/Effects/Slider', 0.2, 'sfx');
       const bought = await b.state();
       await sleep(1000);
       await b.reload();
@@ -257,7 +263,7 @@ test('a phone player: install, play, settle, buy, set, reload, a second tab, off
       assert.ok(Math.abs(s.player.sound.sfx - moved) < 1e-6, `the volume is kept: ${s.player.sound.sfx}, ${moved} before`);
     });
 
-    await t.test('a purchase and a settings switch survive the tab killed a second later', async () => {
+    await t.test('a purchase, a volume and a settings switch survive the tab killed a second later', async () => {
       // Page.crash kills the page's process as a phone's system does: no pagehide, no unload, so
       // only what every save wrote to IndexedDB at once is there when the page is opened again.
       const before = await b.state();
@@ -267,6 +273,7 @@ test('a phone player: install, play, settle, buy, set, reload, a second tab, off
       await b.waitFor(`${stateJs}.player.attributes.BoosterLaunchPad.step === ${pad + 1}`, 10, 'the purchase');
       await tapOn(b, 'Menu/Upgrades');
       await b.waitFor(`${stateJs}.menu.openWindow === 'none'`, 10, 'the list to close');
+      const music = await dragSlider(b, 'Menu/Music/Slider', -0.2, 'music');
       await tapOn(b, 'Settings/SettingsButton');
       // The full-screen switch takes the page to the browser's full screen and back.
       await tapOn(b, 'text:FULL SCREEN OFF');
@@ -287,6 +294,7 @@ test('a phone player: install, play, settle, buy, set, reload, a second tab, off
       const s = await b.state();
       assert.equal(s.player.attributes.BoosterLaunchPad.step, pad + 1, 'the purchase is kept');
       assert.equal(s.player.money, bought.player.money);
+      assert.ok(Math.abs(s.player.sound.music - music) < 1e-6, `the volume is kept: ${s.player.sound.music}, ${music} before`);
       await tapOn(b, 'Settings/SettingsButton');
       assert.ok(await waitReady(b, 'text:VIBRATION OFF', 5), 'the switch is kept');
       await tapOn(b, 'text:DONE');
