@@ -10,7 +10,7 @@
 #   share/icons/hicolor/<size>/apps/booster.png    the icon, drawn by tools/package/make_icons.py
 #   share/metainfo/<id>.metainfo.xml               AppStream metainfo
 #   share/man/man6/booster.6.gz                    the manual page, made from --help by help2man
-#   share/doc/booster/copyright, changelog.gz
+#   share/doc/booster/copyright, changelog.gz, README.md.gz (the manual page points to it)
 set(BOOSTER_APP_ID "org.booster.Booster" CACHE STRING "Reverse-DNS id of the desktop entry and metainfo")
 
 include(GNUInstallDirs)
@@ -37,15 +37,22 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
                    DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog)
 set(BOOSTER_PACKAGING_OUTPUTS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README, which --help and the manual page refer to.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/README.md.gz
+                   COMMAND ${GZIP_PROGRAM} -9nc ${CMAKE_SOURCE_DIR}/README.md > ${CMAKE_BINARY_DIR}/packaging/README.md.gz
+                   DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
+list(APPEND BOOSTER_PACKAGING_OUTPUTS ${CMAKE_BINARY_DIR}/packaging/README.md.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/README.md.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 find_program(HELP2MAN_PROGRAM help2man)
 if(HELP2MAN_PROGRAM)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/booster.6.gz
                      COMMAND ${HELP2MAN_PROGRAM} --no-info --section=6 "--name=a rocket game played in short runs"
+                             --include=${CMAKE_SOURCE_DIR}/packaging/booster.h2m
                              --output=${CMAKE_BINARY_DIR}/packaging/booster.6
                              $<TARGET_FILE:booster>
                      COMMAND ${GZIP_PROGRAM} -9nf ${CMAKE_BINARY_DIR}/packaging/booster.6
-                     DEPENDS booster VERBATIM)
+                     DEPENDS booster ${CMAKE_SOURCE_DIR}/packaging/booster.h2m VERBATIM)
   list(APPEND BOOSTER_PACKAGING_OUTPUTS ${CMAKE_BINARY_DIR}/packaging/booster.6.gz)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/booster.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 else()

@@ -142,8 +142,17 @@ class AimedPilot : public Pilot {
         // about the trim carried on for the reaction time, at the pace the eye knows it by.
         const float w = swingPace(v, aiming);
         const float x = v.nose - trim, wt = w * float(m_reaction);
-        const float nose = trim + x * std::cos(wt) + v.noseRate / w * std::sin(wt);
-        const float turning = v.noseRate * std::cos(wt) - x * w * std::sin(wt);
+        float nose = trim + x * std::cos(wt) + v.noseRate / w * std::sin(wt);
+        float turning = v.noseRate * std::cos(wt) - x * w * std::sin(wt);
+        if (aiming && v.aimSwing > 0 && v.aimPeriod > 0) {
+            // The aim's swing has a width and a pace the player knows: where the nose is in it and
+            // which way it goes give its phase (a rate seen over a tenth of a second lags a fast
+            // swing too much to read it by), and the phase carries on for the reaction time.
+            const float s = std::clamp(x / v.aimSwing, -1.0f, 1.0f);
+            const float phase = v.noseRate >= 0 ? std::asin(s) : 3.14159265f - std::asin(s);
+            nose = trim + v.aimSwing * std::sin(phase + wt);
+            turning = v.aimSwing * w * std::cos(phase + wt);
+        }
         if (!aiming) {
             if (v.tank < 1 || v.cooldown > ahead + 0.05f) return;
             // How far the swing carries the nose either side of the trim.

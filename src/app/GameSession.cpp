@@ -109,7 +109,15 @@ void GameSession::setPlatform(std::unique_ptr<Platform> platform) {
     // --scene-resolution for this run only.
     SceneResolution resolution = m_settings.sceneResolution;
     if (!m_options.sceneResolution.empty()) GameSettings::fromName(m_options.sceneResolution, resolution);
-    if (ScreenService* s = m_engine->service<ScreenService>()) s->setSceneResolution(resolution);
+    ScreenService* screen = m_engine->service<ScreenService>();
+    if (!screen) return;
+    screen->setSceneResolution(resolution);
+    // Full screen is kept however it was switched (F11, the settings panel, the browser's own keys).
+    screen->setFullscreenListener([this](bool on) {
+        if (m_settings.fullscreen == on) return;
+        m_settings.fullscreen = on;
+        m_settings.save();
+    });
 }
 
 bool GameSession::start(Failure& failed) {

@@ -236,6 +236,24 @@ TEST(Booster, ADataErrorAtStartUpEndsTheGameWithStatusOne) {
     EXPECT_NE(text.find("numbers.json: not valid JSON at line 2"), std::string::npos) << text;
 }
 
+// No display: one line of the game's own, status 1, and nothing printed by a library before it
+// (the Wayland library's "XDG_RUNTIME_DIR is invalid" read as the failure).
+TEST(Booster, WithoutADisplayTheGameSaysSoAloneAndEndsWithStatusOne) {
+    const auto err = booster::test::testDataHome() / "nodisplay-stderr.txt";
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " +
+                            std::string(BOOSTER_BINARY) + " --frames 2 --data-dir " +
+                            (booster::test::testDataHome() / "nodisplay-home").string() + " 2>" +
+                            err.string();
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("booster: ", 0), 0u) << "the game's message comes first:\n" << text;
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    EXPECT_EQ(text.find("XDG_RUNTIME_DIR"), std::string::npos) << text;
+}
+
 TEST(Booster, UsageErrorsExitWithTwoAndAnUnknownSceneListsTheScenes) {
     const std::string out =
         booster::test::testDataHome().string() + "/booster-usage-" + std::to_string(::getpid()) + ".txt";

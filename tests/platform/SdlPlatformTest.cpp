@@ -94,9 +94,17 @@ TEST_F(SdlPlatformTest, InstallsItsServicesAndTheScreenSize) {
     EXPECT_EQ(gl.engine.screenWidth(), kW);
     EXPECT_EQ(gl.engine.screenHeight(), kH);
     EXPECT_FALSE(gl.platform->glDescription().empty());
+    std::vector<bool> told; // what the screen's listener hears (main keeps it in the settings)
+    sdl->setFullscreenListener([&told](bool on) { told.push_back(on); });
     sdl->handleEvent(gl.engine, key(SDL_KEYDOWN, SDLK_F11));
+    const bool switched = gl.platform->fullscreen();
     sdl->handleEvent(gl.engine, key(SDL_KEYDOWN, SDLK_F11));
     EXPECT_FALSE(gl.platform->fullscreen()) << "F11 toggles there and back";
+    const std::vector<bool> expected = switched ? std::vector<bool>{true, false} : std::vector<bool>();
+    EXPECT_EQ(told, expected) << "each change is told, and only a change";
+    sdl->setFullscreen(false);
+    EXPECT_EQ(told.size(), switched ? 2u : 0u) << "asking for the state it has tells nothing";
+    EXPECT_EQ(gl.engine.screenWidth(), kW) << "the window's own size is back";
     EXPECT_GT(gl.engine.screenWidth(), 0);
     gl.platform.reset();
     EXPECT_EQ(gl.engine.service<RenderBackend>(), nullptr) << "services leave with the platform";

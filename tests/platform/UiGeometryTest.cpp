@@ -107,6 +107,40 @@ TEST(UiGeometry, TextureCoordinatesFollowTheFillAndRotationKeepsTheArea) {
     EXPECT_NEAR(top, 50 + 50 * std::sqrt(2.0f), 0.01f) << "a corner points up";
 }
 
+TEST(UiGeometry, ASlicedImageKeepsItsCornersAndStretchesTheMiddle) {
+    // A 300 x 100 button from a sprite whose outer quarter is border: 20 px corners on screen.
+    UiElement e;
+    e.min = {0, 0};
+    e.max = {300, 100};
+    e.uvRect = {0.5f, 0, 0.5f, 1}; // the sprite's part of the texture
+    e.sliced = true;
+    e.slice = {20, 20, 20, 20};
+    e.sliceUv = {0.25f, 0.25f, 0.25f, 0.25f};
+    std::vector<SpriteVertex> v;
+    imageTriangles(e, v);
+    EXPECT_NEAR(trianglesArea(v), 30000, 0.5f) << "the rectangle is covered once";
+    ASSERT_EQ(v.size(), 9u * 6u);
+    // Texture coordinates at a few screen points: the corner is the sprite's corner texel for texel,
+    // the middle spans the sprite's middle half.
+    auto uvAt = [&](float x, float y) {
+        for (const SpriteVertex& p : v)
+            if (p.x == x && p.y == y) return Vec2(p.u, p.v);
+        ADD_FAILURE() << "no vertex at " << x << ", " << y;
+        return Vec2(-1, -1);
+    };
+    EXPECT_EQ(uvAt(0, 0), Vec2(0.5f, 0));
+    EXPECT_EQ(uvAt(20, 20), Vec2(0.5f + 0.5f * 0.25f, 0.25f));
+    EXPECT_EQ(uvAt(280, 80), Vec2(0.5f + 0.5f * 0.75f, 0.75f));
+    EXPECT_EQ(uvAt(300, 100), Vec2(1, 1));
+
+    // Borders that take the whole height leave no middle row: nothing is drawn twice.
+    e.slice = {20, 50, 20, 50};
+    v.clear();
+    imageTriangles(e, v);
+    EXPECT_NEAR(trianglesArea(v), 30000, 0.5f);
+    EXPECT_EQ(v.size(), 6u * 6u);
+}
+
 TEST(RichText, TagsColourRunsAndBadInputStaysText) {
     const Color base = Color::white();
     auto lines = parseRichText("a<color=#FF0000>b</color>c\nd", base);

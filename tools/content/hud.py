@@ -15,14 +15,28 @@ INK = [0.06, 0.07, 0.12, 1]
 GOLD = [1, 0.85, 0.2, 1]
 
 _sprites = []
+_sliced = set()
 
 
-def _sprite(name, shapes, w=64, h=None, background=None):
+def _sprite(name, shapes, w=64, h=None, background=None, border=None):
     d = {"kind": "Sprite", "name": name, "width": w, "height": h or w, "shapes": shapes}
     if background:
         d["background"] = background
+    if border:
+        d["border"] = [border] * 4
+        _sliced.add(name)
     _sprites.append(d)
     return "@" + name
+
+
+def _rounded(color, color2=None, corner=44, size=128):
+    """A rounded rectangle with one clear texel round it (see make_data.panel_shape)."""
+    m = 1 / size
+    d = {"type": "RoundRect", "rect": [m, m, 1 - 2 * m, 1 - 2 * m], "color": color,
+         "cornerRadius": corner / (size - 2)}
+    if color2:
+        d.update(color2=color2, gradient="Vertical")
+    return d
 
 
 def rect(amin, amax, pivot, pos, size):
@@ -49,13 +63,20 @@ def image(name, sprite, r, color=WHITE, extra=None, children=None, **kw):
     return o
 
 
+# A button that cannot be pressed yet is a flat grey slab with a faint caption; it pops when it can.
+WAITING = [1, 1, 1, 1]
+
+
 def button(name, caption, r, target, component, method, size=64, active=True, interactable=True,
-           sprite="@ButtonPanel"):
-    o = {"name": name, "active": active, "components": [
-        r, {"kind": "Image", "sprite": sprite},
-        {"kind": "Button", "interactable": interactable,
-         "onClick": [{"target": target, "component": component, "method": method}]}],
-        "children": [text("Caption", caption, size, color=INK)]}
+           sprite="@ButtonPanel", shows_ready=False):
+    b = {"kind": "Button", "interactable": interactable,
+         "onClick": [{"target": target, "component": component, "method": method}]}
+    extra = []
+    if shows_ready:
+        b["disabledColor"] = WAITING
+        extra = [{"kind": "ReadyPulse", "captionDisabled": [0.8, 0.83, 0.92, 0.6], "waitingSprite": "@ButtonWaiting"}]
+    o = {"name": name, "active": active, "components": [r, {"kind": "Image", "sprite": sprite}, b] + extra,
+         "children": [text("Caption", caption, size, color=INK)]}
     return o
 
 
@@ -80,21 +101,29 @@ def anim(frames_begin, frames_mid, frames_end, cycle, default):
 # ---------------------------------------------------------------- pictures
 def _pictures():
     _sprite("HudBlank", [], 4)
-    _sprite("HudPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [0.07, 0.09, 0.2, 1],
-                          "color2": [0.14, 0.18, 0.36, 1], "gradient": "Vertical", "cornerRadius": 0.08}], 128)
+    _sprite("HudPanel", [_rounded([0.07, 0.09, 0.2, 1], [0.14, 0.18, 0.36, 1], corner=50)], 128, border=54)
     _sprite("HudBar", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [1, 1, 1, 1], "cornerRadius": 0.5}], 128, 32)
-    _sprite("HudTitleBar", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [1, 1, 1, 1],
-                             "cornerRadius": 0.4}], 128, 32)
+    _sprite("ButtonWaiting", [_rounded([0.3, 0.32, 0.4, 1], [0.38, 0.4, 0.48, 1], corner=44)], 128, border=48)
+    _sprite("HudTitleBar", [_rounded([1, 1, 1, 1], corner=63)], 128, border=64)
     _sprite("HudGlow", [{"type": "Ellipse", "rect": [0, 0, 1, 1], "color": [1, 0.95, 0.6, 0.9],
                          "color2": [1, 0.8, 0.2, 0], "gradient": "Radial"}], 64)
-    # The assistant: a small rocket seen from the side, nose to the right.
+    # The assistant shows where the nose points: a dial that stays level (a horizon line and a mark
+    # at the top) under a bold rocket, nose to the right, that turns with the booster.
+    _sprite("AssistantDial", [
+        {"type": "Ellipse", "rect": [0.02, 0.02, 0.96, 0.96], "color": [0.05, 0.08, 0.18, 0.72]},
+        {"type": "Ring", "rect": [0.02, 0.02, 0.96, 0.96], "color": [0.7, 0.85, 1, 0.9], "thickness": 0.06},
+        {"type": "Rect", "rect": [0.1, 0.49, 0.8, 0.02], "color": [0.7, 0.85, 1, 0.45]},
+        {"type": "Triangle", "rect": [0.44, 0.86, 0.12, 0.1], "points": [[0, 1], [1, 1], [0.5, 0]],
+         "color": [0.7, 0.85, 1, 0.9]}], 128)
+    red = [0.95, 0.22, 0.12, 1]
     _sprite("AssistantIcon", [
-        {"type": "Ellipse", "rect": [0.02, 0.02, 0.96, 0.96], "color": [0.08, 0.1, 0.2, 0.7]},
-        {"type": "RoundRect", "rect": [0.22, 0.4, 0.48, 0.2], "color": [0.95, 0.95, 0.97, 1], "cornerRadius": 0.5},
-        {"type": "Triangle", "rect": [0.66, 0.4, 0.18, 0.2], "points": [[0, 0], [1, 0.5], [0, 1]], "color": [0.9, 0.2, 0.1, 1]},
-        {"type": "Triangle", "rect": [0.2, 0.28, 0.16, 0.14], "points": [[0, 0], [1, 1], [0.4, 1]], "color": [0.9, 0.2, 0.1, 1]},
-        {"type": "Triangle", "rect": [0.2, 0.58, 0.16, 0.14], "points": [[0.4, 0], [1, 0], [0, 1]], "color": [0.9, 0.2, 0.1, 1]},
-        {"type": "Triangle", "rect": [0.08, 0.44, 0.14, 0.12], "points": [[1, 0], [0, 0.5], [1, 1]], "color": [1, 0.6, 0.1, 1]}])
+        {"type": "Triangle", "rect": [0.06, 0.42, 0.16, 0.16], "points": [[1, 0], [0, 0.5], [1, 1]],
+         "color": [1, 0.7, 0.15, 1]},
+        {"type": "Triangle", "rect": [0.2, 0.22, 0.2, 0.22], "points": [[0, 0], [1, 1], [0.35, 1]], "color": red},
+        {"type": "Triangle", "rect": [0.2, 0.56, 0.2, 0.22], "points": [[0.35, 0], [1, 0], [0, 1]], "color": red},
+        {"type": "RoundRect", "rect": [0.2, 0.38, 0.52, 0.24], "color": [0.97, 0.97, 1, 1], "cornerRadius": 0.45},
+        {"type": "Triangle", "rect": [0.68, 0.38, 0.26, 0.24], "points": [[0, 0], [1, 0.5], [0, 1]], "color": red},
+        {"type": "Ellipse", "rect": [0.5, 0.445, 0.11, 0.11], "color": [0.35, 0.7, 1, 1]}], 128)
     # Six-pointed stars growing and fading out (the objective reached).
     for i, (s, a) in enumerate([(0.35, 1), (0.6, 1), (0.85, 0.85), (1.0, 0.45)]):
         o = (1 - s) / 2
@@ -174,7 +203,7 @@ def _templates(template):
             text("Title", "HOW TO FLY", 60, color=GOLD, r=rect([0, 1], [1, 1], [0.5, 1], [0, -20], [0, 80])),
             text("Body", "TAP TO LAUNCH THE ROCKET.\nHOLD TO SLOW TIME AND AIM,\nRELEASE TO BOOST.", 44,
                  r=rect([0, 0], [1, 1], [0.5, 0.5], [-90, -40], [-220, -100])),
-            button("Close", "OK", rect([1, 0], [1, 0], [1, 0], [-30, 30], [180, 120]), ".", "TipPanel", "Destroy",
+            button("Close", "OK", rect([1, 0], [1, 0], [1, 0], [-30, 20], [180, 140]), ".", "TipPanel", "Destroy",
                    size=60)]})
 
     celebration = template({"name": "RecordCelebration", "position": [0, 1.5, 9], "components": [{
@@ -202,18 +231,21 @@ def _canvas(loot, prize, tip, celebration):
     top_right = lambda y, h, w=440: rect([1, 1], [1, 1], [1, 1], [-30, y], [w, h])
     # The collect panel draws over everything under Main (the tip box and the prize panel go there):
     # the loot panels appear under it, one at a time.
+    # A tap on the panel (not on its buttons) counts the rest at once.
     collect = {"name": "CollectPanel", "active": False, "components": [
         rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [940, 1060]),
-        {"kind": "Image", "sprite": "@HudPanel", "raycastTarget": False}, tween()],
+        {"kind": "Image", "sprite": "@HudPanel"},
+        {"kind": "Button", "pressedColor": WHITE, "onClick": [
+            {"target": "HUD", "component": "IngameUIManager", "method": "countTheRest"}]}, tween()],
      "children": [
          text("Title", "RUN EARNINGS", 80, color=GOLD, r=rect([0, 1], [1, 1], [0.5, 1], [0, -40], [0, 120])),
          text("TotalLabel", "TOTAL", 48, color=[0.7, 0.8, 1, 1], r=rect([0, 0], [1, 0], [0.5, 0], [0, 420], [0, 70])),
          image("TotalCoin", "@CoinIcon", rect([0.5, 0], [0.5, 0], [0.5, 0.5], [-250, 340], [90, 90])),
          text("Total", "0", 120, color=GOLD, r=rect([0, 0], [1, 0], [0.5, 0], [40, 270], [-200, 140])),
          button("Collect", "2X VIDEO", rect([0.5, 0], [0.5, 0], [0.5, 0], [-225, 60], [400, 160]), "HUD",
-                "IngameUIManager", "collect", size=62, interactable=False),
+                "IngameUIManager", "collect", size=62, interactable=False, shows_ready=True),
          button("Continue", "CONTINUE", rect([0.5, 0], [0.5, 0], [0.5, 0], [225, 60], [400, 160]), "HUD",
-                "IngameUIManager", "restartScene", size=62, interactable=False)]}
+                "IngameUIManager", "restartScene", size=62, interactable=False, shows_ready=True)]}
     main = [
         _panel("DistancePanel", top_left(-30, 150), [
             text("Value", "0 Mt.", 80, "MiddleLeft", r=fill_parent((50, 0)))]),
@@ -222,10 +254,11 @@ def _canvas(loot, prize, tip, celebration):
         _panel("AltitudePanel", top_left(-306, 96, 420), [
             text("Label", "ALT", 40, "MiddleLeft", color=[0.7, 0.8, 1, 1], r=fill_parent((50, 0))),
             text("Value", "0M", 56, "MiddleRight", r=fill_parent((50, 0)))]),
-        image("Assistant", "@AssistantIcon", rect([0, 1], [0, 1], [0.5, 0.5], [530, -305], [120, 120])),
+        image("AssistantDial", "@AssistantDial", rect([0, 1], [0, 1], [0.5, 0.5], [540, -295], [200, 200]),
+              children=[image("Assistant", "@AssistantIcon", fill_parent((16, 16)))]),
         _panel("MoneyPanel", top_right(-30, 120), [
             image("Coin", "@CoinIcon", rect([0, 0.5], [0, 0.5], [0, 0.5], [24, 0], [80, 80])),
-            text("Value", "0$", 64, "MiddleRight", r=fill_parent((60, 0)))]),
+            text("Value", "0", 64, "MiddleRight", r=fill_parent((60, 0)))]),
         _panel("PickUpPanel", top_right(-165, 110, 340), [
             image("Coin", "@CoinIcon", rect([0, 0.5], [0, 0.5], [0, 0.5], [24, 0], [66, 66])),
             image("Explode", "@HudBlank", rect([0, 0.5], [0, 0.5], [0.5, 0.5], [57, 0], [170, 170]),
@@ -277,7 +310,7 @@ def _canvas(loot, prize, tip, celebration):
            "EndGameTotalTxt": "HUD/CollectPanel/Total", "TankCapacity": H + "TankPanel/Value",
            "CurrentVelocityText": H + "SpeedPanel/Value", "CurrentAltText": H + "AltitudePanel/Value",
            "TankLoadImage": H + "TankPanel/GaugeBack/Gauge", "TankLoadShadowImage": H + "TankPanel/GaugeBack/Shadow",
-           "progress": H + "ProgressBack/Fill", "nextPrize": H + "NextPrize", "assistant": H + "Assistant",
+           "progress": H + "ProgressBack/Fill", "nextPrize": H + "NextPrize", "assistant": H + "AssistantDial/Assistant",
            "prizecheckPrefab": prize, "LootPanelPrefab": loot, "Celebration": celebration,
            "TankExplosionSprite": H + "TankPanel/Explosion", "ObjectiveStars": H + "Stars",
            "MoneyExplode": H + "PickUpPanel/Explode", "now2x": H + "Now2X",
@@ -289,9 +322,12 @@ def _canvas(loot, prize, tip, celebration):
             "children": [{"name": "Main", "components": [fill_parent()], "children": main}, collect]}
 
 
-def build(template):
-    """(the HUD's root object for the game scene, the HUD's assets)"""
+def build(template, sliced=None):
+    """(the HUD's root object for the game scene, the HUD's assets); the names of the HUD's sliced
+    sprites are added to `sliced` before any template is written."""
     del _sprites[:]
     _pictures()
+    if sliced is not None:
+        sliced.update(_sliced)
     canvas = _canvas(*_templates(template))
     return canvas, list(_sprites)

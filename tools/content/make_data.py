@@ -25,7 +25,26 @@ def dump(obj, indent=0):
     return json.dumps(obj, separators=(", ", ": "))
 
 
+# Sprites drawn as sliced images wherever an image shows them (unless it asks otherwise): their
+# corners keep their size on a button or panel of any shape. Filled by sprite() and hud.py.
+SLICED = set()
+
+
+def sliced(obj):
+    """Gives every Image that shows a sliced sprite and names no type of its own the Sliced type."""
+    if isinstance(obj, dict):
+        if obj.get("kind") == "Image" and "type" not in obj and str(obj.get("sprite", ""))[1:] in SLICED:
+            obj["type"] = "Sliced"
+        for v in obj.values():
+            sliced(v)
+    elif isinstance(obj, list):
+        for v in obj:
+            sliced(v)
+    return obj
+
+
 def write(rel, obj):
+    sliced(obj)
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     if isinstance(obj, list):
@@ -91,12 +110,28 @@ write("assets/variables.json", variables)
 sprites = [flight.CLOUD_SPRITE]
 
 
-def sprite(name, shapes, size=64, background=None):
+def sprite(name, shapes, size=64, background=None, border=None):
+    """A square picture; `border` (texels) makes it sliced: its edges keep their size when stretched."""
     d = {"kind": "Sprite", "name": name, "width": size, "height": size, "shapes": shapes}
     if background:
         d["background"] = background
+    if border:
+        d["border"] = [border] * 4
+        SLICED.add(name)
     sprites.append(d)
     return "@" + name
+
+
+def panel_shape(color, color2=None, corner=44, size=128, inset=1):
+    """A rounded rectangle filling a `size` picture but for `inset` clear texels round it (a soft
+    edge where the picture ends), with corners of `corner` texels."""
+    m = inset / size
+    d = {"type": "RoundRect", "rect": [m, m, 1 - 2 * m, 1 - 2 * m], "color": color,
+         "cornerRadius": corner / (size - 2 * inset)}
+    if color2:
+        d["color2"] = color2
+        d["gradient"] = "Vertical"
+    return d
 
 
 ICON_DISC = ([0.16, 0.2, 0.32, 1], [0.3, 0.4, 0.6, 1])
@@ -619,6 +654,35 @@ pad_neon = pad("PadNeon", "PadNightMaterial", "PadNeonMaterial", style="beacons"
 park_assets = []
 
 
+sprite("ImpactRing", [{"type": "Ring", "rect": [0.04, 0.04, 0.92, 0.92], "color": [1, 1, 1, 1], "thickness": 0.16},
+                      {"type": "Ring", "rect": [0.1, 0.1, 0.8, 0.8], "color": [1, 1, 1, 0.35], "thickness": 0.2}],
+       size=64)
+
+
+def impact_flash(colour):
+    """What makes a block hit plain to see, started again by each hit (sized by its speed): a white
+    flash, a ring that spreads and fades in the park's impact colour, and a spray of bright sparks."""
+    burst = lambda n: {"rateOverTime": 0, "bursts": [{"time": 0, "count": n}]}
+    main = lambda life, speed, size, n, gravity=0.0: {
+        "playOnAwake": False, "loop": False, "duration": 0.05, "startLifetime": life, "startSpeed": speed,
+        "startSize": size, "gravityModifier": gravity, "maxParticles": n, "startColor": [1, 1, 1, 1],
+        "simulationSpace": "World"}
+    return [
+        {"name": "Flash", "components": [particles(
+            "Flash", main([0.16, 0.2], [0, 0], [5, 6], 2), burst(1), {"shape": "Point"}, None,
+            {"colorOverLifetime": fade([1, 1, 0.9, 1], [1, 0.9, 0.6, 1], 0.95, 0.0),
+             "sizeOverLifetime": {"enabled": True, "endSize": 1.5}, "additive": True})]},
+        {"name": "Ring", "components": [particles(
+            "Ring", main([0.4, 0.4], [0, 0], [2.5, 2.5], 2), burst(1), {"shape": "Point"}, None,
+            {"colorOverLifetime": fade([1, 1, 1, 1], colour, 1.0, 0.0),
+             "sizeOverLifetime": {"enabled": True, "endSize": 3.2},
+             "textureSheetAnimation": {"enabled": True, "sprites": ["@ImpactRing"]}, "additive": True})]},
+        {"name": "Sparks", "components": [particles(
+            "Sparks", main([0.25, 0.45], [12, 22], [0.25, 0.45], 40, 1.2), burst(24), {"shape": "Sphere", "radius": 0.3},
+            None, {"colorOverLifetime": fade([1, 1, 0.85, 1], [1, 0.6, 0.15, 1], 1.0, 0.0), "additive": True})]},
+    ]
+
+
 def park(key, prefix, ground, ground2, block, accent, trunk, leaves, crate, cloud, finish_cols, record, impact_colour,
          impact_clip_tones, cloud_height, tree="round", glow=None):
     """One park theme: materials, part templates, block descriptions, crate and cloud kinds, lines,
@@ -743,7 +807,7 @@ def park(key, prefix, ground, ground2, block, accent, trunk, leaves, crate, clou
          "gravityModifier": 1, "maxParticles": 200, "startColor": [1, 1, 1, 1], "simulationSpace": "World"},
         {"rateOverTime": 0}, {"shape": "Sphere", "radius": 0.6}, None,
         {"colorOverLifetime": fade([1, 0.95, 0.6, 1], impact_colour, 1.0, 0.0),
-         "sizeOverLifetime": {"enabled": True, "endSize": 0.3}})]})
+         "sizeOverLifetime": {"enabled": True, "endSize": 0.3}})], "children": impact_flash(impact_colour)})
     impact_clip = clip("Impact" + (prefix or "Green") + "Clip", impact_clip_tones)
     impact_sound = sound("Impact" + (prefix or "Green"), impact_clip, 0.8, alt=0.25)
     park_assets.append({"kind": "PlaySoundEvent", "name": "ImpactSound" + (prefix or "Green"), "sound": impact_sound})
@@ -861,9 +925,8 @@ sprite("LaunchPadIcon", [disc, {"type": "RoundRect", "rect": [0.15, 0.2, 0.7, 0.
                          {"type": "Triangle", "rect": [0.35, 0.36, 0.3, 0.45], "points": [[0.5, 1], [0, 0], [1, 0]], "color": [1, 0.45, 0.1, 1]}])
 sprite("CoinIcon", [{"type": "Ellipse", "rect": [0.05, 0.05, 0.9, 0.9], "color": [1, 0.85, 0.1, 1], "color2": [1, 0.55, 0, 1], "gradient": "Radial"},
                     {"type": "Ring", "rect": [0.05, 0.05, 0.9, 0.9], "color": [0.6, 0.35, 0, 1], "thickness": 0.12}], size=32)
-sprite("ButtonPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [1, 0.55, 0.1, 1], "color2": [1, 0.78, 0.25, 1],
-                        "gradient": "Vertical", "cornerRadius": 0.3}])
-sprite("LabelPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [0.05, 0.08, 0.15, 0.55], "cornerRadius": 0.3}])
+sprite("ButtonPanel", [panel_shape([1, 0.55, 0.1, 1], [1, 0.78, 0.25, 1], corner=44)], size=128, border=48)
+sprite("LabelPanel", [panel_shape([0.05, 0.08, 0.15, 0.55], corner=44)], size=128, border=48)
 
 # ---------------------------------------------------------------- attributes, props, player
 attributes = [
@@ -1028,7 +1091,7 @@ sound_manager = {"name": "SoundManager", "components": [{"kind": "SoundManager",
     {"GroupName": "BG", "sounds": [music_a_sound, music_b_sound]},
     {"GroupName": "SFX", "sounds": [click_sound, coin_sound]}]}]}
 
-hud_canvas, hud_assets = hud.build(template)
+hud_canvas, hud_assets = hud.build(template, SLICED)
 write("assets/hud.json", hud_assets)
 
 game = {"objects": [

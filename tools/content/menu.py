@@ -62,24 +62,25 @@ def add_assets(g):
         {"type": "RoundRect", "rect": [0.06, 0.18, 0.88, 0.64], "color": [0.9, 0.15, 0.2, 1], "cornerRadius": 0.3},
         {"type": "Triangle", "rect": [0.4, 0.32, 0.26, 0.36], "points": [[0, 0], [0, 1], [1, 0.5]],
          "color": [1, 1, 1, 1]}], size=32)
-    sprite("MenuButton", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [0.93, 0.95, 1, 1],
-                           "color2": [1, 1, 1, 1], "gradient": "Vertical", "cornerRadius": 0.25},
-                          {"type": "RoundRect", "rect": [0.03, 0.06, 0.94, 0.2], "color": [0, 0, 0, 0.08],
-                           "cornerRadius": 0.5}])
-    sprite("UpgradeButtonPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [1, 0.45, 0.1, 1],
-                                   "color2": [1, 0.7, 0.2, 1], "gradient": "Vertical", "cornerRadius": 0.3}])
-    sprite("WindowPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [0.1, 0.16, 0.32, 1],
-                            "color2": [0.16, 0.25, 0.45, 1], "gradient": "Vertical", "cornerRadius": 0.08}])
-    sprite("EntryPanel", [{"type": "RoundRect", "rect": [0, 0, 1, 1], "color": [0.92, 0.94, 1, 1],
-                           "cornerRadius": 0.2}], size=64)
-    sprite("SliderTrack", [{"type": "RoundRect", "rect": [0, 0.3, 1, 0.4], "color": [0.1, 0.12, 0.2, 0.7],
-                            "cornerRadius": 0.5}], size=64)
-    sprite("SliderFill", [{"type": "RoundRect", "rect": [0, 0.3, 1, 0.4], "color": [1, 0.75, 0.2, 1],
-                           "cornerRadius": 0.5}], size=64)
-    sprite("SliderKnob", [{"type": "Ellipse", "rect": [0.05, 0.05, 0.9, 0.9], "color": [1, 1, 1, 1],
+    panel = g["panel_shape"]
+    sprite("MenuButton", [panel([0.93, 0.95, 1, 1], [1, 1, 1, 1], corner=32),
+                          {"type": "RoundRect", "rect": [0.04, 0.06, 0.92, 0.2], "color": [0, 0, 0, 0.08],
+                           "cornerRadius": 0.5}], size=128, border=40)
+    sprite("UpgradeButtonPanel", [panel([1, 0.45, 0.1, 1], [1, 0.7, 0.2, 1], corner=44)], size=128, border=48)
+    sprite("WindowPanel", [panel([0.1, 0.16, 0.32, 1], [0.16, 0.25, 0.45, 1], corner=56)], size=128, border=60)
+    # The slider's bar is drawn across the middle half of its height; the whole height takes a finger.
+    sprite("SliderTrack", [{"type": "RoundRect", "rect": [1 / 128, 0.3, 126 / 128, 0.4], "color": [0.1, 0.12, 0.2, 0.7],
+                            "cornerRadius": 0.5}], size=128, border=40)
+    sprite("SliderFill", [{"type": "RoundRect", "rect": [1 / 128, 0.3, 126 / 128, 0.4], "color": [1, 0.75, 0.2, 1],
+                           "cornerRadius": 0.5}], size=128, border=40)
+    sprite("SliderKnob", [{"type": "Ellipse", "rect": [0.06, 0.06, 0.88, 0.88], "color": [0, 0, 0, 0.25]},
+                          {"type": "Ellipse", "rect": [0.04, 0.08, 0.88, 0.88], "color": [1, 1, 1, 1],
                            "color2": [0.85, 0.88, 0.95, 1], "gradient": "Radial"},
-                          {"type": "Ring", "rect": [0.05, 0.05, 0.9, 0.9], "color": [0.3, 0.35, 0.5, 1],
-                           "thickness": 0.12}], size=48)
+                          {"type": "Ring", "rect": [0.04, 0.08, 0.88, 0.88], "color": [0.3, 0.35, 0.5, 1],
+                           "thickness": 0.1}], size=96)
+    # An on/off switch's track: a white pill the switch tints green or grey.
+    sprite("SwitchTrack", [panel([1, 1, 1, 1], corner=63)], size=128, border=64)
+    chooser_pictures(sprite, panel)
     sprite("TrophyIcon", [{"type": "Triangle", "rect": [0.2, 0.35, 0.6, 0.5], "points": [[0, 1], [1, 1], [0.5, 0]],
                            "color": GOLD},
                           {"type": "Rect", "rect": [0.45, 0.18, 0.1, 0.22], "color": GOLD},
@@ -152,7 +153,8 @@ def upgrade_window():
     return {"name": "UpgradeList", "components": [
         {"kind": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 0.5, "screenMatchMode": "Expand", "sortingOrder": 10},
         {"kind": "SlidingListViewer", "wtype": "Verticle", "singleClick": True, "container": "Window/View/Content",
-         "ItemPerRow": 1, "VerticlespacePercentage": 0.0, "HorizontalSpacePercentage": 0.2}],
+         "ItemPerRow": 1, "VerticlespacePercentage": 0.0, "HorizontalSpacePercentage": 0.2},
+        {"kind": "PopupWindow"}],
         "children": [{"name": "Window", "components": [
             rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 230), (980, 1020)),
             {"kind": "Image", "sprite": "@WindowPanel"}], "children": [
@@ -164,28 +166,89 @@ def upgrade_window():
                  rect((0.5, 0), (0.5, 0), (0, 0), (0, 0), (width, rows * row_h))]}]}]}]}
 
 
+# ---------------------------------------------------------------- the choosers
+# Kept in functions of their own: the chooser entry, its pictures and the chooser panels.
+ENTRY_W, ENTRY_H = 260, 330
+CHOOSER_FRAME = (900, 580)  # three columns, two rows in view
+CHOOSER_TOP = 40 + 40 + CHOOSER_FRAME[1] + 100  # the window's top edge above the screen's bottom
+
+
+def segment(a, b, half_width, color):
+    """A thick straight line from a to b (fractions of the picture) as two triangles."""
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    n = (dx * dx + dy * dy) ** 0.5
+    ox, oy = -dy / n * half_width, dx / n * half_width
+    p = [[a[0] + ox, a[1] + oy], [b[0] + ox, b[1] + oy], [b[0] - ox, b[1] - oy], [a[0] - ox, a[1] - oy]]
+    return [{"type": "Triangle", "rect": [0, 0, 1, 1], "points": [p[0], p[1], p[2]], "color": color},
+            {"type": "Triangle", "rect": [0, 0, 1, 1], "points": [p[0], p[2], p[3]], "color": color}]
+
+
+def chooser_pictures(sprite, panel):
+    sprite("EntryPanel", [panel([0.92, 0.94, 1, 1], [1, 1, 1, 1], corner=30)], size=128, border=34)
+    # The selected entry's frame: a gold rounded ring, its middle clear.
+    sprite("EntryFrame", [{"type": "RoundFrame", "rect": [1 / 128, 1 / 128, 126 / 128, 126 / 128],
+                           "color": GOLD, "cornerRadius": 40 / 126, "thickness": 12 / 126}], size=128, border=44)
+    sprite("CheckBadge", [{"type": "Ellipse", "rect": [0.04, 0.04, 0.92, 0.92], "color": [0.2, 0.72, 0.3, 1]},
+                          {"type": "Ring", "rect": [0.04, 0.04, 0.92, 0.92], "color": [1, 1, 1, 1], "thickness": 0.1}]
+           + segment((0.27, 0.52), (0.43, 0.34), 0.065, [1, 1, 1, 1])
+           + segment((0.4, 0.33), (0.74, 0.68), 0.065, [1, 1, 1, 1]), size=64)
+    sprite("LockIcon", [{"type": "Ring", "rect": [0.28, 0.4, 0.44, 0.5], "color": [0.85, 0.87, 0.92, 1],
+                         "thickness": 0.32},
+                        {"type": "RoundRect", "rect": [0.18, 0.08, 0.64, 0.5], "color": [1, 0.8, 0.25, 1],
+                         "color2": [1, 0.9, 0.5, 1], "gradient": "Vertical", "cornerRadius": 0.18},
+                        {"type": "Ellipse", "rect": [0.44, 0.28, 0.12, 0.12], "color": [0.35, 0.25, 0.1, 1]},
+                        {"type": "Rect", "rect": [0.48, 0.16, 0.04, 0.14], "color": [0.35, 0.25, 0.1, 1]}], size=64)
+
+
 def prop_entry():
-    """A chooser entry: the prop's picture is the button; unearned entries show dimmed."""
+    """A chooser entry: a card with the prop's picture and name. Not won yet: locked, with the
+    distance that wins it. In use: framed in gold and ticked. The panel sizes the entry to its cell,
+    so the parts are laid out in fractions of the card."""
+    picture = rect((0.08, 0.3), (0.92, 0.96), (0.5, 0.5), (0, 0), (0, 0))
     return {"name": "PropEntry", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (240, 240)),
-        {"kind": "Image"},
-        {"kind": "Button", "disabledColor": [0.3, 0.3, 0.35, 0.6],
+        rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (ENTRY_W, ENTRY_H)),
+        {"kind": "Image", "color": [1, 1, 1, 0]},  # takes the taps; the card draws the entry
+        {"kind": "Button", "targetGraphic": "Card#Image", "disabledColor": [0.72, 0.74, 0.8, 1],
          "onClick": [{"target": ".", "component": "PropButton", "method": "defaultButtonClick"}]},
-        {"kind": "PropButton", "mats": "@MaterialHolder", "buttonClick": "@ClickSoundEvent"}]}
+        {"kind": "PropButton", "mats": "@MaterialHolder", "buttonClick": "@ClickSoundEvent",
+         "picture": "Card/Picture#Image", "NameText": "Card/Name#Text", "Lock": "Card/Lock",
+         "GoalText": "Card/Lock/Band/Goal#Text", "SelectedMark": "Selected"}],
+        "children": [
+            image("Card", "@EntryPanel", fill(), children=[
+                dict(image("Picture", None, picture), components=[
+                    picture, {"kind": "Image", "color": WHITE, "raycastTarget": False, "preserveAspect": True}]),
+                {"name": "Name", "components": [
+                    rect((0.04, 0.03), (0.96, 0.29), (0.5, 0.5), (0, 0), (0, 0)),
+                    {"kind": "Text", "text": "", "fontSize": 40, "alignment": "MiddleCenter", "color": DARK_TEXT,
+                     "bestFit": True, "raycastTarget": False}]},
+                # Locked: the prize still shows, dimmed, under a lock and the distance that wins it.
+                image("Lock", "@EntryPanel", picture, color=[0.06, 0.08, 0.16, 0.4], children=[
+                    image("Icon", "@LockIcon", rect((0.5, 0.55), (0.5, 0.98), (0.5, 0.5), (0, 0), (76, 0))),
+                    image("Band", "@EntryPanel", rect((0, 0), (1, 0.5), (0.5, 0.5), (0, 0), (0, 0)),
+                          color=[0.06, 0.08, 0.16, 0.82], children=[{"name": "Goal", "components": [
+                              rect((0.02, 0.02), (0.98, 0.98), (0.5, 0.5), (0, 0), (0, 0)),
+                              {"kind": "Text", "text": "", "fontSize": 34, "alignment": "MiddleCenter",
+                               "color": GOLD, "bestFit": True, "raycastTarget": False}]}])])]),
+            {"name": "Selected", "active": False, "components": [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (16, 16))],
+             "children": [
+                 image("Frame", "@EntryFrame", fill()),
+                 image("Check", "@CheckBadge", rect((1, 1), (1, 1), (0.5, 0.5), (-18, -18), (72, 72)))]}]}
 
 
 def prop_panel(kind, title):
-    """A chooser over the lower part of the menu: the chooser buttons above it stay free to close it."""
-    frame_w, frame_h = 900, 480
+    """A chooser over the lower part of the menu, clear of the chooser buttons: another kind's
+    button replaces it, its own closes it, and so does a tap outside it or Back."""
+    frame_w, frame_h = CHOOSER_FRAME
     return {"name": "PropPanel" + kind, "components": [
         {"kind": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 0.5, "screenMatchMode": "Expand", "sortingOrder": 10},
         {"kind": "SlidingPanel", "container": "Window/Frame/Content", "frame": "Window/Frame",
-         "BGImage": "Window#Image", "SpacePercentage": 0.12, "singleClick": True, "ContentMatrix": [3, 0],
-         "ViewMatrix": [3, 2]}],
+         "BGImage": "Window#Image", "SpacePercentage": 0.06, "singleClick": True, "ContentMatrix": [3, 0],
+         "ViewMatrix": [3, 2]},
+        {"kind": "PopupWindow"}],
         "children": [{"name": "Window", "components": [
-            rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (980, 660)),
+            rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (980, CHOOSER_TOP - 40)),
             {"kind": "Image", "sprite": "@WindowPanel"}], "children": [
-            shadowed("Title", title, 72, rect((0, 1), (1, 1), (0.5, 1), (0, -16), (0, 100)), offset=4),
+            shadowed("Title", title, 72, rect((0, 1), (1, 1), (0.5, 1), (0, -10), (0, 100)), offset=4),
             {"name": "Frame", "components": [
                 rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (frame_w, frame_h)),
                 {"kind": "ScrollRect", "content": "Window/Frame/Content", "horizontal": False, "vertical": True}],
@@ -211,8 +274,12 @@ def templates(g):
         template(prop_panel(kind, title))
 
 
+CONTROL = 140  # no control is smaller: 44 CSS px on a 360 px wide phone (the canvas at a third)
+
+
 def slider(name, caption, method, y, at):
-    return {"name": name, "components": [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, y), (900, 90))], "children": [
+    """A volume slider whose whole row height takes the finger; the knob is as big."""
+    return {"name": name, "components": [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, y), (900, CONTROL))], "children": [
         shadowed("Caption", caption, 46, rect((0, 0), (0, 1), (0, 0.5), (0, 0), (230, 0)), "MiddleLeft", offset=3),
         {"name": "Slider", "components": [
             rect((0, 0), (1, 1), (0.5, 0.5), (130, 0), (-260, 0)),
@@ -223,21 +290,21 @@ def slider(name, caption, method, y, at):
              "onRelease": [{"target": "Menu", "component": "MainMenu", "method": "soundChanged"}]}],
          "children": [
              image("Fill", "@SliderFill", rect((0, 0), (0.5, 1), (0, 0.5), (0, 0), (0, 0))),
-             image("Knob", "@SliderKnob", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (84, 84)))]}]}
+             image("Knob", "@SliderKnob", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (CONTROL, CONTROL)))]}]}
 
 
 def chooser_button(name, kind, caption, example, title, anchor_x, y, at):
     x = 30 if anchor_x == 0 else -30
     return {"name": name, "components": [
-        rect((anchor_x, 0), (anchor_x, 0), (anchor_x, 0), (x, y), (210, 250)),
+        rect((anchor_x, 0), (anchor_x, 0), (anchor_x, 0), (x, y), (210, 230)),
         {"kind": "Image", "sprite": "@MenuButton"},
         {"kind": "Button", "onClick": [{"target": at + name, "component": "ProViewerCallButton", "method": "onClick"}]},
         {"kind": "ProViewerCallButton", "ListButtonPrefab": "template:PropEntry", "propImage": at + name + "/Picture#Image",
          "prop": "@" + example, "PropSelector": "template:PropPanel" + kind, "UpdateImage": True,
          "sendColor": False, "buttonClickSound": "@ClickSoundEvent", "buttonClickvib": "@ClickVibration"}],
         "children": [
-            image("Picture", None, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -16), (170, 170))),
-            text("Caption", caption, 44, rect((0, 0), (1, 0), (0.5, 0), (0, 8), (0, 60)), "MiddleCenter", DARK_TEXT)]}
+            image("Picture", None, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -12), (160, 160))),
+            text("Caption", caption, 44, rect((0, 0), (1, 0), (0.5, 0), (0, 6), (0, 60)), "MiddleCenter", DARK_TEXT)]}
 
 
 def menu_canvas(at):
@@ -270,14 +337,14 @@ def menu_canvas(at):
                  {"kind": "RunLabel", "variable": "@Idle_NextTargetDistance", "prefix": "AT ", "suffix": " M",
                   "multiplier": 1}]}]},
     ]
-    # Chooser buttons: two down each side, clear of the rocket in the middle.
+    # Chooser buttons: two down each side, clear of the rocket in the middle and of an open chooser.
     for i, (name, kind, caption, example, title) in enumerate(CHOOSERS):
         side = 0 if i % 2 == 0 else 1
-        y = 1000 if i < 2 else 720
+        y = CHOOSER_TOP + 20 + (250 if i < 2 else 0)
         children.append(chooser_button(name, kind, caption, example, title, side, y, at))
     children += [
         {"name": "Upgrades", "components": [
-            rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 470), (620, 150)),
+            rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 510), (620, 150)),
             {"kind": "Image", "sprite": "@ButtonPanel"},
             {"kind": "Button", "onClick": [{"target": at + "Upgrades", "component": "AttributesViewerCallButton",
                                             "method": "onClick"}]},
@@ -285,12 +352,12 @@ def menu_canvas(at):
              "ListViewer": "template:UpgradeList", "materials": "@MaterialHolder"}],
          "children": [shadowed("Caption", "UPGRADES", 76, fill(), offset=4)]},
         {"name": "Start", "components": [
-            rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 260), (620, 180)),
+            rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 330), (620, 170)),
             {"kind": "Image", "sprite": "@ButtonPanel"},
             {"kind": "Button", "onClick": [{"target": "Menu", "component": "MainMenu", "method": "startGame"}]}],
          "children": [shadowed("Caption", "START", 96, fill(), offset=5)]},
-        slider("Music", "MUSIC", "setMusic", 140, at),
-        slider("Effects", "SOUND", "setSFX", 40, at),
+        slider("Music", "MUSIC", "setMusic", 20 + CONTROL + 10, at),
+        slider("Effects", "SOUND", "setSFX", 20, at),
     ]
     return children
 

@@ -95,42 +95,100 @@ def quit_panel():
             _button("Stay", "STAY", (0, -190), p("close"))])]}
 
 
+# Every control is at least ROW reference units in both directions: 44 CSS px on a 360 px wide
+# phone, where the 1080-unit canvas is drawn at a third.
+ROW = 140
+
+
 def _slider(name, label, y, method):
+    """A volume slider: the whole row height takes the finger; the knob is as big."""
     at = "Box/%s/Slider/" % name
-    return {"name": name, "components": [_rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, y], [780, 130])],
+    return {"name": name, "components": [_rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, y], [780, ROW])],
             "children": [
-                _text("Label", label, 56, (-250, 0), (280, 100)),
+                _text("Label", label, 56, (-260, 0), (260, 100)),
                 {"name": "Slider", "components": [
-                    _rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [140, 0], [460, 36]),
-                    {"kind": "Image", "color": [0.25, 0.3, 0.42, 1]},
+                    _rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [130, 0], [480, ROW]),
+                    {"kind": "Image", "sprite": "@SliderTrack"},
                     {"kind": "Slider", "fillRect": at + "Fill#RectTransform",
                      "handleRect": at + "Handle#RectTransform",
                      "onValueChanged": [_call("SettingsPanel", method, ".", "Dynamic")],
                      "onRelease": [_call("SettingsPanel", "soundChanged")]}],
                  "children": [
                      {"name": "Fill", "components": [_rect([0, 0], [0.5, 1], [0, 0.5], [0, 0], [0, 0]),
-                                                     {"kind": "Image", "color": [1, 0.62, 0.15, 1],
+                                                     {"kind": "Image", "sprite": "@SliderFill",
                                                       "raycastTarget": False}]},
-                     {"name": "Handle", "components": [_rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [64, 64]),
-                                                       {"kind": "Image", "sprite": "@ButtonPanel",
+                     {"name": "Handle", "components": [_rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [ROW, ROW]),
+                                                       {"kind": "Image", "sprite": "@SliderKnob",
                                                         "color": [1, 1, 1, 1], "raycastTarget": False}]}]}]}
+
+
+def _switch(name, caption, y, method):
+    """A settings row that is one button: its caption on the left ("VIBRATION ON") and an on/off
+    switch on the right, green with the knob at the right when on, grey with it at the left when off."""
+    at = "Box/%s/Switch/" % name
+    return {"name": name, "components": [
+        _rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, y], [800, ROW]),
+        {"kind": "Image", "sprite": "@LabelPanel", "color": [0.55, 0.65, 0.95, 0.55]},
+        {"kind": "Button", "onClick": [_call("SettingsPanel", method)]}],
+        "children": [
+            {"name": "Caption", "components": [
+                _rect([0, 0], [1, 1], [0, 0.5], [36, 0], [-290, 0]),
+                {"kind": "Text", "text": caption, "fontSize": 50, "alignment": "MiddleLeft", "bestFit": True,
+                 "raycastTarget": False}]},
+            {"name": "Switch", "components": [
+                _rect([1, 0.5], [1, 0.5], [1, 0.5], [-28, 0], [200, 96]),
+                {"kind": "Image", "sprite": "@SwitchTrack", "raycastTarget": False},
+                {"kind": "SwitchLook", "track": at[:-1] + "#Image", "knob": at + "Knob#RectTransform",
+                 "state": at + "State#Text", "knobTravel": 52}],
+             "children": [
+                 {"name": "State", "components": [
+                     _rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-44, 0]),
+                     {"kind": "Text", "text": "ON", "fontSize": 38, "alignment": "MiddleLeft",
+                      "raycastTarget": False}]},
+                 {"name": "Knob", "components": [
+                     _rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [52, 0], [84, 84]),
+                     {"kind": "Image", "sprite": "@SliderKnob", "raycastTarget": False}]}]}]}
+
+
+def _choice(name, caption, value, y, method):
+    """A settings row like a switch's that goes round several choices: its caption on the left and
+    the choice ("AUTO") on the right, in the switch's place."""
+    return {"name": name, "components": [
+        _rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, y], [800, ROW]),
+        {"kind": "Image", "sprite": "@LabelPanel", "color": [0.55, 0.65, 0.95, 0.55]},
+        {"kind": "Button", "onClick": [_call("SettingsPanel", method)]}],
+        "children": [
+            {"name": "Caption", "components": [
+                _rect([0, 0], [1, 1], [0, 0.5], [36, 0], [-290, 0]),
+                {"kind": "Text", "text": caption, "fontSize": 50, "alignment": "MiddleLeft", "bestFit": True,
+                 "raycastTarget": False}]},
+            {"name": "Value", "components": [
+                _rect([1, 0.5], [1, 0.5], [1, 0.5], [-28, 0], [200, 96]),
+                {"kind": "Image", "sprite": "@SwitchTrack", "color": [1, 0.62, 0.15, 1], "raycastTarget": False}],
+             "children": [{"name": "Text", "components": [
+                 _rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-16, 0]),
+                 {"kind": "Text", "text": value, "fontSize": 44, "alignment": "MiddleCenter", "bestFit": True,
+                  "raycastTarget": False}]}]}]}
 
 
 def settings_panel():
     s = lambda m: [_call("SettingsPanel", m)]
+    step = ROW + 12
+    top = 640
     rows = [
-        _text("Title", "SETTINGS", 100, (0, 700)),
-        _slider("Music", "MUSIC", 540, "setMusic"),
-        _slider("Effects", "EFFECTS", 400, "setSFX"),
-        _button("MusicMute", "MUSIC ON", (-200, 240), s("toggleMusicMute"), (380, 130), 46),
-        _button("EffectsMute", "EFFECTS ON", (200, 240), s("toggleSFXMute"), (380, 130), 46),
-        _button("Vibration", "VIBRATION ON", (0, 70), s("toggleVibration"), (780, 130), 56),
-        _button("Shake", "CAMERA SHAKE ON", (0, -90), s("toggleShake"), (780, 130), 56),
-        _button("Ghost", "RECORD GHOST ON", (0, -250), s("toggleGhost"), (780, 130), 56),
-        _button("Fullscreen", "FULL SCREEN OFF", (0, -410), s("toggleFullscreen"), (780, 130), 56),
-        _button("Resolution", "3D RESOLUTION AUTO", (0, -570), s("cycleSceneResolution"), (780, 130), 56),
-        _button("Done", "DONE", (0, -730), s("close"), (520, 150), 64),
+        _text("Title", "SETTINGS", 96, (0, 770)),
+        _slider("Music", "MUSIC", top, "setMusic"),
+        _slider("Effects", "EFFECTS", top - step, "setSFX"),
+        _switch("MusicMute", "MUSIC ON", top - 2 * step, "toggleMusicMute"),
+        _switch("EffectsMute", "EFFECTS ON", top - 3 * step, "toggleSFXMute"),
+        _switch("Vibration", "VIBRATION ON", top - 4 * step, "toggleVibration"),
+        _switch("Shake", "CAMERA SHAKE ON", top - 5 * step, "toggleShake"),
+        _switch("Ghost", "RECORD GHOST ON", top - 6 * step, "toggleGhost"),
+        _switch("Fullscreen", "FULL SCREEN OFF", top - 7 * step, "toggleFullscreen"),
+        _choice("Resolution", "3D RESOLUTION", "AUTO", top - 8 * step, "cycleSceneResolution"),
+        _button("Done", "DONE", (0, top - 9 * step - 30), s("close"), (520, 150), 64),
     ]
+    sw = lambda row: "Box/%s/Switch#SwitchLook" % row
     return {"name": "SettingsPanel", "components": [
         _rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
         {"kind": "SettingsPanel", "soundOptions": "@SoundOptions",
@@ -139,14 +197,16 @@ def settings_panel():
          "vibrationText": "Box/Vibration/Caption#Text", "shakeText": "Box/Shake/Caption#Text",
          "ghostText": "Box/Ghost/Caption#Text",
          "fullscreenText": "Box/Fullscreen/Caption#Text", "fullscreenRow": "Box/Fullscreen",
-         "resolutionText": "Box/Resolution/Caption#Text", "resolutionRow": "Box/Resolution"}],
-        "children": [_fill("Dim", DIM), _box("Box", [920, 1660], rows)]}
+         "musicSwitch": sw("MusicMute"), "effectsSwitch": sw("EffectsMute"), "vibrationSwitch": sw("Vibration"),
+         "shakeSwitch": sw("Shake"), "ghostSwitch": sw("Ghost"), "fullscreenSwitch": sw("Fullscreen"),
+         "resolutionText": "Box/Resolution/Value/Text#Text", "resolutionRow": "Box/Resolution"}],
+        "children": [_fill("Dim", DIM), _box("Box", [920, 1720], rows)]}
 
 
 def _corner_button(name, calls, icon, top_centre=False):
     """A square button in the top-right corner (CORNER x CORNER, 20 px in from the edges), or in
     the middle of the top edge, where the game scene's HUD leaves a gap between its counters."""
-    where = (_rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -30], [CORNER - 40, CORNER - 40]) if top_centre else
+    where = (_rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -30], [CORNER - 20, CORNER - 20]) if top_centre else
              _rect([1, 1], [1, 1], [1, 1], [-20, -20], [CORNER - 20, CORNER - 20]))
     return {"name": name, "components": [
         where,

@@ -150,6 +150,8 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
             s.type = InputEvent::Type::Release;
         else if (type == "cancel")
             s.type = InputEvent::Type::Cancel;
+        else if (type == "back")
+            s.back = true;
         else if (type == "tap") {
             s.type = InputEvent::Type::Press;
             s.tap = true;
@@ -167,8 +169,8 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
                 s.timeout = e["timeout"].get<double>();
             }
         } else {
-            error =
-                where + ".type: unknown event type \"" + type + "\" (press, move, release, cancel or tap)";
+            error = where + ".type: unknown event type \"" + type +
+                    "\" (press, move, release, cancel, tap or back)";
             return false;
         }
         for (const char* k : {"x", "y"}) {
@@ -193,6 +195,12 @@ void InputScript::feed(Input& input, double now, float w, float h) {
     }
     while (m_next < m_steps.size() && m_steps[m_next].at <= now + 1e-9) {
         const Step& s = m_steps[m_next];
+        if (s.back) {
+            // The Back key (Esc, a pad's Start or Back, the phone's back key), as the window sends it.
+            if (Engine* e = Engine::instance()) e->appEvent(Engine::AppEvent::Back);
+            ++m_next;
+            continue;
+        }
         if (!s.tap) {
             input.queue({s.type, Vec2(s.x * w, s.y * h), 0});
             ++m_next;

@@ -84,11 +84,11 @@ class Input {
 //               {"at": 2.0, "type": "tap", "on": "click:Master.startGame", "timeout": 30}]}
 // `at` is seconds of real (unscaled) time since the start; x and y are fractions of the screen,
 // from the lower-left corner; "type" is press, move, release, cancel (the press taken back, see
-// InputEvent) or tap. A missing x or y keeps the
-// last. A tap waits from `at` until the UI object its selector names is ready (see TapTarget),
-// then presses at the object's centre in that frame and releases there in the next; the events
-// after it wait with it. After `timeout` seconds (default 30) of waiting it logs a warning and
-// the script goes on.
+// InputEvent), tap or back (the Back key: Esc, as the window sends it to the engine's app
+// listeners). A missing x or y keeps the last. A tap waits from `at` until the UI object its
+// selector names is ready (see TapTarget), then presses at the object's centre in that frame and
+// releases there in the next; the events after it wait with it. After `timeout` seconds (default
+// 30) of waiting it logs a warning and the script goes on.
 class InputScript {
   public:
     struct Step {
@@ -96,7 +96,8 @@ class InputScript {
         InputEvent::Type type;
         float x, y;
         bool tap = false;
-        std::string on; // the tap's selector
+        bool back = false; // the Back key, sent to the engine as the window would
+        std::string on;    // the tap's selector
         double timeout = 30;
     };
     // Where a tap lands: the UI object's centre in screen pixels, found now. `ready` is false while

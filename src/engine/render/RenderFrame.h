@@ -161,6 +161,11 @@ struct UiElement {
     float fillAmount = 1; // 0..1
     int fillOrigin = 0;   // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; radial: start corner
     bool fillClockwise = true;
+    // A sliced image: the borders kept at their size, in pixels (left, bottom, right, top), and the
+    // same borders as fractions of the sprite's part of the texture.
+    bool sliced = false;
+    Vec4 slice{0, 0, 0, 0};
+    Vec4 sliceUv{0, 0, 0, 0};
     // Text: the string, its pixel size and its alignment inside [min, max].
     std::string text;
     float fontSize = 14;

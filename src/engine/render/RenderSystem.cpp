@@ -373,6 +373,7 @@ bool RenderSystem::UiKey::shows(const UiElement& el, const Graphic& g, const UiD
     const auto& img = static_cast<const Image&>(g);
     Sprite* s = img.sprite.get();
     const bool filled = img.type == ImageType::Filled;
+    if (el.sliced != (img.type == ImageType::Sliced && s && s->border != Vec4(0))) return false;
     return aspect == keptAspect(img) && el.texture == (s ? s->texture() : nullptr) &&
            el.uvRect == (s ? s->uvRect() : Vec4(0, 0, 1, 1)) && el.filled == filled &&
            el.fillMethod == img.fillMethod && el.fillAmount == (filled ? img.fillAmount() : 1.0f) &&

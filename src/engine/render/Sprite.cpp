@@ -47,15 +47,24 @@ bool inside(const SpriteShape& s, Vec2 p, float& g) {
         const float inner = std::max(0.0f, 1 - s.thickness);
         return r2 <= 1 && r2 >= inner * inner;
     }
-    case SpriteShapeType::RoundRect: {
+    case SpriteShapeType::RoundRect:
+    case SpriteShapeType::RoundFrame: {
         if (local.x < 0 || local.x > 1 || local.y < 0 || local.y > 1) return false;
         // Work in the shape's own units so the corners stay round on a non-square box.
         const float shorter = std::min(size.x, size.y);
         const float r = std::clamp(s.cornerRadius, 0.0f, 0.5f) * shorter;
         const Vec2 q = (p - lo);
-        const float dx = std::max({r - q.x, 0.0f, q.x - (size.x - r)});
-        const float dy = std::max({r - q.y, 0.0f, q.y - (size.y - r)});
-        return dx * dx + dy * dy <= r * r;
+        auto within = [&q](Vec2 boxLo, Vec2 boxHi, float radius) {
+            const float dx = std::max({boxLo.x + radius - q.x, 0.0f, q.x - (boxHi.x - radius)});
+            const float dy = std::max({boxLo.y + radius - q.y, 0.0f, q.y - (boxHi.y - radius)});
+            return q.x >= boxLo.x && q.x <= boxHi.x && q.y >= boxLo.y && q.y <= boxHi.y &&
+                   dx * dx + dy * dy <= radius * radius;
+        };
+        if (!within({0, 0}, size, r)) return false;
+        if (s.type == SpriteShapeType::RoundRect) return true;
+        // The rim: outside the same box shrunk by the thickness, its corners as much less round.
+        const float t = std::clamp(s.thickness, 0.0f, 0.5f) * shorter;
+        return !within({t, t}, size - Vec2(t, t), std::max(r - t, 0.0f));
     }
     case SpriteShapeType::Triangle: {
         // Points are fractions of the shape's box; without three of them, an upward triangle.
@@ -100,6 +109,7 @@ void Sprite::visitFields(FieldVisitor& v) {
     field(v, "shapes", shapes);
     field(v, "atlas", atlas);
     field(v, "region", region);
+    field(v, "border", border);
 }
 
 void Sprite::onEnable() {

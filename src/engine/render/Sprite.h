@@ -1,7 +1,8 @@
 #pragma once
 // A picture that UI images, particles and props show: either a region of another sprite's picture
 // (an atlas) or a picture of its own, described in data as shapes and rasterised on the CPU into
-// RGBA for a backend to upload:
+// RGBA for a backend to upload (a RoundFrame is the rim of a RoundRect, `thickness` wide, its
+// middle left clear):
 //
 //   {"kind": "Sprite", "name": "CoinIcon", "width": 64, "height": 64, "shapes": [
 //     {"type": "Ellipse", "rect": [0.05, 0.05, 0.9, 0.9], "color": [1, 0.8, 0, 1],
@@ -14,7 +15,7 @@
 
 namespace booster {
 
-enum class SpriteShapeType { Rect, Ellipse, Triangle, RoundRect, Ring };
+enum class SpriteShapeType { Rect, Ellipse, Triangle, RoundRect, Ring, RoundFrame };
 enum class SpriteGradient { None, Vertical, Horizontal, Radial };
 
 struct SpriteShape {
@@ -23,8 +24,8 @@ struct SpriteShape {
     Color color = Color::white();
     Color color2 = Color::white(); // the gradient's far end (top, right or rim)
     SpriteGradient gradient = SpriteGradient::None;
-    float cornerRadius = 0.2f; // RoundRect: fraction of the shorter side
-    float thickness = 0.2f;    // Ring: fraction of the radius
+    float cornerRadius = 0.2f; // RoundRect, RoundFrame: fraction of the shorter side
+    float thickness = 0.2f;    // Ring: fraction of the radius; RoundFrame: fraction of the shorter side
     std::vector<Vec2> points;  // Triangle: three points as fractions of `rect` (default: pointing up)
     void visitFields(FieldVisitor& v);
 };
@@ -40,6 +41,10 @@ class Sprite : public Asset {
     // Or a region of another sprite's picture, in its pixels from its lower-left corner.
     Ref<Sprite> atlas;
     Vec4 region{0, 0, 0, 0};
+    // The edges a sliced image keeps at their size while it stretches the middle: texels from the
+    // left, bottom, right and top edge of the sprite's part of the picture. Round corners stay round
+    // on a button of any shape.
+    Vec4 border{0, 0, 0, 0};
 
     void visitFields(FieldVisitor& v) override;
     void onEnable() override;
@@ -60,5 +65,5 @@ class Sprite : public Asset {
 
 } // namespace booster
 
-BOOSTER_ENUM_NAMES(booster::SpriteShapeType, "Rect", "Ellipse", "Triangle", "RoundRect", "Ring")
+BOOSTER_ENUM_NAMES(booster::SpriteShapeType, "Rect", "Ellipse", "Triangle", "RoundRect", "Ring", "RoundFrame")
 BOOSTER_ENUM_NAMES(booster::SpriteGradient, "None", "Vertical", "Horizontal", "Radial")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace booster {
 
 // How sharp the 3D scene is drawn. The UI is drawn at the screen's full resolution whatever this
@@ -25,6 +27,19 @@ class ScreenService {
     // draws the same).
     virtual bool canScaleScene() const { return false; }
     virtual void setSceneResolution(SceneResolution /*r*/) {}
+    // Called with the new state whenever full screen turns on or off, whoever asked (a key, the
+    // settings panel, the system), so that the choice can be kept. One listener; none to remove it.
+    void setFullscreenListener(std::function<void(bool on)> listener) {
+        m_fullscreenListener = std::move(listener);
+    }
+
+  protected:
+    void fullscreenChanged(bool on) {
+        if (m_fullscreenListener) m_fullscreenListener(on);
+    }
+
+  private:
+    std::function<void(bool)> m_fullscreenListener;
 };
 
 } // namespace booster

@@ -17,6 +17,7 @@ void Image::visitFields(FieldVisitor& v) {
     field(v, "fillOrigin", fillOrigin);
     field(v, "fillClockwise", fillClockwise);
     field(v, "preserveAspect", preserveAspect);
+    field(v, "sliceScale", sliceScale);
     setFillAmount(m_fillAmount);
 }
 
@@ -44,6 +45,25 @@ void Image::fillElement(UiElement& out) const {
                 out.min = c - fit * 0.5f;
                 out.max = c + fit * 0.5f;
             }
+        }
+    }
+    if (Sprite* s = sprite.get(); s && type == ImageType::Sliced) {
+        const Vec2 px = s->pixelSize();
+        const Vec4 b = glm::max(s->border, Vec4(0));
+        if (px.x > 0 && px.y > 0 && (b.x + b.z > 0 || b.y + b.w > 0)) {
+            // The borders on screen: texels times the canvas units a texel takes, times the canvas's
+            // scale. Where two borders of a side would overlap, all of them shrink alike, so that
+            // round corners stay round (a pill keeps round ends).
+            const Vec3 ls = transform().lossyScale();
+            const Vec2 k = Vec2(std::fabs(ls.x), std::fabs(ls.y)) * std::max(sliceScale, 0.0f);
+            const Vec4 screen(b.x * k.x, b.y * k.y, b.z * k.x, b.w * k.y);
+            const Vec2 size = out.max - out.min;
+            const float fx = screen.x + screen.z > size.x ? size.x / (screen.x + screen.z) : 1.0f;
+            const float fy = screen.y + screen.w > size.y ? size.y / (screen.y + screen.w) : 1.0f;
+            out.sliced = true;
+            out.slice = screen * std::min(fx, fy);
+            out.sliceUv = Vec4(std::min(b.x / px.x, 1.0f), std::min(b.y / px.y, 1.0f),
+                               std::min(b.z / px.x, 1.0f), std::min(b.w / px.y, 1.0f));
         }
     }
     out.filled = type == ImageType::Filled;

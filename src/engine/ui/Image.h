@@ -5,10 +5,12 @@
 
 namespace booster {
 
-enum class ImageType { Simple, Filled };
+enum class ImageType { Simple, Filled, Sliced };
 
 // A sprite (or a plain rectangle) in a UI rectangle, tinted by `color`. Filled images show the
-// fillAmount part of it (gauges, cooldown rings).
+// fillAmount part of it (gauges, cooldown rings). Sliced images stretch only the middle of the
+// sprite: its borders (Sprite::border) keep their size, a texel to `sliceScale` canvas units, and
+// shrink together only where the rectangle is too small for them.
 class Image : public Graphic {
     BOOSTER_KIND(Image, Graphic)
 
@@ -18,6 +20,7 @@ class Image : public Graphic {
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    float sliceScale = 1; // canvas units a border texel takes (Sliced)
 
     void visitFields(FieldVisitor& v) override;
 
@@ -33,4 +36,4 @@ class Image : public Graphic {
 
 } // namespace booster
 
-BOOSTER_ENUM_NAMES(booster::ImageType, "Simple", "Filled")
+BOOSTER_ENUM_NAMES(booster::ImageType, "Simple", "Filled", "Sliced")

@@ -25,6 +25,7 @@
 #include "game/feedback/ParticlesManager.h"
 #include "game/feedback/TweenInOut.h"
 #include "game/flight/CameraFollow.h"
+#include "game/flight/FlightControls.h"
 #include "game/screens/LootPanel.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ BOOSTER_DEFINE_KIND(IngameUIManager)
 BOOSTER_METHOD(IngameUIManager, collect)
 BOOSTER_METHOD(IngameUIManager, Now2X)
 BOOSTER_METHOD(IngameUIManager, restartScene)
+BOOSTER_METHOD(IngameUIManager, countTheRest)
 BOOSTER_ROUTINE(IngameUIManager, prizeCheck)
 BOOSTER_ROUTINE(IngameUIManager, nextScene)
 
@@ -245,8 +247,8 @@ void IngameUIManager::UpdatePoints() {
     // settlement leaves, as the player sees them arrive.
     const float shown = TotalPoints->value() - (m_moneyShown ? 0.0f : m_credited);
     char buf[48];
-    std::size_t n = StaticUtils::formatFixed(shown, 0, buf, sizeof buf - 1);
-    buf[n++] = '$';
+    // The whole number beside the coin icon, as every other screen shows money.
+    const std::size_t n = StaticUtils::formatFixed(shown, 0, buf, sizeof buf);
     setText(Points.get(), buf, n);
 }
 
@@ -333,7 +335,17 @@ void IngameUIManager::VelocityUpdate(const std::string&) {
     setShort(CurrentVelocityText.get(), speed * 60 * 60, "M/H");
 
     const float tank = currentTankLoad ? currentTankLoad->value() : 0.0f;
-    if (!end && runIsOver(speed, tank)) {
+    checkRunEnd();
+    if (!end && body && body->velocity().z <= 0 && tank < 1)
+        if (GameObject* offer = now2x.get(); offer && !offer->activeSelf())
+            if (AdService* ads = Engine::get().service<AdService>(); ads && ads->isReady("rewardedVideo"))
+                offer->setActive(true);
+}
+
+void IngameUIManager::checkRunEnd() {
+    if (end || !velocity) return;
+    const float tank = currentTankLoad ? currentTankLoad->value() : 0.0f;
+    if (runIsOver(velocity->value(), tank)) {
         if (EndGameDistanceRecord && EndGameDistanceRecord->value() > 0) {
             if (ParticleSystem* fx =
                     Celebration ? ParticlesManager::GetParticleInstance(Celebration.get()) : nullptr) {
@@ -349,16 +361,18 @@ void IngameUIManager::VelocityUpdate(const std::string&) {
         }
         endRun();
     }
-    if (!end && body && body->velocity().z <= 0 && tank < 1)
-        if (GameObject* offer = now2x.get(); offer && !offer->activeSelf())
-            if (AdService* ads = Engine::get().service<AdService>(); ads && ads->isReady("rewardedVideo"))
-                offer->setActive(true);
 }
 
 bool IngameUIManager::runIsOver(float speed, float tank) const {
     // The demo flies on by itself (its boosts go ahead on an empty tank): it has no end to settle.
     const bool demo = m_gameManager && m_gameManager->modeDemo;
-    return speed < 1 && tank < 1 && !demo;
+    if (tank >= 1 || demo) return false;
+    // Over once the rocket has come to rest, not when its speed passes a low value at the top of a
+    // bounce; a rocket without flight controls (none to say) is over when slow.
+    GameObject* rocket = player ? player->getMainObject() : nullptr;
+    if (const FlightControls* controls = rocket ? rocket->getComponent<FlightControls>() : nullptr)
+        return controls->atRest();
+    return speed < 1;
 }
 
 void IngameUIManager::endRun() {
@@ -397,6 +411,8 @@ void IngameUIManager::credit(float total) {
 }
 
 void IngameUIManager::update() {
+    // At rest the speed stops changing, so the end is looked for every frame as well.
+    checkRunEnd();
     Image* gauge = TankLoadImage.get();
     if (!gauge) return;
     if (Image* shadow = TankLoadShadowImage.get(); shadow && shadow->fillAmount() > gauge->fillAmount()) {
@@ -415,8 +431,14 @@ void IngameUIManager::update() {
 void IngameUIManager::lateUpdate() {
     Image* icon = assistant.get();
     GameObject* rocket = player ? player->getMainObject() : nullptr;
-    if (icon && rocket)
-        icon->transform().setLocalRotation(rocket->transform().rotation() * math::euler(0, 90, 0));
+    if (!icon || !rocket) return;
+    // The icon is the rocket seen from the side, nose to the right (the way it flies): it turns in
+    // the screen's plane by the nose's pitch. (Turning it in 3D with the rocket, as a model would,
+    // shows it edge-on: the rocket pitches about the screen's horizontal axis.) Boosts push along
+    // the nose, the rocket's -forward.
+    const Vec3 nose = -rocket->transform().forward();
+    const float degrees = std::atan2(nose.y, nose.z) * math::kRad2Deg;
+    icon->transform().setLocalRotation(math::euler(0, 0, degrees));
 }
 
 // ------------------------------------------------------------------------------- video
@@ -533,6 +555,14 @@ Routine IngameUIManager::prizeCheck() {
 
 // One loot panel in place of the last one, paying `source` into EndGameTotal; resumes when done.
 Routine IngameUIManager::pay(FloatAlarmingVariable* source, const Color& tint, const char* title) {
+    if (m_countNow && !speedUp) {
+        // Tapped: counted at once, without a panel of its own (the last one stays, at 0).
+        const float amount = source->value();
+        m_settlement.payouts.push_back({title, amount, amount});
+        EndGameTotal->setValue(EndGameTotal->value() + amount);
+        source->setValue(0);
+        co_return;
+    }
     if (GameObject* old = LootPanelObj.get()) Engine::get().destroy(old);
     if (!LootPanelPrefab || !CollectPanel) {
         Log::error("IngameUIManager: no loot panel template; the payout is skipped");
@@ -547,14 +577,18 @@ Routine IngameUIManager::pay(FloatAlarmingVariable* source, const Color& tint, c
     }
     m_settlement.payouts.push_back({title, source->value(), 0});
     const std::size_t index = m_settlement.payouts.size() - 1;
-    panel->go(source, EndGameTotal.get(), tint, title, false, speedUp);
+    panel->go(source, EndGameTotal.get(), tint, title, false, speedUp || m_countNow);
     for (;;) {
         if (!panel) break;
         m_settlement.payouts[index].paid = panel->paid();
         if (panel->isDone) break;
-        panel->speedUp = speedUp;
+        panel->speedUp = speedUp || m_countNow;
         co_await waitSeconds(kPoll);
     }
+}
+
+void IngameUIManager::countTheRest() {
+    if (m_collectOpened) m_countNow = true;
 }
 
 void IngameUIManager::restartScene() {

@@ -108,6 +108,9 @@ class IngameUIManager : public Component {
     void Now2X();
     void Now2X_ResulsHandler(ShowResult result);
     void restartScene();
+    // A tap on the collect panel: what is still being counted is counted at once (no doubling; the
+    // money was credited when the run ended).
+    void countTheRest();
 
     Routine prizeCheck();
     Routine nextScene();
@@ -128,8 +131,11 @@ class IngameUIManager : public Component {
     const Settlement& settlement() const { return m_settlement; }
 
   private:
-    // The one place that decides that the flown run is over.
+    // The one place that decides that the flown run is over: the tank is empty and the rocket has
+    // come to rest.
     bool runIsOver(float speed, float tank) const;
+    // Ends the run when it is over (celebrating a distance record).
+    void checkRunEnd();
     // Ends the run: its distance and records stay as they stood, its earnings are credited and
     // saved, and the settlement starts.
     void endRun();
@@ -156,6 +162,7 @@ class IngameUIManager : public Component {
     float m_runDistance = 0; // CurrentDistance at the end of the run
     float m_credited = 0;    // what the run has put into the player's money (and the save)
     bool m_collectOpened = false;
+    bool m_countNow = false;   // the player tapped the panel: the payouts finish at once
     bool m_moneyShown = false; // the money label shows the money with this run's earnings
     Settlement m_settlement;
     int m_reportHandle = 0;

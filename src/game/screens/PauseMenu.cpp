@@ -6,6 +6,7 @@
 #include "game/flight/FlightControls.h"
 #include "game/screens/IngameUIManager.h"
 #include "game/screens/PausePanel.h"
+#include "game/screens/PopupWindow.h"
 #include "game/screens/SettingsPanel.h"
 
 namespace booster {
@@ -158,6 +159,11 @@ void PauseMenu::back() {
         return;
     }
     if (PausePanel* p = m_panel.get(); p && p->back()) return;
+    // An open list or chooser closes before anything opens over it.
+    if (PopupWindow* w = m_panel ? nullptr : PopupWindow::topmost()) {
+        w->close();
+        return;
+    }
     if (pausesGame)
         togglePause();
     else if (m_panel)

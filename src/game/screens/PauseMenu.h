@@ -9,7 +9,8 @@
 // menu after asking: nothing of that run is paid, records already set stay.
 // In the menu (pausesGame false): Back asks before quitting; the corner button opens the settings.
 //
-// Back closes the innermost open thing first: the settings, then a question, then the panel.
+// Back closes the innermost open thing first: the settings, then a question, then the panel, then
+// an open list or chooser (PopupWindow).
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 

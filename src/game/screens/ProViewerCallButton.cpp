@@ -8,6 +8,7 @@
 #include "game/feedback/PlaySoundEvent.h"
 #include "game/feedback/VibrationEvent.h"
 #include "game/screens/SlidingPanel.h"
+#include "game/world/LaunchPadView.h"
 
 namespace booster {
 
@@ -102,8 +103,14 @@ void ProViewerCallButton::onSelectedChanged(const std::string& name) {
     try {
         chosen->reload(nullptr, nullptr);
     } catch (const NotImplementedError&) {
-        // This kind cannot be swapped in a running scene: the choice stands (selected and saved) and
-        // the next scene is built with it. The chooser still closes, as after any choice.
+        // This kind does not apply itself: the choice stands (selected and saved) and the chooser
+        // still closes, as after any choice. A launch pad is the scene's pad view's to show.
+        if (chosen->kind().isA(LaunchpadTheme::staticKind())) {
+            std::vector<LaunchPadView*> pads;
+            Engine::get().findObjectsOfType(pads);
+            for (LaunchPadView* pad : pads)
+                pad->rebuild();
+        }
     }
     if (GameObject* open = live(PropSelectorInstance)) Engine::get().destroy(open);
     PropSelectorInstance.reset();

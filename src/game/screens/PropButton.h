@@ -2,6 +2,8 @@
 #include "engine/core/Fields.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/screens/ListButton.h"
 
 #include <string>
@@ -14,7 +16,9 @@ class PlaySoundEvent;
 class PropBase;
 
 // One entry of the prop chooser: the prop's picture on a button; the selected prop of its kind
-// wears the "Glitter" material.
+// wears the "Glitter" material. An entry can also say what the player has to know: the prop's name,
+// a lock and the distance that wins it while it is not earned (the panel leaves such an entry not
+// interactable), and a mark on the selected one. The glitter then goes on that mark.
 class PropButton : public ListButton {
     BOOSTER_KIND(PropButton, ListButton)
 
@@ -23,6 +27,12 @@ class PropButton : public ListButton {
     Ref<PropBase> prop;
     Ref<MaterialContainer> mats;
     Ref<PlaySoundEvent> buttonClick;
+    // Optional parts of the entry.
+    Ref<Image> picture;           // where the prop's picture shows; none: the button's own image
+    Ref<Text> NameText;           // the prop's name
+    Ref<GameObject> Lock;         // shown while the prop is not earned
+    Ref<Text> GoalText;           // while locked: "WON AT " and the distance that wins it
+    Ref<GameObject> SelectedMark; // shown on the selected prop of its kind
 
     void setButtonClient(const std::string& ClientName, PlayerMaster* player) override;
     void renderButton(const std::string& ClientName) override;
@@ -31,8 +41,13 @@ class PropButton : public ListButton {
 
     void visitFields(FieldVisitor& v) override;
 
+    // The name a player reads: the asset name's words after the first (the kind's), in capitals:
+    // "BoosterBlueFlame" -> "BLUE FLAME".
+    static std::string viewName(const std::string& assetName);
+
   protected:
     Button* getButton();
+    Image* pictureImage();
 };
 
 // A prop entry that cycles the prop's animation frames, AnimationSpeed frames per second.

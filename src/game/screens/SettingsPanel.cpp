@@ -10,6 +10,7 @@
 #include "game/core/SoundOptions.h"
 #include "game/feedback/Vibration.h"
 #include "game/screens/PauseMenu.h"
+#include "game/screens/SwitchLook.h"
 
 namespace booster {
 
@@ -52,6 +53,12 @@ void SettingsPanel::visitFields(FieldVisitor& v) {
     field(v, "ghostText", ghostText);
     field(v, "fullscreenText", fullscreenText);
     field(v, "fullscreenRow", fullscreenRow);
+    field(v, "musicSwitch", musicSwitch);
+    field(v, "effectsSwitch", effectsSwitch);
+    field(v, "vibrationSwitch", vibrationSwitch);
+    field(v, "shakeSwitch", shakeSwitch);
+    field(v, "ghostSwitch", ghostSwitch);
+    field(v, "fullscreenSwitch", fullscreenSwitch);
     field(v, "resolutionText", resolutionText);
     field(v, "resolutionRow", resolutionRow);
 }
@@ -79,10 +86,19 @@ void SettingsPanel::refresh() {
     if (Text* t = shakeText.get()) t->text = std::string("CAMERA SHAKE ") + onOff(s.cameraShake);
     if (Text* t = ghostText.get()) t->text = std::string("RECORD GHOST ") + onOff(s.ghost);
     const ScreenService* sc = screen();
-    if (Text* t = fullscreenText.get()) t->text = std::string("FULL SCREEN ") + onOff(sc && sc->fullscreen());
+    const bool full = sc && sc->fullscreen();
+    if (Text* t = fullscreenText.get()) t->text = std::string("FULL SCREEN ") + onOff(full);
+    const std::pair<SwitchLook*, bool> switches[] = {{musicSwitch.get(), !(o && o->isMusicMute)},
+                                                     {effectsSwitch.get(), !(o && o->isSFXMute)},
+                                                     {vibrationSwitch.get(), s.vibration},
+                                                     {shakeSwitch.get(), s.cameraShake},
+                                                     {ghostSwitch.get(), s.ghost},
+                                                     {fullscreenSwitch.get(), full}};
+    for (const auto& [look, on] : switches)
+        if (look) look->show(on);
     if (Text* t = resolutionText.get()) {
         const char* names[] = {"AUTO", "FULL", "LOW"};
-        t->text = std::string("3D RESOLUTION ") + names[static_cast<int>(s.sceneResolution)];
+        t->text = names[static_cast<int>(s.sceneResolution)];
     }
 }
 
@@ -118,28 +134,41 @@ void SettingsPanel::toggleSFXMute() {
     refresh();
 }
 
+// Each switch is kept in the settings file as it is switched: a game closed with the panel open
+// keeps it.
 void SettingsPanel::toggleVibration() {
     if (GameSettings* g = GameSettings::current()) {
         g->vibration = !g->vibration;
         if (!g->vibration) Vibration::Cancel();
+        g->save();
     }
     refresh();
 }
 
 void SettingsPanel::toggleShake() {
-    if (GameSettings* g = GameSettings::current()) g->cameraShake = !g->cameraShake;
+    if (GameSettings* g = GameSettings::current()) {
+        g->cameraShake = !g->cameraShake;
+        g->save();
+    }
     refresh();
 }
 
 void SettingsPanel::toggleGhost() {
-    if (GameSettings* g = GameSettings::current()) g->ghost = !g->ghost;
+    if (GameSettings* g = GameSettings::current()) {
+        g->ghost = !g->ghost;
+        g->save();
+    }
     refresh();
 }
 
 void SettingsPanel::toggleFullscreen() {
     if (ScreenService* s = screen()) {
         s->setFullscreen(!s->fullscreen());
-        if (GameSettings* g = GameSettings::current()) g->fullscreen = s->fullscreen();
+        // The screen's listener may have kept it already (the desktop's does).
+        if (GameSettings* g = GameSettings::current(); g && g->fullscreen != s->fullscreen()) {
+            g->fullscreen = s->fullscreen();
+            g->save();
+        }
     }
     refresh();
 }
@@ -149,6 +178,7 @@ void SettingsPanel::cycleSceneResolution() {
         g->sceneResolution = static_cast<SceneResolution>((static_cast<int>(g->sceneResolution) + 1) % 3);
         if (ScreenService* s = Engine::get().service<ScreenService>())
             s->setSceneResolution(g->sceneResolution);
+        g->save();
     }
     refresh();
 }
@@ -160,7 +190,6 @@ void SettingsPanel::close() {
         return;
     }
     if (gameObject().destroyed()) return;
-    if (GameSettings* g = GameSettings::current()) g->save();
     Engine::get().destroy(&gameObject());
 }
 

@@ -65,6 +65,23 @@ void BlockPoolController::onCollisionEnter(const Collision& collision) {
     impactReaction(glm::length(collision.relativeVelocity), collision.point, collision.normal);
 }
 
+namespace {
+// The burst's own emitters (a flash, a ring, sparks: what makes a hit readable at a glance) start
+// again at each hit that is more than a touch, sized by how hard it was.
+void flashBurst(ParticleSystem& burst, float speed) {
+    constexpr float kTouch = 8; // units/s: resting and sliding contacts flash nothing
+    if (speed < kTouch) return;
+    const float size = std::clamp(speed / 30.0f, 0.5f, 1.4f);
+    for (const auto& child : burst.gameObject().children()) {
+        ParticleSystem* fx = child->destroyed() ? nullptr : child->getComponent<ParticleSystem>();
+        if (!fx) continue;
+        fx->main.startSizeMultiplier = size;
+        fx->stop(false);
+        fx->play(false);
+    }
+}
+} // namespace
+
 void BlockPoolController::impactReaction(float v, const Vec3& contactPoint, const Vec3& contactNormal) {
     Vibration::Vibrate(Vibration::impactMilliseconds(v));
     ParkTheme* theme = parkTheme();
@@ -77,6 +94,7 @@ void BlockPoolController::impactReaction(float v, const Vec3& contactPoint, cons
             // Looks at the point whose coordinates are the normal, not along the normal.
             t.lookAt(contactNormal);
             fx->emit(static_cast<int>(v));
+            flashBurst(*fx, v);
         }
     if (EventBase* sound = theme->impactSound.get())
         sound->executeAction(transform().position(), &gameObject(), std::clamp(v / 100.0f, 0.0f, 1.0f));

@@ -16,6 +16,16 @@ void LaunchPadView::visitFields(FieldVisitor& v) {
 }
 
 void LaunchPadView::start() {
+    rebuild();
+}
+
+void LaunchPadView::rebuild() {
+    // The old pad is hidden at once and goes at the end of the frame; the new one takes its place.
+    if (GameObject* old = m_pad.get(); old && !old->destroyed()) {
+        old->setActive(false);
+        Engine::get().destroy(old);
+    }
+    m_pad.reset();
     const PlayerMaster* player = findScenePlayer();
     const PropBase* theme = player ? player->getSelectedPropOfType(LaunchpadTheme::staticKind()) : nullptr;
     GameObject* prefab = theme && theme->prefab ? theme->prefab.get() : fallback.get();

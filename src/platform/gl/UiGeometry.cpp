@@ -12,11 +12,12 @@ struct Emitter {
     const UiElement& e;
     std::vector<SpriteVertex>& out;
     // u, v are fractions of the element's rectangle.
-    void vertex(Vec2 f) const {
-        const Vec2 p = e.min + (e.max - e.min) * f;
+    void vertex(Vec2 f) const { vertex(e.min + (e.max - e.min) * f, f); }
+    // At pixel p, showing the point at fractions t of the sprite's part of the texture.
+    void vertex(Vec2 p, Vec2 t) const {
         const Color& c = e.color;
         out.push_back(
-            {p.x, p.y, 0, e.uvRect.x + e.uvRect.z * f.x, e.uvRect.y + e.uvRect.w * f.y, c.r, c.g, c.b, c.a});
+            {p.x, p.y, 0, e.uvRect.x + e.uvRect.z * t.x, e.uvRect.y + e.uvRect.w * t.y, c.r, c.g, c.b, c.a});
     }
     void quad(Vec2 lo, Vec2 hi) const {
         vertex(lo), vertex({hi.x, lo.y}), vertex(hi);
@@ -60,13 +61,33 @@ void radialFan(const Emitter& em, Vec2 pivot, float start, float sweep) {
     }
 }
 
+// Nine quads: the corners at their border size, the edges stretched along one axis, the middle
+// along both.
+void slicedQuads(const Emitter& em) {
+    const UiElement& e = em.e;
+    const float xs[4] = {e.min.x, e.min.x + e.slice.x, e.max.x - e.slice.z, e.max.x};
+    const float ys[4] = {e.min.y, e.min.y + e.slice.y, e.max.y - e.slice.w, e.max.y};
+    const float us[4] = {0, e.sliceUv.x, 1 - e.sliceUv.z, 1};
+    const float vs[4] = {0, e.sliceUv.y, 1 - e.sliceUv.w, 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            const Vec2 p0(xs[i], ys[j]), p1(xs[i + 1], ys[j + 1]);
+            const Vec2 t0(us[i], vs[j]), t1(us[i + 1], vs[j + 1]);
+            em.vertex(p0, t0), em.vertex({p1.x, p0.y}, {t1.x, t0.y}), em.vertex(p1, t1);
+            em.vertex(p0, t0), em.vertex(p1, t1), em.vertex({p0.x, p1.y}, {t0.x, t1.y});
+        }
+}
+
 } // namespace
 
 void imageTriangles(const UiElement& e, std::vector<SpriteVertex>& out) {
     const std::size_t first = out.size();
     const Emitter em{e, out};
     const float amount = std::clamp(e.fillAmount, 0.0f, 1.0f);
-    if (!e.filled) {
+    if (!e.filled && e.sliced) {
+        slicedQuads(em);
+    } else if (!e.filled) {
         em.quad({0, 0}, {1, 1});
     } else if (amount <= 0) {
         return;

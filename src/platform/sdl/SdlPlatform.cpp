@@ -64,9 +64,9 @@ bool SdlPlatform::createContext(std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         // The scene has its own depth buffer; the window's only receives the finished picture.
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        // Full screen is asked for once the window is up (open()), the same way as later on.
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (m_options.headlessGL) flags |= SDL_WINDOW_HIDDEN;
-        if (m_fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     std::max(m_options.width, 1), std::max(m_options.height, 1), flags);
         if (!m_window) {
@@ -115,6 +115,21 @@ bool SdlPlatform::open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Touches are read as touches; the mouse events SDL would synthesise from them are dropped.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Without a display to reach, say so before SDL tries its drivers: the Wayland library would
+    // print its own complaint first ("XDG_RUNTIME_DIR is invalid"), which reads as the failure.
+    auto noDisplayError = [](const std::string& driver) {
+        return "no display (DISPLAY and WAYLAND_DISPLAY reach none); run it under a display server, "
+               "e.g. xvfb-run booster, or with --headless; SDL_VIDEODRIVER=" +
+               (driver.empty() ? std::string("offscreen") : driver) + " forces a driver";
+    };
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (m_options.requireDisplay && !driverAsked && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+        error = noDisplayError("");
+        return false;
+    }
     // A display server can refuse a connection for a moment (Xvfb does after rapid reconnects),
     // so the first failures are retried.
     int attempts = 0;
@@ -130,9 +145,7 @@ bool SdlPlatform::open(std::string& error) {
         const char* d = SDL_GetCurrentVideoDriver();
         const std::string driver = d ? d : "";
         if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev") {
-            error = "no display (DISPLAY and WAYLAND_DISPLAY reach none); run it under a display server, "
-                    "e.g. xvfb-run booster, or with --headless; SDL_VIDEODRIVER=" +
-                    (driver.empty() ? std::string("offscreen") : driver) + " forces a driver";
+            error = noDisplayError(driver);
             return false;
         }
     }
@@ -147,6 +160,10 @@ bool SdlPlatform::open(std::string& error) {
     m_counterFreq = static_cast<double>(SDL_GetPerformanceFrequency());
     if (!createContext(error)) return false;
     SDL_GL_SetSwapInterval(m_options.vsync ? 1 : 0);
+    if (m_fullscreen) {
+        m_fullscreen = false;
+        setFullscreen(true);
+    }
     updateDrawableSize(m_engine);
     // Every pipeline state drawn once now, so that the first frame to use one (a celebration's
     // burst, a text over the park) does not wait for the driver to build it.
@@ -447,10 +464,53 @@ void SdlPlatform::setKeepAwake(bool on) {
         SDL_EnableScreenSaver();
 }
 
+bool SdlPlatform::noWindowManager() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!m_window || !driver || std::strcmp(driver, "x11") != 0) return false;
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_BORDERLESS) return false;
+    // A window manager frames a bordered window and says how (_NET_FRAME_EXTENTS); a bare server
+    // leaves it as it is.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0) return false;
+    return top == 0 && left == 0 && bottom == 0 && right == 0;
+}
+
+void SdlPlatform::coverDisplay(bool on) {
+    if (on) {
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(m_window), 0), &display) != 0) return;
+        SDL_SetWindowBordered(m_window, SDL_FALSE);
+        SDL_SetWindowPosition(m_window, display.x, display.y);
+        SDL_SetWindowSize(m_window, display.w, display.h);
+    } else {
+        // A window SDL took to full screen by itself (at start-up) leaves that state first.
+        if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(m_window, 0);
+        SDL_SetWindowBordered(m_window, SDL_TRUE);
+        const int w = m_windowed.w > 0 ? m_windowed.w : std::max(m_options.width, 1);
+        const int h = m_windowed.w > 0 ? m_windowed.h : std::max(m_options.height, 1);
+        SDL_SetWindowSize(m_window, w, h);
+        if (m_windowed.w > 0)
+            SDL_SetWindowPosition(m_window, m_windowed.x, m_windowed.y);
+        else
+            SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    m_coveringDisplay = on;
+}
+
 void SdlPlatform::setFullscreen(bool on) {
-    if (!m_window) return;
-    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) m_fullscreen = on;
+    if (!m_window || on == m_fullscreen) return;
+    if (on) {
+        SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
+        SDL_GetWindowSize(m_window, &m_windowed.w, &m_windowed.h);
+    }
+    if (m_coveringDisplay || noWindowManager()) {
+        coverDisplay(on);
+        m_fullscreen = on;
+    } else if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        m_fullscreen = on;
+    }
     updateDrawableSize(m_engine);
+    if (m_fullscreen == on) fullscreenChanged(on);
 }
 
 bool SdlPlatform::rumble(int ms) {

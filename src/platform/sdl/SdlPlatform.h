@@ -65,6 +65,10 @@ class SdlPlatform final : public Platform, public ScreenService {
     int touchId(SDL_FingerID finger);
     bool rumble(int ms);
     void waitForFrameCap();
+    // An X server with no window manager to take the window to full screen (SDL then reports the
+    // display's size while the window keeps its own): the window is made to cover the display.
+    bool noWindowManager() const;
+    void coverDisplay(bool on);
 
     Engine& m_engine;
     PlatformOptions m_options;
@@ -82,6 +86,8 @@ class SdlPlatform final : public Platform, public ScreenService {
     int m_windowW = 0, m_windowH = 0;
     bool m_fullscreen = false;
     gl::SceneScaler m_scaler;
+    bool m_coveringDisplay = false;  // full screen made by coverDisplay, not by the window manager
+    SDL_Rect m_windowed{0, 0, 0, 0}; // where the window was before full screen (w 0: not known)
     bool m_keepAwake = false;
     bool m_minimized = false;
     bool m_quit = false;

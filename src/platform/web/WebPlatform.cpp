@@ -367,6 +367,12 @@ bool WebPlatform::pumpEvents(Engine& engine) {
     // follow.
     (void)engine;
     sideways(web_sideways() != 0);
+    // Full screen turned on or off by anyone (the switch, the browser's own keys and gestures) is
+    // kept in the settings.
+    if (const bool full = fullscreen(); full != m_fullscreenSeen) {
+        m_fullscreenSeen = full;
+        fullscreenChanged(full);
+    }
     updateCanvasSize();
     m_scaler.setPixelRatio(static_cast<float>(m_ratio));
     if (m_renderer) m_renderer->setSceneScale(m_scaler.scale());

@@ -107,6 +107,7 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
     bool m_keepAwake = false;
     bool m_hidden = false;
     bool m_sideways = false;
+    bool m_fullscreenSeen = false;
     bool m_blurred = false;
     unsigned m_held = 0;
     Vec2 m_pointer{0, 0};

@@ -164,6 +164,22 @@ TEST(Sprite, ProceduralPictureRasterisesTopRowFirst) {
     EXPECT_GT(alpha(4, 15), 0) << "the base";
     EXPECT_EQ(alpha(1, 15), 0) << "outside the box";
 
+    // A round frame is the rim only: its middle stays clear.
+    auto* frame = e.assets().create<Sprite>("Frame");
+    frame->width = frame->height = 32;
+    SpriteShape rim;
+    rim.type = SpriteShapeType::RoundFrame;
+    rim.cornerRadius = 0.25f;
+    rim.thickness = 0.125f; // 4 texels
+    frame->shapes = {rim};
+    const TextureData* ft = frame->texture();
+    auto frameAlpha = [&](int x, int yFromTop) {
+        return ft->rgba[(static_cast<std::size_t>(yFromTop) * 32 + x) * 4 + 3];
+    };
+    EXPECT_EQ(frameAlpha(16, 1), 255) << "the rim at the top edge";
+    EXPECT_EQ(frameAlpha(16, 16), 0) << "the middle";
+    EXPECT_EQ(frameAlpha(0, 0), 0) << "outside the round corner";
+
     auto* huge = e.assets().create<Sprite>("Huge");
     huge->width = 1 << 30;
     huge->height = -4;

@@ -18,12 +18,14 @@ namespace booster::test {
 
 inline std::string describe(const UiElement& el) {
     std::string s = el.type == UiElementType::Text ? "text '" + el.text + "'" : "image";
-    char buf[240];
-    std::snprintf(buf, sizeof buf, " [%g %g]-[%g %g] rot %g col %g %g %g %g size %g fill %d %g %s mat %u%s",
+    char buf[280];
+    std::snprintf(buf, sizeof buf,
+                  " [%g %g]-[%g %g] rot %g col %g %g %g %g size %g fill %d %g %s mat %u%s slice %g %g %g %g",
                   el.min.x, el.min.y, el.max.x, el.max.y, el.rotation, el.color.r, el.color.g, el.color.b,
                   el.color.a, el.fontSize, static_cast<int>(el.fillMethod), el.fillAmount,
                   el.texture ? "pictured" : "plain", el.materialId,
-                  el.materialFloats.empty() ? "" : " with values");
+                  el.materialFloats.empty() ? "" : " with values", el.slice.x, el.slice.y, el.slice.z,
+                  el.slice.w);
     return s + buf;
 }
 
@@ -34,7 +36,8 @@ inline bool same(const UiElement& a, const UiElement& b) {
            a.filled == b.filled && a.fillMethod == b.fillMethod && a.fillAmount == b.fillAmount &&
            a.fillOrigin == b.fillOrigin && a.fillClockwise == b.fillClockwise && a.text == b.text &&
            a.fontSize == b.fontSize && a.alignment == b.alignment && a.clipped == b.clipped &&
-           a.clipMin == b.clipMin && a.clipMax == b.clipMax;
+           a.clipMin == b.clipMin && a.clipMax == b.clipMax && a.sliced == b.sliced && a.slice == b.slice &&
+           a.sliceUv == b.sliceUv;
 }
 
 inline std::vector<std::string> shown(const std::vector<UiElement>& els) {

@@ -81,6 +81,11 @@ TEST(UiKeptElements, EachChangeShowsInTheNextFrameAsAFreshFrameWouldShowIt) {
         {"a sprite", [](Hud& t) { t.gauge->sprite = t.sprite; }},
         {"a kept aspect",
          [](Hud& t) { t.panelImage->sprite = t.sprite, t.panelImage->preserveAspect = true; }},
+        {"a sliced image",
+         [](Hud& t) {
+             t.sprite->border = Vec4(16, 16, 16, 16);
+             t.panelImage->sprite = t.sprite, t.panelImage->type = ImageType::Sliced;
+         }},
         {"a material", [](Hud& t) { t.panelImage->material = t.glow; }},
         {"a material's colour and value",
          [](Hud& t) {

@@ -4,12 +4,14 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/StaticUtils.h"
 #include "game/feedback/AnimatedImage.h"
 #include "game/feedback/Flicker.h"
 #include "game/feedback/FlyingIcon.h"
+#include "game/feedback/ReadyPulse.h"
 #include "game/feedback/TweenInOut.h"
 #include "game/feedback/UIParticleControl.h"
 
@@ -249,4 +251,36 @@ TEST_F(Widgets, UIParticleCameraRendersOnlyWhileTheEffectPlays) {
     ctl->play();
     EXPECT_EQ(ps->main.startColor, Color::white());
     EXPECT_TRUE(cam->enabled());
+}
+
+TEST_F(Widgets, AWaitingButtonIsAGreySlabThatPopsWhenItCanBePressed) {
+    GameObject* g = engine.createGameObject("Continue");
+    Image* picture = g->addComponent<Image>();
+    Sprite* bright = sprite("Bright");
+    Sprite* grey = sprite("Grey");
+    picture->sprite = bright;
+    Button* b = g->addComponent<Button>();
+    b->interactable = false;
+    Text* caption = engine.createGameObject("Caption", &g->transform())->addComponent<Text>();
+    caption->color = Color(0, 0, 0, 1);
+    auto* pulse = g->addComponent<ReadyPulse>();
+    pulse->waitingSprite = grey;
+    pulse->captionDisabled = Color(1, 1, 1, 0.5f);
+    frames(2);
+    EXPECT_EQ(picture->sprite.get(), grey) << "waiting";
+    EXPECT_EQ(caption->color, Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(g->transform().localScale(), Vec3(1, 1, 1));
+
+    b->interactable = true;
+    frames(10); // a sixth of a second: the top of the pop
+    EXPECT_EQ(picture->sprite.get(), bright) << "ready";
+    EXPECT_EQ(caption->color, Color(0, 0, 0, 1)) << "the caption's own colour";
+    EXPECT_GT(g->transform().localScale().x, 1.1f) << "it pops";
+    frames(60);
+    EXPECT_LT(g->transform().localScale().x, 1 + pulse->breathe + 1e-4f) << "then only breathes";
+
+    b->interactable = false;
+    frames(1);
+    EXPECT_EQ(picture->sprite.get(), grey);
+    EXPECT_EQ(g->transform().localScale(), Vec3(1, 1, 1));
 }

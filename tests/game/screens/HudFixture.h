@@ -4,6 +4,7 @@
 #include "TestDataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/ZepBooster.h"
@@ -66,10 +67,19 @@ class HudGame : public ::testing::Test {
     }
     ZepBooster& player() { return *e.assets().find<ZepBooster>("PlayerZepBooster"); }
     FloatVariable& var(const std::string& name) { return *player().findVariable(name); }
-    // Empties the tank and lets a slow speed arrive: the end of the run.
+    // Empties the tank and brings the rocket to rest: the end of the run, once the rest has lasted
+    // (the HUD ends the run in the frame that sees it).
     void endRun() {
         var("CurrentTankLoad").setValue(0);
         var("CurrentVelocity").setValue(0.5f);
+        GameObject* rocket = player().getMainObject();
+        if (Rigidbody* rb = rocket ? rocket->getComponent<Rigidbody>() : nullptr) {
+            rb->useGravity = true; // launched
+            rb->isKinematic = true;
+            rb->setVelocity(Vec3(0, 0, 0));
+        }
+        IngameUIManager* hud = e.findObjectOfType<IngameUIManager>();
+        runUntil([&] { return !hud || hud->end; }, 120);
     }
     std::string problems() const {
         std::string s;

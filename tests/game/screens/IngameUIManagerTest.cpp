@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TapTarget.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
@@ -43,6 +44,30 @@ TEST_F(HudGame, FirstRunShowsTheTipBoxOnceAndItsButtonRemovesIt) {
     play();
     EXPECT_EQ(e.findObjectOfType<TipPanel>(), nullptr);
     EXPECT_EQ(problems(), "");
+}
+
+TEST_F(HudGame, TheAssistantTurnsInTheScreensPlaneToWhereTheNosePoints) {
+    IngameUIManager* hud = play();
+    auto* player = e.assets().find<ZepBooster>("PlayerZepBooster");
+    GameObject* rocket = player->getMainObject();
+    ASSERT_TRUE(rocket && hud->assistant);
+    // The nose is the rocket's -forward; the icon is drawn nose to the right (flying on, level).
+    struct Case {
+        Vec3 nose;
+        float degrees; // counter-clockwise on screen
+    } cases[] = {{{0, 0, 1}, 0}, {{0, 1, 0}, 90}, {{0, 1, 1}, 45}, {{0, -1, 1}, -45}, {{0, 0, -1}, 180}};
+    for (const Case& c : cases) {
+        Transform& t = rocket->transform();
+        t.lookAt(t.position() - glm::normalize(c.nose), Vec3(1, 0, 0));
+        frames(1);
+        const Vec3 nose = -t.forward(); // as the frame left it
+        const Vec3 right = hud->assistant->transform().rotation() * Vec3(1, 0, 0);
+        EXPECT_NEAR(right.z, 0, 1e-4f) << c.degrees << ": it stays in the screen's plane";
+        const float shown = std::atan2(right.y, right.x) * math::kRad2Deg;
+        EXPECT_NEAR(std::remainder(shown - std::atan2(nose.y, nose.z) * math::kRad2Deg, 360.0f), 0, 0.01f)
+            << c.degrees;
+        EXPECT_NEAR(std::remainder(shown - c.degrees, 360.0f), 0, 2.0f) << c.degrees;
+    }
 }
 
 TEST_F(HudGame, TheTipBoxGoesAtTheLaunch) {
@@ -84,6 +109,28 @@ TEST_F(HudGame, ARocketAtRestWithBoostsLeftIsPromptedToTap) {
     EXPECT_EQ(problems(), "");
 }
 
+// An empty tank and a low speed at the top of a bounce is no end: the run ends once the rocket has
+// come to rest.
+TEST_F(HudGame, TheRunEndsAtRestNotAtTheTopOfABounce) {
+    IngameUIManager* hud = play();
+    GameObject* rocket = player().getMainObject();
+    Rigidbody* rb = rocket->getComponent<Rigidbody>();
+    rb->useGravity = true;
+    rb->setPosition(Vec3(0, 30, rocket->transform().position().z));
+    rb->setVelocity(Vec3(0, 4, 0)); // straight up: the top comes after 0.4 s
+    var("CurrentTankLoad").setValue(0);
+    bool slowAtTheTop = false;
+    for (int i = 0; i < 50; ++i) {
+        frames(1);
+        slowAtTheTop = slowAtTheTop || var("CurrentVelocity").value() < 1;
+        ASSERT_FALSE(hud->end) << "frame " << i << " of the throw";
+    }
+    EXPECT_TRUE(slowAtTheTop);
+    ASSERT_TRUE(runUntil([&] { return hud->end; }, 60 * 60)) << "it lands and comes to rest";
+    EXPECT_LT(rocket->transform().position().y, 5) << "at rest on the ground, not in the air";
+    EXPECT_EQ(problems(), "");
+}
+
 TEST_F(HudGame, CountersShowTheRunInTheirFormats) {
     var("Idle_TotalPoints").setValue(1250); // the money is drawn at start and by the settlement
     IngameUIManager* hud = play();
@@ -93,7 +140,7 @@ TEST_F(HudGame, CountersShowTheRunInTheirFormats) {
     EXPECT_EQ(hud->Distance->text, "1000 Mt.");
     EXPECT_EQ(hud->CurrentVelocityText->text, "36.0KM/H");
     EXPECT_EQ(hud->PickUp->text, "1.2K");
-    EXPECT_EQ(hud->Points->text, "1250$");
+    EXPECT_EQ(hud->Points->text, "1250") << "beside the coin icon, as everywhere";
     EXPECT_EQ(hud->TankCapacity->text, "3");
     var("CurrentDistance").setValue(1500);
     EXPECT_EQ(hud->Distance->text, "1.50 KM.");
@@ -256,7 +303,7 @@ TEST_F(HudGame, SettlementPaysEachSourceAndContinueAddsTheTotalOnce) {
     endRun();
     // What the run pays is in the save the moment it ends; the label counts it in on leaving.
     EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 440);
-    EXPECT_EQ(hud->Points->text, "7$");
+    EXPECT_EQ(hud->Points->text, "7");
     Button* cont = hud->RestartButton->getComponent<Button>();
     ASSERT_TRUE(runUntil([&] { return cont->interactable; }));
     const auto& s = hud->settlement();
@@ -270,12 +317,42 @@ TEST_F(HudGame, SettlementPaysEachSourceAndContinueAddsTheTotalOnce) {
     EXPECT_EQ(hud->EndGameTotal->value(), 433);
     EXPECT_EQ(hud->EndGameTotalTxt->text, "433");
     EXPECT_EQ(hud->PickUp->text, "0"); // counted down by its payout
-    EXPECT_EQ(hud->Points->text, "7$");
+    EXPECT_EQ(hud->Points->text, "7");
     hud->restartScene();
     hud->restartScene();
     EXPECT_EQ(var("Idle_TotalPoints").value(), 440);
-    EXPECT_EQ(hud->Points->text, "440$");
+    EXPECT_EQ(hud->Points->text, "440");
     EXPECT_TRUE(runUntil([&] { return e.activeScene().name() == "StartMenuScene"; }, 120));
+    EXPECT_EQ(var("Idle_TotalPoints").value(), 440);
+    EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 440);
+    EXPECT_EQ(problems(), "");
+}
+
+// A tap on the collect panel counts what is left at once: CONTINUE is ready within a few tenths of
+// a second instead of the many seconds the four payouts take at their pace, and nothing is doubled.
+TEST_F(HudGame, ATapOnTheCollectPanelCountsTheRestAtOnce) {
+    var("Idle_LastReachedDistance").setValue(100);
+    IngameUIManager* hud = play();
+    var("CurrentDistance").setValue(120.4f);
+    var("CurrentPickedUp").setValue(30);
+    var("Idle_MaxVelocity").setValue(40.2f);
+    var("Idle_NextTargetDistance").setValue(1000);
+    var("Idle_TotalPoints").setValue(7);
+    endRun();
+    ASSERT_TRUE(runUntil([&] { return !hud->settlement().payouts.empty(); }));
+    frames(30); // the panel has grown in
+    const InputScript::TapTarget panel = findTapTarget("HUD/CollectPanel");
+    ASSERT_TRUE(panel.ready);
+    e.input().queue({InputEvent::Type::Press, panel.centre});
+    e.input().queue({InputEvent::Type::Release, panel.centre});
+    Button* cont = hud->RestartButton->getComponent<Button>();
+    const double tappedAt = e.time().time;
+    ASSERT_TRUE(runUntil([&] { return cont->interactable; }));
+    EXPECT_LT(e.time().time - tappedAt, 0.8) << "the rest counted at once";
+    EXPECT_EQ(hud->settlement().payouts.size(), 4u);
+    EXPECT_FALSE(hud->speedUp) << "a tap doubles nothing";
+    EXPECT_EQ(hud->EndGameTotalTxt->text, "433");
+    hud->restartScene();
     EXPECT_EQ(var("Idle_TotalPoints").value(), 440);
     EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 440);
     EXPECT_EQ(problems(), "");
@@ -492,10 +569,10 @@ TEST_F(HudGame, AVideoAfterTheSettlementDoublesTheTotalThatContinueAdds) {
     EXPECT_EQ(hud->settlement().payouts.size(), 1u); // nothing is counted a second time
     EXPECT_EQ(e.activeScene().name(), "GameScene");  // the doubled total waits for CONTINUE
     EXPECT_EQ(test::readSaved(e.persistentDataPath()).money(), 63);
-    EXPECT_EQ(hud->Points->text, "3$");
+    EXPECT_EQ(hud->Points->text, "3");
     hud->restartScene();
     EXPECT_EQ(var("Idle_TotalPoints").value(), 63);
-    EXPECT_EQ(hud->Points->text, "63$");
+    EXPECT_EQ(hud->Points->text, "63");
     EXPECT_EQ(hud->settlement().total, 60);
     EXPECT_EQ(hud->settlement().moneyAdded, 60);
 }

@@ -97,3 +97,57 @@ TEST(MenuSession, ATapOutsideTheControlsLaunchesNothing) {
     EXPECT_EQ(r["player"]["distanceRecord"], 0);
     EXPECT_EQ(r["player"]["speedRecord"], 0);
 }
+
+TEST(MenuSession, BackOrATapOutsideClosesAnOpenListOrChooserAndAsksNothing) {
+    // After closing, a tap on QUIT waits for a button that must not be there: had Back opened the
+    // quit question over the window, the tap would end the game early.
+    struct Case {
+        const char* what;
+        const char* opener;
+        nlohmann::json close;
+    } cases[] = {
+        {"Back with the upgrade list open", "Menu/Upgrades", {{"at", 0.8}, {"type", "back"}}},
+        {"Back with a chooser open", "Menu/ParkThemes", {{"at", 0.8}, {"type", "back"}}},
+        {"a tap above the upgrade list",
+         "Menu/Upgrades",
+         {{"at", 0.8}, {"type", "press"}, {"x", 0.5}, {"y", 0.97}}},
+        {"a tap on the scenery beside a chooser",
+         "Menu/RocketSkins",
+         {{"at", 0.8}, {"type", "press"}, {"x", 0.5}, {"y", 0.55}}},
+    };
+    for (const Case& c : cases) {
+        save::test::TempDir dir;
+        const fs::path home = dir.path / "home";
+        nlohmann::json events =
+            nlohmann::json::array({{{"at", 0.3}, {"type", "tap"}, {"on", c.opener}}, c.close});
+        if (c.close["type"] == "press") events.push_back({{"at", 0.9}, {"type", "release"}});
+        events.push_back({{"at", 1.2}, {"type", "tap"}, {"on", "text:QUIT"}, {"timeout", 0.5}});
+        writeScript(dir.path / "close.json", events);
+        const nlohmann::json r = save::test::runBooster(
+            home, "--seconds 2 --script " + save::test::quoted(dir.path / "close.json"));
+        ASSERT_TRUE(r.contains("menu")) << c.what << ": " << r.dump();
+        EXPECT_EQ(r["menu"]["openWindow"], "none") << c.what;
+        EXPECT_EQ(r["logWarnings"], 1) << c.what << ": no quit question was there to tap";
+        EXPECT_GE(r["gameTime"].get<double>(), 1.99) << c.what << ": the game ran on";
+    }
+}
+
+TEST(MenuSession, ASettingSwitchedWithThePanelOpenIsKeptWhenTheGameCloses) {
+    save::test::TempDir dir;
+    const fs::path home = dir.path / "home";
+    writeScript(dir.path / "switch.json", nlohmann::json::parse(R"([
+        {"at": 0.3, "type": "tap", "on": "Settings/SettingsButton"},
+        {"at": 0.6, "type": "tap", "on": "text:VIBRATION ON"},
+        {"at": 0.9, "type": "tap", "on": "text:CAMERA SHAKE ON"}])"));
+    // The run ends at 1.5 s with the panel still open, as a window closed from outside would.
+    const nlohmann::json r = save::test::runBooster(home, "--seconds 1.5 --script " +
+                                                              save::test::quoted(dir.path / "switch.json"));
+    ASSERT_TRUE(r.contains("player")) << r.dump();
+    EXPECT_EQ(r["logWarnings"], 0) << "both switches were there to tap";
+    std::ifstream in(home / "settings.json");
+    const nlohmann::json kept = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(kept.is_object()) << "settings.json was written";
+    EXPECT_EQ(kept["vibration"], false);
+    EXPECT_EQ(kept["cameraShake"], false);
+    EXPECT_EQ(kept["ghost"], true);
+}

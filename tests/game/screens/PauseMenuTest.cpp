@@ -8,17 +8,25 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/services/ScreenService.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/audio/MusicBox.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/GameSettings.h"
+#include "game/core/PropBase.h"
 #include "game/core/SoundOptions.h"
 #include "game/core/ZepBooster.h"
 #include "game/feedback/RecordingVibrator.h"
 #include "game/flight/FlightControls.h"
+#include "game/screens/AttributesViewerCallButton.h"
 #include "game/screens/IngameUIManager.h"
 #include "game/screens/PausePanel.h"
+#include "game/screens/PopupWindow.h"
+#include "game/screens/ProViewerCallButton.h"
 #include "game/screens/SettingsPanel.h"
+#include "game/screens/SwitchLook.h"
+#include "game/world/LaunchPadView.h"
 #include "platform/null/NullBackends.h"
 
 #include <gtest/gtest.h>
@@ -243,7 +251,108 @@ TEST_F(PauseFixture, BackInTheMenuAsksBeforeQuitting) {
     EXPECT_TRUE(e.quitRequested());
 }
 
-TEST_F(PauseFixture, SettingsSwitchesReachTheGameAndTheFileWhenThePanelCloses) {
+// The kind of the open window: "upgrades", a prop kind's name, or "none".
+std::string openWindow() {
+    if (GameObject* list = AttributesViewerCallButton::ListViewerInstance.get(); list && !list->destroyed())
+        return "upgrades";
+    const Kind* k = ProViewerCallButton::openKind();
+    return k ? k->name : "none";
+}
+
+TEST_F(PauseFixture, BackInTheMenuClosesAnOpenListOrChooserBeforeAskingToQuit) {
+    load("StartMenuScene");
+    for (const char* opener : {"Menu/Upgrades", "Menu/RocketSkins", "Menu/PadThemes"}) {
+        GameObject* button = e.findPath(opener);
+        ASSERT_NE(button, nullptr) << opener;
+        button->getComponent<Button>()->press();
+        run(2);
+        ASSERT_NE(openWindow(), "none") << opener;
+        e.appEvent(E::Back);
+        run(2);
+        EXPECT_EQ(openWindow(), "none") << opener << ": Back closes it";
+        EXPECT_EQ(panel(), nullptr) << opener << ": and asks nothing over it";
+        e.appEvent(E::Back);
+        run(1);
+        ASSERT_NE(panel(), nullptr) << "with nothing open, Back asks before quitting";
+        e.appEvent(E::Back);
+        run(1);
+    }
+    EXPECT_FALSE(e.quitRequested());
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(PauseFixture, ATapOutsideAnOpenWindowClosesItWhileControlsKeepTheirTaps) {
+    load("StartMenuScene");
+    auto at = [this](float x, float y) { return Vec2(x * e.screenWidth(), y * e.screenHeight()); };
+    auto centreOf = [this](const char* path) {
+        GameObject* g = e.findPath(path);
+        EXPECT_NE(g, nullptr) << path;
+        Vec2 lo(0, 0), hi(0, 0);
+        if (const RectTransform* r = g ? g->getComponent<RectTransform>() : nullptr) r->screenRect(lo, hi);
+        return (lo + hi) * 0.5f;
+    };
+    struct Case {
+        const char* what;
+        const char* opener;
+        std::function<Vec2()> where;
+        const char* openAfter;
+        bool settingsAfter;
+    } cases[] = {
+        {"above the upgrade list", "Menu/Upgrades", [&] { return at(0.5f, 0.97f); }, "none", false},
+        {"on the upgrade list's title", "Menu/Upgrades",
+         [&] { return centreOf("UpgradeList(Clone)/Window/Title"); }, "upgrades", false},
+        {"on the scenery beside a chooser", "Menu/RocketSkins", [&] { return at(0.5f, 0.55f); }, "none",
+         false},
+        {"on a locked entry of the chooser", "Menu/RocketSkins",
+         [&] { return centreOf("PropPanelRocketSkin(Clone)/Window/Frame/Content/RocketStripes"); },
+         "RocketSkin", false},
+        {"on another kind's button", "Menu/RocketSkins", [&] { return centreOf("Menu/BoosterSkins"); },
+         "BoosterSkin", false},
+        {"on the button that opened it", "Menu/RocketSkins", [&] { return centreOf("Menu/RocketSkins"); },
+         "none", false},
+        {"on the settings button", "Menu/RocketSkins", [&] { return centreOf("Settings/SettingsButton"); },
+         "RocketSkin", true},
+    };
+    for (const Case& c : cases) {
+        if (SettingsPanel* open = settingsPanel()) open->close();
+        if (PopupWindow* w = PopupWindow::topmost()) w->close();
+        run(2);
+        e.findPath(c.opener)->getComponent<Button>()->press();
+        run(2);
+        ASSERT_NE(openWindow(), "none") << c.what;
+        const Vec2 p = c.where();
+        e.input().queue({InputEvent::Type::Press, p, 0});
+        run(1);
+        e.input().queue({InputEvent::Type::Release, p, 0});
+        run(2);
+        EXPECT_EQ(openWindow(), c.openAfter) << c.what;
+        EXPECT_EQ(settingsPanel() != nullptr, c.settingsAfter) << c.what;
+    }
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(PauseFixture, APadChosenInTheMenuStandsOnTheMenusPadAtOnce) {
+    load("StartMenuScene");
+    auto* concrete = e.assets().find<PropBase>("PadConcrete");
+    ASSERT_NE(concrete, nullptr);
+    player()._Data_EarnedProps.emplace_back(concrete);
+    auto* view = e.findObjectOfType<LaunchPadView>();
+    ASSERT_TRUE(view && view->pad());
+    GameObject* before = view->pad();
+    e.findPath("Menu/PadThemes")->getComponent<ProViewerCallButton>()->onSelectedChanged("PadConcrete");
+    ASSERT_NE(view->pad(), nullptr);
+    EXPECT_NE(view->pad(), before);
+    EXPECT_FALSE(before->activeSelf()) << "the old pad is gone from view in the same frame";
+    EXPECT_EQ(view->pad()->name().rfind(concrete->prefab->name(), 0), 0u) << view->pad()->name();
+    run(2);
+    std::vector<LaunchPadView*> views;
+    e.findObjectsOfType(views);
+    EXPECT_EQ(views.size(), 1u);
+    EXPECT_EQ(openWindow(), "none");
+    EXPECT_EQ(problems(), "");
+}
+
+TEST_F(PauseFixture, SettingsSwitchesReachTheGameAndTheFileAsTheyAreSwitched) {
     load("StartMenuScene");
     menu().openSettings();
     run(2);
@@ -264,30 +373,41 @@ TEST_F(PauseFixture, SettingsSwitchesReachTheGameAndTheFileWhenThePanelCloses) {
     s->setMusic(0.25f);
     EXPECT_FLOAT_EQ(e.assets().find<SoundOptions>("SoundOptions")->MusicMultiplier, 0.25f);
 
+    const std::string file = GameSettings::defaultPath();
+    auto inFile = [&file] {
+        GameSettings read;
+        EXPECT_TRUE(read.load(file));
+        return read;
+    };
     vibrator.calls.clear();
+    ASSERT_TRUE(s->vibrationSwitch && s->vibrationSwitch->shown()) << "the switch shows on";
     s->toggleVibration();
     EXPECT_FALSE(settings.vibration);
     ASSERT_EQ(vibrator.calls.size(), 1u);
     EXPECT_TRUE(vibrator.calls[0].cancel) << "a pattern that plays stops";
     EXPECT_EQ(s->vibrationText->text, "VIBRATION OFF");
+    EXPECT_FALSE(s->vibrationSwitch->shown());
+    EXPECT_FALSE(inFile().vibration) << "kept as it is switched, the panel still open";
     s->toggleShake();
     EXPECT_FALSE(settings.cameraShake);
     EXPECT_EQ(s->shakeText->text, "CAMERA SHAKE OFF");
+    EXPECT_FALSE(inFile().cameraShake);
+    s->toggleGhost();
+    EXPECT_FALSE(inFile().ghost);
+    EXPECT_FALSE(s->ghostSwitch->shown());
+    s->toggleGhost();
+    EXPECT_TRUE(inFile().ghost);
+    EXPECT_TRUE(s->ghostSwitch->shown());
 
-    const std::string file = GameSettings::defaultPath();
-    EXPECT_FALSE(std::filesystem::exists(file)) << "written when the panel closes";
     s->close();
     run(2);
     EXPECT_EQ(settingsPanel(), nullptr);
-    GameSettings read;
-    ASSERT_TRUE(read.load(file));
-    EXPECT_FALSE(read.vibration);
-    EXPECT_FALSE(read.cameraShake);
+    EXPECT_FALSE(inFile().vibration);
     EXPECT_EQ(problems(), "");
 }
 
 // The 3D resolution row: only on a screen with more pixels than points; each tap takes the next
-// choice to the screen at once and to the file when the panel closes.
+// choice to the screen and to the settings file at once.
 TEST_F(PauseFixture, TheResolutionSwitchGoesRoundItsChoicesWhereTheScreenCanScale) {
     struct DenseScreen : ScreenService {
         bool dense = true;
@@ -306,20 +426,20 @@ TEST_F(PauseFixture, TheResolutionSwitchGoesRoundItsChoicesWhereTheScreenCanScal
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->resolutionRow->activeSelf(), dense);
         if (dense) {
-            EXPECT_EQ(s->resolutionText->text, "3D RESOLUTION AUTO");
+            EXPECT_EQ(s->resolutionText->text, "AUTO");
             s->cycleSceneResolution();
-            EXPECT_EQ(s->resolutionText->text, "3D RESOLUTION FULL");
+            EXPECT_EQ(s->resolutionText->text, "FULL");
             s->cycleSceneResolution();
-            EXPECT_EQ(s->resolutionText->text, "3D RESOLUTION LOW");
+            EXPECT_EQ(s->resolutionText->text, "LOW");
             EXPECT_EQ(screen.set,
                       (std::vector<SceneResolution>{SceneResolution::Full, SceneResolution::Low}));
+            GameSettings read;
+            ASSERT_TRUE(read.load(GameSettings::defaultPath()));
+            EXPECT_EQ(read.sceneResolution, SceneResolution::Low) << "kept as it is switched";
         }
         s->close();
         run(2);
     }
-    GameSettings read;
-    ASSERT_TRUE(read.load(GameSettings::defaultPath()));
-    EXPECT_EQ(read.sceneResolution, SceneResolution::Low);
     e.setService<ScreenService>(static_cast<ScreenService*>(nullptr));
     EXPECT_EQ(problems(), "");
 }

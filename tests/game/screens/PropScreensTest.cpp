@@ -115,6 +115,58 @@ TEST_F(PropPanels, TheSelectedEntryWearsGlitter) {
     EXPECT_EQ(p->CurrentButtons[1]->getComponent<Image>()->sprite.get(), rocketRed->visual.as<Sprite>());
 }
 
+TEST_F(PropPanels, AnEntrySaysItsPropsNameWhatWinsItWhileLockedAndMarksTheOneInUse) {
+    // The entry's optional parts: a picture, a name, a lock with the goal, a mark for the one in use.
+    GameObject* card =
+        entryTemplate("Card", 100, 100, nlohmann::json::parse(R"([{"kind": "Image"}, {"kind": "Button"},
+            {"kind": "PropButton", "mats": "@Mats", "picture": "Picture#Image", "NameText": "Name#Text",
+             "Lock": "Lock", "GoalText": "Lock/Goal#Text", "SelectedMark": "Mark"}])"),
+                      nlohmann::json::parse(R"([{"name": "Picture", "components": [{"kind": "Image"}]},
+            {"name": "Name", "components": [{"kind": "Text"}]},
+            {"name": "Lock", "children": [{"name": "Goal", "components": [{"kind": "Text"}]}]},
+            {"name": "Mark", "components": [{"kind": "Image"}]}])"));
+    addRocketSkins(1, 0); // RocketExtra0, won at 1000 m
+    SlidingPanel* p =
+        open(panelTemplate("Grid", {3, 1}, {0, 1}, 0, 300, 100), RocketSkin::staticKind(), card);
+    ASSERT_EQ(p->CurrentButtons.size(), 3u); // RocketBasic (earned, selected), RocketRed, RocketExtra0
+    struct Expect {
+        const char* name;
+        bool locked, selected;
+        const char* goal;
+    } expected[] = {{"BASIC", false, true, ""},
+                    {"RED", true, false, "WON AT\n300 M"},
+                    {"EXTRA0", true, false, "WON AT\n1.0K M"}};
+    auto part = [](GameObject& entry, const char* path) {
+        return &entry.transform().find(path)->gameObject();
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        GameObject& entry = *p->CurrentButtons[i];
+        const Expect& x = expected[i];
+        EXPECT_EQ(part(entry, "Name")->getComponent<Text>()->text, x.name);
+        EXPECT_EQ(part(entry, "Lock")->activeSelf(), x.locked) << x.name;
+        EXPECT_EQ(part(entry, "Lock/Goal")->getComponent<Text>()->text, x.goal);
+        EXPECT_EQ(part(entry, "Mark")->activeSelf(), x.selected) << x.name;
+        EXPECT_EQ(part(entry, "Mark")->getComponent<Image>()->material.get(), x.selected ? glitter : nullptr)
+            << x.name << ": the glitter goes on the mark";
+        EXPECT_FALSE(entry.getComponent<Image>()->material.get())
+            << x.name << ": the card itself stays plain";
+    }
+    EXPECT_EQ(part(*p->CurrentButtons[1], "Picture")->getComponent<Image>()->sprite.get(),
+              rocketRed->visual.as<Sprite>());
+}
+
+TEST(PropButtonNames, TheWordsAfterTheKindsInCapitals) {
+    const std::pair<const char*, const char*> cases[] = {{"RocketClassic", "CLASSIC"},
+                                                         {"BoosterBlueFlame", "BLUE FLAME"},
+                                                         {"PadGold", "GOLD"},
+                                                         {"ParkSnow", "SNOW"},
+                                                         {"LaunchpadTheme_Candy", "THEME CANDY"},
+                                                         {"Plain", "PLAIN"},
+                                                         {"", ""}};
+    for (const auto& [asset, shown] : cases)
+        EXPECT_EQ(PropButton::viewName(asset), shown) << asset;
+}
+
 namespace {
 
 class PropMenuButtons : public PropPanels {

@@ -48,12 +48,14 @@ TEST_F(RunMeterTest, FlightFramesRunFromTheLaunchToTheEndAndTheSettlementToLeavi
     EXPECT_EQ(r["flight"]["offscreenFrames"], 0) << "a launch from the pad stays in view";
     EXPECT_TRUE(r["run"]["launchToEndSeconds"].is_null()) << "the run has not ended";
 
-    endRun();
+    endRun(); // the rocket comes to rest: half a second later the run ends
     ASSERT_TRUE(hud->end);
     const double endedAt = e.time().time;
+    const double flightFrames = report()["flight"]["frames"].get<double>();
+    EXPECT_GT(flightFrames, 120 + 25) << "the rest before the end is flight";
     frames(60);
     r = report();
-    EXPECT_NEAR(r["flight"]["frames"].get<double>(), 121, 1) << "frames after the end are no flight";
+    EXPECT_NEAR(r["flight"]["frames"].get<double>(), flightFrames, 1) << "frames after the end are no flight";
     EXPECT_NEAR(r["run"]["launchToEndSeconds"].get<double>(), endedAt - launchedAt, 2.0 / 60);
     EXPECT_TRUE(r["settlement"]["seconds"].is_null()) << "the scene has not been left";
 
@@ -61,7 +63,8 @@ TEST_F(RunMeterTest, FlightFramesRunFromTheLaunchToTheEndAndTheSettlementToLeavi
     ASSERT_TRUE(e.loadSceneNow("StartMenuScene"));
     r = report();
     EXPECT_NEAR(r["settlement"]["seconds"].get<double>(), leftAt - endedAt, 2.0 / 60);
-    EXPECT_NEAR(r["flight"]["frames"].get<double>(), 121, 1) << "the run's figures stay after its scene";
+    EXPECT_NEAR(r["flight"]["frames"].get<double>(), flightFrames, 1)
+        << "the run's figures stay after its scene";
     EXPECT_EQ(problems(), "");
 }
 

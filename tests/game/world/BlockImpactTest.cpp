@@ -6,6 +6,7 @@
 #include "game/world/BlockPoolController.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace booster::worldtest {
 namespace {
@@ -73,6 +74,37 @@ TEST_F(ImpactFixture, BurstAtTheContactLookingAtTheNormalAsAPoint) {
     const Vec3 towards = glm::normalize(Vec3(0, 0, -1) - Vec3(1, 2, 19.5f));
     const Vec3 fwd = fx->transform().forward();
     EXPECT_NEAR(glm::dot(fwd, towards), 1, 1e-4);
+}
+
+TEST_F(ImpactFixture, AHitFlashesItsBurstsOwnEmittersSizedByItsSpeedAndATouchDoesNot) {
+    e.createGameObject("Particles")->addComponent<ParticlesManager>();
+    // The burst's root throws debris; its child (a flash) fires one particle at each start.
+    park.theme->impactParticles =
+        e.assets().addTemplate("ImpactBurst", nlohmann::json::parse(R"({"name": "ImpactBurst",
+            "components": [{"kind": "ParticleSystem", "main": {"playOnAwake": false}}],
+            "children": [{"name": "Flash", "components": [{"kind": "ParticleSystem",
+                "main": {"playOnAwake": false, "loop": false, "duration": 0.05, "startLifetime": [1, 1],
+                         "maxParticles": 4},
+                "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "count": 1}]}}]}]})"),
+                               "test");
+    e.frame(1.0 / 60);
+    ParticleSystem* fx =
+        ParticlesManager::GetParticleInstance(park.theme->impactParticles->getComponent<ParticleSystem>());
+    ASSERT_NE(fx, nullptr);
+    ParticleSystem* flash = fx->gameObject().children()[0]->getComponent<ParticleSystem>();
+    struct Case {
+        float v;
+        int flashes; // live flash particles after the frame
+        float size;  // the flash's size multiplier
+    } cases[] = {{3, 0, 1}, {15, 1, 0.5f}, {30, 2, 1}, {90, 3, 1.4f}};
+    for (const Case& c : cases) {
+        block(true)->impactReaction(c.v, Vec3(0, 1, 19.5f), Vec3(0, 0, -1));
+        e.frame(1.0 / 60);
+        EXPECT_EQ(flash->particleCount(), c.flashes) << c.v << ": each hit more than a touch flashes once";
+        if (c.flashes > 0) {
+            EXPECT_FLOAT_EQ(flash->main.startSizeMultiplier, c.size) << c.v;
+        }
+    }
 }
 
 TEST_F(ImpactFixture, BlocksWithoutThemeOnlyVibrate) {
