@@ -47,6 +47,7 @@ target_link_libraries(game PUBLIC engine)
 # and the web backend; no SDL.
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/sdl/")
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/net/") # libcurl: the page fetches instead
 list(APPEND PLATFORM_SOURCES src/platform/sdl/GamepadRumble.cpp src/platform/sdl/DebugOverlay.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/PlatformFactory.cpp$")
 add_library(platform OBJECT ${PLATFORM_SOURCES} src/empty.cpp)
@@ -70,9 +71,10 @@ target_link_options(booster PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_booster_state,_booster_page_hide,_booster_pointer_cancel,_booster_locate
+  -sEXPORTED_FUNCTIONS=_main,_booster_state,_booster_page_hide,_booster_pointer_cancel,_booster_locate,_booster_write_failed
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sFORCE_FILESYSTEM=1
+  -sFETCH=1
   -lopenal -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--preload-file ${font}@${font}"
@@ -89,3 +91,15 @@ file(GLOB web_page_files CONFIGURE_DEPENDS ${web_dir}/index.html ${web_dir}/sw.j
 set_property(TARGET booster APPEND PROPERTY LINK_DEPENDS ${web_page_files})
 file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set_property(TARGET booster APPEND PROPERTY LINK_DEPENDS ${data_files})
+
+# booster-verify.js: the leaderboard server's verifier for runs recorded in a browser, the same
+# flight code compiled to WebAssembly and run by Node.js (reading the data folder from disk).
+add_executable(booster-verify src/server/Flight.cpp src/server/web/VerifyMain.cpp)
+set_target_properties(booster-verify PROPERTIES SUFFIX .js)
+booster_layer_root(booster-verify PRIVATE engine game platform server)
+target_link_libraries(booster-verify PRIVATE engine game platform web_bullet)
+target_compile_definitions(booster-verify PRIVATE BOOSTER_VERSION="${PROJECT_VERSION}")
+target_link_options(booster-verify PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+                    -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=1 -lopenal
+                    # Node.js has fetch(), which this emscripten would take for reading a file: compile at once instead.
+                    -sWASM_ASYNC_COMPILATION=0)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a layer it must not use: engine uses none of game, platform
-# or app; game and platform use the engine only; the app uses all. The build enforces the same
+# Fails when a source file includes a layer it must not use: engine uses none of game, platform,
+# server or app; game and platform use the engine only; the server (booster-server) uses the
+# engine, game and platform, and the app all but the server. The build enforces the same
 # through each layer's include root; this check says it without building.
 # Inside the game the folders are layered too, lowest first, in the order of src/game/layers.txt
-# (core < audio < feedback < world < flight < screens < replay today). A folder includes only the
+# (core < audio < feedback < world < flight < screens < replay < daily today). A folder includes only the
 # folders before it; a new folder must be given its place there. Tests, benchmarks and the app may
 # include any of them. CMakeLists.txt reads the same list and builds each folder against an include
 # root of those folders.
@@ -22,9 +23,11 @@ check() { # layer, forbidden layers...
     status=1
   fi
 }
-check engine game platform app
-check game platform app
-check platform game app
+check engine game platform server app
+check game platform server app
+check platform game server app
+check server app
+check app server
 
 mapfile -t game_order < <(grep -E '^[a-z]' src/game/layers.txt)
 for dir in src/game/*/; do

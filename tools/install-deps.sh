@@ -15,6 +15,7 @@ packages=(
   python3
   help2man dpkg-dev file lintian
   emscripten chromium
+  postgresql libpqxx-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev wrk
 )
 
 SUDO=""

@@ -619,6 +619,13 @@ void BotPlayer::writeRun() {
     nlohmann::json share = nullptr;
     if (frames.is_number() && off.is_number() && frames.get<double>() > 0)
         share = 1 - off.get<double>() / frames.get<double>();
+    // The run's pick-ups are counted down to 0 by their payout: what it started from is the amount.
+    nlohmann::json pickedUp = get("run", "pickedUp");
+    if (const nlohmann::json payouts = get("settlement", "payouts"); payouts.is_array()) {
+        if (!payouts.empty()) pickedUp = 0.0;
+        for (const nlohmann::json& p : payouts)
+            if (p.is_object() && p.value("title", "") == "Picked Up") pickedUp = p.value("amount", 0.0);
+    }
     nlohmann::json line = {
         {"run", m_run.index},
         {"bot", m_spec.text},
@@ -639,7 +646,7 @@ void BotPlayer::writeRun() {
         {"settlementSeconds", get("settlement", "seconds")},
         {"ended", get("settlement", "ended")},
         {"abandoned", m_run.abandoned},
-        {"pickedUp", get("run", "pickedUp")},
+        {"pickedUp", pickedUp},
         {"earned", get("settlement", "moneyAdded")},
         {"moneyBefore", m_run.moneyBefore},
         {"prize", m_run.prize.empty() ? nlohmann::json() : nlohmann::json(m_run.prize)},

@@ -5,9 +5,11 @@
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "engine/services/HttpService.h"
 #include "engine/services/ScreenService.h"
 #include "engine/ui/TapTarget.h"
 #include "game/core/SaveManager.h"
+#include "game/daily/DailyFlight.h"
 #include "game/feedback/GameServices.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
@@ -28,6 +30,11 @@ GameSession::~GameSession() {
     // What holds on to the engine goes first, the platform (its services) before the engine.
     m_bot.reset();
     m_recorder.reset();
+    m_daily.reset();
+    if (m_http.system && m_engine) m_engine->removeSystem(m_http.system);
+    if (m_http.service && m_engine && m_engine->service<HttpService>() == m_http.service.get())
+        m_engine->setService<HttpService>(static_cast<HttpService*>(nullptr));
+    m_http = {};
     m_player.reset();
     m_platform.reset();
     m_local.reset();
@@ -83,8 +90,9 @@ bool GameSession::prepare(Failure& failed) {
             return false;
         }
     }
+    // A script that cannot be read is a run-time failure, as any input file that cannot be read.
     if (!m_options.script.empty() && !m_script.load(m_options.script, error)) {
-        failed = {2, error};
+        failed = {1, error};
         return false;
     }
     m_script.setTapFinder(findTapTarget);
@@ -147,14 +155,33 @@ bool GameSession::start(Failure& failed) {
         // The demo flies: it starts in the game scene (build index 1), not in the menu.
         if (m_options.demo && engine.buildScenes().size() > 1) first = engine.buildScenes()[1];
     }
-    // Runs are recorded (a replay is not); both listen from before the assets are enabled.
+    // Runs are recorded (a replay is not); both listen from before the assets are enabled. The
+    // daily flight listens before the recorder: it sets the day's park up before the recorder
+    // takes a run's start.
     std::string enabledFrom = first;
     if (!m_options.replay.empty()) {
         m_player = std::make_unique<ReplayPlayer>(engine, std::move(m_replay));
         enabledFrom = m_player->replay().enabledFrom, first = m_player->replay().scene;
+        for (const std::string& scene : {enabledFrom, first})
+            if (!engine.assets().hasScene(scene)) {
+                failed = {ReplayRefused, "cannot play the replay " + m_options.replay +
+                                             ": it names the scene '" + scene +
+                                             "', which the data does not have"};
+                return false;
+            }
     } else if (!m_options.demo) {
+        const std::string board =
+            m_options.leaderboard.empty() ? m_settings.leaderboard : m_options.leaderboard;
+        if (!board.empty() && makeHttp) {
+            m_http = makeHttp();
+            if (m_http.service) engine.setService<HttpService>(m_http.service.get());
+            if (m_http.system) engine.addSystem(m_http.system);
+        }
+        m_daily = std::make_unique<DailyFlight>(engine, board, m_settings.playerName);
         m_recorder = std::make_unique<ReplayRecorder>(engine, m_version, first);
         m_recorder->showGhost = !m_options.noGhost;
+        if (!recordedOn.empty()) m_recorder->platform = recordedOn;
+        m_daily->attach(*m_recorder);
     }
     engine.enableAssets(enabledFrom);
     if (m_bot) m_bot->applyLevels();
@@ -230,8 +257,10 @@ nlohmann::json GameSession::report() const {
     report["frameTime"] = m_stats.frameTimeJson();
     report["heapAllocationsPerFrame"] = m_stats.steadyAllocations();
     report["heapAllocationsMaxPerFrame"] = m_stats.maxAllocationsAfterFirstSecond();
-    report["saving"] = m_notSaving.empty();
-    if (!m_notSaving.empty()) report["savingNotice"] = m_notSaving;
+    // As it stands now: a write can fail, or a page lose its hold on the data, while the run goes on.
+    const std::string unsaved = SaveManager::notSavingReason();
+    report["saving"] = unsaved.empty();
+    if (!unsaved.empty()) report["savingNotice"] = unsaved;
     report["logErrors"] = Log::errors();
     report["logWarnings"] = Log::warnings();
     return report;
@@ -242,11 +271,27 @@ nlohmann::json GameSession::finish() {
     m_finished = true;
     if (m_recorder) m_recorder->finish(); // a run cut short by the exit
     if (m_bot) m_bot->finish();
+    // A headless run's report has the board's answer: the uploads in flight get up to 30 s.
+    if (m_daily && m_options.headless) m_daily->settle(30);
 
     // The report is taken before shutting down: its sections read live game state.
     nlohmann::json out = report();
-    m_engine->shutdown();
+    m_engine->shutdown(); // the exit save
+    // Whether the progress is saved, as the run ends: a failed last write counts too.
+    const std::string unsaved = SaveManager::notSavingReason();
+    out["saving"] = unsaved.empty();
+    if (unsaved.empty())
+        out.erase("savingNotice");
+    else
+        out["savingNotice"] = unsaved;
+    const bool lostProgress = SaveManager::lastWriteFailed();
+    if (lostProgress) std::fprintf(stderr, "booster: the progress is not saved: %s\n", unsaved.c_str());
     m_recorder.reset();
+    m_daily.reset();
+    if (m_http.system) m_engine->removeSystem(m_http.system);
+    if (m_http.service && m_engine->service<HttpService>() == m_http.service.get())
+        m_engine->setService<HttpService>(static_cast<HttpService*>(nullptr));
+    m_http = {};
     const bool replayMissed = m_player && !m_player->matches();
     if (m_player)
         std::fprintf(replayMissed ? stderr : stdout,
@@ -257,7 +302,7 @@ nlohmann::json GameSession::finish() {
     m_replayScratch.clear();
     out["logErrors"] = Log::errors();
     out["logWarnings"] = Log::warnings();
-    m_exitStatus = replayMissed ? ReplayRefused : 0;
+    m_exitStatus = replayMissed ? ReplayRefused : lostProgress ? 1 : 0;
     return out;
 }
 

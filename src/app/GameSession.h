@@ -27,11 +27,15 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace booster {
+class DailyFlight;
+class EngineSystem;
+class HttpService;
 class ReplayPlayer;
 class ReplayRecorder;
 struct LocalServices;
@@ -46,6 +50,13 @@ class BotPlayer;
 struct Failure {
     int status = 0;
     std::string message;
+};
+
+// The platform's HTTP client for the daily flight's leaderboard (libcurl on the desktop, fetch in
+// the page): the service, and the engine system that hands its answers to the game.
+struct HttpClient {
+    std::unique_ptr<HttpService> service;
+    EngineSystem* system = nullptr;
 };
 
 class GameSession {
@@ -83,15 +94,22 @@ class GameSession {
     // The run report as it stands (the report sections of the game, the frame figures, whether
     // the run saves).
     nlohmann::json report() const;
-    // Ends the run: the recorder writes a run cut short, the report is taken, the engine shuts
-    // down (the game saves), the replay's result is told. Returns the report, with the log's
-    // counts as they are after the shut-down.
+    // Ends the run: the recorder writes a run cut short, a headless run gives the daily flight's
+    // uploads up to 30 s, the report is taken, the engine shuts down (the game saves), whether the
+    // progress is saved and the replay's result are told. Returns the report, with the log's
+    // counts and the saving status as they are after the shut-down.
     nlohmann::json finish();
-    // After finish(): the exit status the run ends with (a replay that missed its state is 1).
+    // After finish(): the exit status the run ends with (1 for a replay that missed its state, or
+    // when the last save could not be written).
     int exitStatus() const { return m_exitStatus; }
 
     // The frame figures are those of the current scene only (the page's live report).
     bool statsPerScene = false;
+    // Makes the leaderboard's HTTP client when a board is set (--leaderboard, else the settings'
+    // "leaderboard"); none: the daily runs only queue.
+    std::function<HttpClient()> makeHttp;
+    // Written into every replay as where it was flown ("web" in a browser; empty: the desktop).
+    std::string recordedOn;
 
     Engine& engine() { return *m_engine; }
     Platform* platform() { return m_platform.get(); }
@@ -117,6 +135,8 @@ class GameSession {
     std::unique_ptr<ReplayPlayer> m_player;
     std::unique_ptr<ReplayRecorder> m_recorder;
     std::unique_ptr<BotPlayer> m_bot;
+    HttpClient m_http;
+    std::unique_ptr<DailyFlight> m_daily;
     std::vector<std::string> m_scenesLoaded; // every scene in the order it was loaded
     std::string m_notSaving;
     FrameStats m_stats;

@@ -30,12 +30,13 @@ const char* usageText() {
            "  --demo               the rocket flies by itself\n"
            "  --scene NAME         start in this scene instead of the first of the build list\n"
            "                       (an unknown name lists the scenes there are)\n"
-           "  --frames N           stop after N frames\n"
-           "  --seconds S          stop after S seconds of game time (time spent paused\n"
-           "                       counts as it passes)\n"
+           "  --frames N           stop after N frames (0 or more)\n"
+           "  --seconds S          stop after S seconds of game time, 0 or more (time spent\n"
+           "                       paused counts as it passes)\n"
            "  --seed N             seed of the random numbers, 0 to 18446744073709551615\n"
            "                       (default 1)\n"
-           "  --script FILE        timed input events (JSON), see the README\n"
+           "  --script FILE        timed input events (JSON, at most 100000 events in\n"
+           "                       16 MB), see the README\n"
            "  --report FILE        write a JSON summary of the run (its folder is made\n"
            "                       at start when missing)\n"
            "  --screenshot FILE    write a PNG of the last frame; with --headless the\n"
@@ -50,6 +51,11 @@ const char* usageText() {
            "                       panel has the same switch)\n"
            "  --scene-resolution R the 3D scene's resolution for this run: auto, full or low\n"
            "                       (the settings panel's 3D RESOLUTION, which is not changed)\n"
+           "  --leaderboard URL    the daily flight's board (booster-server), e.g.\n"
+           "                       http://127.0.0.1:8090; default: \"leaderboard\" in the data\n"
+           "                       folder's settings.json, else none (daily runs wait there).\n"
+           "                       A headless run waits at its end, at most 30 s, for the\n"
+           "                       uploads in flight before it writes the report\n"
            "  --bot MODEL[:K=V,..] a simulated player plays: aimed, rhythm, falling, mash or\n"
            "                       passive, with keys such as buy=cheapest|power-tank|none,\n"
            "                       minutes=M, runs=N, level=L (see the README); a headless run\n"
@@ -58,7 +64,8 @@ const char* usageText() {
            "\n"
            "Keys: Esc pauses (in the menu: quit), F11 full screen, F12 screenshot into the\n"
            "data folder, F3 debug overlay. Exit status: 0 done, 1 a run-time failure (no\n"
-           "display, bad data, a file that cannot be written), 2 a usage error.\n";
+           "display, bad data, an input file that cannot be read or is wrong, a file that\n"
+           "cannot be written, progress that could not be saved), 2 a usage error.\n";
 }
 
 namespace {
@@ -150,15 +157,15 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         } else if (a == "--frames") {
             if (!(v = need("a number of frames"))) return false;
             if (!parseLong(v, n) || n < 0)
-                return error = "--frames needs a whole number of frames, got '" + std::string(v) +
+                return error = "--frames needs a whole number of frames, 0 or more, got '" + std::string(v) +
                                "'; see --help",
                        false;
             o.frames = n;
         } else if (a == "--seconds") {
             if (!(v = need("a number of seconds"))) return false;
             if (!parseDouble(v, d) || d < 0)
-                return error = "--seconds needs a finite number of seconds, got '" + std::string(v) +
-                               "'; see --help",
+                return error = "--seconds needs seconds of game time, 0 or more (such as 10 or 2.5), got '" +
+                               std::string(v) + "'; see --help",
                        false;
             o.seconds = d;
         } else if (a == "--seed") {
@@ -185,18 +192,19 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.geometrySet = true;
         } else if (a == "--data-dir" || a == "--data-root" || a == "--scene" || a == "--script" ||
                    a == "--report" || a == "--screenshot" || a == "--replay" || a == "--bot" ||
-                   a == "--bot-log") {
+                   a == "--bot-log" || a == "--leaderboard") {
             if (!(v = need("a value"))) return false;
             if (!*v) return error = a + " needs a non-empty value; see --help", false;
-            std::string& target = a == "--data-dir"    ? o.dataDir
-                                  : a == "--data-root" ? o.dataRoot
-                                  : a == "--scene"     ? o.scene
-                                  : a == "--script"    ? o.script
-                                  : a == "--report"    ? o.report
-                                  : a == "--replay"    ? o.replay
-                                  : a == "--bot"       ? o.bot
-                                  : a == "--bot-log"   ? o.botLog
-                                                       : o.screenshot;
+            std::string& target = a == "--data-dir"      ? o.dataDir
+                                  : a == "--data-root"   ? o.dataRoot
+                                  : a == "--scene"       ? o.scene
+                                  : a == "--script"      ? o.script
+                                  : a == "--report"      ? o.report
+                                  : a == "--replay"      ? o.replay
+                                  : a == "--bot"         ? o.bot
+                                  : a == "--bot-log"     ? o.botLog
+                                  : a == "--leaderboard" ? o.leaderboard
+                                                         : o.screenshot;
             target = v;
         } else {
             error = "unknown option '" + a + "'; see --help";

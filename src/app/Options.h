@@ -18,7 +18,7 @@ struct Options {
     double seconds = -1;      // stop after this much game time (-1: no limit)
     std::uint64_t seed = 1;
     int fpsCap = 0;
-    std::string dataDir, dataRoot, scene, script, report, screenshot, replay;
+    std::string dataDir, dataRoot, scene, script, report, screenshot, replay, leaderboard;
     std::string sceneResolution; // --scene-resolution: "auto", "full", "low", or empty (the setting)
     std::string bot, botLog;     // --bot MODEL[:key=value,...], --bot-log FILE
 };

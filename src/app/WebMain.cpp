@@ -7,6 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/TapTarget.h"
+#include "game/core/SaveManager.h"
+#include "platform/web/FetchHttp.h"
 #include "platform/web/WebPlatform.h"
 
 #include <emscripten/emscripten.h>
@@ -94,6 +96,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* booster_state() {
     return g_game->state.c_str();
 }
 
+// An IndexedDB transaction of the page's storage did not commit (pre.js): the save layer tells it
+// as any failed write (the banner, the report's "saving").
+extern "C" EMSCRIPTEN_KEEPALIVE void booster_write_failed(const char* reason) {
+    if (!g_game || g_game->shutDown) return;
+    g_game->session->engine().makeCurrent();
+    SaveManager::writeFailed(std::string("IndexedDB: ") + (reason ? reason : ""));
+}
+
 // Where a UI object is for the page's tests, as a scripted tap finds it (TapTarget's selectors):
 // {"ready": bool, "x", "y"} in drawable pixels from the canvas's top-left corner, and the
 // drawable's size, so that a test can touch it as a finger would.
@@ -133,6 +143,14 @@ int main(int argc, char** argv) {
     WebGame& g = *g_game;
     g.session = std::make_unique<app::GameSession>(opt, cfg, BOOSTER_VERSION);
     app::GameSession& game = *g.session;
+    // The daily flight's leaderboard (the page's own origin when booster-server serves it, see
+    // pre.js) is fetched by the browser.
+    game.makeHttp = [] {
+        auto http = std::make_unique<FetchHttp>();
+        EngineSystem* system = http.get();
+        return app::HttpClient{std::move(http), system};
+    };
+    game.recordedOn = "web";
     // The figures of booster_state() are the current scene's.
     game.statsPerScene = true;
     app::Failure failed;

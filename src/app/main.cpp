@@ -6,10 +6,12 @@
 #include "engine/core/Log.h"
 
 #include "platform/PlatformFactory.h"
+#include "platform/net/CurlHttp.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -49,12 +51,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
         return 2;
     }
+#ifdef SIGXFSZ
+    // A file size limit (ulimit -f) then fails the write that passes it, which the save layer
+    // reports, instead of killing the game in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     EngineConfig cfg;
     cfg.dataRoot = opt.dataRoot.empty() ? app::defaultDataRoot("/proc/self/exe", BOOSTER_DEFAULT_DATA_ROOT)
                                         : opt.dataRoot;
     cfg.dataDir = opt.dataDir;
     app::GameSession game(opt, cfg, BOOSTER_VERSION);
+    game.makeHttp = [headless = opt.headless] {
+        auto http = std::make_unique<CurlHttp>();
+        http->waitInPoll = headless;
+        EngineSystem* system = http.get();
+        return app::HttpClient{std::move(http), system};
+    };
     app::Failure failed;
     if (!game.prepare(failed)) return failedWith(failed);
     opt = game.options(); // a replay sets the screen size

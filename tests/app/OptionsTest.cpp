@@ -73,6 +73,11 @@ TEST(Options, BadArgumentsPointToHelp) {
         EXPECT_FALSE(parse(args, o, err)) << args[0];
         EXPECT_NE(err.find("see --help"), std::string::npos) << err;
     }
+    // A number out of range says what range there is.
+    app::Options o;
+    std::string err;
+    EXPECT_FALSE(parse({"--seconds", "-1"}, o, err));
+    EXPECT_NE(err.find("--seconds needs seconds of game time, 0 or more"), std::string::npos) << err;
 }
 
 TEST(Options, SeedTakesEveryUnsigned64BitValue) {
@@ -155,6 +160,23 @@ TEST(InputScriptFile, ParsesEventsAndReportsWhereAFileIsWrong) {
         EXPECT_FALSE(s.parse(text, "s.json", err)) << text;
         EXPECT_NE(err.find(msg), std::string::npos) << err;
     }
+
+    // A syntax error is one line with one place: the JSON reader's own place and the text it last
+    // read (which can span lines) are not repeated.
+    EXPECT_FALSE(s.parse("{\"events\": [\n  {\"at\": 1,, \"type\": \"press\"}]}", "s.json", err));
+    EXPECT_EQ(err, "s.json: not valid JSON at line 2, column 12: syntax error while parsing object key - "
+                   "unexpected ','; expected string literal");
+
+    // A script holds at most InputScript::maxEvents events; one more is refused before it is read.
+    std::string many = R"({"events": [)";
+    for (std::size_t i = 0; i <= InputScript::maxEvents; ++i)
+        many += i ? R"(, {"at": 1, "type": "move"})" : R"({"at": 1, "type": "move"})";
+    many += "]}";
+    EXPECT_FALSE(s.parse(many, "s.json", err));
+    EXPECT_EQ(err, "s.json: 100001 events; a script holds at most 100000");
+    many.replace(many.find(R"({"at": 1, "type": "move"}, )"), 27, "");
+    EXPECT_TRUE(s.parse(many, "s.json", err)) << err;
+    EXPECT_EQ(s.steps().size(), InputScript::maxEvents);
 }
 
 namespace {
@@ -252,6 +274,25 @@ TEST(Booster, WithoutADisplayTheGameSaysSoAloneAndEndsWithStatusOne) {
     EXPECT_EQ(text.rfind("booster: ", 0), 0u) << "the game's message comes first:\n" << text;
     EXPECT_NE(text.find("no display"), std::string::npos) << text;
     EXPECT_EQ(text.find("XDG_RUNTIME_DIR"), std::string::npos) << text;
+}
+
+// An input script that cannot be read is a run-time failure, as any input file that cannot be
+// read is (status 1); a wrong command line is a usage error (status 2).
+TEST(Booster, AScriptThatCannotBeReadEndsTheGameWithStatusOne) {
+    const auto dir = booster::test::testDataHome() / "script-errors";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "bad.json") << "{\"events\": [\n  {\"at\": 1,, \"type\": \"press\"}]}";
+    for (const char* script : {"missing.json", "bad.json"}) {
+        const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --frames 2 --data-dir " +
+                                (dir / "home").string() + " --script " + (dir / script).string() + " 2>" +
+                                (dir / "stderr.txt").string();
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << script;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << script;
+        std::ifstream in(dir / "stderr.txt");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find((dir / script).string()), std::string::npos) << text;
+    }
 }
 
 TEST(Booster, UsageErrorsExitWithTwoAndAnUnknownSceneListsTheScenes) {

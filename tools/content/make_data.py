@@ -15,6 +15,7 @@ import flight  # noqa: E402  (how the rocket turns and bounces, clouds, what kee
 import hud  # noqa: E402  (the game scene's HUD, its panels and pictures)
 import pause  # noqa: E402  (the pause, quit and settings panels)
 import menu as menu_content  # noqa: E402  the menu scene, its windows and pictures
+import daily  # noqa: E402  (the daily flight's menu buttons and board window)
 
 # BOOSTER_DATA_OUT writes the data elsewhere (tools/check-data.sh compares a fresh copy with data/).
 ROOT = os.environ.get("BOOSTER_DATA_OUT") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
@@ -1058,6 +1059,7 @@ effects = [
 ]
 
 menu_content.add_assets(globals())
+daily.add_assets(sprite)
 
 write("assets/variables.json", variables)
 write("assets/attributes.json", attributes)
@@ -1076,6 +1078,7 @@ def rect(amin, amax, pivot, pos, size):
 
 
 pause.install(template, rect)
+daily.install(template, rect)
 master = {"name": "Master", "components": [{"kind": "Master", "gameMaster": "@GameManagerZepBooster",
                                             "playmodeDemo": False, "idle": False}]}
 sun = {"name": "Sun", "rotation": [50, -30, 0], "components": [
@@ -1128,6 +1131,7 @@ write("scenes/GameScene.json", game)
 
 menu = menu_content.scene(globals())
 menu["objects"] += pause.menu_objects()
+menu["objects"] += daily.menu_objects()
 write("scenes/StartMenuScene.json", menu)
 write("build.json", {"scenes": ["StartMenuScene", "GameScene"]})
 print("data written", file=sys.stderr)

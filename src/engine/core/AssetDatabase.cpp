@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prototype.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TextFile.h"
 #include "engine/core/TreeAccess.h"
 
 #include <algorithm>
@@ -23,16 +24,18 @@ using nlohmann::json;
 
 namespace {
 
+// An authored file is far smaller than this; a bigger one is not read into memory.
+constexpr std::size_t kMaxDataFileBytes = 16u << 20;
+
 bool readJson(const fs::path& file, json& out, std::vector<std::string>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(file.string() + ": cannot be opened");
+    std::string text;
+    const TextFileRead r = readTextFile(file.string(), kMaxDataFileBytes, text);
+    if (!r.read()) {
+        errors.push_back(file.string() + ": " +
+                         (r.error.empty() ? std::string("cannot be opened") : r.error));
         Log::error(errors.back());
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
     try {
         out = json::parse(text);
         return true;
@@ -50,12 +53,53 @@ bool readJson(const fs::path& file, json& out, std::vector<std::string>& errors)
     }
 }
 
-std::vector<fs::path> jsonFiles(const fs::path& dir) {
-    std::vector<fs::path> files;
+// What is at `path`, following links. Missing: false with `problem` empty; something that cannot
+// be looked up (a link loop, a folder that cannot be searched): false with the reason.
+bool lookUp(const fs::path& path, fs::file_status& st, std::string& problem) {
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return files;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    st = fs::status(path, ec);
+    problem.clear();
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        problem = path.string() + ": cannot be read (" + ec.message() + ")";
+        return false;
+    }
+    return fs::exists(st);
+}
+
+// The .json files of a folder, in name order. Entries that are not regular files (a FIFO, a
+// folder, a link that loops) are errors: the data would otherwise run without them.
+std::vector<fs::path> jsonFiles(const fs::path& dir, std::vector<std::string>& errors) {
+    std::vector<fs::path> files;
+    fs::file_status st;
+    std::string problem;
+    auto fail = [&](const std::string& line) {
+        errors.push_back(line);
+        Log::error(line);
+    };
+    if (!lookUp(dir, st, problem)) {
+        if (!problem.empty()) fail(problem);
+        return files;
+    }
+    if (!fs::is_directory(st)) {
+        fail(dir.string() + ": expected a folder");
+        return files;
+    }
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec), end;
+    if (ec) fail(dir.string() + ": cannot be read (" + ec.message() + ")");
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (p.extension() != ".json") continue;
+        if (!lookUp(p, st, problem)) {
+            if (!problem.empty()) fail(problem);
+            continue;
+        }
+        if (!fs::is_regular_file(st))
+            fail(p.string() +
+                 (fs::is_fifo(st) ? ": is not a regular file (a FIFO)" : ": is not a regular file"));
+        else
+            files.push_back(p);
+    }
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -83,7 +127,10 @@ bool AssetDatabase::load(const std::string& root) {
     }
     const fs::path r(root);
     m_settingsFile = (r / "settings.json").string();
-    m_settingsFound = fs::exists(r / "settings.json");
+    fs::file_status st;
+    std::string problem;
+    m_settingsFound = lookUp(r / "settings.json", st, problem);
+    if (!problem.empty()) error(problem);
     if (m_settingsFound) {
         json s;
         if (readJson(r / "settings.json", s, m_errors)) {
@@ -96,7 +143,11 @@ bool AssetDatabase::load(const std::string& root) {
     loadAssets((r / "assets").string());
     loadTemplates((r / "templates").string());
     loadScenes((r / "scenes").string());
-    if (fs::exists(r / "build.json")) loadBuild((r / "build.json").string());
+    if (lookUp(r / "build.json", st, problem))
+        loadBuild((r / "build.json").string());
+    else if (!problem.empty())
+        error(problem);
+    checkScenes();
     return m_errors.size() == before;
 }
 
@@ -121,7 +172,7 @@ void AssetDatabase::loadAssets(const std::string& dir) {
     };
     std::vector<json> docs;
     std::vector<std::string> docFiles;
-    for (const auto& f : jsonFiles(dir)) {
+    for (const auto& f : jsonFiles(dir, m_errors)) {
         json j;
         if (!readJson(f, j, m_errors)) continue;
         docs.push_back(std::move(j));
@@ -174,7 +225,7 @@ void AssetDatabase::loadAssets(const std::string& dir) {
 }
 
 void AssetDatabase::loadTemplates(const std::string& dir) {
-    for (const auto& f : jsonFiles(dir)) {
+    for (const auto& f : jsonFiles(dir, m_errors)) {
         json j;
         if (!readJson(f, j, m_errors)) continue;
         m_templateSources[f.stem().string()] = {std::move(j), f.string(), false};
@@ -188,6 +239,8 @@ void AssetDatabase::loadTemplates(const std::string& dir) {
         ctx.assets = this;
         ctx.errors = &m_errors;
         readFields(*p.asset, *p.node, p.path, ctx, {"kind", "name"});
+        if (const Object::DataError bad = p.asset->authoredDataError(); !bad.field.empty())
+            ctx.error(p.path + "." + bad.field, bad.expected);
         for (auto& d : ctx.deferred)
             ctx.error(d.jsonPath,
                       "an asset can refer only to assets (\"@Name\") and templates (\"template:Name\")");
@@ -246,8 +299,33 @@ GameObject* AssetDatabase::addTemplate(const std::string& name, const json& tree
 }
 
 void AssetDatabase::loadScenes(const std::string& dir) {
-    for (const auto& f : jsonFiles(dir)) {
+    for (const auto& f : jsonFiles(dir, m_errors))
         m_sceneFiles[f.stem().string()] = f.string();
+}
+
+void AssetDatabase::checkScenes() {
+    // Every scene is read and built once here, with its objects thrown away: an error in a scene
+    // that this run would start only later (or never) still stops the data from running.
+    for (const auto& [name, file] : m_sceneFiles) {
+        const json* d = sceneDescription(name);
+        if (!d) continue;
+        LoadContext ctx;
+        ctx.file = file;
+        ctx.assets = this;
+        ctx.errors = &m_errors;
+        if (!d->is_object() || !d->contains("objects") || !(*d)["objects"].is_array()) {
+            ctx.error("", "expected {\"objects\": [object trees]}");
+            continue;
+        }
+        const json& objects = (*d)["objects"];
+        std::vector<std::unique_ptr<GameObject>> built;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            auto g = buildTree(objects[i], "objects[" + std::to_string(i) + "]", ctx);
+            if (!g) continue;
+            ctx.roots.push_back(g.get());
+            built.push_back(std::move(g));
+        }
+        resolveDeferred(ctx);
     }
 }
 

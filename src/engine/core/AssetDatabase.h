@@ -28,6 +28,8 @@ class AssetDatabase {
     ~AssetDatabase();
 
     // Loads the folder; every problem is logged as "file: json path: what was expected" and counted.
+    // Every scene is read and built once (and thrown away) to find its errors; a file that is not
+    // a regular file, or a folder that cannot be read, is an error too.
     bool load(const std::string& root);
     const std::vector<std::string>& errors() const { return m_errors; }
     const std::string& root() const { return m_root; }
@@ -89,6 +91,7 @@ class AssetDatabase {
     void loadTemplates(const std::string& dir);
     void loadScenes(const std::string& dir);
     void loadBuild(const std::string& file);
+    void checkScenes();
     GameObject* buildTemplate(const std::string& name);
 
     std::string m_root;

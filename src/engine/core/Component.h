@@ -47,12 +47,6 @@ class Component : public Object {
     // and the panels that resume the game).
     virtual bool runsWhilePaused() const { return false; }
 
-    // What is wrong with the authored fields for this component to work, for the data loader's
-    // error: the field and what was expected (both empty when nothing is wrong).
-    struct DataError {
-        std::string field, expected;
-    };
-    virtual DataError authoredDataError() const { return {}; }
     // Whether the object's own scale must be positive on every axis for this component.
     virtual bool needsPositiveScale() const { return false; }
 

@@ -9,6 +9,8 @@
 #include "engine/core/TreeAccess.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace booster {
@@ -41,6 +43,17 @@ const char* typeName(const json& j) {
         return "a number";
     }
 }
+
+// A number that stays what it says as a 32-bit float: 4e38 would be infinite.
+bool fitsFloat(const json& j) {
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+bool allFitFloat(const json& j) {
+    return std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number() && fitsFloat(e); });
+}
+constexpr const char* kFloatRange =
+    "expected a number within a 32-bit float's range (about -3.4e38 to 3.4e38)";
 
 std::string keyPath(const std::string& parent, const char* name) {
     if (!name) return parent;
@@ -155,10 +168,12 @@ class JsonReader final : public FieldVisitor {
     }
     void read(const char* n, float& v) {
         if (const json* j = get(n)) {
-            if (j->is_number())
-                v = j->get<float>();
-            else
+            if (!j->is_number())
                 fail(n, "expected a number", *j);
+            else if (!fitsFloat(*j))
+                m_ctx.error(keyPath(top().path, n), std::string(kFloatRange) + ", got " + j->dump());
+            else
+                v = j->get<float>();
         }
     }
     void read(const char* n, double& v) {
@@ -182,6 +197,10 @@ class JsonReader final : public FieldVisitor {
             if (!j->is_array() || j->size() != N ||
                 !std::all_of(j->begin(), j->end(), [](const json& e) { return e.is_number(); })) {
                 fail(n, what, *j);
+                return;
+            }
+            if (!allFitFloat(*j)) {
+                m_ctx.error(keyPath(top().path, n), kFloatRange);
                 return;
             }
             for (int i = 0; i < N; ++i)
@@ -226,8 +245,7 @@ class JsonReader final : public FieldVisitor {
             fail(n, "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)]", *j);
             return;
         }
-        if (j->is_array() && (j->size() == 3 || j->size() == 4) &&
-            std::all_of(j->begin(), j->end(), [](const json& e) { return e.is_number(); })) {
+        if (j->is_array() && (j->size() == 3 || j->size() == 4) && allFitFloat(*j)) {
             c = Color((*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(),
                       j->size() == 4 ? (*j)[3].get<float>() : 1.0f);
             return;
@@ -324,8 +342,11 @@ class JsonReader final : public FieldVisitor {
     }
     void array(const char* n, ArrayAccess& a) override {
         const json* j = get(n);
-        if (!j || !j->is_array()) {
-            if (j) fail(n, "expected an array", *j);
+        if (!j || !j->is_array() || j->size() > kMaxAuthoredArray) {
+            if (j && !j->is_array()) fail(n, "expected an array", *j);
+            if (j && j->is_array())
+                m_ctx.error(keyPath(top().path, n), "expected at most " + std::to_string(kMaxAuthoredArray) +
+                                                        " entries, got " + std::to_string(j->size()));
             if (m_tape) m_tape->put(Op::ArrayKeep, n);
             return;
         }

@@ -46,6 +46,8 @@ void readFields(Object& obj, const nlohmann::json& node, const std::string& json
 // How deep children may nest in one authored tree: far beyond any real object, and shallow enough
 // that building (recursive) and each node's JSON path (as long as the depth) stay cheap.
 inline constexpr int kMaxTreeDepth = 256;
+// How many entries an authored list field may hold (the game's longest has under a hundred).
+inline constexpr std::size_t kMaxAuthoredArray = 4096;
 
 // Builds an object tree (not awoken). Returns none when the node is not an object tree.
 std::unique_ptr<GameObject> buildTree(const nlohmann::json& node, const std::string& jsonPath,

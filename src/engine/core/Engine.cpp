@@ -87,7 +87,15 @@ void Engine::makeCurrent() {
 
 bool Engine::loadData() {
     makeCurrent();
-    return m_assets.load(m_config.dataRoot);
+    bool ok = m_assets.load(m_config.dataRoot);
+    for (const DataCheck& check : m_dataChecks) {
+        std::vector<std::string> errors;
+        check(m_assets, errors);
+        for (const std::string& line : errors)
+            m_assets.error(line);
+        ok = ok && errors.empty();
+    }
+    return ok;
 }
 
 void Engine::enableAssets(const std::string& firstScene) {

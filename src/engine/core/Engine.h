@@ -72,6 +72,10 @@ class Engine {
     // Loads the authored data (assets, templates, build list). Errors are logged with file, path and
     // what was expected; returns false when any occurred.
     bool loadData();
+    // A check of the loaded data that the engine cannot make itself (what the game requires of
+    // it), run at the end of every loadData: each error it reports fails the load.
+    using DataCheck = std::function<void(const AssetDatabase& data, std::vector<std::string>& errors)>;
+    void addDataCheck(DataCheck check) { m_dataChecks.push_back(std::move(check)); }
     // Enables the assets: those the scene refers to first, each after the assets it refers to, then
     // all others in load order. Each asset is enabled once.
     void enableAssets(const std::string& firstScene);
@@ -274,6 +278,7 @@ class Engine {
     bool m_shutDown = false;
     std::vector<std::pair<int, AppListener>> m_appListeners;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> m_runState; // in creation order
+    std::vector<DataCheck> m_dataChecks;
 };
 
 // Conveniences for game code.

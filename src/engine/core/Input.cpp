@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,14 +93,14 @@ Input& Input::current() {
 }
 
 bool InputScript::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the input script";
+    std::string text;
+    const TextFileRead r = readTextFile(path, maxFileBytes, text);
+    if (!r.read()) {
+        error = path + ": the input script " +
+                (r.status == TextFileRead::Status::Missing ? "does not exist" : r.error);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path, error);
+    return parse(text, path, error);
 }
 
 bool InputScript::parse(const std::string& text, const std::string& source, std::string& error) {
@@ -107,6 +108,14 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
     m_next = 0;
     m_releasePending = false;
     m_waitSince = -1;
+    // Where each event starts, found in one pass; the line and column of one is worked out only
+    // for a message.
+    const std::vector<std::size_t> starts = json_text::arrayElementOffsets(text, "events");
+    if (starts.size() > maxEvents) {
+        error = source + ": " + std::to_string(starts.size()) + " events; a script holds at most " +
+                std::to_string(maxEvents);
+        return false;
+    }
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         const auto bad = json_text::readError(text);
@@ -118,26 +127,28 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
         error = source + ": expected an object with an \"events\" array";
         return false;
     }
+    m_steps.reserve(j["events"].size());
     float lastX = 0.5f, lastY = 0.5f;
     double lastAt = 0;
     std::size_t i = 0;
-    const std::vector<std::size_t> starts = json_text::arrayElementOffsets(text, "events");
     for (const auto& e : j["events"]) {
         // "FILE: line L, column C: events[I]", the place where the event starts.
-        const std::string where = source + ": " +
-                                  (i < starts.size() ? json_text::place(text, starts[i]) + ": " : "") +
-                                  "events[" + std::to_string(i) + "]";
-        ++i;
+        const std::size_t index = i++;
+        auto where = [&] {
+            return source + ": " +
+                   (index < starts.size() ? json_text::place(text, starts[index]) + ": " : "") + "events[" +
+                   std::to_string(index) + "]";
+        };
         if (!e.is_object() || !e.contains("at") || !e["at"].is_number() || !e.contains("type") ||
             !e["type"].is_string()) {
-            error = where + ": expected {\"at\": seconds, \"type\": \"press\"|\"move\"|\"release\"}";
+            error = where() + ": expected {\"at\": seconds, \"type\": \"press\"|\"move\"|\"release\"}";
             return false;
         }
         Step s{};
         s.at = e["at"].get<double>();
         if (!(s.at >= lastAt)) {
-            error = where + (i == 1 ? ".at: expected 0 or more seconds, the script starts at 0"
-                                    : ": \"at\" must not go back in time");
+            error = where() + (i == 1 ? ".at: expected 0 or more seconds, the script starts at 0"
+                                      : ": \"at\" must not go back in time");
             return false;
         }
         lastAt = s.at;
@@ -156,26 +167,26 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
             s.type = InputEvent::Type::Press;
             s.tap = true;
             if (!e.contains("on") || !e["on"].is_string() || e["on"].get<std::string>().empty()) {
-                error = where + ".on: a tap needs the UI object it lands on: a path, \"click:KIND.METHOD\" "
-                                "or \"text:WORDS\"";
+                error = where() + ".on: a tap needs the UI object it lands on: a path, \"click:KIND.METHOD\" "
+                                  "or \"text:WORDS\"";
                 return false;
             }
             s.on = e["on"].get<std::string>();
             if (e.contains("timeout")) {
                 if (!e["timeout"].is_number() || !(e["timeout"].get<double>() >= 0)) {
-                    error = where + ".timeout: expected seconds, 0 or more";
+                    error = where() + ".timeout: expected seconds, 0 or more";
                     return false;
                 }
                 s.timeout = e["timeout"].get<double>();
             }
         } else {
-            error = where + ".type: unknown event type \"" + type +
+            error = where() + ".type: unknown event type \"" + type +
                     "\" (press, move, release, cancel, tap or back)";
             return false;
         }
         for (const char* k : {"x", "y"}) {
             if (e.contains(k) && (!e[k].is_number() || e[k].get<double>() < 0 || e[k].get<double>() > 1)) {
-                error = where + "." + k + ": expected a fraction of the screen from 0 to 1";
+                error = where() + "." + k + ": expected a fraction of the screen from 0 to 1";
                 return false;
             }
         }

@@ -108,7 +108,11 @@ class InputScript {
     };
     using TapFinder = std::function<TapTarget(const std::string& selector)>;
     void setTapFinder(TapFinder f) { m_findTap = std::move(f); }
+    // What a script may hold: longer ones are refused before they are parsed.
+    static constexpr std::size_t maxEvents = 100000;
+    static constexpr std::size_t maxFileBytes = 16u << 20;
     // Parses the file; on failure returns false with a message naming the file and the event.
+    // Parsing takes time in proportion to the file's length.
     bool load(const std::string& path, std::string& error);
     bool parse(const std::string& text, const std::string& source, std::string& error);
     // Queues the events that are due at `now` (seconds of unscaled time). Called once a frame.

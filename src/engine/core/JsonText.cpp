@@ -10,6 +10,24 @@ namespace {
 
 using json = nlohmann::json;
 
+// The reader's message without its own prefix and place ("[json.exception.parse_error.101] parse
+// error at line 1, column 5: ") and without the text it last read, which may span lines: the
+// caller gives the place once, in its own words.
+std::string reason(std::string what) {
+    if (const auto column = what.find(", column "); column != std::string::npos) {
+        if (const auto colon = what.find(": ", column); colon != std::string::npos) what.erase(0, colon + 2);
+    } else if (what.rfind("[json.exception.", 0) == 0) {
+        if (const auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
+    }
+    if (const auto read = what.find("; last read: '"); read != std::string::npos) {
+        const auto end = what.find("'; ", read + 14);
+        what.erase(read, end == std::string::npos ? std::string::npos : end + 1 - read);
+    }
+    for (char& c : what)
+        if (c == '\n' || c == '\r') c = ' ';
+    return what;
+}
+
 class StopAtError : public nlohmann::json_sax<json> {
   public:
     std::optional<ReadError> error;
@@ -27,7 +45,8 @@ class StopAtError : public nlohmann::json_sax<json> {
     bool end_array() override { return true; }
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception& ex) override {
-        error = ReadError{position, ex.what()};
+        // The reader counts the bytes it has read, the offending one included.
+        error = ReadError{position > 0 ? position - 1 : 0, reason(ex.what())};
         return false;
     }
 };
@@ -99,7 +118,7 @@ std::optional<ReadError> readError(const std::string& text) {
     try {
         json::sax_parse(text, &sax);
     } catch (const std::exception& e) {
-        if (!sax.error) sax.error = ReadError{0, e.what()};
+        if (!sax.error) sax.error = ReadError{0, reason(e.what())};
     }
     return sax.error;
 }

@@ -11,8 +11,9 @@ namespace booster::json_text {
 // "line L, column C" of a byte offset (both from 1; the column counts bytes).
 std::string place(std::string_view text, std::size_t offset);
 
-// Where the JSON reader stops on `text`, with its message; none when the text reads. Every error
-// of the reader stops here: syntax, bad UTF-8, a number beyond a double (1e400).
+// Where the JSON reader stops on `text`, with what is wrong there ("syntax error while parsing
+// value - invalid literal", without the reader's own place); none when the text reads. Every
+// error of the reader stops here: syntax, bad UTF-8, a number beyond a double (1e400).
 struct ReadError {
     std::size_t offset = 0;
     std::string what;

@@ -35,6 +35,14 @@ class Object {
     // The authored fields, base class first. Loads from data, clones and the debug overlay use it.
     virtual void visitFields(FieldVisitor&) {}
 
+    // What is wrong with the authored fields for this object to work, for the data loader's
+    // error: the field (a JSON path below the object) and what was expected, both empty when
+    // nothing is wrong. Asked once its fields are read.
+    struct DataError {
+        std::string field, expected;
+    };
+    virtual DataError authoredDataError() const { return {}; }
+
     std::uint32_t slot() const { return m_slot; }
     std::uint32_t generation() const { return m_generation; }
 

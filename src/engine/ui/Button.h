@@ -11,6 +11,7 @@ class Button : public Selectable {
     UiEvent onClick;
 
     void visitFields(FieldVisitor& v) override;
+    DataError authoredDataError() const override { return onClick.authoredError("onClick"); }
     // Runs the click callbacks when interactable; false otherwise.
     bool press();
 };

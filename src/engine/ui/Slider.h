@@ -20,6 +20,7 @@ class Slider : public Selectable {
     UiEvent onRelease;
 
     void visitFields(FieldVisitor& v) override;
+    DataError authoredDataError() const override { return onValueChanged.authoredError("onValueChanged"); }
     void awake() override;
 
     float value() const { return m_value; }

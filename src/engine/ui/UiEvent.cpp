@@ -75,6 +75,56 @@ bool UiCall::invoke(const CallArg& dynamicValue) const {
     return true;
 }
 
+namespace {
+// Whether `kind`, or a kind that derives from it (a call finds the component by isA), has a
+// method of that name.
+bool methodInFamily(const Kind& kind, std::string_view method) {
+    if (kind.findMethod(method)) return true;
+    for (const Kind* k : KindRegistry::all())
+        if (k != &kind && k->isA(kind) && k->findMethod(method)) return true;
+    return false;
+}
+
+std::string noMethod(const Kind& kind, const std::string& method) {
+    std::vector<std::string> names;
+    for (const Kind* k = &kind; k; k = k->base)
+        for (const auto& [n, m] : k->methods)
+            names.push_back(n);
+    std::string line = kind.name + " has no method \"" + method + "\" callable by name";
+    const std::string near = nearestName(method, names);
+    if (!near.empty()) line += " (did you mean \"" + near + "\"?)";
+    return line;
+}
+} // namespace
+
+std::string UiCall::authoredProblem() const {
+    if (method.empty()) return "a call needs the method it calls";
+    if (!component.empty()) {
+        const Kind* k = KindRegistry::find(component);
+        if (!k || !k->isComponent) {
+            std::string line = "unknown component kind \"" + component + "\"";
+            const std::string near = KindRegistry::nearest(component, &Component::staticKind());
+            if (!near.empty()) line += " (did you mean \"" + near + "\"?)";
+            return line;
+        }
+        return methodInFamily(*k, method) ? std::string() : noMethod(*k, method);
+    }
+    // A target read already (an asset, a template) is the object called, unless it is an object,
+    // which needs the component kind to call.
+    if (Object* t = target.get()) {
+        if (dynamic_cast<GameObject*>(t)) return "a call on an object needs the component kind it calls";
+        if (!t->kind().findMethod(method)) return noMethod(t->kind(), method);
+    }
+    return {};
+}
+
+Object::DataError UiEvent::authoredError(const char* name) const {
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (std::string problem = calls[i].authoredProblem(); !problem.empty())
+            return {std::string(name) + "[" + std::to_string(i) + "]", std::move(problem)};
+    return {};
+}
+
 int UiEvent::addListener(std::function<void()> fn) {
     return addListener(Listener([f = std::move(fn)](const CallArg&) { f(); }));
 }

@@ -34,6 +34,10 @@ struct UiCall {
     void visitFields(FieldVisitor& v);
     // Calls the method; false (with a logged error) when the target, component or method is missing.
     bool invoke(const CallArg& dynamicValue) const;
+    // Why this call can never work, as far as its authored fields tell before the scene exists (a
+    // method the named component kind, or the asset or component targeted, does not have; an
+    // unknown kind); empty when nothing tells so.
+    std::string authoredProblem() const;
 };
 
 class UiEvent {
@@ -51,6 +55,9 @@ class UiEvent {
 
     // Authored calls in order, then listeners in the order they were added.
     void invoke(const CallArg& value = {}) const;
+    // The first authored call that can never work, as the data loader's error for the field
+    // `name` ("onClick[1]", "the method ..."), or an empty error.
+    Object::DataError authoredError(const char* name) const;
 
     // Copies keep the authored calls; listeners belong to the instance they were added to.
     UiEvent() = default;

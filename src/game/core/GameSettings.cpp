@@ -2,24 +2,25 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #include "engine/services/PersistService.h"
 #include "game/core/save/SaveFile.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
-
 namespace booster {
 
 bool GameSettings::load(const std::string& path) {
     *this = GameSettings{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text;
+    const TextFileRead r = readTextFile(path, 64u << 10, text);
+    if (r.status == TextFileRead::Status::Missing) return false;
     std::string problem;
+    if (!r.read()) {
+        Log::warning(path + ": " + r.error + "; the settings are at their defaults");
+        return false;
+    }
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded())
         problem = "not JSON";
     else if (!j.is_object())
@@ -38,6 +39,17 @@ bool GameSettings::load(const std::string& path) {
         }
         *target = it->get<bool>();
     }
+    for (auto [name, target] : {std::pair<const char*, std::string*>{"leaderboard", &read.leaderboard},
+                                {"playerName", &read.playerName}}) {
+        if (!problem.empty()) break;
+        auto it = j.find(name);
+        if (it == j.end()) continue;
+        if (!it->is_string()) {
+            problem = std::string("/") + name + ": expected a string";
+            break;
+        }
+        *target = it->get<std::string>();
+    }
     if (problem.empty())
         if (auto it = j.find("sceneResolution"); it != j.end())
             if (!it->is_string() || !fromName(it->get<std::string>(), read.sceneResolution))
@@ -51,11 +63,13 @@ bool GameSettings::load(const std::string& path) {
 }
 
 bool GameSettings::save(const std::string& path) const {
-    const nlohmann::json j = {{"vibration", vibration},
-                              {"cameraShake", cameraShake},
-                              {"fullscreen", fullscreen},
-                              {"ghost", ghost},
-                              {"sceneResolution", nameOf(sceneResolution)}};
+    nlohmann::json j = {{"vibration", vibration},
+                        {"cameraShake", cameraShake},
+                        {"fullscreen", fullscreen},
+                        {"ghost", ghost},
+                        {"sceneResolution", nameOf(sceneResolution)}};
+    if (!leaderboard.empty()) j["leaderboard"] = leaderboard;
+    if (!playerName.empty()) j["playerName"] = playerName;
     const std::string text = j.dump(2) + "\n";
     std::string error;
     if (!save::writeSaveFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()), error)) {

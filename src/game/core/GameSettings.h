@@ -1,13 +1,14 @@
 #pragma once
-// The player's options that the save file has no field for: vibration, camera shake, full
-// screen, the record run's ghost and the 3D scene's resolution. The volumes and mute flags stay in
-// SoundOptions, inside the save file.
+// The player's options that the save file has no field for: vibration, camera shake, full screen,
+// the record run's ghost, the 3D scene's resolution and the daily flight's leaderboard. The
+// volumes and mute flags stay in SoundOptions, inside the save file.
 //
 // They live in the persistent data folder as a small JSON object,
 //     {"vibration": true, "cameraShake": true, "fullscreen": false, "ghost": true,
-//      "sceneResolution": "auto"}
+//      "sceneResolution": "auto", "leaderboard": "http://127.0.0.1:8090", "playerName": "ACE"}
 // replaced atomically on every write. A missing file gives the defaults; a damaged one (not
-// JSON, not an object, a member of the wrong type) gives the defaults with one warning line and is
+// JSON, not an object, a member of the wrong type) or one that cannot be read (permission denied,
+// a link that loops, not a regular file) gives the defaults with one warning line and is
 // overwritten at the next write. Members the game does not know are ignored.
 //
 // main() owns the settings and registers them with the engine (setService<GameSettings>); game
@@ -28,6 +29,10 @@ class GameSettings {
     bool ghost = true;       // the record run's ghost in later runs
     // "auto", "full" or "low" in the file; the screen serves it where it has more pixels than points.
     SceneResolution sceneResolution = SceneResolution::Auto;
+    // The daily flight's leaderboard ("http://host:port"; empty: none, daily runs wait in the data
+    // folder) and the name the player shows on it (empty: one is made up). Written only when set.
+    std::string leaderboard;
+    std::string playerName;
 
     // Reads `path`. False when the file is missing or damaged; the options are then the defaults.
     bool load(const std::string& path);

@@ -19,31 +19,6 @@ BOOSTER_METHOD(Master, startGame)
 
 namespace {
 
-// A configured value from settings.json, checked against its shape; empty (and logged) when it is
-// missing or malformed, so that no service is started with a made-up identifier.
-std::string setting(const char* key, std::size_t length, bool (*ok)(unsigned char)) {
-    const AssetDatabase& assets = Engine::get().assets();
-    if (!assets.settingsFound()) {
-        Log::error(assets.settingsFile() + ": missing (it holds " + key + ")");
-        return {};
-    }
-    const auto& s = assets.settings();
-    auto it = s.find(key);
-    if (it == s.end() || !it->is_string()) {
-        Log::error(std::string("settings.json: ") + key + ": expected a string");
-        return {};
-    }
-    std::string v = it->get<std::string>();
-    bool good = v.size() == length;
-    for (unsigned char c : v)
-        good = good && ok(c);
-    if (!good) {
-        Log::error(std::string("settings.json: ") + key + ": expected " + std::to_string(length) +
-                   (ok('a') ? " lowercase letters and digits" : " decimal digits"));
-        return {};
-    }
-    return v;
-}
 bool isDigit(unsigned char c) {
     return std::isdigit(c) != 0;
 }
@@ -51,7 +26,54 @@ bool isLowerAlnum(unsigned char c) {
     return std::isdigit(c) || (c >= 'a' && c <= 'z');
 }
 
+struct Setting {
+    const char* key;
+    std::size_t length;
+    bool (*ok)(unsigned char);
+};
+constexpr Setting kAdGameId{"adGameId", 7, isDigit};
+constexpr Setting kAttributionToken{"attributionAppToken", 12, isLowerAlnum};
+
+// What is wrong with a configured value of settings.json ("FILE: missing ...", "FILE: KEY:
+// expected ..."), or empty when it is there in its shape.
+std::string settingProblem(const AssetDatabase& assets, const Setting& want) {
+    if (!assets.settingsFound()) return assets.settingsFile() + ": missing (it holds " + want.key + ")";
+    const auto& s = assets.settings();
+    auto it = s.find(want.key);
+    if (it == s.end() || !it->is_string())
+        return assets.settingsFile() + ": " + want.key + ": expected a string";
+    const std::string& v = it->get_ref<const std::string&>();
+    bool good = v.size() == want.length;
+    for (unsigned char c : v)
+        good = good && want.ok(c);
+    if (!good)
+        return assets.settingsFile() + ": " + want.key + ": expected " + std::to_string(want.length) +
+               (want.ok('a') ? " lowercase letters and digits" : " decimal digits");
+    return {};
+}
+
+// A configured value, checked against its shape; empty (and logged) when it is missing or
+// malformed, so that no service is started with a made-up identifier.
+std::string setting(const Setting& want) {
+    const AssetDatabase& assets = Engine::get().assets();
+    if (const std::string problem = settingProblem(assets, want); !problem.empty()) {
+        Log::error(problem);
+        return {};
+    }
+    return assets.settings()[want.key].get<std::string>();
+}
+
 } // namespace
+
+void checkGameSettings(const AssetDatabase& data, std::vector<std::string>& errors) {
+    for (const Setting& want : {kAdGameId, kAttributionToken}) {
+        std::string problem = settingProblem(data, want);
+        if (problem.empty()) continue;
+        const bool missing = !data.settingsFound();
+        errors.push_back(std::move(problem));
+        if (missing) return; // one line for the missing file
+    }
+}
 
 Master* findMaster() {
     Engine* e = Engine::instance();
@@ -61,7 +83,7 @@ Master* findMaster() {
 void Master::start() {
     Engine& e = Engine::get();
     if (auto* attribution = e.service<AttributionService>()) {
-        const std::string token = setting("attributionAppToken", 12, isLowerAlnum);
+        const std::string token = setting(kAttributionToken);
         if (!token.empty()) {
             GameObject* holder = e.createGameObject("Attribution");
             if (const Kind* k = attribution->sceneComponent()) holder->addComponent(*k);
@@ -74,7 +96,7 @@ void Master::start() {
         }
     }
     if (auto* ads = e.service<AdService>()) {
-        const std::string gameId = setting("adGameId", 7, isDigit);
+        const std::string gameId = setting(kAdGameId);
         if (!gameId.empty()) {
             ads->initialize(gameId);
             if (ads->isInitialized()) Log::info("Ad init : " + gameId);

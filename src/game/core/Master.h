@@ -2,6 +2,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 
+#include <string>
+#include <vector>
+
 namespace booster {
 
 class GameManagerMaster;
@@ -28,5 +31,12 @@ class Master : public Component {
 
 // The first Master of the active scene, or none.
 Master* findMaster();
+
+class AssetDatabase;
+// The values the game reads from the data's settings.json at every scene start (the ad game
+// identifier, 7 decimal digits, and the attribution app token, 12 lowercase letters and digits):
+// an error for each one missing or malformed, one for the whole file when it is missing. A data
+// check (Engine::addDataCheck) of the game.
+void checkGameSettings(const AssetDatabase& data, std::vector<std::string>& errors);
 
 } // namespace booster

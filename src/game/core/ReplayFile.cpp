@@ -5,6 +5,9 @@
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
 
+#include "engine/core/JsonText.h"
+#include "engine/core/TextFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace booster {
@@ -118,7 +122,10 @@ struct Reader {
     }
     float f(const json& j) {
         if (!j.is_number()) fail("expected a number");
-        return static_cast<float>(j.get<double>());
+        const double d = j.get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+            fail("expected a number within a 32-bit float's range, got " + j.dump());
+        return static_cast<float>(d);
     }
     double d(const json& j) {
         if (!j.is_number()) fail("expected a number");
@@ -133,9 +140,27 @@ struct Reader {
         return j.get<std::string>();
     }
     const json& arr(const json& j, std::size_t minSize = 0) {
-        if (!j.is_array() || j.size() < minSize)
-            fail("expected an array of at least " + std::to_string(minSize));
+        if (!j.is_array()) fail(std::string("expected an array, got ") + typeName(j));
+        if (j.size() < minSize)
+            fail("expected an array of at least " + std::to_string(minSize) + " entries, got " +
+                 std::to_string(j.size()));
         return j;
+    }
+    static const char* typeName(const json& j) {
+        switch (j.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "true or false";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        default:
+            return "a number";
+        }
     }
     Vec3 v3(const json& j) {
         arr(j, 3);
@@ -231,12 +256,20 @@ std::string ReplayFile::toJson() const {
                   {"pickedUp", num(final.pickedUp)},
                   {"position", vec(final.position)},
                   {"pullbackTotal", num(final.pullbackTotal)}};
+    if (!daily.empty()) j["daily"] = daily;
+    if (!platform.empty()) j["platform"] = platform;
     return j.dump() + "\n"; // one line: a minute of flight is some 30 kB, mostly its path
 }
 
 bool ReplayFile::parse(const std::string& text, const std::string& source, std::string& error) {
     json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    if (j.is_discarded()) {
+        const auto bad = json_text::readError(text);
+        error = source + ": not a replay: not valid JSON" +
+                (bad ? " at " + json_text::place(text, bad->offset) + ": " + bad->what : "");
+        return false;
+    }
+    if (!j.is_object()) {
         error = source + ": not a replay (expected a JSON object)";
         return false;
     }
@@ -259,6 +292,7 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
         if (r.screenWidth < 1 || r.screenHeight < 1 || r.screenWidth > 16384 || r.screenHeight > 16384)
             rd.fail("expected a screen size from 1 to 16384 pixels");
 
+        rd.where = "start";
         const json& st = rd.at(j, "start");
         rd.where = "start.random";
         const json& rnd = rd.arr(rd.at(st, "random"), 4);
@@ -296,6 +330,7 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
                                        static_cast<Touch::Phase>(phase)});
         }
 
+        rd.where = "player";
         const json& p = rd.at(j, "player");
         rd.where = "player.attributes";
         for (const json& a : rd.arr(rd.at(p, "attributes")))
@@ -315,7 +350,8 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
 
         rd.where = "frames";
         const long frames = rd.l(rd.at(j, "frames"));
-        if (frames < 0 || frames > 100000000) rd.fail("expected a number of frames from 0 to 10^8");
+        if (frames < 0 || frames > maxFrames)
+            rd.fail("expected a number of frames from 0 to " + std::to_string(maxFrames));
         rd.where = "frameTime";
         const json& ft = rd.at(j, "frameTime");
         if (ft.is_object() && ft.contains("constant")) {
@@ -334,6 +370,7 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
         for (float dt : r.frameTime)
             if (!(dt >= 0) || !std::isfinite(dt)) rd.fail("expected frame times of 0 s or more");
 
+        rd.where = "events";
         const json& ev = rd.arr(rd.at(j, "events"));
         for (std::size_t i = 0; i < ev.size(); ++i) {
             rd.where = "events[" + std::to_string(i) + "]";
@@ -371,6 +408,7 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
                               Quat(rd.f(s[7]), rd.f(s[4]), rd.f(s[5]), rd.f(s[6]))});
         }
         rd.where = "final";
+        rd.where = "final";
         const json& f = rd.at(j, "final");
         if (!rd.at(f, "ended").is_boolean()) rd.fail("expected ended: true or false");
         r.final.ended = f["ended"].get<bool>();
@@ -378,6 +416,15 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
         r.final.pickedUp = rd.f(rd.at(f, "pickedUp"));
         r.final.position = rd.v3(rd.at(f, "position"));
         r.final.pullbackTotal = rd.f(rd.at(f, "pullbackTotal"));
+        if (j.contains("daily")) {
+            rd.where = "daily";
+            r.daily = rd.s(j["daily"]);
+        }
+        if (j.contains("platform")) {
+            rd.where = "platform";
+            r.platform = rd.s(j["platform"]);
+            if (r.platform != "web") rd.fail("expected \"web\" or no platform");
+        }
     } catch (const std::exception& e) {
         error = source + ": " + e.what();
         return false;
@@ -387,14 +434,14 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
 }
 
 bool ReplayFile::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the replay";
+    std::string text;
+    const TextFileRead r = readTextFile(path, maxFileBytes, text);
+    if (!r.read()) {
+        error = path + ": cannot read the replay: " +
+                (r.status == TextFileRead::Status::Missing ? std::string("no such file") : r.error);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path, error);
+    return parse(text, path, error);
 }
 
 bool ReplayFile::save(const std::string& path, std::string& error) const {
@@ -439,8 +486,10 @@ std::string ReplayFile::refusal(const ZepBooster& player, const std::string& ver
     }
     for (const std::string& name : selectedProps) {
         // Owned: earned, or in the player's own selection (the authored start may select a prop
-        // that no prize has handed out yet).
+        // that no prize has handed out yet). A daily flight flies the day's park, whoever owns it.
         bool owned = name.empty();
+        if (const PropBase* prop = player.getPropByName(name); prop && !daily.empty())
+            owned = owned || prop->kind().isA(ParkTheme::staticKind());
         for (const auto& p : player._Data_EarnedProps)
             owned = owned || (p && p->name() == name);
         for (const auto& p : player._Data_SelectedProps)

@@ -11,7 +11,12 @@
 //    "events": [[frame, seconds, "press", x, y], ..., [frame, seconds, "touchDown", x, y, id]],
 //    "appEvents": [[frame, "focusLost"]], "screenSizes": [[frame, w, h]],
 //    "path": [[gameSeconds, x, y, zTotal, qx, qy, qz, qw], ...],
-//    "final": {"ended": true, "distance", "pickedUp", "position": [x, y, z], "pullbackTotal"}}
+//    "final": {"ended": true, "distance", "pickedUp", "position": [x, y, z], "pullbackTotal"},
+//    "daily": "2025-01-03", "platform": "web"}
+//
+// "daily" is there only for a run of the daily flight: the UTC day whose park it flew. "platform"
+// is "web" for a run recorded in a browser, whose math library rounds some functions unlike the
+// desktop's: such a run plays back to the bit only in the browser build.
 //
 // Frames count from 1, the first frame after the game scene loaded; an event's seconds are the
 // real (unscaled) time since then. Positions are screen pixels from the lower-left corner. Path z
@@ -29,10 +34,15 @@ class ZepBooster;
 
 struct ReplayFile {
     static constexpr int Format = 1;
+    // What a replay may hold: some 46 hours at 60 frames a second, in a file of 256 MB.
+    static constexpr long maxFrames = 10000000;
+    static constexpr std::size_t maxFileBytes = 256u << 20;
 
     std::string gameVersion;
     std::string scene;       // the game scene the run was flown in
     std::string enabledFrom; // the scene the game enabled its assets for at start-up
+    std::string daily;       // the day ("YYYY-MM-DD", UTC) of a daily flight; empty for any other run
+    std::string platform;    // "web" for a run recorded in a browser; empty for the desktop
     int screenWidth = 0, screenHeight = 0;
 
     // State at the run's start: taken before the game's scene-load sequence ran.

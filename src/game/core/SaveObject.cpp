@@ -82,17 +82,15 @@ template <class T> std::vector<Ref<T>> copyOf(const std::vector<Ref<T>>& list) {
     return std::vector<Ref<T>>(list.begin(), list.end());
 }
 
-void skipped(const char* what, std::string_view name, SaveObject::LoadReport& report) {
-    Log::warning(std::string("Save file: no ") + what + " \"" + std::string(name) +
-                 "\" in the player; its stored entry is skipped");
-    ++report.skipped;
-}
-
 std::string numberText(double v) {
     std::ostringstream s;
     s.imbue(std::locale::classic());
     s << v;
     return s.str();
+}
+
+std::string quoted(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
 }
 
 // The lasting variables the game's code reads: none of them can be below 0.
@@ -101,19 +99,45 @@ bool neverNegative(std::string_view name) {
            name == "Idle_NextTargetDistance" || name == "Idle_MaxVelocity";
 }
 
+// Counts and words what a load did not apply as stored.
+struct Tally {
+    SaveObject::LoadReport& report;
+    void skipped(const std::string& line) {
+        ++report.skipped;
+        report.lines.push_back(line);
+    }
+    void repaired(const std::string& line) {
+        ++report.repaired;
+        report.lines.push_back(line);
+    }
+    void missing(const std::string& line) {
+        ++report.missing;
+        report.lines.push_back(line);
+    }
+    void noLive(const char* what, std::string_view name) {
+        skipped(std::string("no ") + what + " " + quoted(name) +
+                " in the player; its stored entry is skipped");
+    }
+    void twice(const char* what, std::string_view name) {
+        skipped(std::string("a second stored entry for the ") + what + " " + quoted(name) + " is skipped");
+    }
+};
+
 // A stored volume factor, held to 0..1; not finite gives the reset value 0.5.
-float storedVolume(float stored, const char* what, SaveObject::LoadReport& report) {
+float storedVolume(float stored, const char* what, Tally& t) {
     float v = stored;
     if (!std::isfinite(stored))
         v = 0.5f;
     else
         v = std::clamp(stored, 0.0f, 1.0f);
-    if (v != stored) {
-        Log::warning(std::string("Save file: ") + what + " of " + numberText(stored) +
-                     " is outside 0..1; using " + numberText(v));
-        ++report.repaired;
-    }
+    if (v != stored)
+        t.repaired(std::string(what) + " of " + numberText(stored) + " is outside 0..1; using " +
+                   numberText(v));
     return v;
+}
+
+bool contains(const std::vector<std::string_view>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 } // namespace
@@ -144,77 +168,159 @@ save::SaveDocument SaveObject::document() const {
     return std::move(b.doc);
 }
 
-SaveObject::LoadReport SaveObject::Load(ZepBooster& player) const {
+SaveObject::LoadReport SaveObject::Load(ZepBooster& player, bool log) const {
+    LoadReport report = apply(player, true);
+    if (log)
+        for (const std::string& line : report.lines)
+            Log::warning("Save file: " + line);
+    return report;
+}
+
+SaveObject::LoadReport SaveObject::check(ZepBooster& player) const {
+    return apply(player, false);
+}
+
+SaveObject::LoadReport SaveObject::apply(ZepBooster& player, bool change) const {
     LoadReport report;
+    Tally t{report};
     // A built object is applied from a snapshot taken now: the selections below change the lists.
     std::optional<save::SaveDocument> snapshot;
     if (!m_stored) snapshot = document();
     const save::SaveDocument& d = m_stored ? *m_stored : *snapshot;
+    // Names are views into `d`, which outlives this call.
+    std::vector<std::string_view> names;
 
     // A null slot, or an entry of another family in a list, carries nothing to apply.
     for (std::size_t i : d._Data_Idle) {
         const auto* stored = d.at(i) ? std::get_if<save::VariableEntry>(d.at(i)) : nullptr;
         if (!stored) continue;
+        if (contains(names, stored->name)) {
+            t.twice("variable", stored->name);
+            continue;
+        }
+        names.push_back(stored->name);
         FloatVariable* live = player.findVariable(stored->name);
         if (!live) {
-            skipped("variable", stored->name, report);
+            t.noLive("variable", stored->name);
             continue;
         }
         if (!std::isfinite(stored->value) || (stored->value < 0 && neverNegative(stored->name))) {
-            Log::warning("Save file: variable \"" + stored->name + "\" holds " + numberText(stored->value) +
-                         "; keeping " + numberText(live->value()));
-            ++report.repaired;
+            t.repaired("variable " + quoted(stored->name) + " holds " + numberText(stored->value) +
+                       "; keeping " + numberText(live->value()));
             continue;
         }
-        live->setValue(stored->value);
+        if (change) live->setValue(stored->value);
     }
+    for (const auto& v : player._Data_Idle)
+        if (v && !contains(names, v->name()))
+            t.missing("no stored value for the lasting variable " + quoted(v->name()));
+
+    names.clear();
     for (std::size_t i : d._Data_Attributes) {
         const auto* stored = d.at(i) ? std::get_if<save::AttributeEntry>(d.at(i)) : nullptr;
         if (!stored) continue;
+        if (contains(names, stored->name)) {
+            t.twice("attribute", stored->name);
+            continue;
+        }
+        names.push_back(stored->name);
         Upgradableproperty* live = player.getAttributeByName(stored->name);
         if (!live) {
-            skipped("attribute", stored->name, report);
+            t.noLive("attribute", stored->name);
             continue;
         }
-        if (!std::isfinite(stored->value)) {
-            Log::warning("Save file: attribute \"" + stored->name + "\" holds " + numberText(stored->value) +
-                         "; keeping " + numberText(live->currentValue));
-            ++report.repaired;
-            continue;
+        const int step = std::clamp(stored->step, 1, Upgradableproperty::maxUpgradeStep);
+        if (step != stored->step)
+            t.repaired("attribute " + quoted(stored->name) + " at level " + std::to_string(stored->step) +
+                       ", outside 1.." + std::to_string(Upgradableproperty::maxUpgradeStep) +
+                       "; using level " + std::to_string(step));
+        float value = stored->value;
+        const float first = live->valueAtStep(1),
+                    last = live->valueAtStep(Upgradableproperty::maxUpgradeStep);
+        const bool inRange =
+            std::isfinite(value) && (live->stepIncrement() == 0 ||
+                                     (value >= std::min(first, last) && value <= std::max(first, last)));
+        if (!inRange) {
+            value = live->valueAtStep(step);
+            t.repaired("attribute " + quoted(stored->name) + " holds " + numberText(stored->value) +
+                       ", which no level gives; using " + numberText(value) + ", its value at level " +
+                       std::to_string(step));
         }
-        live->currentValue = stored->value;
-        live->UpgradeStep = stored->step;
+        if (change) {
+            live->currentValue = value;
+            live->UpgradeStep = step;
+        }
     }
+    for (const auto& a : player._Data_Attributes)
+        if (a && !contains(names, a->name()))
+            t.missing("no stored level for the attribute " + quoted(a->name()));
+
+    // The earned and selected props as the player has them before the file applies.
+    std::vector<const PropBase*> earnedBefore, selectedBefore;
+    for (const auto& p : player._Data_EarnedProps)
+        earnedBefore.push_back(p.get());
+    for (const auto& p : player._Data_SelectedProps)
+        selectedBefore.push_back(p.get());
+
+    names.clear();
     for (std::size_t i : d._Data_EarnedProps) {
+        const auto* stored = d.at(i) ? std::get_if<save::PropEntry>(d.at(i)) : nullptr;
+        if (!stored) continue;
+        if (contains(names, stored->name)) {
+            t.twice("earned prop", stored->name);
+            continue;
+        }
+        names.push_back(stored->name);
+        PropBase* live = player.getPropByName(stored->name);
+        if (!live) {
+            t.noLive("prop", stored->name);
+            continue;
+        }
+        auto& earned = player._Data_EarnedProps;
+        if (change && std::none_of(earned.begin(), earned.end(),
+                                   [live](const Ref<PropBase>& e) { return e.get() == live; }))
+            earned.emplace_back(live);
+    }
+    for (const PropBase* p : earnedBefore)
+        if (p && !contains(names, p->name()))
+            t.missing("no stored entry for the earned prop " + quoted(p->name()));
+
+    std::vector<const Kind*> kinds;
+    for (std::size_t i : d._Data_SelectedProps) {
         const auto* stored = d.at(i) ? std::get_if<save::PropEntry>(d.at(i)) : nullptr;
         if (!stored) continue;
         PropBase* live = player.getPropByName(stored->name);
         if (!live) {
-            skipped("prop", stored->name, report);
+            t.noLive("prop", stored->name);
             continue;
         }
-        auto& earned = player._Data_EarnedProps;
-        if (std::none_of(earned.begin(), earned.end(),
-                         [live](const Ref<PropBase>& e) { return e.get() == live; }))
-            earned.emplace_back(live);
+        if (std::find(kinds.begin(), kinds.end(), &live->kind()) != kinds.end()) {
+            t.skipped("a second selected " + live->kind().name + " (" + quoted(stored->name) +
+                      ") is skipped");
+            continue;
+        }
+        kinds.push_back(&live->kind());
+        if (change) player.SetSelectedProp(live, live->kind());
     }
-    for (std::size_t i : d._Data_SelectedProps) {
-        const auto* stored = d.at(i) ? std::get_if<save::PropEntry>(d.at(i)) : nullptr;
-        if (!stored) continue;
-        if (PropBase* live = player.getPropByName(stored->name))
-            player.SetSelectedProp(live, live->kind());
-        else
-            skipped("prop", stored->name, report);
-    }
-    if (d.sOptions) {
-        if (SoundOptions* live = player.soundOptions.get()) {
-            live->MusicMultiplier = storedVolume(d.sOptions->MusicMultiplier, "MusicMultiplier", report);
-            live->SFXMultiplier = storedVolume(d.sOptions->SFXMultiplier, "SFXMultiplier", report);
-            live->isMusicMute = d.sOptions->isMusicMute;
-            live->isSFXMute = d.sOptions->isSFXMute;
+    for (const PropBase* p : selectedBefore)
+        if (p && std::find(kinds.begin(), kinds.end(), &p->kind()) == kinds.end())
+            t.missing("no stored selection of a " + p->kind().name);
+
+    if (SoundOptions* live = player.soundOptions.get()) {
+        if (d.sOptions) {
+            const float music = storedVolume(d.sOptions->MusicMultiplier, "MusicMultiplier", t);
+            const float sfx = storedVolume(d.sOptions->SFXMultiplier, "SFXMultiplier", t);
+            if (change) {
+                live->MusicMultiplier = music;
+                live->SFXMultiplier = sfx;
+                live->isMusicMute = d.sOptions->isMusicMute;
+                live->isSFXMute = d.sOptions->isSFXMute;
+            }
+        } else {
+            t.missing("no stored sound options");
         }
     }
-    player.reloadPlayerIfChanged();
+    if (change) player.reloadPlayerIfChanged();
     return report;
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/save/SaveDocument.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace booster {
@@ -49,19 +50,30 @@ class SaveObject {
     // props (appended unless present), the selected props (through the player's SetSelectedProp,
     // which writes the file), the sound options (fields only, no notification), reloadPlayerIfChanged()
     // (the rocket and booster are cloned again only when the selection differs from what is there).
-    // The stored base, realtime and catalogue lists and the seen flags are not applied. A stored
-    // name with no live counterpart is skipped with a log line; the rest still applies. A number
-    // that cannot be right is not applied either, with a log line: a value that is not finite
-    // keeps the live (authored) value, a negative money, record, target or top speed too, and
-    // the volumes are held to 0..1 (0.5 when not finite).
+    // The stored base, realtime and catalogue lists and the seen flags are not applied.
+    //
+    // What the file lacks or holds wrong is reported, each with a log line, and the rest still
+    // applies: a stored name with no live counterpart, or a second entry for one name (or for one
+    // kind of selected prop), is skipped; a number that cannot be right is not applied (a value
+    // that is not finite keeps the live one; a negative money, record, target or top speed too)
+    // or is held to what the data allows (levels 1 to maxUpgradeStep, an attribute's value
+    // between its values at those levels, else its value at its level; volumes 0..1, 0.5 when
+    // not finite); and a lasting entry of the player (an idle variable, an attribute, an earned
+    // prop, a selected kind, the sound options) with no stored value is missing.
     struct LoadReport {
-        int skipped = 0;  // stored entries with no live counterpart
-        int repaired = 0; // stored numbers replaced or clamped
-        bool complete() const { return skipped == 0 && repaired == 0; }
+        int skipped = 0;                // stored entries not applied
+        int repaired = 0;               // stored numbers replaced or clamped
+        int missing = 0;                // lasting entries of the player the file holds no value for
+        std::vector<std::string> lines; // one per entry counted above
+        bool complete() const { return skipped == 0 && repaired == 0 && missing == 0; }
     };
-    LoadReport Load(ZepBooster& player) const;
+    // With `log`, each line of the report is also a warning in the log.
+    LoadReport Load(ZepBooster& player, bool log = true) const;
+    // What Load would report, with the player unchanged and nothing logged.
+    LoadReport check(ZepBooster& player) const;
 
   private:
+    LoadReport apply(ZepBooster& player, bool change) const;
     std::optional<save::SaveDocument> m_stored;
 };
 

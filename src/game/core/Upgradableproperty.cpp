@@ -33,6 +33,14 @@ void Upgradableproperty::reset() {
     currentValue = BaseValue;
 }
 
+float Upgradableproperty::valueAtStep(int step) const {
+    float v = BaseValue;
+    const float add = stepIncrement();
+    for (int s = 1; s < step && s < maxUpgradeStep; ++s)
+        v += add;
+    return v;
+}
+
 void Upgradableproperty::onEnable() {
     if (currentValue == 0) reset();
 }
@@ -64,14 +72,14 @@ void Upgradableproperty::visitFields(FieldVisitor& v) {
 // subscriber sees the first two already raised and the other two not yet.
 float AirSupport::upgrade(bool isfree) {
     const float price = calculateNextUpgradeCost();
-    raise(0.25f);
+    raise(increment);
     if (!isfree) pay(price);
     return price;
 }
 
 float LaunchPad::upgrade(bool isfree) {
     const float price = calculateNextUpgradeCost();
-    raise(0.05f);
+    raise(increment);
     if (!isfree) pay(price);
     return price;
 }
@@ -79,7 +87,7 @@ float LaunchPad::upgrade(bool isfree) {
 float BoosterPower::upgrade(bool isfree) {
     const float price = calculateNextUpgradeCost();
     if (!isfree) pay(price);
-    raise(0.2f);
+    raise(increment);
     return price;
 }
 
@@ -95,7 +103,7 @@ void BoosterPower::visitFields(FieldVisitor& v) {
 float BoosterTank::upgrade(bool isfree) {
     const float price = calculateNextUpgradeCost();
     if (!isfree) pay(price);
-    raise(1.0f);
+    raise(increment);
     return price;
 }
 

@@ -37,6 +37,15 @@ class Upgradableproperty : public Asset {
     bool isUpgradeAvailable() const;
     void reset();
 
+    // The levels a stored attribute may have: from 1 (a fresh one) to this. The price of a level
+    // past about 380 no longer fits a float, so no player's money buys that far.
+    static constexpr int maxUpgradeStep = 1000;
+    // What one level adds to the value (0 for a kind that says nothing).
+    virtual float stepIncrement() const { return 0; }
+    // The value at `step`: BaseValue raised step - 1 times by stepIncrement, in 32-bit floats as
+    // the upgrades add it.
+    float valueAtStep(int step) const;
+
     // A value of 0 at enable means "never set": level 1 and the base value.
     void onEnable() override;
     void visitFields(FieldVisitor& v) override;
@@ -49,6 +58,8 @@ class Upgradableproperty : public Asset {
 // Raised by 0.25 per level; raise, then pay.
 class AirSupport : public Upgradableproperty {
     BOOSTER_KIND(AirSupport, Upgradableproperty)
+    static constexpr float increment = 0.25f;
+    float stepIncrement() const override { return increment; }
     float upgrade(bool isfree) override;
     void applyEffects() override {}
 };
@@ -56,6 +67,8 @@ class AirSupport : public Upgradableproperty {
 // Raised by 0.2 per level; pay, then raise. Drives PowerVariable.
 class BoosterPower : public Upgradableproperty {
     BOOSTER_KIND(BoosterPower, Upgradableproperty)
+    static constexpr float increment = 0.2f;
+    float stepIncrement() const override { return increment; }
     Ref<FloatVariable> PowerVariable;
     float upgrade(bool isfree) override;
     void applyEffects() override;
@@ -65,6 +78,8 @@ class BoosterPower : public Upgradableproperty {
 // Raised by 1 per level; pay, then raise. Drives TankCapacityMax.
 class BoosterTank : public Upgradableproperty {
     BOOSTER_KIND(BoosterTank, Upgradableproperty)
+    static constexpr float increment = 1.0f;
+    float stepIncrement() const override { return increment; }
     Ref<FloatVariable> TankCapacityMax;
     float upgrade(bool isfree) override;
     void applyEffects() override;
@@ -74,6 +89,8 @@ class BoosterTank : public Upgradableproperty {
 // Raised by 0.05 per level; raise, then pay.
 class LaunchPad : public Upgradableproperty {
     BOOSTER_KIND(LaunchPad, Upgradableproperty)
+    static constexpr float increment = 0.05f;
+    float stepIncrement() const override { return increment; }
     float upgrade(bool isfree) override;
     void applyEffects() override {}
 };

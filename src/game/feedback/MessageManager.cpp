@@ -29,6 +29,15 @@ MessageManager* MessageManager::getInstance() {
     return Instance.get();
 }
 
+Object::DataError MessageManager::authoredDataError() const {
+    for (std::size_t i = 0; i < Messages.size(); ++i)
+        if (Messages[i].poolAmount < 0 || Messages[i].poolAmount > maxPoolAmount)
+            return {"Messages[" + std::to_string(i) + "].poolAmount",
+                    "expected a whole number from 0 to " + std::to_string(maxPoolAmount) + ", got " +
+                        std::to_string(Messages[i].poolAmount)};
+    return {};
+}
+
 PoolManager* MessageManager::getPoolManager() {
     if (!poolManager)
         if (Master* m = findMaster())

@@ -44,6 +44,9 @@ class MessageManager : public Component {
     void setUpPools();
 
     void visitFields(FieldVisitor& v) override;
+    // Message objects a kind's pool may make up front.
+    static constexpr int maxPoolAmount = 1024;
+    DataError authoredDataError() const override;
 
   private:
     enum class Overload { Text, Position, Colour };

@@ -78,7 +78,7 @@ void RecordGhost::build(GameObject& rocket) {
     copyMeshes(rocket, gameObject(), m_material.get(), e);
     GameObject* label = e.createGameObject("RecordGhostLabel");
     auto* text = label->addComponent<TextLabel>();
-    text->text = "BEST " + StaticUtils::numberToShortSTR(recordDistance) + " M";
+    text->text = caption.empty() ? "BEST " + StaticUtils::numberToShortSTR(recordDistance) + " M" : caption;
     text->fontSize = kLabelSize;
     text->color = Color{0.8f, 0.95f, 1.0f, 0.85f};
     m_label = label;

@@ -27,6 +27,7 @@ class RecordGhost : public Component, public EngineSystem {
 
     std::vector<ReplayFile::Sample> path; // by time, game seconds since the run's start
     float recordDistance = 0;             // shown on the label
+    std::string caption;                  // the label's text instead of "BEST <distance> M"
     double startTime = 0;                 // the game clock at the run's start
     Ref<ZepBooster> player;
     Ref<ParkLevelManager> level;

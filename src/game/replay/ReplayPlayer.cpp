@@ -6,6 +6,7 @@
 #include "game/core/GameManagerMaster.h"
 #include "game/core/Master.h"
 #include "game/core/ZepBooster.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/screens/IngameUIManager.h"
 #include "game/world/ParkLevelManager.h"
 
@@ -86,8 +87,23 @@ void ReplayPlayer::beforeFrame() {
     m_frame = frame;
 }
 
+void ReplayPlayer::samplePath() {
+    ZepBooster* p = m_player.get();
+    GameObject* rocket = p ? p->getMainObject() : nullptr;
+    if (!rocket) return;
+    const double seconds = m_engine.time().time - m_replay.time.time;
+    const bool last = m_frame >= m_replay.frames();
+    if (!last && seconds * ReplayRecorder::SamplesPerSecond < static_cast<double>(m_nextSample)) return;
+    Vec3 at = rocket->transform().position();
+    if (ParkLevelManager* lm = m_level.get()) at.z += lm->pullbackTotal;
+    m_path.push_back({static_cast<float>(seconds), at, rocket->transform().rotation()});
+    m_nextSample = static_cast<long>(seconds * ReplayRecorder::SamplesPerSecond) + 1;
+}
+
 void ReplayPlayer::lateFrame() {
-    if (!m_started || m_finished || m_frame < m_replay.frames()) return;
+    if (!m_started || m_finished) return;
+    if (recordPath) samplePath();
+    if (m_frame < m_replay.frames()) return;
     m_finished = true;
     ReplayFile::Final& f = m_reached;
     ZepBooster* p = m_player.get();

@@ -8,7 +8,8 @@
 //
 // Construct it before the engine enables its assets (its scene-loaded listener must run before the
 // game's scene-load sequence); call applyPlayer() once the assets are enabled and before the game
-// scene is loaded; then, before every frame, beforeFrame() and engine.frame(frameTime()).
+// scene is loaded; then, for every frame, take dt = frameTime() first, then call beforeFrame() and
+// engine.frame(dt) (beforeFrame() moves on to the next frame's time).
 #include "engine/core/Engine.h"
 #include "game/core/ReplayFile.h"
 
@@ -46,6 +47,11 @@ class ReplayPlayer final : public EngineSystem {
     // The state after the recorded last frame (set once it has been played).
     const ReplayFile::Final& reached() const { return m_reached; }
     bool matches() const { return m_finished && m_reached == m_replay.final; }
+    // The path this playback flew, sampled as the recorder samples a run (10 a second and the last
+    // pose), when recordPath was set before the game scene loaded: what a leaderboard shows as the
+    // run's ghost, made by its own flight rather than taken from the file.
+    bool recordPath = false;
+    const std::vector<ReplayFile::Sample>& path() const { return m_path; }
     nlohmann::json report() const;
 
   private:
@@ -59,6 +65,9 @@ class ReplayPlayer final : public EngineSystem {
     std::size_t m_nextEvent = 0, m_nextApp = 0, m_nextSize = 0;
     int m_lastSizeW = 0, m_lastSizeH = 0;
     ReplayFile::Final m_reached;
+    std::vector<ReplayFile::Sample> m_path;
+    long m_nextSample = 0;
+    void samplePath();
     Ref<ZepBooster> m_player;
     Ref<ParkLevelManager> m_level;
 };

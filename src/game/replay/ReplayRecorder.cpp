@@ -6,6 +6,7 @@
 #include "game/core/GameManagerMaster.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Master.h"
+#include "game/core/SaveManager.h"
 #include "game/core/ZepBooster.h"
 #include "game/flight/RecordGhost.h"
 #include "game/screens/IngameUIManager.h"
@@ -80,6 +81,7 @@ void ReplayRecorder::begin(Scene& scene) {
 
     m_run = ReplayFile{};
     m_run.gameVersion = m_version;
+    m_run.platform = platform;
     m_run.scene = scene.name();
     m_run.enabledFrom = m_enabledFrom;
     m_run.screenWidth = m_lastW = m_engine.screenWidth();
@@ -88,6 +90,7 @@ void ReplayRecorder::begin(Scene& scene) {
     m_run.time = m_engine.time();
     m_run.input = m_engine.input().snapshot();
     m_run.capturePlayer(*player);
+    if (hooks) m_run.daily = hooks->dailyDay();
     // Room for ten minutes of a run at 60 frames a second, far more than a run takes, so that
     // recording allocates nothing in play.
     m_run.frameTime.reserve(60 * 600);
@@ -98,7 +101,16 @@ void ReplayRecorder::begin(Scene& scene) {
     m_startUnscaled = m_engine.time().unscaledTime;
     m_nextSample = 0;
     m_active = true;
-    if (showGhost && GameSettings::ghostOn()) spawnGhost();
+    if (showGhost && m_run.daily.empty()) {
+        if (GameSettings::ghostOn()) spawnGhost();
+    } else if (showGhost) {
+        // A race asked for its ghost: the settings' switch is about the record run's.
+        std::string caption;
+        bool asked = false;
+        if (const ReplayFile* ghost = hooks->dailyGhost(caption, asked);
+            ghost && (asked || GameSettings::ghostOn()))
+            spawnGhost(*ghost, caption);
+    }
 }
 
 void ReplayRecorder::lateFrame() {
@@ -147,6 +159,11 @@ void ReplayRecorder::end(bool ended) {
         m_run.path.push_back(
             {static_cast<float>(m_engine.time().time - m_startTime), p, rocket->transform().rotation()});
     }
+    // A game that does not save (a second one on the folder) leaves the replays to the one that does.
+    if (!SaveManager::writesThisRun()) {
+        m_run = ReplayFile{};
+        return;
+    }
     const std::string folder = m_engine.persistentDataPath() + "/" + Folder;
     std::string error;
     if (!m_run.save(folder + "/last.json", error)) {
@@ -155,6 +172,11 @@ void ReplayRecorder::end(bool ended) {
     }
     m_recorded = std::string(Folder) + "/last.json";
     m_events = m_run.events.size();
+    if (!m_run.daily.empty()) {
+        if (hooks) hooks->dailyRecorded(m_run);
+        m_run = ReplayFile{};
+        return;
+    }
     loadBest();
     if (!m_best || m_run.final.distance > m_best->final.distance) {
         if (!m_run.save(folder + "/best.json", error)) Log::warning(error);
@@ -177,11 +199,16 @@ void ReplayRecorder::loadBest() {
 
 void ReplayRecorder::spawnGhost() {
     loadBest();
-    if (!m_best || m_best->path.size() < 2) return;
+    if (m_best) spawnGhost(*m_best, {});
+}
+
+void ReplayRecorder::spawnGhost(const ReplayFile& run, const std::string& caption) {
+    if (run.path.size() < 2) return;
     GameObject* g = m_engine.createGameObject("RecordGhost");
     auto* ghost = g->addComponent<RecordGhost>();
-    ghost->path = m_best->path;
-    ghost->recordDistance = m_best->final.distance;
+    ghost->path = run.path;
+    ghost->recordDistance = run.final.distance;
+    ghost->caption = caption;
     ghost->startTime = m_startTime;
     ghost->player = m_player.get();
     ghost->level = m_level.get();

@@ -25,6 +25,19 @@ class IngameUIManager;
 class ZepBooster;
 class ParkLevelManager;
 
+// What a mode that flies runs of its own (the daily flight) decides about the runs recorded.
+class RecorderHooks {
+  public:
+    virtual ~RecorderHooks() = default;
+    // The day of the daily flight that begins now, or empty for a normal run.
+    virtual std::string dailyDay() = 0;
+    // The ghost of a daily run (none: no ghost) and its label; `asked` when the player asked for
+    // it (a race), which shows it even with the record ghost switched off in the settings.
+    virtual const ReplayFile* dailyGhost(std::string& caption, bool& asked) = 0;
+    // A daily run was recorded (also one cut short: run.final.ended tells).
+    virtual void dailyRecorded(const ReplayFile& run) = 0;
+};
+
 class ReplayRecorder final : public EngineSystem {
   public:
     // `version`: the game's version, written into each replay. `enabledFrom`: the scene the game
@@ -35,6 +48,9 @@ class ReplayRecorder final : public EngineSystem {
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
     bool showGhost = true; // the record run's ghost in later runs
+    // Daily runs are told to the hooks and never become the record run's ghost (replays/best.json).
+    RecorderHooks* hooks = nullptr;
+    std::string platform; // written into every replay ("web" in a browser)
 
     // Writes the run in progress, if any, as cut short. Called when the game exits, before the
     // engine shuts down.
@@ -57,6 +73,7 @@ class ReplayRecorder final : public EngineSystem {
     void begin(Scene& scene);
     void end(bool ended);
     void spawnGhost();
+    void spawnGhost(const ReplayFile& run, const std::string& caption);
     void loadBest();
 
     Engine& m_engine;

@@ -109,17 +109,42 @@ void ParkLevelManager::loadLevel() {
     GeneratePlatformBlocks();
 }
 
+Object::DataError ParkLevelManager::authoredDataError() const {
+    auto count = [](const char* field, int v, int lo, int hi) -> DataError {
+        if (v >= lo && v <= hi) return {};
+        return {field, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                           ", got " + std::to_string(v)};
+    };
+    for (const DataError& e : {count("minBlocksBack", minBlocksBack, 0, maxRows),
+                               count("SideBlockPoolSize", SideBlockPoolSize, 0, maxPoolSize),
+                               count("CenterBlockPoolSize", CenterBlockPoolSize, 0, maxPoolSize),
+                               count("HorizontalBlockCount", HorizontalBlockCount, 0, maxColumns),
+                               count("DeptBlockCount", DeptBlockCount, 0, maxRows),
+                               count("CenterBlock", CenterBlock, 0, std::max(0, HorizontalBlockCount - 1))})
+        if (!e.field.empty()) return e;
+    if (!std::isfinite(ZStartPoint) || std::fabs(ZStartPoint) > maxStartPoint)
+        return {"ZStartPoint", "expected a z from -" + std::to_string(static_cast<int>(maxStartPoint)) +
+                                   " to " + std::to_string(static_cast<int>(maxStartPoint))};
+    if (!std::isfinite(BlockWidth) || !(BlockWidth > 0) || BlockWidth > maxBlockWidth)
+        return {"BlockWidth", "expected a width above 0, at most " +
+                                  std::to_string(static_cast<int>(maxBlockWidth)) + ", got " +
+                                  std::to_string(BlockWidth)};
+    const long onTrack = static_cast<long>(HorizontalBlockCount) * (DeptBlockCount + minBlocksBack + 1);
+    if (onTrack > maxBlocksOnTrack)
+        return {"DeptBlockCount",
+                "expected at most " + std::to_string(maxBlocksOnTrack) +
+                    " blocks on the track at once (HorizontalBlockCount x (DeptBlockCount + "
+                    "minBlocksBack + 1)), got " +
+                    std::to_string(onTrack)};
+    return {};
+}
+
 bool ParkLevelManager::tuningUsable() const {
-    // Authored numbers; values that would build without end or never advance are refused.
-    constexpr int kMaxCount = 100000;
-    const int counts[] = {SideBlockPoolSize, CenterBlockPoolSize, HorizontalBlockCount, DeptBlockCount,
-                          minBlocksBack};
-    bool ok = std::isfinite(BlockWidth) && BlockWidth > 0 && std::isfinite(ZStartPoint);
-    for (int c : counts)
-        ok = ok && c >= 0 && c <= kMaxCount;
-    if (!ok)
-        Log::error("level manager: unusable level tuning (BlockWidth must be above 0, counts 0 to 100000)");
-    return ok;
+    // The data loader refuses such tuning; this guards values set in code.
+    const DataError bad = authoredDataError();
+    if (!bad.field.empty())
+        Log::error("level manager: unusable level tuning: " + bad.field + ": " + bad.expected);
+    return bad.field.empty();
 }
 
 void ParkLevelManager::GeneratePlatformBlocks() {

@@ -91,6 +91,17 @@ class ParkLevelManager : public LevelManagerMaster {
 
     void visitFields(FieldVisitor& v) override;
 
+    // Limits of the authored tuning, so that a level is built in bounded time and memory: the
+    // pools' sizes at load, the columns, the rows ahead and behind, the row spacing and the
+    // blocks standing on the track at once (a pool that runs dry grows by one each time).
+    static constexpr int maxPoolSize = 4096;
+    static constexpr int maxColumns = 64;
+    static constexpr int maxRows = 1000;
+    static constexpr long maxBlocksOnTrack = 16384;
+    static constexpr float maxBlockWidth = 1000;
+    static constexpr float maxStartPoint = 100000;
+    DataError authoredDataError() const override;
+
   private:
     bool tuningUsable() const;
     GameObject* placeLine(const Ref<GameObject>& templ, float distance);

@@ -2,6 +2,8 @@
 // mounted at /persist and read in before main(); the page's query becomes the command line:
 //   ?seed=N  ?scene=NAME  ?mute  ?demo  ?script=URL (an input script, fetched beside the page)
 //   ?sceneResolution=auto|full|low
+//   ?leaderboard=URL (the daily flight's board; without it, the page's own origin when the server
+//   that serves the page answers /api/v1/health as booster-server does; ?leaderboard=off: none)
 Module.arguments = (function () {
   var q = new URLSearchParams(location.search);
   var args = [];
@@ -113,9 +115,13 @@ store.flush = function () {
   if (tx.commit) tx.commit();
 };
 
+// A flush that did not commit (the storage full, the database closed): the game tells it as a
+// failed save (its banner); the files stay as changed, so the next flush writes them again.
 store.failed = function (e) {
   store.failures++;
-  console.error('booster: the saved data could not be written to IndexedDB: ' + (e && (e.message || e.name)));
+  var why = (e && (e.message || e.name)) || 'the write did not commit';
+  console.error('booster: the saved data could not be written to IndexedDB: ' + why);
+  if (Module._booster_write_failed) Module.ccall('booster_write_failed', null, ['string'], [why]);
 };
 
 store.stop = function (state) {
@@ -208,6 +214,19 @@ Module.preRun.push(function () {
       removeRunDependency('booster-persist');
     });
   });
+
+  var board = new URLSearchParams(location.search).get('leaderboard');
+  if (board && board !== 'off') {
+    Module.arguments.push('--leaderboard', board);
+  } else if (!board) {
+    addRunDependency('booster-leaderboard');
+    var here = new URL('.', location.href).href.replace(/\/$/, '');
+    fetch(here + '/api/v1/health')
+      .then(function (r) { return r.ok ? r.json() : null; })
+      .then(function (j) { if (j && j.ok === true) Module.arguments.push('--leaderboard', here); })
+      .catch(function () {})
+      .then(function () { removeRunDependency('booster-leaderboard'); });
+  }
 
   var script = new URLSearchParams(location.search).get('script');
   if (script) {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace booster;
@@ -247,6 +248,23 @@ TEST(Data, BadFilesNameTheFileThePathAndWhatWasExpected) {
         {"assets/a.json", "[{\"kind\": \"TestAsset\",\n \"speed\": 1e400}]",
          "assets/a.json: not valid JSON at line 2, column "},
         {"assets/a.json", "[1e400]", "number overflow parsing '1e400'"},
+        // A number a 32-bit float cannot hold would be infinite.
+        {"assets/a.json", R"([{"kind": "TestAsset", "name": "X", "speed": 4e38}])",
+         "[0].speed: expected a number within a 32-bit float's range"},
+        {"templates/T.json", R"({"name": "T", "components": [{"kind": "Holder", "offset": [1, -4e38, 0]}]})",
+         "components[0].offset: expected a number within a 32-bit float's range"},
+        // A UI call that could never work is found at load, not when it is tapped.
+        {"templates/T.json",
+         R"({"name": "T", "components": [{"kind": "Button", "onClick": [{"target": ".", "component": "Button", "method": "pres"}]}]})",
+         "components[0].onClick[0]: Button has no method \"pres\" callable by name (did you mean "
+         "\"press\"?)"},
+        {"templates/T.json",
+         R"({"name": "T", "components": [{"kind": "Button", "onClick": [{"target": ".", "component": "Buton", "method": "press"}]}]})",
+         "components[0].onClick[0]: unknown component kind \"Buton\""},
+        // A scene is checked whether or not this run starts it.
+        {"scenes/Later.json", "{\"objects\": [", "scenes/Later.json: not valid JSON at line 1"},
+        {"scenes/Later.json", R"({"objects": [{"name": "o", "components": [{"kind": "Nope"}]}]})",
+         "Later.json: objects[0].components[0].kind: unknown component kind \"Nope\""},
         // Shapes that cannot be simulated.
         {"templates/T.json", R"({"name": "T", "components": [{"kind": "BoxCollider", "size": [1, 0, 1]}]})",
          "components[0].size: expected three sizes above 0"},
@@ -268,6 +286,32 @@ TEST(Data, BadFilesNameTheFileThePathAndWhatWasExpected) {
             << "expected: " << c.message
             << "\ngot: " << (log.lines().empty() ? "(nothing)" : log.lines()[0].text);
     }
+}
+
+// What is not a regular file, or cannot be looked up, where the data has its files is an error
+// naming it: a link that loops, a FIFO (never opened, so it cannot stall the load), a folder that
+// is a loop itself. Lists longer than any authored one are refused too.
+TEST(Data, WhatIsNotARegularFileIsAnErrorNotACrashOrAHang) {
+    std::string longList = R"([{"kind": "TestAsset", "name": "X", "values": [)";
+    for (int i = 0; i < 5000; ++i)
+        longList += i ? ", 1" : "1";
+    longList += "]}]";
+    DataRoot d(
+        {{"assets/ok.json", R"([{"kind": "TestAsset", "name": "Ok"}])"}, {"assets/long.json", longList}});
+    fs::create_symlink("loop.json", d.dir / "assets" / "loop.json");
+    ASSERT_EQ(::mkfifo((d.dir / "assets" / "pipe.json").c_str(), 0600), 0);
+    fs::create_symlink("templates", d.dir / "templates");
+    fs::create_symlink("settings.json", d.dir / "settings.json");
+    LogCapture log;
+    Engine e(configFor(d));
+    EXPECT_FALSE(e.loadData());
+    for (const std::string text : {"assets/loop.json: cannot be read (Too many levels of symbolic links)",
+                                   "assets/pipe.json: is not a regular file (a FIFO)",
+                                   "templates: cannot be read (Too many levels of symbolic links)",
+                                   "settings.json: cannot be read (Too many levels of symbolic links)",
+                                   "long.json: [0].values: expected at most 4096 entries, got 5000"})
+        EXPECT_TRUE(log.contains(text)) << text;
+    EXPECT_NE(e.assets().find("Ok"), nullptr) << "the rest loads";
 }
 
 TEST(Data, UnknownSceneIsAnErrorNotACrash) {

@@ -8,6 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace booster;
 
@@ -85,6 +89,42 @@ TEST_F(SettingsFile, DamagedFileGivesTheDefaultsWithOneWarningLine) {
         ASSERT_EQ(warnings(), 1) << c.what;
         EXPECT_NE(log.lines().back().text.find(c.says), std::string::npos) << log.lines().back().text;
         EXPECT_NE(log.lines().back().text.find(path), std::string::npos) << "the line names the file";
+    }
+}
+
+// A settings file that cannot be read gives the defaults with a line that says why, as a damaged
+// one does; a FIFO in its place is not waited on.
+TEST_F(SettingsFile, AFileThatCannotBeReadGivesTheDefaultsWithOneWarningLine) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a link to itself", [&] { std::filesystem::create_symlink("settings.json", path); },
+         "cannot be opened (Too many levels of symbolic links)"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "is not a regular file (a FIFO)"},
+        {"a folder", [&] { std::filesystem::create_directories(path); }, "is not a regular file (a folder)"},
+        {"permission denied",
+         [&] {
+             writeText("{\"vibration\": false}");
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+         },
+         "cannot be opened (Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(path);
+        c.make();
+        if (std::string(c.what) == "permission denied" && ::geteuid() == 0) continue; // root reads it
+        log.clear();
+        GameSettings s;
+        s.vibration = false;
+        EXPECT_FALSE(s.load(path)) << c.what;
+        EXPECT_TRUE(s.vibration) << c.what;
+        ASSERT_EQ(warnings(), 1) << c.what;
+        EXPECT_NE(log.lines().back().text.find(path + ": " + c.says), std::string::npos)
+            << log.lines().back().text;
+        EXPECT_NE(log.lines().back().text.find("the settings are at their defaults"), std::string::npos);
     }
 }
 

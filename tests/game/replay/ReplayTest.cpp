@@ -14,6 +14,7 @@
 #include "game/core/ReplayFile.h"
 #include "game/core/Upgradableproperty.h"
 #include "game/core/ZepBooster.h"
+#include "game/core/save/SaveFile.h"
 #include "game/feedback/GameServices.h"
 #include "game/flight/RecordGhost.h"
 #include "game/replay/ReplayPlayer.h"
@@ -272,9 +273,9 @@ TEST(Replay, AReplayClaimingWhatThePlayerHasNotBoughtIsRefused) {
 TEST(Replay, TheExecutableRefusesAnEditedReplayAndPlaysTheUnedited) {
     const fs::path home = test::testDataHome() / "exe";
     const std::string bin = BOOSTER_BINARY;
-    auto run = [&](const std::string& args) {
-        const std::string cmd = bin + " --headless --data-dir " + home.string() + " " + args + " >" +
-                                (home / "out.txt").string() + " 2>&1";
+    auto run = [&](const std::string& args, const std::string& environment = "") {
+        const std::string cmd = environment + bin + " --headless --data-dir " + home.string() + " " + args +
+                                " >" + (home / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
@@ -302,6 +303,33 @@ TEST(Replay, TheExecutableRefusesAnEditedReplayAndPlaysTheUnedited) {
 
     std::ofstream(edited) << "{\"format\": 1}";
     EXPECT_EQ(run("--replay " + edited.string()), 2);
+
+    // A replay of a scene the data does not have is refused, and its scratch folder goes with it.
+    j = nlohmann::json::parse(std::ifstream(last));
+    j["scene"] = "NoSuchScene";
+    std::ofstream(edited, std::ios::trunc) << j.dump();
+    const fs::path tmp = home / "tmp";
+    fs::create_directories(tmp);
+    EXPECT_EQ(run("--replay " + edited.string(), "TMPDIR=" + tmp.string() + " "), 1);
+    std::ifstream out2(home / "out.txt");
+    const std::string said2((std::istreambuf_iterator<char>(out2)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said2.find("it names the scene 'NoSuchScene'"), std::string::npos) << said2;
+    EXPECT_TRUE(fs::is_empty(tmp)) << "no scratch folder left behind";
+}
+
+// A second game on a data folder saves nothing, and records no replays into it either.
+TEST(Replay, ASecondGameOnTheFolderWritesNoReplays) {
+    const fs::path home = test::testDataHome() / "second";
+    fs::create_directories(home);
+    save::FolderLock first(home);
+    ASSERT_EQ(first.state(), save::FolderLock::State::Held);
+    const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --data-dir " + home.string() +
+                            " --scene GameScene --script " BOOSTER_SOURCE_DIR
+                            "/tools/content/scripts/boost-every-2.5s.json --seconds 40 >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(home / "replays")) << "the run flown was not recorded into the held folder";
 }
 
 TEST(Replay, FilesRoundTripToTheBitAndDamagedOnesNameTheirFault) {
@@ -355,6 +383,15 @@ TEST(Replay, FilesRoundTripToTheBitAndDamagedOnesNameTheirFault) {
          },
          "frame times of 0 s or more"},
         {"another format", [](nlohmann::json& j) { j["format"] = 2; }, "replays of format 1"},
+        {"events of the wrong type", [](nlohmann::json& j) { j["events"] = nlohmann::json::object(); },
+         "r: events: expected an array, got an object"},
+        {"a distance beyond a float", [](nlohmann::json& j) { j["final"]["distance"] = 1e39; },
+         "r: final: expected a number within a 32-bit float's range, got 1e+39"},
+        {"a frame time beyond a float",
+         [](nlohmann::json& j) {
+             j["frameTime"] = {{"constant", 4e38}};
+         },
+         "frameTime: expected a number within a 32-bit float's range"},
     };
     for (const Case& c : cases) {
         nlohmann::json j = good;
@@ -366,6 +403,11 @@ TEST(Replay, FilesRoundTripToTheBitAndDamagedOnesNameTheirFault) {
     }
     ReplayFile bad;
     EXPECT_FALSE(bad.parse("not json", "r", err));
+    // A syntax error is placed as a script's is: line and column.
+    EXPECT_FALSE(bad.parse("{\n  \"format\": 1,,\n}", "r", err));
+    EXPECT_EQ(err,
+              "r: not a replay: not valid JSON at line 2, column 15: syntax error while parsing object key - "
+              "unexpected ','; expected string literal");
 }
 
 TEST(Replay, TheGhostInterpolatesItsPathAndHoldsItsEnds) {

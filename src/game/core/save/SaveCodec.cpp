@@ -25,6 +25,17 @@ std::string_view bareName(std::string_view name) {
     return dot == std::string_view::npos ? name : name.substr(dot + 1);
 }
 
+// The element class a list's class name gives ("System.Collections.Generic.List`1[[FloatVariable,
+// Booster, ...]]" gives "FloatVariable"), or empty when the name does not say.
+std::string_view listElementClass(std::string_view listClass) {
+    const auto open = listClass.find("[[");
+    if (open == std::string_view::npos) return {};
+    std::string_view rest = listClass.substr(open + 2);
+    const auto end = rest.find_first_of(",]");
+    if (end == std::string_view::npos) return {};
+    return bareName(rest.substr(0, end));
+}
+
 AssetKind kindOfClass(std::string_view name) {
     if (name == "FloatVariable" || name == "FloatAlarmingVariable") return AssetKind::Variable;
     if (name == "AirSupport" || name == "BoosterPower" || name == "BoosterTank" || name == "LaunchPad")
@@ -70,6 +81,7 @@ class Decoder {
             if (!list(which, *v)) return std::nullopt;
         }
         const Value* opts = root->member("sOptions");
+        if (!opts) warn("SaveObject has no member sOptions");
         if (opts && !opts->isNull()) {
             const ClassObject* c = classAt(*opts, "sOptions");
             if (!c) return std::nullopt;
@@ -90,6 +102,12 @@ class Decoder {
     std::string& error_;
     std::vector<std::string>* warnings_;
     SaveDocument doc_;
+    // The lists read so far: no two members of a file the game writes share one.
+    struct ListSeen {
+        const char* member;
+        std::int32_t list, items;
+    };
+    std::vector<ListSeen> listsSeen_;
     // The asset made of each object of the graph (by its position), or none yet.
     std::vector<std::size_t>& assetOfObject_;
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
@@ -117,8 +135,25 @@ class Decoder {
         const Value* items = l->member("_items");
         const Value* size = l->member("_size");
         if (!items || !size) return failed(std::string(name) + " is not a list"), false;
+        // A damaged reference can make a member point at another list of the same file: its
+        // entries are then not this list's, and the list itself is missing.
+        const std::string_view element = listElementClass(l->metadata->name);
+        if (!element.empty() && element != saveListElementClass(which)) {
+            warn(std::string(name) + " refers to a list of " + std::string(element) + ", not of " +
+                 saveListElementClass(which) + "; its entries are missing");
+            return true;
+        }
         auto n = size->asInteger();
         if (!n || *n < 0) return failed(std::string(name) + " has a bad _size"), false;
+        // Empty lists of one element class may share their empty array (the runtime does so).
+        const std::int32_t itemsId = items->isReference() && *n > 0 ? items->ref : 0;
+        for (const ListSeen& seen : listsSeen_)
+            if (seen.list == v.ref || (itemsId != 0 && seen.items == itemsId)) {
+                warn(std::string(name) + " refers to the same list as " + seen.member +
+                     "; its entries are missing");
+                return true;
+            }
+        listsSeen_.push_back({name, v.ref, itemsId});
         if (*n == 0) return true;
         const nrbf::ArrayObject* arr = items->isReference() ? graph_.findArray(items->ref) : nullptr;
         if (!arr) return failed(std::string(name) + "._items is not an array"), false;
@@ -139,6 +174,14 @@ class Decoder {
         // No list of the game comes near this; it keeps a tiny file from asking for a huge one.
         if (count - stored > (1u << 16))
             return failed(std::string(name) + " holds too many null entries"), false;
+        // Slots past the size are the list's spare room, which a writer leaves empty: an entry
+        // there was counted out by a damaged size.
+        std::size_t beyond = 0;
+        for (std::size_t k = stored; k < arr->elements.size(); ++k)
+            beyond += arr->elements[k].second.isNull() ? 0 : 1;
+        if (beyond > 0)
+            warn(std::string(name) + " holds " + std::to_string(beyond) + " entries past its _size of " +
+                 std::to_string(count) + "; they are missing");
         out.reserve(out.size() + count);
         for (const auto& [index, element] : arr->elements) {
             if (index >= count) break;
@@ -318,6 +361,92 @@ class Decoder {
     }
 };
 
+// ---- the check after the stream ------------------------------------------------------------
+
+constexpr std::uint8_t checkTag[8] = {'B', 'S', 'T', 'C', 'H', 'E', 'C', 'K'};
+
+// FNV-1a over the applied values in a fixed order. Any one changed byte changes the result.
+class Digest {
+  public:
+    void byte(std::uint8_t b) { h_ = (h_ ^ b) * 0x100000001b3ull; }
+    void u32(std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            byte(static_cast<std::uint8_t>(v >> (8 * k)));
+    }
+    void f32(float f) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, 4);
+        u32(u);
+    }
+    void text(std::string_view s) {
+        u32(static_cast<std::uint32_t>(s.size()));
+        for (char c : s)
+            byte(static_cast<std::uint8_t>(c));
+    }
+    std::uint64_t value() const { return h_; }
+
+  private:
+    std::uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+std::uint64_t appliedDigest(const SaveDocument& d) {
+    Digest h;
+    for (SaveList which :
+         {SaveList::Idle, SaveList::Attributes, SaveList::EarnedProps, SaveList::SelectedProps}) {
+        const auto& slots = d.list(which);
+        h.byte(static_cast<std::uint8_t>(which));
+        h.u32(static_cast<std::uint32_t>(slots.size()));
+        for (std::size_t i : slots) {
+            const SaveAsset* a = d.at(i);
+            if (!a) {
+                h.byte(0);
+            } else if (const auto* v = std::get_if<VariableEntry>(a)) {
+                h.byte(1), h.text(v->name), h.f32(v->value);
+            } else if (const auto* at = std::get_if<AttributeEntry>(a)) {
+                h.byte(2), h.text(at->name), h.f32(at->value), h.u32(static_cast<std::uint32_t>(at->step));
+            } else if (const auto* p = std::get_if<PropEntry>(a)) {
+                h.byte(3), h.text(p->name);
+            }
+        }
+    }
+    h.byte(d.sOptions ? 1 : 0);
+    if (d.sOptions) {
+        h.f32(d.sOptions->SFXMultiplier), h.f32(d.sOptions->MusicMultiplier);
+        h.byte(d.sOptions->isSFXMute ? 1 : 0), h.byte(d.sOptions->isMusicMute ? 1 : 0);
+    }
+    return h.value();
+}
+
+void appendCheck(std::vector<std::uint8_t>& out, const SaveDocument& d) {
+    const auto length = static_cast<std::uint32_t>(out.size());
+    const std::uint64_t digest = appliedDigest(d);
+    out.insert(out.end(), std::begin(checkTag), std::end(checkTag));
+    for (int k = 0; k < 4; ++k)
+        out.push_back(static_cast<std::uint8_t>(length >> (8 * k)));
+    for (int k = 0; k < 8; ++k)
+        out.push_back(static_cast<std::uint8_t>(digest >> (8 * k)));
+}
+
+// An empty text when the file has no check or its check holds; else what is wrong.
+std::string checkProblem(const std::uint8_t* data, std::size_t size, std::size_t streamEnd,
+                         const SaveDocument& d) {
+    if (size < saveCheckSize || size - saveCheckSize < streamEnd) return {};
+    const std::uint8_t* c = data + size - saveCheckSize;
+    if (std::memcmp(c, checkTag, sizeof checkTag) != 0) return {};
+    std::uint32_t length = 0;
+    std::uint64_t digest = 0;
+    for (int k = 0; k < 4; ++k)
+        length |= static_cast<std::uint32_t>(c[8 + k]) << (8 * k);
+    for (int k = 0; k < 8; ++k)
+        digest |= static_cast<std::uint64_t>(c[12 + k]) << (8 * k);
+    if (length != streamEnd || size - saveCheckSize != streamEnd)
+        return "the file's check is for a stream of " + std::to_string(length) + " bytes, the stream has " +
+               std::to_string(streamEnd);
+    if (digest != appliedDigest(d))
+        return "the stored values do not match the file's check (a damaged value)";
+    return {};
+}
+
 // ---- writing ------------------------------------------------------------------------------
 
 class Writer {
@@ -461,14 +590,19 @@ std::optional<SaveDocument> decodeSave(const std::uint8_t* data, std::size_t siz
         const nrbf::Graph* graph = room.reader.read(data, size, error, options);
         if (!graph) return std::nullopt;
         Decoder d(*graph, error, warnings, room.assetOfObject);
-        return d.run();
+        std::optional<SaveDocument> doc = d.run();
+        if (doc && warnings) {
+            const std::string problem = checkProblem(data, size, graph->bytesRead, *doc);
+            if (!problem.empty()) warnings->push_back(problem);
+        }
+        return doc;
     } catch (const std::exception& e) {
         error = std::string("decoding failed: ") + e.what();
         return std::nullopt;
     }
 }
 
-std::vector<std::uint8_t> encodeSave(const SaveDocument& doc) {
+std::vector<std::uint8_t> encodeSave(const SaveDocument& doc, SaveCheck check) {
     using nrbf::BinaryType;
     using nrbf::PrimitiveType;
     using nrbf::RecordType;
@@ -622,6 +756,7 @@ std::vector<std::uint8_t> encodeSave(const SaveDocument& doc) {
         }
     }
     w.record(RecordType::MessageEnd);
+    if (check == SaveCheck::Appended) appendCheck(w.out, doc);
     return std::move(w.out);
 }
 

@@ -28,14 +28,28 @@ namespace booster::save {
 inline constexpr const char* saveLibraryName =
     "Booster, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
+// The check the game writes after the stream's end-of-message record, where every reader of the
+// format stops: a tag, the stream's length and a 64-bit digest of the values a load applies (the
+// lasting variables, the attributes, the earned and selected props, the sound options). A single
+// damaged byte of one of those values, which still decodes as a well-formed number or name,
+// then no longer matches. Files without it (earlier versions, other writers) load unchecked.
+inline constexpr std::size_t saveCheckSize = 20;
+
 // Decodes one stream from the start of `data`; bytes after its end-of-message record are
-// ignored. On failure returns none with a one-line reason in `error`. Never throws.
+// ignored, except the check when the file ends with one. On failure returns none with a one-line
+// reason in `error`. Never throws. `warnings` gets a line for every part of the file that is
+// missing or was skipped (a list member that is absent or refers to another list, an entry of
+// another class, sound options that are absent, values that do not match the check): the
+// document then holds less than the file was written with.
 std::optional<SaveDocument> decodeSave(const std::uint8_t* data, std::size_t size, std::string& error,
                                        std::vector<std::string>* warnings = nullptr);
 
-// Encodes the document. List slots that refer to no asset are written as nulls. Each asset is
-// written under its className, which must be one of its kind's game classes for a runtime to
-// read the file back.
-std::vector<std::uint8_t> encodeSave(const SaveDocument& document);
+enum class SaveCheck { Appended, None };
+
+// Encodes the document, followed by the check unless told not to (SaveCheck::None: the stream
+// alone, as a runtime writes it). List slots that refer to no asset are written as nulls. Each
+// asset is written under its className, which must be one of its kind's game classes for a
+// runtime to read the file back.
+std::vector<std::uint8_t> encodeSave(const SaveDocument& document, SaveCheck check = SaveCheck::Appended);
 
 } // namespace booster::save

@@ -122,7 +122,7 @@ TEST(SaveCodec, WritesTheGamesLayout) {
     std::string err;
     auto g = nrbf::readGraph(bytes.data(), bytes.size(), err);
     ASSERT_TRUE(g) << err;
-    EXPECT_EQ(g->bytesRead, bytes.size());
+    EXPECT_EQ(g->bytesRead + saveCheckSize, bytes.size()) << "the stream, then its check";
     ASSERT_EQ(g->libraries.size(), 1u);
     EXPECT_EQ(g->libraries.begin()->second, saveLibraryName);
 
@@ -276,7 +276,7 @@ TEST(SaveCodec, ElementOfTheWrongKindForItsListIsSkipped) {
     doc._Data_Props = {prop};
     doc._Data_Idle = {var, prop}; // a prop where variables belong
     doc._Data_Attributes = {var}; // seen first as a variable elsewhere
-    auto bytes = encodeSave(doc);
+    auto bytes = encodeSave(doc, SaveCheck::None);
     std::string err;
     std::vector<std::string> warnings;
     auto back = decodeSave(bytes.data(), bytes.size(), err, &warnings);
@@ -292,7 +292,7 @@ TEST(SaveCodec, StepMustBeAWholeInt32) {
     // value is a broken file, not a step.
     SaveDocument doc;
     doc._Data_Attributes = {doc.add(AttributeEntry{"AirSupport", "AirSupport", 1, 1})};
-    auto bytes = encodeSave(doc);
+    auto bytes = encodeSave(doc, SaveCheck::None);
     // "Step" is Int32 in the member types; turn it into Double and widen the value, which is
     // the last field of the stream, just before the end-of-message record.
     const std::string stepName = std::string("\x04Step", 5);

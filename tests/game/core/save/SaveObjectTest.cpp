@@ -208,7 +208,15 @@ TEST_F(SaveObjectFixture, AStoredNameWithNoLiveCounterpartIsSkippedWithALogLineA
                             "\" in the player; its stored entry is skipped"),
                   1)
             << gone;
-    EXPECT_EQ(log.count(LogLevel::Warning), 4);
+    int skippedLines = 0;
+    for (const auto& line : log.lines())
+        skippedLines += line.text.find("its stored entry is skipped") != std::string::npos;
+    EXPECT_EQ(skippedLines, 4);
+    // What the file has no value for is said as well, one line each.
+    EXPECT_EQ(log.count("Save file: no stored value for the lasting variable \"Idle_LastReachedDistance\""),
+              1);
+    EXPECT_EQ(log.count("Save file: no stored level for the attribute \"BoosterPower\""), 1);
+    EXPECT_EQ(log.count("Save file: no stored selection of a RocketSkin"), 1);
     EXPECT_EQ(money->value(), 250);
     EXPECT_EQ(pad->UpgradeStep, 2);
     EXPECT_EQ(player->_Data_EarnedProps.back().get(), parkSnow);
