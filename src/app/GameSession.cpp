@@ -240,6 +240,8 @@ void GameSession::frame(double dt) {
     m_previousStart = t0;
     engine.frame(dt);
     const auto t1 = Clock::now();
+    if (m_firstFrameMs < 0)
+        m_firstFrameMs = std::chrono::duration<double, std::milli>(t1 - launchedAt).count();
     m_stats.addFrame(std::chrono::duration<double, std::micro>(t1 - t0).count(), alloc::count() - allocBefore,
                      startTime);
     if (engine.paused()) m_pausedTime += engine.time().unscaledDeltaTime;
@@ -255,6 +257,7 @@ nlohmann::json GameSession::report() const {
     report["scenes"] = m_scenesLoaded;
     report["frameCost"] = m_stats.costJson();
     report["frameTime"] = m_stats.frameTimeJson();
+    report["startup"] = {{"firstFrameMs", m_firstFrameMs}};
     report["heapAllocationsPerFrame"] = m_stats.steadyAllocations();
     report["heapAllocationsMaxPerFrame"] = m_stats.maxAllocationsAfterFirstSecond();
     // As it stands now: a write can fail, or a page lose its hold on the data, while the run goes on.

@@ -110,6 +110,9 @@ class GameSession {
     std::function<HttpClient()> makeHttp;
     // Written into every replay as where it was flown ("web" in a browser; empty: the desktop).
     std::string recordedOn;
+    // When the program started (the report's startup.firstFrameMs counts from it); by default when
+    // the session was made.
+    std::chrono::steady_clock::time_point launchedAt = std::chrono::steady_clock::now();
 
     Engine& engine() { return *m_engine; }
     Platform* platform() { return m_platform.get(); }
@@ -143,7 +146,8 @@ class GameSession {
     bool m_started = false;
     Clock::time_point m_previousStart;
     int m_statsScene = -1;
-    double m_pausedTime = 0; // --seconds counts time spent paused as it passes
+    double m_pausedTime = 0;    // --seconds counts time spent paused as it passes
+    double m_firstFrameMs = -1; // from launchedAt to the end of the first frame's engine work
     bool m_finished = false;
     int m_exitStatus = 0;
 };

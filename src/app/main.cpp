@@ -33,6 +33,7 @@ int failedWith(const app::Failure& f) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto mainStart = std::chrono::steady_clock::now();
     app::Options opt;
     std::string error;
     if (!app::parseOptions(argc, argv, opt, error)) {
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
                                         : opt.dataRoot;
     cfg.dataDir = opt.dataDir;
     app::GameSession game(opt, cfg, BOOSTER_VERSION);
+    game.launchedAt = mainStart;
     game.makeHttp = [headless = opt.headless] {
         auto http = std::make_unique<CurlHttp>();
         http->waitInPoll = headless;
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
         po.audio = !offscreenShot;
         po.requireDisplay = !offscreenShot;
         po.vsync = !offscreenShot;
+        po.keepFrames = !opt.screenshot.empty(); // written after the last swap
         std::unique_ptr<Platform> platform = createSdlPlatform(game.engine(), po, error);
         if (!platform) {
             if (offscreenShot)

@@ -53,6 +53,10 @@ struct PlatformOptions {
     // Draws every pipeline state once while opening (GlRenderer::warmUp), so that none is built
     // by the driver for the first time in play.
     bool warmUp = true;
+    // Keeps every frame's finished picture offscreen, readable after the swap (Platform::screenshot
+    // at the end of a run); otherwise the window's back buffer is composed into directly, and a
+    // screenshot must be taken before present() swaps (F12 is).
+    bool keepFrames = false;
 };
 
 // Statistics of the last rendered frame, for the overlay, tests and benchmarks.

@@ -137,12 +137,27 @@ Verdict flyAgain(const std::string& replayText, const VerifyContext& ctx) {
         !why.empty())
         return refused(why);
     if (!player->applyPlayer(error)) return refused(error);
+    // The game goes on past an error a handler throws (a failed allocation among them): a flight with
+    // one is no flight of this run, whatever it reaches.
+    struct FirstError {
+        std::string line;
+        long before = Log::errors();
+        Log::Sink previous;
+        FirstError() {
+            previous = Log::setSink([this](LogLevel level, std::string_view text) {
+                if (level == LogLevel::Error && line.empty()) line.assign(text);
+            });
+        }
+        ~FirstError() { Log::setSink(previous); }
+        bool seen() const { return Log::errors() > before; }
+    } errors;
     if (!engine.loadSceneNow(run.scene)) return refused("the game scene did not load");
     while (!player->done()) {
         const double dt = player->frameTime(); // the next frame's, asked before it is begun
         player->beforeFrame();
         engine.frame(dt);
     }
+    if (errors.seen()) return refused("flying it again failed (" + errors.line + ")");
     if (!player->matches()) {
         const ReplayFile::Final& got = player->reached();
         const ReplayFile::Final& said = run.final;

@@ -199,6 +199,7 @@ nlohmann::json runBooster(const std::string& args, const std::string& environmen
 void dropTimings(nlohmann::json& j) {
     j.erase("frameCost");
     j.erase("frameTime");
+    j.erase("startup");
 }
 } // namespace
 
@@ -207,13 +208,14 @@ TEST(Booster, HeadlessRunsWithTheSameSeedReportTheSame) {
     nlohmann::json b = runBooster("--seconds 3 --seed 5");
     ASSERT_TRUE(a.is_object());
     for (const char* key :
-         {"frames", "gameTime", "scene", "frameCost", "frameTime", "heapAllocationsPerFrame",
+         {"frames", "gameTime", "scene", "frameCost", "frameTime", "startup", "heapAllocationsPerFrame",
           "heapAllocationsMaxPerFrame", "logErrors", "logWarnings"})
         EXPECT_TRUE(a.contains(key)) << key;
     for (const char* key : {"medianUs", "p99Us", "maxUs"})
         EXPECT_TRUE(a["frameCost"].contains(key)) << key;
     for (const char* key : {"medianMs", "p99Ms"})
         EXPECT_TRUE(a["frameTime"].contains(key)) << key;
+    EXPECT_GT(a["startup"]["firstFrameMs"].get<double>(), 0);
     EXPECT_EQ(a["frames"], 180);
     dropTimings(a);
     dropTimings(b);

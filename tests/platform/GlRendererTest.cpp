@@ -199,6 +199,90 @@ TEST_P(GlRendererScene, TestSceneShowsEveryKindOfElementWhereExpected) {
         << "right half unfilled";
 }
 
+// A window composes the frame in its own back buffer (no copy at the end): the same picture as
+// composed offscreen, with and without the lens pass under the UI. Alpha aside (the window keeps
+// none of its own), and to the last bit of a few lens pixels: the driver converts the lens
+// shader's colours for the window's pixel format with another rounding here and there.
+TEST(GlRenderer, AFrameComposedInTheWindowIsTheOneComposedOffscreen) {
+    RenderFrame f = testScene();
+    auto rgb = [](const gl::Picture& p) {
+        std::vector<std::uint8_t> out;
+        for (std::size_t i = 0; i < p.rgba.size(); i += 4)
+            out.insert(out.end(), p.rgba.begin() + i, p.rgba.begin() + i + 3);
+        return out;
+    };
+    for (float lens : {0.0f, -0.5f}) {
+        f.lensDistortion = lens;
+        std::vector<std::uint8_t> pictures[2];
+        for (bool keep : {true, false}) {
+            PlatformOptions o = OffscreenGl::options(kW, kH);
+            o.keepFrames = keep;
+            OffscreenGl gl(o);
+            BOOSTER_REQUIRE_GL(gl);
+            gl.renderer->render(f);
+            const gl::Picture p = gl.renderer->lastFrame();
+            ASSERT_EQ(p.width, kW);
+            ASSERT_EQ(p.height, kH);
+            pictures[keep ? 0 : 1] = rgb(p);
+        }
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        std::size_t differ = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+            const int d = std::abs(pictures[0][i] - pictures[1][i]);
+            differ += d != 0;
+            most = std::max(most, d);
+        }
+        if (lens == 0) {
+            EXPECT_EQ(differ, 0u) << "a copy under the UI";
+        }
+        EXPECT_LE(most, 1) << "lens " << lens;
+        EXPECT_LT(differ, pictures[0].size() / 1000) << "lens " << lens;
+    }
+}
+
+// A box's faces each have one normal, so the renderer lights it once a corner instead of once a
+// fragment: the same picture as the box lit per fragment (the same box with one corner's normal
+// nudged, which makes it smooth to the renderer), turned so that three faces show.
+TEST(GlRenderer, AFacetedMeshIsLitAsOnePerFragment) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    MeshData smoothBox = builtinMesh(BuiltinMesh::Box);
+    smoothBox.id = MeshData::nextId();
+    // A corner of the +z face, which looks away from the camera: nothing in view changes.
+    smoothBox.normals[16] = glm::normalize(smoothBox.normals[16] + Vec3(0, 1e-3f, 0));
+    auto picture = [&](const MeshData* box) {
+        RenderFrame f;
+        f.screenWidth = kW;
+        f.screenHeight = kH;
+        f.camera.enabled = true;
+        f.camera.position = {0, 2, -6};
+        f.camera.rotation = math::euler(15, 0, 0);
+        f.fog.enabled = true;
+        f.fog.start = 2, f.fog.end = 30;
+        MeshBatch b;
+        b.mesh = box;
+        b.material.color = Color(0.8f, 0.6f, 0.3f);
+        b.instances.push_back(
+            {glm::rotate(glm::scale(Mat4(1.0f), Vec3(3, 2, 2.5f)), 0.6f, Vec3(0.3f, 1, 0.1f)),
+             Color(1, 0.9f, 0.8f)});
+        f.meshBatches.push_back(b);
+        gl.renderer->render(f);
+        return gl.renderer->lastFrame();
+    };
+    const gl::Picture faceted = picture(&builtinMesh(BuiltinMesh::Box));
+    const gl::Picture smooth = picture(&smoothBox);
+    ASSERT_EQ(faceted.rgba.size(), smooth.rgba.size());
+    int most = 0;
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < faceted.rgba.size(); ++i) {
+        most = std::max(most, std::abs(faceted.rgba[i] - smooth.rgba[i]));
+        lit += faceted.rgba[i] != 0;
+    }
+    EXPECT_LE(most, 1);
+    EXPECT_GT(lit, faceted.rgba.size() / 20) << "the box is in the picture";
+}
+
 TEST(GlRenderer, LensDistortionBendsThePictureAboutItsCentre) {
     OffscreenGl gl(kW, kH);
     BOOSTER_REQUIRE_GL(gl);
@@ -233,43 +317,47 @@ TEST(GlRenderer, LensDistortionBendsThePictureAboutItsCentre) {
 }
 
 // At a scene scale below 1 the world is drawn into a smaller target and stretched onto the
-// picture, plain or through the lens; the picture and the UI keep the full size.
+// picture, plain or through the lens, composed in the window or offscreen; the picture and the UI
+// keep the full size.
 TEST(GlRenderer, AScaledSceneIsDrawnSmallerAndTheUiStaysAtFullSize) {
     OffscreenGl gl(kW, kH);
     BOOSTER_REQUIRE_GL(gl);
-    for (const float lens : {0.0f, -0.5f}) {
-        SCOPED_TRACE(lens);
-        RenderFrame f = testScene();
-        f.lensDistortion = lens;
-        gl.renderer->setSceneScale(1);
-        gl.renderer->render(f);
-        EXPECT_EQ(gl.renderer->stats().sceneWidth, kW);
-        const gl::Picture full = gl.renderer->lastFrame();
-        gl.renderer->setSceneScale(0.5f);
-        gl.renderer->render(f);
-        EXPECT_EQ(gl.renderer->stats().sceneWidth, kW / 2);
-        EXPECT_EQ(gl.renderer->stats().sceneHeight, kH / 2);
-        const gl::Picture half = gl.renderer->lastFrame();
-        gl.platform->screenshot(booster::testing::testOutputDir() + "/gl-scene-half" +
-                                (lens != 0 ? "-lens" : "") + ".png");
-        ASSERT_EQ(half.width, kW);
-        ASSERT_EQ(half.height, kH);
-        // The boxes are where they were, in their colours.
-        const int channel[] = {0, 1, 2};
-        const Vec3 boxes[] = {{-2.5f, 1, -0.76f}, {0, 1, -0.76f}, {2.5f, 1, -0.76f}};
-        for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(dominates(around(half, toPicture(f, boxes[i])), channel[i])) << i;
-        // The opaque half of the UI bar (picture rows from the top) is the same to the pixel.
-        int uiDiffers = 0, worldDiffers = 0;
-        for (int y = kH - 95; y < kH - 45; ++y)
-            for (int x = 45; x < kW / 2 - 5; ++x)
-                uiDiffers += std::memcmp(full.pixel(x, y), half.pixel(x, y), 3) != 0;
-        for (int y = 100; y < kH / 2; ++y)
-            for (int x = 0; x < kW; ++x)
-                worldDiffers += std::memcmp(full.pixel(x, y), half.pixel(x, y), 3) != 0;
-        EXPECT_EQ(uiDiffers, 0);
-        EXPECT_GT(worldDiffers, 100) << "the world was drawn with fewer pixels";
-    }
+    for (const bool inWindow : {true, false})
+        for (const float lens : {0.0f, -0.5f}) {
+            SCOPED_TRACE(std::string(inWindow ? "in the window" : "offscreen") + ", lens " +
+                         std::to_string(lens));
+            gl.renderer->composeInWindow(inWindow);
+            RenderFrame f = testScene();
+            f.lensDistortion = lens;
+            gl.renderer->setSceneScale(1);
+            gl.renderer->render(f);
+            EXPECT_EQ(gl.renderer->stats().sceneWidth, kW);
+            const gl::Picture full = gl.renderer->lastFrame();
+            gl.renderer->setSceneScale(0.5f);
+            gl.renderer->render(f);
+            EXPECT_EQ(gl.renderer->stats().sceneWidth, kW / 2);
+            EXPECT_EQ(gl.renderer->stats().sceneHeight, kH / 2);
+            const gl::Picture half = gl.renderer->lastFrame();
+            gl.platform->screenshot(booster::testing::testOutputDir() + "/gl-scene-half" +
+                                    (lens != 0 ? "-lens" : "") + ".png");
+            ASSERT_EQ(half.width, kW);
+            ASSERT_EQ(half.height, kH);
+            // The boxes are where they were, in their colours.
+            const int channel[] = {0, 1, 2};
+            const Vec3 boxes[] = {{-2.5f, 1, -0.76f}, {0, 1, -0.76f}, {2.5f, 1, -0.76f}};
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(dominates(around(half, toPicture(f, boxes[i])), channel[i])) << i;
+            // The opaque half of the UI bar (picture rows from the top) is the same to the pixel.
+            int uiDiffers = 0, worldDiffers = 0;
+            for (int y = kH - 95; y < kH - 45; ++y)
+                for (int x = 45; x < kW / 2 - 5; ++x)
+                    uiDiffers += std::memcmp(full.pixel(x, y), half.pixel(x, y), 3) != 0;
+            for (int y = 100; y < kH / 2; ++y)
+                for (int x = 0; x < kW; ++x)
+                    worldDiffers += std::memcmp(full.pixel(x, y), half.pixel(x, y), 3) != 0;
+            EXPECT_EQ(uiDiffers, 0);
+            EXPECT_GT(worldDiffers, 100) << "the world was drawn with fewer pixels";
+        }
     gl.renderer->setSceneScale(1);
 }
 

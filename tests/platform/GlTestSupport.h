@@ -45,6 +45,7 @@ struct OffscreenGl {
         o.headlessGL = true;
         o.audio = false;
         o.vsync = false;
+        o.keepFrames = true; // tests read the picture whenever they like
         return o;
     }
     OffscreenGl(int width, int height) : OffscreenGl(options(width, height)) {}

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/GeneratedCache.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
 
@@ -95,16 +96,62 @@ const PcmData& AudioClip::pcm() {
             Log::error("AudioClip \"" + name() + "\": " + file + ": " + error);
             p->samples.clear();
         }
-    } else {
+    } else if (!cachedSynthesis(*p)) {
         synthesize(*p);
+        storeSynthesis(*p);
     }
     m_pcm = std::move(p);
     return *m_pcm;
 }
 
+// --- the generated cache --------------------------------------------------------------------------
+
+namespace {
+// Part of every clip's key: raise it whenever synthesize() makes other samples from the same fields.
+constexpr std::uint64_t kSynthesisVersion = 1;
+constexpr std::size_t kClipHeader = 2 * sizeof(std::int32_t);
+} // namespace
+
+std::uint64_t AudioClip::recipeKey() {
+    FieldHash h(kSynthesisVersion);
+    h.add(std::string("AudioClip"));
+    visitFields(h);
+    return h.value();
+}
+
+bool AudioClip::cachedSynthesis(PcmData& out) {
+    Engine* e = Engine::instance();
+    if (!e) return false;
+    std::vector<std::uint8_t> bytes;
+    if (!GeneratedCache::of(*e).find(recipeKey(), bytes) || bytes.size() < kClipHeader) return false;
+    std::int32_t channels = 0, rate = 0;
+    std::memcpy(&channels, bytes.data(), sizeof channels);
+    std::memcpy(&rate, bytes.data() + sizeof channels, sizeof rate);
+    const std::size_t samples = (bytes.size() - kClipHeader) / sizeof(float);
+    if (channels != 1 || rate != synthesisRate() || (bytes.size() - kClipHeader) % sizeof(float) != 0)
+        return false;
+    out.channels = channels;
+    out.sampleRate = rate;
+    out.samples.resize(samples);
+    if (samples > 0) std::memcpy(out.samples.data(), bytes.data() + kClipHeader, samples * sizeof(float));
+    return true;
+}
+
+void AudioClip::storeSynthesis(const PcmData& pcm) {
+    Engine* e = Engine::instance();
+    if (!e) return;
+    std::vector<std::uint8_t> bytes(kClipHeader + pcm.samples.size() * sizeof(float));
+    const std::int32_t channels = pcm.channels, rate = pcm.sampleRate;
+    std::memcpy(bytes.data(), &channels, sizeof channels);
+    std::memcpy(bytes.data() + sizeof channels, &rate, sizeof rate);
+    if (!pcm.samples.empty())
+        std::memcpy(bytes.data() + kClipHeader, pcm.samples.data(), pcm.samples.size() * sizeof(float));
+    GeneratedCache::of(*e).put(recipeKey(), std::move(bytes));
+}
+
 void AudioClip::synthesize(PcmData& out) const {
     out.channels = 1;
-    out.sampleRate = std::clamp(sampleRate, 8000, 96000);
+    out.sampleRate = synthesisRate();
     const double rate = out.sampleRate;
     double pattern = 0;
     for (const AudioTone& t : tones)

@@ -17,6 +17,8 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Fields.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -69,6 +71,13 @@ class AudioClip : public Asset {
     void synthesize(PcmData& out) const;
 
   private:
+    int synthesisRate() const { return std::clamp(sampleRate, 8000, 96000); }
+    // A synthesised clip is made once and kept in the engine's GeneratedCache, under a key from its
+    // fields.
+    std::uint64_t recipeKey();
+    bool cachedSynthesis(PcmData& out);
+    void storeSynthesis(const PcmData& pcm);
+
     std::unique_ptr<PcmData> m_pcm;
 };
 

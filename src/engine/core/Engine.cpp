@@ -3,6 +3,7 @@
 #include "engine/core/Assert.h"
 
 #include "engine/core/DataLoader.h"
+#include "engine/core/GeneratedCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prototype.h"
 #include "engine/core/TreeAccess.h"
@@ -103,6 +104,8 @@ void Engine::enableAssets(const std::string& firstScene) {
     for (Asset* a : m_assets.sceneReferences(firstScene))
         m_assets.enable(*a);
     m_assets.enableAll();
+    // What the assets made from their recipes is kept for the next start.
+    if (GeneratedCache* c = GeneratedCache::existing(*this)) c->finishStartup();
 }
 
 const std::string& Engine::persistentDataPath() {

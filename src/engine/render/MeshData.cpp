@@ -142,6 +142,14 @@ std::unique_ptr<MeshData> make(BuiltinMesh which) {
         lathe(b, p, kSegments / 2);
         break;
     }
+    case BuiltinMesh::SphereTiny: {
+        m->name = "SphereTiny";
+        auto p = hemisphere(0, false, 2, 0, 0.5f);
+        auto q = hemisphere(0, true, 2, 0.5f, 1);
+        p.insert(p.end(), q.begin() + 1, q.end());
+        lathe(b, p, kSegments / 4);
+        break;
+    }
     case BuiltinMesh::CylinderLow:
         m->name = "CylinderLow";
         lathe(b, {{0.5f, -1, Vec2(1, 0), 0}, {0.5f, 1, Vec2(1, 0), 1}}, kSegments / 2);
@@ -212,9 +220,12 @@ std::uint32_t TextureData::nextId() {
 // Half the segments shift a silhouette point by up to 1 - cos(15 deg), 3.4 % of the radius: under a
 // pixel while the radius on screen stays under 28 pixels.
 constexpr float kCoarserBelowPixels = 28;
+// A quarter of the segments (30 degrees apart) shifts it by up to 1 - cos(30 deg), 13.4 %: under a
+// pixel below 7 pixels.
+constexpr float kTinyBelowPixels = 7;
 
 const MeshData& builtinMesh(BuiltinMesh which) {
-    static std::array<std::unique_ptr<MeshData>, 10> meshes;
+    static std::array<std::unique_ptr<MeshData>, 11> meshes;
     auto& slot = meshes[static_cast<std::size_t>(which)];
     if (!slot) {
         slot = make(which);
@@ -222,6 +233,9 @@ const MeshData& builtinMesh(BuiltinMesh which) {
             slot->coarser = &builtinMesh(which == BuiltinMesh::Sphere ? BuiltinMesh::SphereLow
                                                                       : BuiltinMesh::CylinderLow);
             slot->coarserBelowPixels = kCoarserBelowPixels;
+        } else if (which == BuiltinMesh::SphereLow) {
+            slot->coarser = &builtinMesh(BuiltinMesh::SphereTiny);
+            slot->coarserBelowPixels = kTinyBelowPixels;
         }
     }
     return *slot;

@@ -35,8 +35,20 @@ struct MeshData {
 // diameter 1, cylinder and capsule 2 high and 1 across, cone 1 high, plane 10x10 on the xz plane
 // facing up, quad 1x1 on the xy plane facing -z (towards a camera looking along +z).
 // SphereLow and CylinderLow are their round shapes with half the segments, the coarser level of
-// Sphere and Cylinder (not named in data).
-enum class BuiltinMesh { Box = 1, Sphere, Cylinder, Cone, Capsule, Plane, Quad, SphereLow, CylinderLow };
+// Sphere and Cylinder, and SphereTiny, a quarter of the segments and half the rings, the coarser
+// level of SphereLow (none named in data).
+enum class BuiltinMesh {
+    Box = 1,
+    Sphere,
+    Cylinder,
+    Cone,
+    Capsule,
+    Plane,
+    Quad,
+    SphereLow,
+    CylinderLow,
+    SphereTiny
+};
 
 // Made on first use and shared; the id equals the enum value.
 const MeshData& builtinMesh(BuiltinMesh which);

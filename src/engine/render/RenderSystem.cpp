@@ -108,10 +108,11 @@ const MeshData* RenderSystem::View::pick(const MeshData* mesh, const Vec3& centr
     // Wholly fogged shapes below the eye stand against fogged ground, of the same colour; above
     // it they would show as pale shapes against the bluer sky, so those stay.
     if (fogEnd > 0 && distance - radius > fogEnd && centre.y + radius < eye.y) return nullptr;
-    if (mesh->coarser) {
+    if (mesh->coarser && distance > radius) {
         const float onScreen = orthographic ? radius * pixelsPerUnit
                                             : radius * pixelsPerUnit / std::max(distance - radius, 1e-3f);
-        if (distance > radius && onScreen < mesh->coarserBelowPixels) return mesh->coarser;
+        while (mesh->coarser && onScreen < mesh->coarserBelowPixels)
+            mesh = mesh->coarser;
     }
     return mesh;
 }

@@ -1,5 +1,7 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/GeneratedCache.h"
 #include "engine/core/KindDefine.h"
 
 #include <algorithm>
@@ -133,7 +135,15 @@ const TextureData* Sprite::texture() {
     t->width = std::clamp(width, 1, kMaxSide);
     t->height = std::clamp(height, 1, kMaxSide);
     const int w = t->width, h = t->height;
-    t->rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    // Painted once and kept: the picture's bytes are all that is stored, its key says the rest.
+    Engine* engine = Engine::instance();
+    const std::uint64_t key = engine ? pictureKey() : 0;
+    if (engine && GeneratedCache::of(*engine).find(key, t->rgba) &&
+        t->rgba.size() == static_cast<std::size_t>(w) * h * 4) {
+        m_texture = std::move(t);
+        return m_texture.get();
+    }
+    t->rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
     // Four samples per pixel smooth the edges of round shapes.
     static const Vec2 offsets[4] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
     for (int y = 0; y < h; ++y) {
@@ -164,8 +174,19 @@ const TextureData* Sprite::texture() {
             }
         }
     }
+    if (engine) GeneratedCache::of(*engine).put(key, t->rgba);
     m_texture = std::move(t);
     return m_texture.get();
+}
+
+std::uint64_t Sprite::pictureKey() {
+    // Part of every picture's key: raise it whenever texture() paints other pixels from the same
+    // fields.
+    constexpr std::uint64_t kPaintVersion = 1;
+    FieldHash h(kPaintVersion);
+    h.add(std::string("Sprite"));
+    visitFields(h);
+    return h.value();
 }
 
 Vec4 Sprite::uvRect() {

@@ -59,6 +59,9 @@ class Sprite : public Asset {
     void rebuild();
 
   private:
+    // The key of the own picture in the engine's GeneratedCache, from the fields.
+    std::uint64_t pictureKey();
+
     std::unique_ptr<TextureData> m_texture;
     int m_depth = 0; // guards against atlas cycles
 };

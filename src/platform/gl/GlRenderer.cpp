@@ -102,9 +102,7 @@ bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
     struct Build {
         Program* p;
         const char *vs, *fs, *name;
-    } builds[] = {{&m_mesh, shaders::meshVertex, shaders::meshFragment, "mesh"},
-                  {&m_sky, shaders::skyVertex, shaders::skyFragment, "sky"},
-                  {&m_particle, shaders::particleVertex, shaders::particleFragment, "particle"},
+    } builds[] = {{&m_sky, shaders::skyVertex, shaders::skyFragment, "sky"},
                   {&m_coloured, shaders::colouredVertex, shaders::colouredFragment, "line"},
                   {&m_sprite, shaders::spriteVertex, shaders::spriteFragment, "sprite"},
                   {&m_lens, shaders::postVertex, shaders::lensFragment, "lens"}};
@@ -114,6 +112,40 @@ bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
             error = std::string(b.name) + " program: " + e;
             return false;
         }
+    }
+    static const char* const meshDefines[6] = {"",
+                                               "#define TEXTURED\n",
+                                               "#define UNLIT\n",
+                                               "#define TEXTURED\n#define UNLIT\n",
+                                               "#define FACETED\n",
+                                               "#define FACETED\n#define TEXTURED\n"};
+    for (int i = 0; i < 6; ++i) {
+        MeshProgram& m = m_mesh[i];
+        std::string e;
+        if (!m.program.build(dialect, shaders::meshVertex, shaders::meshFragment, e, meshDefines[i])) {
+            error = std::string("mesh program (") + meshDefines[i] + "): " + e;
+            return false;
+        }
+        const Program& p = m.program;
+        m.viewProj = p.uniform("viewProj"), m.lightDir = p.uniform("lightDir");
+        m.lightColor = p.uniform("lightColor"), m.ambient = p.uniform("ambient");
+        m.cameraPos = p.uniform("cameraPos"), m.tex = p.uniform("tex");
+        m.fogRange = p.uniform("fogRange"), m.fogColor = p.uniform("fogColor");
+        m.baseColor = p.uniform("baseColor"), m.emission = p.uniform("emission");
+        m.uvRect = p.uniform("uvRect");
+    }
+    for (int i = 0; i < 2; ++i) {
+        ParticleProgram& m = m_particle[i];
+        std::string e;
+        if (!m.program.build(dialect, shaders::particleVertex, shaders::particleFragment, e,
+                             i ? "#define TEXTURED\n" : "")) {
+            error = "particle program: " + e;
+            return false;
+        }
+        const Program& p = m.program;
+        m.view = p.uniform("view"), m.proj = p.uniform("proj"), m.tex = p.uniform("tex");
+        m.fogRange = p.uniform("fogRange"), m.fogColor = p.uniform("fogColor");
+        m.uvRect = p.uniform("uvRect");
     }
     {
         // Without the glow the UI still draws, plain.
@@ -338,6 +370,11 @@ GlRenderer::GpuMesh& GlRenderer::mesh(const MeshData& m) {
             m.indices[i + 2] < m.positions.size())
             idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
     g.indexCount = static_cast<GLsizei>(idx.size());
+    g.faceted = !m.normals.empty();
+    for (std::size_t i = 0; g.faceted && i + 2 < idx.size(); i += 3) {
+        auto normal = [&m](std::uint32_t k) { return k < m.normals.size() ? m.normals[k] : Vec3(0, 1, 0); };
+        g.faceted = normal(idx[i]) == normal(idx[i + 1]) && normal(idx[i]) == normal(idx[i + 2]);
+    }
     api.BindVertexArray(g.vao);
     api.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
     api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
@@ -415,6 +452,10 @@ double GlRenderer::warmUp() {
     tri.normals.assign(3, Vec3(0, 0, -1));
     tri.uvs = {{0, 0}, {0.5f, 1}, {1, 0}};
     tri.indices = {0, 1, 2};
+    // The same triangle with a normal of its own at each corner: the smooth-lit programs.
+    MeshData smooth = tri;
+    smooth.id = kFirstId + 1;
+    smooth.normals = {{0, 0.1f, -1}, {0.1f, 0, -1}, {0, 0, -1}};
 
     // Two frames: the second lists everything in the opposite order (so what came first, at the
     // start of a buffer, now comes later) and goes through the lens.
@@ -426,12 +467,17 @@ double GlRenderer::warmUp() {
         f.lensDistortion = pass == 1 ? 0.1f : 0.0f;
         std::vector<MeshBatch> batches;
         for (int transparent = 0; transparent < 2; ++transparent) {
-            for (const TextureData* t : worldKinds) {
-                MeshBatch& b = batches.emplace_back();
-                b.mesh = &tri;
-                b.material.transparent = transparent == 1;
-                b.material.texture = t;
-                b.instances.emplace_back().world = glm::translate(Mat4(1.0f), Vec3(0, 0, 3));
+            for (int unlit = 0; unlit < 2; ++unlit) {
+                for (const TextureData* t : worldKinds) {
+                    for (const MeshData* shape : {&tri, &smooth}) {
+                        MeshBatch& b = batches.emplace_back();
+                        b.mesh = shape;
+                        b.material.transparent = transparent == 1;
+                        b.material.unlit = unlit == 1;
+                        b.material.texture = t;
+                        b.instances.emplace_back().world = glm::translate(Mat4(1.0f), Vec3(0, 0, 3));
+                    }
+                }
             }
         }
         std::vector<ParticleBatch> particleBatches;
@@ -489,11 +535,13 @@ double GlRenderer::warmUp() {
     }
 
     // Nothing of it stays: its uploads go, and the next frame is the first one.
-    if (auto it = m_meshes.find(tri.id); it != m_meshes.end()) {
-        api.DeleteVertexArrays(1, &it->second.vao);
-        api.DeleteBuffers(1, &it->second.vbo);
-        api.DeleteBuffers(1, &it->second.ibo);
-        m_meshes.erase(it);
+    for (const MeshData* shape : {&tri, &smooth}) {
+        if (auto it = m_meshes.find(shape->id); it != m_meshes.end()) {
+            api.DeleteVertexArrays(1, &it->second.vao);
+            api.DeleteBuffers(1, &it->second.vbo);
+            api.DeleteBuffers(1, &it->second.ibo);
+            m_meshes.erase(it);
+        }
     }
     for (const TextureData& t : textures) {
         if (auto it = m_textures.find(t.id); it != m_textures.end()) {
@@ -531,15 +579,42 @@ void GlRenderer::render(const RenderFrame& f) {
         const Mat4 view = f.camera.view();
         const Mat4 proj = f.camera.projection(static_cast<float>(w) / static_cast<float>(h));
         const Mat4 viewProj = proj * view;
-        if (f.camera.clearToSky && f.sky.enabled) drawSky(f, viewProj);
         api.Enable(GL_DEPTH_TEST);
         api.DepthFunc(GL_LEQUAL);
-        drawMeshes(f, viewProj);
+        uploadInstances(f);
+        drawMeshes(f, viewProj, false);
+        // The sky lies behind everything (at the far plane, tested against what the opaque meshes
+        // left in the depth buffer): only the pixels they leave open run its shader.
+        if (f.camera.clearToSky && f.sky.enabled) drawSky(f, viewProj);
+        drawMeshes(f, viewProj, true);
         drawLines(f, viewProj);
         drawParticles(f, view, proj);
         drawWorldTexts(f, viewProj);
         api.Disable(GL_DEPTH_TEST);
         api.DepthMask(GL_TRUE);
+    }
+
+    const int dw = m_drawableW > 0 ? m_drawableW : w, dh = m_drawableH > 0 ? m_drawableH : h;
+    m_hasFrame = true;
+    if (m_composeInWindow && dw == w && dh == h) {
+        // The lens pass, or the copy (stretching a scene drawn smaller), writes the window's back
+        // buffer and the UI goes over it there at full size.
+        m_composed = nullptr;
+        if (f.lensDistortion != 0) {
+            api.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            api.Viewport(0, 0, w, h);
+            drawLens(f);
+        } else {
+            api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
+            api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            api.BlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                                scaled ? GL_LINEAR : GL_NEAREST);
+            ++m_stats.drawCalls;
+            api.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            api.Viewport(0, 0, w, h);
+        }
+        drawUi(f, w, h);
+        return;
     }
 
     // Without distortion the UI goes straight over the world: one full-screen pass fewer. A world
@@ -561,10 +636,8 @@ void GlRenderer::render(const RenderFrame& f) {
         ++m_stats.drawCalls;
     }
     drawUi(f, w, h);
-    m_hasFrame = true;
 
     // The composed picture to the window, scaled if the window is another size.
-    const int dw = m_drawableW > 0 ? m_drawableW : w, dh = m_drawableH > 0 ? m_drawableH : h;
     // The scene's target is not the picture's size when scaled; the picture is.
     assert(m_composed->width == w && m_composed->height == h);
     api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_composed->fbo);
@@ -581,10 +654,12 @@ void GlRenderer::setFog(const Program& p, const RenderFrame& f) {
 }
 
 void GlRenderer::drawSky(const RenderFrame& f, const Mat4& viewProj) {
-    api.Disable(GL_DEPTH_TEST);
+    // Depth tested (set by the caller), never written: the sky is at the far plane.
     api.Disable(GL_BLEND);
     api.Disable(GL_CULL_FACE);
+    api.DepthMask(GL_FALSE);
     m_sky.use();
+    m_meshProgramInUse = -1;
     const Mat4 inv = glm::inverse(viewProj);
     api.UniformMatrix4fv(m_sky.uniform("invViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
     setColor3(m_sky.uniform("skyTop"), f.sky.top);
@@ -593,10 +668,13 @@ void GlRenderer::drawSky(const RenderFrame& f, const Mat4& viewProj) {
     api.BindVertexArray(m_emptyVao);
     api.DrawArrays(GL_TRIANGLES, 0, 3);
     ++m_stats.drawCalls;
+    api.DepthMask(GL_TRUE);
 }
 
-void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj) {
-    // Every batch's instances in one upload; each draw points the instance attributes at its part.
+void GlRenderer::uploadInstances(const RenderFrame& f) {
+    for (MeshProgram& m : m_mesh)
+        m.ready = false;
+    m_meshProgramInUse = -1;
     std::size_t total = 0;
     for (const MeshBatch& b : f.meshBatches)
         if (b.mesh) total += b.instances.size();
@@ -613,66 +691,79 @@ void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj) {
         }
     }
     uploadStream(GL_ARRAY_BUFFER, m_instanceVbo, m_scratch.data(), m_scratch.size() * sizeof(float));
+}
 
-    m_mesh.use();
-    api.UniformMatrix4fv(m_mesh.uniform("viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+GlRenderer::MeshProgram& GlRenderer::useMeshProgram(const RenderFrame& f, const Mat4& viewProj, int variant) {
+    MeshProgram& m = m_mesh[variant];
+    if (m_meshProgramInUse != variant) {
+        m.program.use();
+        m_meshProgramInUse = variant;
+    }
+    if (m.ready) return m;
+    m.ready = true;
+    api.UniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     const Vec3 dir = glm::length(f.light.direction) > 0 ? glm::normalize(f.light.direction) : Vec3(0, -1, 0);
-    api.Uniform3f(m_mesh.uniform("lightDir"), dir.x, dir.y, dir.z);
-    setColor3(m_mesh.uniform("lightColor"), f.light.color, f.light.intensity);
-    setColor3(m_mesh.uniform("ambient"), f.light.ambient);
-    api.Uniform3f(m_mesh.uniform("cameraPos"), f.camera.position.x, f.camera.position.y, f.camera.position.z);
-    api.Uniform1i(m_mesh.uniform("tex"), 0);
-    setFog(m_mesh, f);
-    const GLint uBase = m_mesh.uniform("baseColor"), uEmission = m_mesh.uniform("emission");
-    const GLint uUnlit = m_mesh.uniform("unlit"), uTextured = m_mesh.uniform("textured");
-    const GLint uUvRect = m_mesh.uniform("uvRect");
-    api.Enable(GL_CULL_FACE);
-    api.CullFace(GL_BACK);
-    api.FrontFace(GL_CW); // the view mirrors the left-handed world, see RenderFrame.h
-    api.ActiveTexture(GL_TEXTURE0);
+    api.Uniform3f(m.lightDir, dir.x, dir.y, dir.z);
+    setColor3(m.lightColor, f.light.color, f.light.intensity);
+    setColor3(m.ambient, f.light.ambient);
+    api.Uniform3f(m.cameraPos, f.camera.position.x, f.camera.position.y, f.camera.position.z);
+    api.Uniform1i(m.tex, 0);
+    api.Uniform3f(m.fogRange, f.fog.start, f.fog.end, f.fog.enabled ? 1.0f : 0.0f);
+    setColor3(m.fogColor, f.fog.color);
+    return m;
+}
 
-    // Opaque batches first, then the transparent ones over them (they test depth, never write it),
-    // so a see-through object shows whatever was drawn behind it.
-    for (int pass = 0; pass < 2; ++pass) {
-        std::size_t first = 0;
-        for (const MeshBatch& b : f.meshBatches) {
-            if (!b.mesh) continue;
-            const std::size_t count = b.instances.size();
-            const std::size_t start = first;
-            first += count;
-            if (count == 0 || b.material.transparent != (pass == 1)) continue;
-            GpuMesh& g = mesh(*b.mesh);
-            if (g.indexCount == 0) continue;
-            const RenderMaterial& m = b.material;
-            if (m.transparent) {
+void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj, bool transparent) {
+    // Opaque batches first, then (after the sky) the transparent ones over them: they test depth,
+    // never write it, so a see-through object shows whatever was drawn behind it.
+    bool any = false;
+    std::size_t first = 0;
+    for (const MeshBatch& b : f.meshBatches) {
+        if (!b.mesh) continue;
+        const std::size_t count = b.instances.size();
+        const std::size_t start = first;
+        first += count;
+        if (count == 0 || b.material.transparent != transparent) continue;
+        GpuMesh& g = mesh(*b.mesh);
+        if (g.indexCount == 0) continue;
+        if (!any) {
+            any = true;
+            api.Enable(GL_CULL_FACE);
+            api.CullFace(GL_BACK);
+            api.FrontFace(GL_CW); // the view mirrors the left-handed world, see RenderFrame.h
+            api.ActiveTexture(GL_TEXTURE0);
+            if (transparent) {
                 blendAlpha();
                 api.DepthMask(GL_FALSE);
             } else {
                 api.Disable(GL_BLEND);
                 api.DepthMask(GL_TRUE);
             }
-            api.Uniform4f(uBase, m.color.r, m.color.g, m.color.b, m.color.a);
-            setColor3(uEmission, m.emission);
-            api.Uniform1i(uUnlit, m.unlit ? 1 : 0);
-            api.Uniform1i(uTextured, m.texture ? 1 : 0);
-            api.Uniform4f(uUvRect, m.uvRect.x, m.uvRect.y, m.uvRect.z, m.uvRect.w);
-            api.BindTexture(GL_TEXTURE_2D, texture(m.texture));
-            api.BindVertexArray(g.vao);
-            api.BindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-            const GLsizei stride = kInstanceFloats * sizeof(float);
-            const std::size_t base = start * kInstanceFloats * sizeof(float);
-            for (GLuint c = 0; c < 4; ++c)
-                api.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                        offset(base + c * 4 * sizeof(float)));
-            api.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, offset(base + 16 * sizeof(float)));
-            api.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                      static_cast<GLsizei>(count));
-            ++m_stats.drawCalls;
-            ++m_stats.meshBatches;
-            m_stats.meshInstances += static_cast<int>(count);
-            m_stats.meshTriangles += static_cast<long>(g.indexCount / 3) * static_cast<long>(count);
         }
+        const RenderMaterial& m = b.material;
+        const MeshProgram& p = useMeshProgram(f, viewProj, meshVariant(m, g.faceted));
+        api.Uniform4f(p.baseColor, m.color.r, m.color.g, m.color.b, m.color.a);
+        setColor3(p.emission, m.emission);
+        if (m.texture) {
+            api.Uniform4f(p.uvRect, m.uvRect.x, m.uvRect.y, m.uvRect.z, m.uvRect.w);
+            api.BindTexture(GL_TEXTURE_2D, texture(m.texture));
+        }
+        api.BindVertexArray(g.vao);
+        api.BindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+        const GLsizei stride = kInstanceFloats * sizeof(float);
+        const std::size_t base = start * kInstanceFloats * sizeof(float);
+        for (GLuint c = 0; c < 4; ++c)
+            api.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                    offset(base + c * 4 * sizeof(float)));
+        api.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, offset(base + 16 * sizeof(float)));
+        api.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                  static_cast<GLsizei>(count));
+        ++m_stats.drawCalls;
+        ++m_stats.meshBatches;
+        m_stats.meshInstances += static_cast<int>(count);
+        m_stats.meshTriangles += static_cast<long>(g.indexCount / 3) * static_cast<long>(count);
     }
+    if (!any) return;
     api.BindVertexArray(0);
     api.DepthMask(GL_TRUE);
     api.Disable(GL_CULL_FACE);
@@ -739,13 +830,17 @@ void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat
         out += kParticleFloats;
     }
     uploadStream(GL_ARRAY_BUFFER, m_particleVbo, m_scratch.data(), m_scratch.size() * sizeof(float));
-    m_particle.use();
+    m_meshProgramInUse = -1;
     // Billboards are built in view space, where +x is always screen right (the mirror is inside view).
-    api.UniformMatrix4fv(m_particle.uniform("view"), 1, GL_FALSE, glm::value_ptr(view));
-    api.UniformMatrix4fv(m_particle.uniform("proj"), 1, GL_FALSE, glm::value_ptr(proj));
-    api.Uniform1i(m_particle.uniform("tex"), 0);
-    setFog(m_particle, f);
-    const GLint uTextured = m_particle.uniform("textured"), uUvRect = m_particle.uniform("uvRect");
+    for (ParticleProgram& p : m_particle) {
+        p.program.use();
+        api.UniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(view));
+        api.UniformMatrix4fv(p.proj, 1, GL_FALSE, glm::value_ptr(proj));
+        api.Uniform1i(p.tex, 0);
+        api.Uniform3f(p.fogRange, f.fog.start, f.fog.end, f.fog.enabled ? 1.0f : 0.0f);
+        setColor3(p.fogColor, f.fog.color);
+    }
+    int inUse = 1;
     api.DepthMask(GL_FALSE);
     api.Enable(GL_BLEND);
     api.ActiveTexture(GL_TEXTURE0);
@@ -779,9 +874,13 @@ void GlRenderer::drawParticles(const RenderFrame& f, const Mat4& view, const Mat
             api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else
             api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        api.Uniform1i(uTextured, b.texture ? 1 : 0);
-        api.Uniform4f(uUvRect, b.uvRect.x, b.uvRect.y, b.uvRect.z, b.uvRect.w);
-        api.BindTexture(GL_TEXTURE_2D, texture(b.texture));
+        const int variant = b.texture ? 1 : 0;
+        if (variant != inUse) {
+            m_particle[variant].program.use();
+            inUse = variant;
+        }
+        api.Uniform4f(m_particle[variant].uvRect, b.uvRect.x, b.uvRect.y, b.uvRect.z, b.uvRect.w);
+        if (b.texture) api.BindTexture(GL_TEXTURE_2D, texture(b.texture));
         const std::size_t base = static_cast<std::size_t>(b.first) * stride;
         api.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, offset(base));
         api.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(base + 4 * sizeof(float)));
@@ -948,6 +1047,10 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
 
 Picture GlRenderer::lastFrame() {
     if (!m_hasFrame) return {};
+    if (!m_composed) { // in the window's back buffer, at the picture's size (the scene's may be smaller)
+        api.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return readFramebuffer(m_final.width, m_final.height);
+    }
     api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_composed->fbo);
     Picture p = readFramebuffer(m_composed->width, m_composed->height);
     api.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);

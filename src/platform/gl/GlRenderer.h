@@ -1,8 +1,11 @@
 #pragma once
-// The OpenGL renderer: draws a RenderFrame into an offscreen picture (world, the lens-distortion
-// pass when the frame has one, UI), then copies it to the window. Keeping the composed picture in its own
-// framebuffer lets a screenshot be taken at any time after render() (the window's back buffer is gone after a
-// swap) and keeps the debug overlay out of screenshots.
+// The OpenGL renderer: draws a RenderFrame's world into an offscreen picture with depth, then
+// composes the finished picture (the world, through the lens-distortion pass when the frame has
+// one, and the UI over it) either in another offscreen picture, copied to the window at the end, or,
+// with composeInWindow(true), in the window's back buffer itself, which spares a full-screen copy.
+// An offscreen composed picture can be read at any time after render() (the window's back buffer is
+// gone after a swap); in the window it can be read until the swap. Either way the debug overlay,
+// drawn after render(), stays out of screenshots.
 //
 // Needs a current GL context with `gl::api` loaded; all calls from the context's thread.
 #include "engine/render/RenderFrame.h"
@@ -51,6 +54,10 @@ class GlRenderer final : public RenderBackend {
     // copy), and the UI is drawn over it at the picture's full size.
     void setSceneScale(float scale);
     float sceneScale() const { return m_sceneScale; }
+    // Compose each frame in the window's back buffer (lastFrame() then reads it, until the swap)
+    // rather than offscreen; frames of another size than the window are still composed offscreen.
+    // Set it before warmUp(): the window's pixel format is a pipeline state of its own.
+    void composeInWindow(bool on) { m_composeInWindow = on; }
     // Draws, once and out of sight, frames that use every pipeline state the renderer sets: each
     // program with each blend and depth setup it meets, textures of each sampling kind, instance
     // and particle data at the start of their buffers and further in, the lens pass and the UI
@@ -77,6 +84,7 @@ class GlRenderer final : public RenderBackend {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         std::uint32_t version = 0;
+        bool faceted = false; // each triangle's corners share one normal (boxes): lit per face
     };
     struct GpuTexture {
         GLuint id = 0;
@@ -107,7 +115,8 @@ class GlRenderer final : public RenderBackend {
     UiTexture uiTexture(const TextureData* t);
     void uploadToAtlas(const UiAtlas::Region& r, const std::uint8_t* rgba, int w, int h);
     void drawSky(const RenderFrame& f, const Mat4& viewProj);
-    void drawMeshes(const RenderFrame& f, const Mat4& viewProj);
+    void uploadInstances(const RenderFrame& f);
+    void drawMeshes(const RenderFrame& f, const Mat4& viewProj, bool transparent);
     void drawLines(const RenderFrame& f, const Mat4& viewProj);
     void drawParticles(const RenderFrame& f, const Mat4& view, const Mat4& proj);
     void drawWorldTexts(const RenderFrame& f, const Mat4& viewProj);
@@ -117,8 +126,29 @@ class GlRenderer final : public RenderBackend {
     void setFog(const Program& p, const RenderFrame& f);
     static TextLayoutCache& textCache(std::vector<TextLayoutCache>& caches, std::size_t i);
 
+    // A mesh or particle program variant and the locations its draws set.
+    struct MeshProgram {
+        Program program;
+        GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, tex = -1;
+        GLint fogRange = -1, fogColor = -1, baseColor = -1, emission = -1, uvRect = -1;
+        bool ready = false; // the frame's uniforms are set
+    };
+    struct ParticleProgram {
+        Program program;
+        GLint view = -1, proj = -1, tex = -1, fogRange = -1, fogColor = -1, uvRect = -1;
+    };
+    // 0-3: textured (1) and unlit (2); 4, 5: lit per face, untextured and textured.
+    static int meshVariant(const RenderMaterial& m, bool faceted) {
+        if (faceted && !m.unlit) return m.texture ? 5 : 4;
+        return (m.texture ? 1 : 0) | (m.unlit ? 2 : 0);
+    }
+    MeshProgram& useMeshProgram(const RenderFrame& f, const Mat4& viewProj, int variant);
+
     ShaderDialect m_dialect = ShaderDialect::Core33;
-    Program m_mesh, m_sky, m_particle, m_coloured, m_sprite, m_lens;
+    MeshProgram m_mesh[6];         // by meshVariant()
+    ParticleProgram m_particle[2]; // untextured, textured
+    Program m_sky, m_coloured, m_sprite, m_lens;
+    int m_meshProgramInUse = -1;
     UiGlow m_uiGlow;
     bool m_uiGlowReady = false;
     GLuint m_emptyVao = 0;
@@ -137,7 +167,8 @@ class GlRenderer final : public RenderBackend {
     std::vector<std::uint8_t> m_uploadScratch, m_flipScratch;
     Target m_scene, m_final; // the world; the world through the lens or stretched
     float m_sceneScale = 1;
-    const Target* m_composed = &m_scene; // where the last frame's finished picture is
+    const Target* m_composed = &m_scene; // where the last frame's finished picture is (null: the window)
+    bool m_composeInWindow = false;
     int m_drawableW = 0, m_drawableH = 0;
     bool m_hasFrame = false;
     FontAtlas m_font;

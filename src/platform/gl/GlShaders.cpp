@@ -12,10 +12,10 @@ const char* prefix(ShaderDialect d) {
                                       : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 
-GLuint compile(ShaderDialect d, GLenum stage, const char* body, std::string& error) {
+GLuint compile(ShaderDialect d, GLenum stage, const char* defines, const char* body, std::string& error) {
     const GLuint s = api.CreateShader(stage);
-    const char* parts[2] = {prefix(d), body};
-    api.ShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {prefix(d), defines, body};
+    api.ShaderSource(s, 3, parts, nullptr);
     api.CompileShader(s);
     GLint ok = 0;
     api.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -37,10 +37,11 @@ Program::~Program() {
     if (m_id && api.DeleteProgram) api.DeleteProgram(m_id);
 }
 
-bool Program::build(ShaderDialect d, const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = compile(d, GL_VERTEX_SHADER, vertex, error);
+bool Program::build(ShaderDialect d, const char* vertex, const char* fragment, std::string& error,
+                    const char* defines) {
+    const GLuint vs = compile(d, GL_VERTEX_SHADER, defines, vertex, error);
     if (!vs) return false;
-    const GLuint fs = compile(d, GL_FRAGMENT_SHADER, fragment, error);
+    const GLuint fs = compile(d, GL_FRAGMENT_SHADER, defines, fragment, error);
     if (!fs) {
         api.DeleteShader(vs);
         return false;
@@ -78,6 +79,10 @@ namespace shaders {
     "    return mix(c, fogColor, f);\n"                                                                      \
     "}\n"
 
+// The mesh program comes in variants, each built with its own defines, so that a fragment runs
+// only what its material needs (a software rasterizer runs both sides of a branch): TEXTURED
+// samples `tex`, UNLIT leaves out the light (and the normal it needs), FACETED lights a mesh whose
+// triangles each have one normal (boxes) once a corner instead of once a fragment.
 const char* meshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -88,48 +93,76 @@ layout(location = 5) in vec4 aWorld2;
 layout(location = 6) in vec4 aWorld3;
 layout(location = 7) in vec4 aColor;
 uniform mat4 viewProj;
-uniform vec4 uvRect;
+uniform vec4 baseColor;
 out vec3 vWorld;
+flat out vec4 vColor; // the material's colour times the instance's: one value a shape
+#if defined(FACETED)
+uniform vec3 lightDir;
+uniform vec3 lightColor;
+uniform vec3 ambient;
+flat out vec3 vLightFront; // the light a front face gets, and a back face
+flat out vec3 vLightBack;
+#elif !defined(UNLIT)
 out vec3 vNormal;
+#endif
+#ifdef TEXTURED
+uniform vec4 uvRect;
 out vec2 vUv;
-out vec4 vColor;
+#endif
 void main() {
     mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
     vec4 p = world * vec4(aPosition, 1.0);
     vWorld = p.xyz;
+#if defined(FACETED)
+    // A face's corners share its normal: the light is the same all over it.
+    vec3 n = normalize(transpose(inverse(mat3(world))) * aNormal);
+    vLightFront = ambient + lightColor * max(dot(n, -lightDir), 0.0);
+    vLightBack = ambient + lightColor * max(dot(-n, -lightDir), 0.0);
+#elif !defined(UNLIT)
     vNormal = transpose(inverse(mat3(world))) * aNormal;
+#endif
+#ifdef TEXTURED
     vUv = uvRect.xy + aUv * uvRect.zw;
-    vColor = aColor;
+#endif
+    vColor = baseColor * aColor;
     gl_Position = viewProj * p;
 }
 )";
 
 const char* meshFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform vec4 baseColor;
+flat in vec4 vColor;
 uniform vec3 emission;
+uniform vec3 cameraPos;
+#if defined(FACETED)
+flat in vec3 vLightFront;
+flat in vec3 vLightBack;
+#elif !defined(UNLIT)
+in vec3 vNormal;
 uniform vec3 lightDir;
 uniform vec3 lightColor;
 uniform vec3 ambient;
-uniform vec3 cameraPos;
-uniform int unlit;
-uniform int textured;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D tex;
+#endif
 )" BOOSTER_FOG_GLSL R"(
 out vec4 fragColor;
 void main() {
-    vec4 c = baseColor * vColor;
-    if (textured == 1) c *= texture(tex, vUv);
+    vec4 c = vColor;
+#ifdef TEXTURED
+    c *= texture(tex, vUv);
+#endif
     vec3 rgb = c.rgb;
-    if (unlit == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float lambert = max(dot(n, -lightDir), 0.0);
-        rgb = c.rgb * (ambient + lightColor * lambert);
-    }
+#if defined(FACETED)
+    rgb = c.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
+#elif !defined(UNLIT)
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float lambert = max(dot(n, -lightDir), 0.0);
+    rgb = c.rgb * (ambient + lightColor * lambert);
+#endif
     rgb += emission;
     fragColor = vec4(applyFog(rgb, distance(vWorld, cameraPos)), c.a);
 }
@@ -172,7 +205,7 @@ uniform mat4 proj;
 uniform vec4 uvRect;
 out vec2 vUv;
 out vec2 vLocal;
-out vec4 vColor;
+flat out vec4 vColor;
 out float vDist;
 void main() {
     vec4 c = view * vec4(aCenterSize.xyz, 1.0);
@@ -187,19 +220,24 @@ void main() {
 }
 )";
 
+// Variants as the mesh program's: TEXTURED samples `tex`, else each quad is a soft round dot.
 const char* particleFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
-in vec4 vColor;
+flat in vec4 vColor;
 in float vDist;
-uniform int textured;
+#ifdef TEXTURED
 uniform sampler2D tex;
+#endif
 )" BOOSTER_FOG_GLSL R"(
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (textured == 1) c *= texture(tex, vUv);
-    else c.a *= clamp(1.0 - dot(vLocal, vLocal), 0.0, 1.0);
+#ifdef TEXTURED
+    c *= texture(tex, vUv);
+#else
+    c.a *= clamp(1.0 - dot(vLocal, vLocal), 0.0, 1.0);
+#endif
     fragColor = vec4(applyFog(c.rgb, vDist), c.a);
 }
 )";

@@ -17,8 +17,10 @@ class Program {
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Compiles and links; false with the driver's log in `error`.
-    bool build(ShaderDialect dialect, const char* vertex, const char* fragment, std::string& error);
+    // Compiles and links; false with the driver's log in `error`. `defines` ("#define X\n" lines)
+    // go before both sources.
+    bool build(ShaderDialect dialect, const char* vertex, const char* fragment, std::string& error,
+               const char* defines = "");
     void use() const { api.UseProgram(m_id); }
     GLint uniform(const char* name) const { return api.GetUniformLocation(m_id, name); }
     GLuint id() const { return m_id; }

@@ -165,6 +165,7 @@ bool SdlPlatform::open(std::string& error) {
         setFullscreen(true);
     }
     updateDrawableSize(m_engine);
+    m_renderer->composeInWindow(!m_options.keepFrames);
     // Every pipeline state drawn once now, so that the first frame to use one (a celebration's
     // burst, a text over the park) does not wait for the driver to build it.
     if (m_options.warmUp) {

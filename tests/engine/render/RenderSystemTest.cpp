@@ -341,6 +341,7 @@ TEST(RenderSystem, CullsOutOfViewAndFoggedBelowTheEyeAndCoarsensSmallRoundShapes
     CullScene s;
     const MeshData* sphere = &builtinMesh(BuiltinMesh::Sphere);
     const MeshData* low = &builtinMesh(BuiltinMesh::SphereLow);
+    const MeshData* tiny = &builtinMesh(BuiltinMesh::SphereTiny);
     const MeshData* cube = &builtinMesh(BuiltinMesh::Box);
     struct Case {
         const char* what;
@@ -352,6 +353,7 @@ TEST(RenderSystem, CullsOutOfViewAndFoggedBelowTheEyeAndCoarsensSmallRoundShapes
     const Case cases[] = {
         {"near sphere in view", "Sphere", {0, 0, 10}, 4, sphere},
         {"far small sphere: coarser", "Sphere", {0, 0, 80}, 1, low},
+        {"a speck of a sphere: the coarsest", "Sphere", {1, 0, 80}, 0.2f, tiny},
         {"far small cylinder: coarser", "Cylinder", {3, 0, 80}, 1, &builtinMesh(BuiltinMesh::CylinderLow)},
         {"a cube has no coarser level", "Cube", {-3, 0, 80}, 1, cube},
         {"behind the camera", "Cube", {0, 0, -10}, 1, nullptr},
@@ -364,7 +366,7 @@ TEST(RenderSystem, CullsOutOfViewAndFoggedBelowTheEyeAndCoarsensSmallRoundShapes
         {"just inside the left edge", "Cube", {-6, 0, 20}, 1, cube},
         {"straddling the view's edge", "Cube", {0, 0, 12}, 20, cube},
         {"past the fog end, below the eye", "Cube", {0, -30, 150}, 1, nullptr},
-        {"past the fog end, above the eye: shows against the sky", "Sphere", {0, 30, 150}, 1, low},
+        {"past the fog end, above the eye: shows against the sky", "Sphere", {0, 30, 150}, 1, tiny},
         {"reaching back inside the fog end", "Cube", {0, -30, 105}, 20, cube},
     };
     std::vector<MeshRenderer*> rs;
