@@ -135,13 +135,19 @@ void EventSystem::update() {
     if (in.pointerDown()) pointerDown(p);
     if (in.pointerHeld() || in.pointerUp()) pointerMove(p);
     if (in.pointerUp()) pointerUp(p);
+    if (in.pointerCancelled()) pointerCancel();
 }
 
-void EventSystem::onDisable() {
+void EventSystem::pointerCancel() {
+    // The control lets go of the press without a click.
     if (Selectable* s = m_pressed.get()) s->pointerUp(m_lastPosition);
     m_pressed.reset();
     m_down = false;
     m_dragging = false;
+}
+
+void EventSystem::onDisable() {
+    pointerCancel();
 }
 
 } // namespace booster

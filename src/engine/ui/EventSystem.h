@@ -68,6 +68,7 @@ class EventSystem : public Component {
     void pointerDown(Vec2 p);
     void pointerMove(Vec2 p);
     void pointerUp(Vec2 p);
+    void pointerCancel();
 
     Ref<GameObject> m_selected;
     Ref<Selectable> m_pressed;

@@ -192,6 +192,11 @@ void FlightControls::handlePress() {
         bulletSmooth = now;
         hold = false;
         fire();
+    } else if (input.pointerCancelled()) {
+        // The press was taken back (a system gesture, a call, the mouse leaving the window): the
+        // aim ends without a boost.
+        cancelAim();
+        return;
     }
     if (hold) {
         // Compounds: the ramp starts from the scale the previous frame left.

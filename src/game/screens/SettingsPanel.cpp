@@ -24,12 +24,17 @@ BOOSTER_METHOD(SettingsPanel, toggleVibration)
 BOOSTER_METHOD(SettingsPanel, toggleShake)
 BOOSTER_METHOD(SettingsPanel, toggleGhost)
 BOOSTER_METHOD(SettingsPanel, toggleFullscreen)
+BOOSTER_METHOD(SettingsPanel, cycleSceneResolution)
 BOOSTER_METHOD(SettingsPanel, close)
 
 namespace {
 ScreenService* screen(const Engine& e) {
     ScreenService* s = e.service<ScreenService>();
     return s && s->canSwitchFullscreen() ? s : nullptr;
+}
+ScreenService* scalingScreen(const Engine& e) {
+    ScreenService* s = e.service<ScreenService>();
+    return s && s->canScaleScene() ? s : nullptr;
 }
 const char* onOff(bool on) {
     return on ? "ON" : "OFF";
@@ -54,6 +59,8 @@ void SettingsPanel::visitFields(FieldVisitor& v) {
     field(v, "shakeSwitch", shakeSwitch);
     field(v, "ghostSwitch", ghostSwitch);
     field(v, "fullscreenSwitch", fullscreenSwitch);
+    field(v, "resolutionText", resolutionText);
+    field(v, "resolutionRow", resolutionRow);
 }
 
 void SettingsPanel::start() {
@@ -62,6 +69,7 @@ void SettingsPanel::start() {
         if (Slider* s = effects.get()) s->setValueWithoutNotify(o->SFXMultiplier);
     }
     if (GameObject* row = fullscreenRow.get()) row->setActive(screen(engine()) != nullptr);
+    if (GameObject* row = resolutionRow.get()) row->setActive(scalingScreen(engine()) != nullptr);
     refresh();
 }
 
@@ -88,6 +96,10 @@ void SettingsPanel::refresh() {
                                                      {fullscreenSwitch.get(), full}};
     for (const auto& [look, on] : switches)
         if (look) look->show(on);
+    if (Text* t = resolutionText.get()) {
+        const char* names[] = {"AUTO", "FULL", "LOW"};
+        t->text = names[static_cast<int>(s.sceneResolution)];
+    }
 }
 
 void SettingsPanel::setMusic(float value) {
@@ -157,6 +169,16 @@ void SettingsPanel::toggleFullscreen() {
             g->fullscreen = s->fullscreen();
             g->save();
         }
+    }
+    refresh();
+}
+
+void SettingsPanel::cycleSceneResolution() {
+    if (GameSettings* g = GameSettings::current()) {
+        g->sceneResolution = static_cast<SceneResolution>((static_cast<int>(g->sceneResolution) + 1) % 3);
+        if (ScreenService* s = engine().service<ScreenService>())
+            s->setSceneResolution(g->sceneResolution);
+        g->save();
     }
     refresh();
 }

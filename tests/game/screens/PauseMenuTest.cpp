@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/services/ScreenService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -403,6 +404,44 @@ TEST_F(PauseFixture, SettingsSwitchesReachTheGameAndTheFileAsTheyAreSwitched) {
     run(2);
     EXPECT_EQ(settingsPanel(), nullptr);
     EXPECT_FALSE(inFile().vibration);
+    EXPECT_EQ(problems(), "");
+}
+
+// The 3D resolution row: only on a screen with more pixels than points; each tap takes the next
+// choice to the screen and to the settings file at once.
+TEST_F(PauseFixture, TheResolutionSwitchGoesRoundItsChoicesWhereTheScreenCanScale) {
+    struct DenseScreen : ScreenService {
+        bool dense = true;
+        std::vector<SceneResolution> set;
+        void setNeverSleep(bool) override {}
+        bool canScaleScene() const override { return dense; }
+        void setSceneResolution(SceneResolution r) override { set.push_back(r); }
+    } screen;
+    e.setService<ScreenService>(&screen);
+    load("StartMenuScene");
+    for (const bool dense : {false, true}) {
+        screen.dense = dense;
+        menu().openSettings();
+        run(2);
+        SettingsPanel* s = settingsPanel();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->resolutionRow->activeSelf(), dense);
+        if (dense) {
+            EXPECT_EQ(s->resolutionText->text, "AUTO");
+            s->cycleSceneResolution();
+            EXPECT_EQ(s->resolutionText->text, "FULL");
+            s->cycleSceneResolution();
+            EXPECT_EQ(s->resolutionText->text, "LOW");
+            EXPECT_EQ(screen.set,
+                      (std::vector<SceneResolution>{SceneResolution::Full, SceneResolution::Low}));
+            GameSettings read;
+            ASSERT_TRUE(read.load(GameSettings::defaultPath()));
+            EXPECT_EQ(read.sceneResolution, SceneResolution::Low) << "kept as it is switched";
+        }
+        s->close();
+        run(2);
+    }
+    e.setService<ScreenService>(static_cast<ScreenService*>(nullptr));
     EXPECT_EQ(problems(), "");
 }
 
