@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace booster::bench {
 class Spinner : public Component {
@@ -26,7 +28,12 @@ BOOSTER_DEFINE_KIND(Spinner)
 using namespace booster;
 
 static void FrameLoop(benchmark::State& state) {
-    Engine e;
+    // On the heap: an engine in this function's own frame sits at a fixed distance from the stack
+    // temporaries of the updates, and some distances slow every update down (the figure moved by
+    // 25 % with the engine's size and back with 8 bytes of padding in this frame), a cost of the
+    // processor's, not of the engine's.
+    auto owned = std::make_unique<Engine>();
+    Engine& e = *owned;
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i)
         e.createGameObject("o" + std::to_string(i))->addComponent<bench::Spinner>();
@@ -77,3 +84,29 @@ void CloneTemplate(benchmark::State& state) {
 }
 } // namespace
 BENCHMARK(CloneTemplate)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// Following Refs: n components, each read through its Ref once per iteration, in a shuffled order
+// so that the slots are not read one after another. Every component step, collision report and
+// routine of the game follows Refs like these.
+// Run: build/booster_bench --benchmark_filter=RefLookup
+static void RefLookup(benchmark::State& state) {
+    Engine e;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Ref<bench::Spinner>> refs;
+    for (int i = 0; i < n; ++i)
+        refs.emplace_back(e.createGameObject("o" + std::to_string(i))->addComponent<bench::Spinner>());
+    Random shuffle(7);
+    for (std::size_t i = refs.size(); i > 1; --i)
+        std::swap(refs[i - 1],
+                  refs[static_cast<std::size_t>(shuffle.intInclusive(0, static_cast<int>(i) - 1))]);
+    for (auto _ : state) {
+        float sum = 0;
+        for (const Ref<bench::Spinner>& r : refs)
+            if (const bench::Spinner* s = r.get()) sum += s->angle;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["nsPerLookup"] =
+        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(RefLookup)->Arg(1000)->Arg(100000);

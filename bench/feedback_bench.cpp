@@ -50,7 +50,7 @@ static void MessageShow(benchmark::State& state) {
     auto* mm = e.createGameObject("Messages")->addComponent<MessageManager>();
     mm->Messages.push_back({kind, 4});
     for (int i = 0; i < 30; ++i) {
-        MessageManager::show("FlyingMessage", "+15", Vec3(0, 2, 0));
+        MessageManager::show(e, "FlyingMessage", "+15", Vec3(0, 2, 0));
         e.frame(1.0 / 60);
     }
     const std::string text = "+15";
@@ -58,7 +58,7 @@ static void MessageShow(benchmark::State& state) {
     long shows = 0;
     for (auto _ : state) {
         alloc::Scope s;
-        MessageManager::show("FlyingMessage", text, Vec3(0, 2, 0), Color(1, 1, 0, 1));
+        MessageManager::show(e, "FlyingMessage", text, Vec3(0, 2, 0), Color(1, 1, 0, 1));
         allocs += s.allocations();
         ++shows;
         state.PauseTiming();

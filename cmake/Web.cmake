@@ -1,6 +1,7 @@
 # The browser build: the same engine, game and data as the desktop, with the web platform backend
 # (HTML5 events, WebGL 2, OpenAL on Web Audio, IDBFS) in place of SDL. One page, index.html, with
-# booster.js, booster.wasm and booster.data beside it; no threads, so any static file server will do.
+# booster.js, booster.wasm and booster.data beside it, a manifest, icons and a service worker; no
+# threads, so any static file server will do.
 set(BOOSTER_WEB_BULLET_PREFIX "" CACHE PATH "Bullet built for the web (tools/web/build-bullet.sh prints it)")
 if(NOT EXISTS "${BOOSTER_WEB_BULLET_PREFIX}/lib/libBulletDynamics.a")
   message(FATAL_ERROR "BOOSTER_WEB_BULLET_PREFIX must name a Bullet built by tools/web/build-bullet.sh")
@@ -70,17 +71,24 @@ target_link_options(booster PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_booster_state,_booster_page_hide
+  -sEXPORTED_FUNCTIONS=_main,_booster_state,_booster_page_hide,_booster_pointer_cancel,_booster_locate,_booster_write_failed
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sFORCE_FILESYSTEM=1
   -sFETCH=1
   -lopenal -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--preload-file ${font}@${font}"
-  "SHELL:--pre-js ${web_dir}/pre.js")
-set_property(TARGET booster APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js)
+  "SHELL:--pre-js ${web_dir}/pre.js"
+  "SHELL:--js-library ${web_dir}/library.js")
+set_property(TARGET booster APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js ${web_dir}/library.js)
+# The page, its manifest, icons and service worker beside the game, with the version stamped and
+# the compressed copies the server sends (tools/web/finish-build.mjs).
+find_program(NODE node REQUIRED)
 add_custom_command(TARGET booster POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/index.html ${CMAKE_BINARY_DIR}/index.html)
+  COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/finish-build.mjs ${CMAKE_BINARY_DIR} ${web_dir})
+file(GLOB web_page_files CONFIGURE_DEPENDS ${web_dir}/index.html ${web_dir}/sw.js ${web_dir}/manifest.webmanifest
+     ${web_dir}/icons/* ${CMAKE_SOURCE_DIR}/tools/web/finish-build.mjs)
+set_property(TARGET booster APPEND PROPERTY LINK_DEPENDS ${web_page_files})
 file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set_property(TARGET booster APPEND PROPERTY LINK_DEPENDS ${data_files})
 

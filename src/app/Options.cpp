@@ -49,6 +49,8 @@ const char* usageText() {
            "                       replay\n"
            "  --no-ghost           no ghost of the record run beside the rocket (the settings\n"
            "                       panel has the same switch)\n"
+           "  --scene-resolution R the 3D scene's resolution for this run: auto, full or low\n"
+           "                       (the settings panel's 3D RESOLUTION, which is not changed)\n"
            "  --leaderboard URL    the daily flight's board (booster-server), e.g.\n"
            "                       http://127.0.0.1:8090; default: \"leaderboard\" in the data\n"
            "                       folder's settings.json, else none (daily runs wait there).\n"
@@ -145,6 +147,13 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             if (!flag(o.mute)) return false;
         } else if (a == "--no-ghost") {
             if (!flag(o.noGhost)) return false;
+        } else if (a == "--scene-resolution") {
+            if (!(v = need("auto, full or low"))) return false;
+            const std::string r = v;
+            if (r != "auto" && r != "full" && r != "low")
+                return error = "--scene-resolution needs auto, full or low, got '" + r + "'; see --help",
+                       false;
+            o.sceneResolution = r;
         } else if (a == "--frames") {
             if (!(v = need("a number of frames"))) return false;
             if (!parseLong(v, n) || n < 0)

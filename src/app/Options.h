@@ -19,7 +19,8 @@ struct Options {
     std::uint64_t seed = 1;
     int fpsCap = 0;
     std::string dataDir, dataRoot, scene, script, report, screenshot, replay, leaderboard;
-    std::string bot, botLog; // --bot MODEL[:key=value,...], --bot-log FILE
+    std::string sceneResolution; // --scene-resolution: "auto", "full", "low", or empty (the setting)
+    std::string bot, botLog;     // --bot MODEL[:key=value,...], --bot-log FILE
 };
 
 // Parses the command line. On a bad argument returns false with a message that points to --help.

@@ -25,10 +25,12 @@ bool parse(std::vector<const char*> args, app::Options& o, std::string& err) {
 TEST(Options, ParsesTheFlags) {
     app::Options o;
     std::string err;
-    ASSERT_TRUE(parse({"--headless", "--frames", "30", "--seconds=2.5", "--seed", "9", "--geometry",
-                       "1280x720", "--demo", "--report", "r.json", "--data-dir", "d"},
-                      o, err))
+    ASSERT_TRUE(
+        parse({"--headless", "--frames", "30", "--seconds=2.5", "--seed", "9", "--geometry", "1280x720",
+               "--demo", "--report", "r.json", "--data-dir", "d", "--scene-resolution", "low"},
+              o, err))
         << err;
+    EXPECT_EQ(o.sceneResolution, "low");
     EXPECT_TRUE(o.headless && o.demo);
     EXPECT_EQ(o.frames, 30);
     EXPECT_DOUBLE_EQ(o.seconds, 2.5);
@@ -59,6 +61,8 @@ TEST(Options, BadArgumentsPointToHelp) {
         {"--seed", "0x10"},
         {"--seed", "+5"},
         {"--seed", ""},
+        {"--scene-resolution", "ultra"},
+        {"--scene-resolution"},
         {"--bot", "aimed", "--script", "s.json"},
         {"--bot", "aimed", "--demo"},
         {"--bot-log", "runs.jsonl"},

@@ -5,6 +5,7 @@
 #include "engine/render/MeshData.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 using namespace booster;
@@ -313,6 +314,51 @@ TEST(GlRenderer, LensDistortionBendsThePictureAboutItsCentre) {
     EXPECT_GT(plainEdge, 40);
     EXPECT_GT(barrelEdge, 0);
     EXPECT_LT(barrelEdge, plainEdge - 4) << "inner edge of the red box moved out";
+}
+
+// At a scene scale below 1 the world is drawn into a smaller target and stretched onto the
+// picture, plain or through the lens, composed in the window or offscreen; the picture and the UI
+// keep the full size.
+TEST(GlRenderer, AScaledSceneIsDrawnSmallerAndTheUiStaysAtFullSize) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    for (const bool inWindow : {true, false})
+        for (const float lens : {0.0f, -0.5f}) {
+            SCOPED_TRACE(std::string(inWindow ? "in the window" : "offscreen") + ", lens " +
+                         std::to_string(lens));
+            gl.renderer->composeInWindow(inWindow);
+            RenderFrame f = testScene();
+            f.lensDistortion = lens;
+            gl.renderer->setSceneScale(1);
+            gl.renderer->render(f);
+            EXPECT_EQ(gl.renderer->stats().sceneWidth, kW);
+            const gl::Picture full = gl.renderer->lastFrame();
+            gl.renderer->setSceneScale(0.5f);
+            gl.renderer->render(f);
+            EXPECT_EQ(gl.renderer->stats().sceneWidth, kW / 2);
+            EXPECT_EQ(gl.renderer->stats().sceneHeight, kH / 2);
+            const gl::Picture half = gl.renderer->lastFrame();
+            gl.platform->screenshot(booster::testing::testOutputDir() + "/gl-scene-half" +
+                                    (lens != 0 ? "-lens" : "") + ".png");
+            ASSERT_EQ(half.width, kW);
+            ASSERT_EQ(half.height, kH);
+            // The boxes are where they were, in their colours.
+            const int channel[] = {0, 1, 2};
+            const Vec3 boxes[] = {{-2.5f, 1, -0.76f}, {0, 1, -0.76f}, {2.5f, 1, -0.76f}};
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(dominates(around(half, toPicture(f, boxes[i])), channel[i])) << i;
+            // The opaque half of the UI bar (picture rows from the top) is the same to the pixel.
+            int uiDiffers = 0, worldDiffers = 0;
+            for (int y = kH - 95; y < kH - 45; ++y)
+                for (int x = 45; x < kW / 2 - 5; ++x)
+                    uiDiffers += std::memcmp(full.pixel(x, y), half.pixel(x, y), 3) != 0;
+            for (int y = 100; y < kH / 2; ++y)
+                for (int x = 0; x < kW; ++x)
+                    worldDiffers += std::memcmp(full.pixel(x, y), half.pixel(x, y), 3) != 0;
+            EXPECT_EQ(uiDiffers, 0);
+            EXPECT_GT(worldDiffers, 100) << "the world was drawn with fewer pixels";
+        }
+    gl.renderer->setSceneScale(1);
 }
 
 TEST(GlRenderer, DrawCallsStayFlatAsBoxesMultiply) {

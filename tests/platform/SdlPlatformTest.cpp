@@ -59,7 +59,7 @@ SDL_Event padButton(Uint32 type, Uint8 button) {
 }
 
 struct PointerFrame {
-    bool down, up, held;
+    bool down, up, held, cancelled;
     Vec2 position;
     int touches;
 };
@@ -77,7 +77,8 @@ class SdlPlatformTest : public ::testing::Test {
             sdl->handleEvent(gl.engine, e);
         gl.engine.frame(1.0 / 60);
         const Input& in = gl.engine.input();
-        return {in.pointerDown(), in.pointerUp(), in.pointerHeld(), in.pointerPosition(), in.touchCount()};
+        return {in.pointerDown(),      in.pointerUp(),       in.pointerHeld(),
+                in.pointerCancelled(), in.pointerPosition(), in.touchCount()};
     }
     OffscreenGl gl{kW, kH};
     SdlPlatform* sdl = nullptr;
@@ -160,13 +161,44 @@ TEST_F(SdlPlatformTest, FirstTouchIsThePointerAndMouseEventsMadeFromTouchesAreDr
     EXPECT_FALSE(f.held);
 }
 
+TEST_F(SdlPlatformTest, AHeldMouseThatLeavesTheWindowIsCancelledNotReleased) {
+    SDL_Event outside{};
+    outside.type = SDL_MOUSEMOTION;
+    outside.motion.x = kW + 5;
+    outside.motion.y = 10;
+    const struct {
+        const char* what;
+        SDL_Event leaves;
+    } cases[] = {{"the window's leave event", window(SDL_WINDOWEVENT_LEAVE)},
+                 {"a captured motion outside the window", outside}};
+    for (const auto& c : cases) {
+        PointerFrame f = frame({mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20)});
+        ASSERT_TRUE(f.down) << c.what;
+        f = frame({c.leaves});
+        EXPECT_TRUE(f.cancelled) << c.what;
+        EXPECT_FALSE(f.up) << c.what;
+        EXPECT_FALSE(f.held) << c.what;
+        f = frame({mouseButton(SDL_MOUSEBUTTONUP, kW + 5, 10)});
+        EXPECT_FALSE(f.up) << c.what << ": the button's release outside does nothing more";
+    }
+    // Space holding the pointer keeps the press when the mouse leaves.
+    frame({mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20), key(SDL_KEYDOWN, SDLK_SPACE)});
+    PointerFrame f = frame({window(SDL_WINDOWEVENT_LEAVE)});
+    EXPECT_TRUE(f.held);
+    EXPECT_FALSE(f.cancelled);
+    f = frame({key(SDL_KEYUP, SDLK_SPACE)});
+    EXPECT_TRUE(f.up);
+}
+
 TEST_F(SdlPlatformTest, FocusAndBackgroundReachTheEngineAndQuitEndsTheLoop) {
     std::vector<Engine::AppEvent> seen;
     gl.engine.addAppListener([&](Engine::AppEvent e) { seen.push_back(e); });
     PointerFrame f = frame({mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5)});
     EXPECT_TRUE(f.held);
     f = frame({window(SDL_WINDOWEVENT_FOCUS_LOST)});
-    EXPECT_TRUE(f.up) << "a held pointer is released when focus goes";
+    EXPECT_TRUE(f.cancelled) << "a press held when focus goes is taken back";
+    EXPECT_FALSE(f.up) << "not released: nothing fires";
+    EXPECT_FALSE(f.held);
     frame({window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_MINIMIZED),
            window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED)});
     using E = Engine::AppEvent;

@@ -150,20 +150,43 @@ def _switch(name, caption, y, method):
                      {"kind": "Image", "sprite": "@SliderKnob", "raycastTarget": False}]}]}]}
 
 
+def _choice(name, caption, value, y, method):
+    """A settings row like a switch's that goes round several choices: its caption on the left and
+    the choice ("AUTO") on the right, in the switch's place."""
+    return {"name": name, "components": [
+        _rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, y], [800, ROW]),
+        {"kind": "Image", "sprite": "@LabelPanel", "color": [0.55, 0.65, 0.95, 0.55]},
+        {"kind": "Button", "onClick": [_call("SettingsPanel", method)]}],
+        "children": [
+            {"name": "Caption", "components": [
+                _rect([0, 0], [1, 1], [0, 0.5], [36, 0], [-290, 0]),
+                {"kind": "Text", "text": caption, "fontSize": 50, "alignment": "MiddleLeft", "bestFit": True,
+                 "raycastTarget": False}]},
+            {"name": "Value", "components": [
+                _rect([1, 0.5], [1, 0.5], [1, 0.5], [-28, 0], [200, 96]),
+                {"kind": "Image", "sprite": "@SwitchTrack", "color": [1, 0.62, 0.15, 1], "raycastTarget": False}],
+             "children": [{"name": "Text", "components": [
+                 _rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-16, 0]),
+                 {"kind": "Text", "text": value, "fontSize": 44, "alignment": "MiddleCenter", "bestFit": True,
+                  "raycastTarget": False}]}]}]}
+
+
 def settings_panel():
     s = lambda m: [_call("SettingsPanel", m)]
     step = ROW + 12
+    top = 640
     rows = [
         _text("Title", "SETTINGS", 96, (0, 770)),
-        _slider("Music", "MUSIC", 640, "setMusic"),
-        _slider("Effects", "EFFECTS", 640 - step, "setSFX"),
-        _switch("MusicMute", "MUSIC ON", 640 - 2 * step, "toggleMusicMute"),
-        _switch("EffectsMute", "EFFECTS ON", 640 - 3 * step, "toggleSFXMute"),
-        _switch("Vibration", "VIBRATION ON", 640 - 4 * step, "toggleVibration"),
-        _switch("Shake", "CAMERA SHAKE ON", 640 - 5 * step, "toggleShake"),
-        _switch("Ghost", "RECORD GHOST ON", 640 - 6 * step, "toggleGhost"),
-        _switch("Fullscreen", "FULL SCREEN OFF", 640 - 7 * step, "toggleFullscreen"),
-        _button("Done", "DONE", (0, 640 - 8 * step - 30), s("close"), (520, 150), 64),
+        _slider("Music", "MUSIC", top, "setMusic"),
+        _slider("Effects", "EFFECTS", top - step, "setSFX"),
+        _switch("MusicMute", "MUSIC ON", top - 2 * step, "toggleMusicMute"),
+        _switch("EffectsMute", "EFFECTS ON", top - 3 * step, "toggleSFXMute"),
+        _switch("Vibration", "VIBRATION ON", top - 4 * step, "toggleVibration"),
+        _switch("Shake", "CAMERA SHAKE ON", top - 5 * step, "toggleShake"),
+        _switch("Ghost", "RECORD GHOST ON", top - 6 * step, "toggleGhost"),
+        _switch("Fullscreen", "FULL SCREEN OFF", top - 7 * step, "toggleFullscreen"),
+        _choice("Resolution", "3D RESOLUTION", "AUTO", top - 8 * step, "cycleSceneResolution"),
+        _button("Done", "DONE", (0, top - 9 * step - 30), s("close"), (520, 150), 64),
     ]
     sw = lambda row: "Box/%s/Switch#SwitchLook" % row
     return {"name": "SettingsPanel", "components": [
@@ -175,7 +198,8 @@ def settings_panel():
          "ghostText": "Box/Ghost/Caption#Text",
          "fullscreenText": "Box/Fullscreen/Caption#Text", "fullscreenRow": "Box/Fullscreen",
          "musicSwitch": sw("MusicMute"), "effectsSwitch": sw("EffectsMute"), "vibrationSwitch": sw("Vibration"),
-         "shakeSwitch": sw("Shake"), "ghostSwitch": sw("Ghost"), "fullscreenSwitch": sw("Fullscreen")}],
+         "shakeSwitch": sw("Shake"), "ghostSwitch": sw("Ghost"), "fullscreenSwitch": sw("Fullscreen"),
+         "resolutionText": "Box/Resolution/Value/Text#Text", "resolutionRow": "Box/Resolution"}],
         "children": [_fill("Dim", DIM), _box("Box", [920, 1720], rows)]}
 
 

@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Draws the game's application icon (a rocket with its flame on a sky tile) at the sizes the
-desktop asks for and writes packaging/icons/<size>/booster.png. Standard library only.
+desktop asks for and writes packaging/icons/<size>/booster.png, and the web page's icons into
+src/platform/web/icons/: the tile at 192 and 512 pixels for the web app manifest, the same
+picture filling the whole square ("maskable": a phone cuts its own shape out of it, so the rocket
+sits inside the middle circle of 80 %) at 192 and 512, the touch icon (180, the full square, as
+the phone rounds it) and favicon.ico (16, 32 and 48). Standard library only.
 Run from the repository root:  python3 tools/package/make_icons.py
 """
 import math
@@ -10,7 +14,10 @@ import sys
 import zlib
 
 SIZES = [16, 24, 32, 48, 64, 128, 256, 512]
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "icons")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+OUT = os.path.join(ROOT, "packaging", "icons")
+WEB_OUT = os.path.join(ROOT, "src", "platform", "web", "icons")
+MASKABLE_SAFE = 0.8  # the share of the square a maskable icon's picture keeps to
 SAMPLES = 4  # per axis, for smooth edges
 
 
@@ -35,9 +42,13 @@ def inside_ellipse(x, y, cx, cy, rx, ry):
     return ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
 
 
-def colour_at(x, y):
-    """x, y in 0..1 from the top-left corner; returns (r, g, b, a) in 0..1 or None."""
-    if not inside_round_rect(x, y, 0.02, 0.02, 0.98, 0.98, 0.2):
+def colour_at(x, y, full=False):
+    """x, y in 0..1 from the top-left corner; returns (r, g, b, a) in 0..1 or None. `full`: the
+    sky fills the whole square and the picture shrinks into its middle (a maskable icon)."""
+    if full:
+        x = 0.5 + (x - 0.5) / MASKABLE_SAFE
+        y = 0.5 + (y - 0.5) / MASKABLE_SAFE
+    elif not inside_round_rect(x, y, 0.02, 0.02, 0.98, 0.98, 0.2):
         return None
     # The rocket, tilted a little: work in coordinates turned by -30 degrees around the centre.
     a = math.radians(-30)
@@ -61,7 +72,7 @@ def colour_at(x, y):
     return (0.2 + 0.45 * t, 0.42 + 0.42 * t, 0.9 + 0.08 * t, 1)
 
 
-def render(size):
+def render(size, full=False):
     rows = []
     n = SAMPLES * SAMPLES
     for py in range(size):
@@ -70,7 +81,7 @@ def render(size):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    c = colour_at((px + (sx + 0.5) / SAMPLES) / size, (py + (sy + 0.5) / SAMPLES) / size)
+                    c = colour_at((px + (sx + 0.5) / SAMPLES) / size, (py + (sy + 0.5) / SAMPLES) / size, full)
                     if c:
                         acc[0] += c[0] * c[3]
                         acc[1] += c[1] * c[3]
@@ -94,12 +105,31 @@ def png(size, rows):
             chunk(b"IEND", b""))
 
 
+def ico(pngs):
+    """An ICO file holding PNG pictures: {size: png bytes}."""
+    header = struct.pack("<HHH", 0, 1, len(pngs))
+    entries, data = b"", b""
+    offset = 6 + 16 * len(pngs)
+    for size, image in sorted(pngs.items()):
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset + len(data))
+        data += image
+    return header + entries + data
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def main():
     for size in SIZES:
-        folder = os.path.join(OUT, "%dx%d" % (size, size))
-        os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, "booster.png"), "wb") as f:
-            f.write(png(size, render(size)))
+        write(os.path.join(OUT, "%dx%d" % (size, size), "booster.png"), png(size, render(size)))
+    for size in (192, 512):
+        write(os.path.join(WEB_OUT, "icon-%d.png" % size), png(size, render(size)))
+        write(os.path.join(WEB_OUT, "maskable-%d.png" % size), png(size, render(size, True)))
+    write(os.path.join(WEB_OUT, "apple-touch-icon.png"), png(180, render(180, True)))
+    write(os.path.join(WEB_OUT, "favicon.ico"), ico({s: png(s, render(s)) for s in (16, 32, 48)}))
     print("icons written", file=sys.stderr)
 
 

@@ -19,14 +19,14 @@ export function findChromium() {
 }
 
 export class Browser {
-  // viewport: {width, height, deviceScaleFactor} in CSS pixels, as a phone reports them.
+  // viewport: as setViewport() takes it.
   static async launch(viewport = { width: 412, height: 915, deviceScaleFactor: 2.6 }, extraArgs = []) {
     const b = new Browser();
     b.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'booster-chromium-'));
     const args = [
       '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${b.profile}`,
       // WebGL 2 on the CPU: no GPU on a test machine.
-      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
       '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-extensions',
       '--autoplay-policy=no-user-gesture-required', '--mute-audio',
@@ -65,14 +65,26 @@ export class Browser {
     b.session = sessionId;
     await b.page('Page.enable');
     await b.page('Runtime.enable');
-    await b.page('Emulation.setDeviceMetricsOverride', { ...viewport, mobile: true });
-    await b.page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-    b.console = [];
-    b.on('Runtime.consoleAPICalled', (p) => {
-      b.console.push(p.args.map((a) => a.value ?? a.description ?? '').join(' '));
-    });
-    b.on('Runtime.exceptionThrown', (p) => b.console.push('exception: ' + (p.exceptionDetails.exception?.description ?? p.exceptionDetails.text)));
+    await b.setViewport(viewport);
+    b.watchConsole();
     return b;
+  }
+
+  // The tab's console in `console`, each line as "LEVEL: text" (log, info, warning, error, debug).
+  watchConsole() {
+    this.console = [];
+    this.on('Runtime.consoleAPICalled', (p) => {
+      this.console.push(`${p.type}: ` + p.args.map((a) => a.value ?? a.description ?? '').join(' '));
+    });
+    this.on('Runtime.exceptionThrown', (p) => this.console.push('exception: ' + (p.exceptionDetails.exception?.description ?? p.exceptionDetails.text)));
+  }
+
+  // A phone's screen by default: {width, height, deviceScaleFactor} in CSS pixels, a touch screen
+  // (touch: false for a computer's mouse) and a phone's layout (mobile: false for a desktop's).
+  async setViewport({ width, height, deviceScaleFactor, mobile = true, touch = true }) {
+    this.viewport = { width, height, deviceScaleFactor, mobile, touch };
+    await this.page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile });
+    await this.page('Emulation.setTouchEmulationEnabled', { enabled: touch, maxTouchPoints: touch ? 5 : 1 });
   }
 
   dispatch(msg) {
@@ -84,11 +96,13 @@ export class Browser {
       else p.resolve(msg.result);
       return;
     }
-    for (const l of this.listeners) if (l.method === msg.method) l.fn(msg.params);
+    for (const l of [...this.listeners])
+      if (l.method === msg.method && (!l.session || l.session === msg.sessionId)) l.fn(msg.params);
   }
 
+  // Events of this tab's session.
   on(method, fn) {
-    this.listeners.push({ method, fn });
+    this.listeners.push({ method, fn, session: this.session });
   }
 
   send(method, params = {}, sessionId) {
@@ -108,7 +122,7 @@ export class Browser {
 
   async navigate(url) {
     const loaded = new Promise((resolve) => {
-      const l = { method: 'Page.loadEventFired', fn: () => { this.listeners.splice(this.listeners.indexOf(l), 1); resolve(); } };
+      const l = { method: 'Page.loadEventFired', session: this.session, fn: () => { this.listeners.splice(this.listeners.indexOf(l), 1); resolve(); } };
       this.listeners.push(l);
     });
     await this.page('Page.navigate', { url });
@@ -117,7 +131,7 @@ export class Browser {
 
   async reload() {
     const loaded = new Promise((resolve) => {
-      const l = { method: 'Page.loadEventFired', fn: () => { this.listeners.splice(this.listeners.indexOf(l), 1); resolve(); } };
+      const l = { method: 'Page.loadEventFired', session: this.session, fn: () => { this.listeners.splice(this.listeners.indexOf(l), 1); resolve(); } };
       this.listeners.push(l);
     });
     await this.page('Page.reload', {});
@@ -140,6 +154,34 @@ export class Browser {
       if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
       await new Promise((r) => setTimeout(r, 100));
     }
+  }
+
+  // Another tab in the same browser, in front of this one (which the browser then hides), loading
+  // `url` at this tab's size. It has this tab's eval, waitFor, state, screenshot; close() closes it.
+  async openTab(url) {
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
+    const tab = Object.create(Browser.prototype);
+    Object.assign(tab, { proc: this.proc, send: this.send.bind(this), session: sessionId, console: [], targetId });
+    tab.listeners = this.listeners; // one list, each listener for its own session
+    tab.watchConsole();
+    await tab.page('Page.enable');
+    await tab.page('Runtime.enable');
+    if (this.viewport) await tab.setViewport(this.viewport);
+    tab.close = async () => {
+      await this.send('Target.closeTarget', { targetId });
+    };
+    if (url !== 'about:blank') await tab.navigate(url);
+    return tab;
+  }
+
+  async closeTab(tab) {
+    await tab.close();
+  }
+
+  // This tab in front again.
+  async bringToFront() {
+    await this.page('Page.bringToFront');
   }
 
   // The game's live report (booster_state()).

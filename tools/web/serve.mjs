@@ -2,6 +2,11 @@
 // else. Usage: node tools/web/serve.mjs DIR [PORT] [HOST]   (PORT 0 picks a free one)
 // As a module: serve(dirs, port, host) resolves to the listening http.Server; `dirs` is a folder
 // or a list of them, searched in order.
+//
+// A file the build also wrote compressed (FILE.br, FILE.gz: tools/web/finish-build.mjs) goes out
+// in the best encoding the browser takes. Every answer has an ETag and Last-Modified, and asks the
+// browser to check again before it uses its copy (no-cache): a reload of an unchanged build moves
+// only the headers (304 Not Modified).
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -10,8 +15,28 @@ import { fileURLToPath } from 'node:url';
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.json': 'application/json',
-  '.png': 'image/png', '.css': 'text/css',
+  '.png': 'image/png', '.css': 'text/css', '.ico': 'image/x-icon',
+  '.webmanifest': 'application/manifest+json',
 };
+const encodings = [['br', '.br'], ['gzip', '.gz']];
+
+function isFile(f) {
+  try {
+    return fs.statSync(f).isFile();
+  } catch {
+    return false;
+  }
+}
+
+// The encodings the request accepts (a token of Accept-Encoding without q=0).
+function accepted(req) {
+  const taken = new Set();
+  for (const part of String(req.headers['accept-encoding'] || '').split(',')) {
+    const [token, ...params] = part.trim().split(';').map((s) => s.trim());
+    if (!params.some((p) => /^q=0(\.0*)?$/.test(p))) taken.add(token.toLowerCase());
+  }
+  return taken;
+}
 
 export function serve(dirs, port = 8080, host = '127.0.0.1') {
   const roots = (Array.isArray(dirs) ? dirs : [dirs]).map((d) => path.resolve(d));
@@ -33,30 +58,37 @@ export function serve(dirs, port = 8080, host = '127.0.0.1') {
       res.writeHead(403).end();
       return;
     }
-    const found = roots.map((r) => path.join(r, rel)).find((f) => {
-      try {
-        return fs.statSync(f).isFile();
-      } catch {
-        return false;
-      }
-    });
-    if (!found) {
+    const file = roots.map((r) => path.join(r, rel)).find(isFile);
+    if (!file) {
       res.writeHead(404).end();
       return;
     }
-    const file = found;
-    fs.stat(file, (err, st) => {
+    const taken = accepted(req);
+    const [encoding, sent] = encodings.map(([e, ext]) => [e, file + ext]).find(([e, f]) => taken.has(e) && isFile(f)) ?? [null, file];
+    fs.stat(sent, (err, st) => {
       if (err) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, {
+      const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}${encoding ? '-' + encoding : ''}"`;
+      const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': st.size,
         'Cache-Control': 'no-cache',
-      });
+        ETag: etag,
+        'Last-Modified': st.mtime.toUTCString(),
+        Vary: 'Accept-Encoding',
+      };
+      const match = req.headers['if-none-match'];
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      if (match ? match.split(',').map((t) => t.trim()).includes(etag) : since >= Math.floor(st.mtimeMs / 1000) * 1000) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      if (encoding) headers['Content-Encoding'] = encoding;
+      headers['Content-Length'] = st.size;
+      res.writeHead(200, headers);
       if (req.method === 'HEAD') res.end();
-      else fs.createReadStream(file).pipe(res);
+      else fs.createReadStream(sent).pipe(res);
     });
   });
   return new Promise((resolve, reject) => {

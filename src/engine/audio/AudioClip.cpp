@@ -72,7 +72,7 @@ const PcmData& AudioClip::pcm() {
         if (!safe) {
             error = "the file must be a path inside the data folder";
         } else {
-            Engine* e = Engine::instance();
+            const Engine* e = Object::engine();
             const std::string root = e ? e->config().dataRoot : std::string("data");
             const std::string path = root + "/" + file;
             std::ifstream in(path, std::ios::binary);
@@ -120,7 +120,7 @@ std::uint64_t AudioClip::recipeKey() {
 }
 
 bool AudioClip::cachedSynthesis(PcmData& out) {
-    Engine* e = Engine::instance();
+    Engine* e = Object::engine();
     if (!e) return false;
     std::vector<std::uint8_t> bytes;
     if (!GeneratedCache::of(*e).find(recipeKey(), bytes) || bytes.size() < kClipHeader) return false;
@@ -138,7 +138,7 @@ bool AudioClip::cachedSynthesis(PcmData& out) {
 }
 
 void AudioClip::storeSynthesis(const PcmData& pcm) {
-    Engine* e = Engine::instance();
+    Engine* e = Object::engine();
     if (!e) return;
     std::vector<std::uint8_t> bytes(kClipHeader + pcm.samples.size() * sizeof(float));
     const std::int32_t channels = pcm.channels, rate = pcm.sampleRate;

@@ -12,14 +12,11 @@ namespace booster {
 BOOSTER_DEFINE_KIND(AudioSource)
 
 namespace {
-std::vector<AudioSource*>& registry() {
-    static std::vector<AudioSource*> r = [] {
-        std::vector<AudioSource*> v;
-        v.reserve(512); // a park's sources, so that one made in play allocates nothing
-        return v;
-    }();
-    return r;
-}
+// The sources of one engine, in the order they were made: what its audio system keeps in step.
+struct EngineSources {
+    std::vector<AudioSource*> list;
+    EngineSources() { list.reserve(512); } // a park's sources, so that one made in play allocates nothing
+};
 // Voices made ahead for the sources to be added to an object (GameObject::reserveComponents), kept
 // per engine with the backend they belong to, so that an id never outlives its engine or reaches
 // another backend. Each waits for a source on its object: a source added elsewhere meanwhile does
@@ -50,7 +47,7 @@ struct SpareVoices {
 } // namespace
 
 void AudioSource::reserveInstances(GameObject& on, std::size_t count) {
-    Engine* e = Engine::instance();
+    Engine* e = on.engine();
     AudioBackend* b = e ? e->service<AudioBackend>() : nullptr;
     if (!b) return;
     std::vector<SpareVoices::Spare>& spares = e->runState<SpareVoices>().of(b);
@@ -59,27 +56,29 @@ void AudioSource::reserveInstances(GameObject& on, std::size_t count) {
 }
 
 std::size_t AudioSource::spareVoices(const GameObject& on) {
-    Engine* e = Engine::instance();
+    Engine* e = on.engine();
     AudioBackend* b = e ? e->service<AudioBackend>() : nullptr;
     SpareVoices* spare = b ? e->findRunState<SpareVoices>() : nullptr;
     return spare ? SpareVoices::countFor(spare->of(b), on) : 0;
 }
 
 AudioSource::AudioSource() {
-    registry().push_back(this);
+    if (Engine* e = Object::engine()) e->runState<EngineSources>().list.push_back(this);
 }
 
 AudioSource::~AudioSource() {
-    auto& r = registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-    if (m_voice && m_backend) {
-        Engine* e = Engine::instance();
-        if (e && e->service<AudioBackend>() == m_backend) m_backend->destroyVoice(m_voice);
+    // Its engine gone, the list and the backend went with it.
+    Engine* e = Object::engine();
+    if (!e) return;
+    if (EngineSources* sources = e->findRunState<EngineSources>()) {
+        auto& r = sources->list;
+        r.erase(std::remove(r.begin(), r.end(), this), r.end());
     }
+    if (m_voice && m_backend && e->service<AudioBackend>() == m_backend) m_backend->destroyVoice(m_voice);
 }
 
-const std::vector<AudioSource*>& AudioSource::all() {
-    return registry();
+const std::vector<AudioSource*>& AudioSource::all(Engine& e) {
+    return e.runState<EngineSources>().list;
 }
 
 void AudioSource::visitFields(FieldVisitor& v) {
@@ -111,7 +110,7 @@ void AudioSource::onDestroy() {
 }
 
 AudioBackend* AudioSource::backend() {
-    Engine* e = Engine::instance();
+    Engine* e = Object::engine();
     AudioBackend* b = e ? e->service<AudioBackend>() : nullptr;
     if (b != m_backend) {
         // A new backend (or none): the old voice id means nothing there.
@@ -129,7 +128,7 @@ VoiceId AudioSource::voice() {
     AudioBackend* b = backend();
     if (!b) return 0;
     if (!m_voice) {
-        if (SpareVoices* spare = Engine::instance()->findRunState<SpareVoices>()) {
+        if (SpareVoices* spare = Object::engine()->findRunState<SpareVoices>()) {
             std::vector<SpareVoices::Spare>& spares = spare->of(b);
             for (std::size_t i = 0; i < spares.size(); ++i)
                 if (spares[i].object == &gameObject()) {

@@ -1,7 +1,8 @@
 #pragma once
 // Plays an AudioClip through the audio backend (one voice per source; an object may carry several).
 // Settings may be written directly (clip, volume, pitch, loop): they reach the voice on play() and
-// at the end of every frame. Without an audio backend a source keeps its settings and plays nothing.
+// at the end of every frame. A source plays through the backend of the engine it was made for;
+// without one it keeps its settings and plays nothing.
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
@@ -49,17 +50,18 @@ class AudioSource : public Component {
     // system calls it once per frame with the frame's unscaled time step).
     void sync(float unscaledDt);
 
-    // Every source that exists (for the audio system).
-    static const std::vector<AudioSource*>& all();
+    // Every source of the engine `e`, in the order they were made (for its audio system).
+    static const std::vector<AudioSource*>& all(Engine& e);
 
-    // Makes sure `count` voices of the current engine's backend are made and waiting for the next
+    // Makes sure `count` voices of the backend of `on`'s engine are made and waiting for the next
     // `count` sources added to `on`, so that those take one instead of asking the backend for a new
     // voice (which may allocate: a voice table grows). GameObject::reserveComponents calls it.
     static void reserveInstances(GameObject& on, std::size_t count);
-    // Voices waiting for sources to be added to `on`, in the current engine.
+    // Voices waiting for sources to be added to `on`.
     static std::size_t spareVoices(const GameObject& on);
 
   private:
+    // The audio backend of the source's own engine (none outside every engine).
     AudioBackend* backend();
     VoiceId voice();
     void pushSettings();

@@ -5,7 +5,7 @@ namespace booster {
 void AudioSystem::hold() {
     m_holding = true;
     m_held.clear();
-    for (AudioSource* s : AudioSource::all())
+    for (AudioSource* s : AudioSource::all(m_engine))
         if (!s->destroyed() && !s->gameObject().isTemplate() && s->isPlaying()) {
             m_held.emplace_back(s);
             s->pause();
@@ -20,7 +20,7 @@ void AudioSystem::release() {
 }
 
 void AudioSystem::lateFrame() {
-    Engine& e = Engine::get();
+    Engine& e = m_engine;
     if (e.paused() != m_holding) e.paused() ? hold() : release();
     // Held sources keep their place: no time passes for them or for delayed plays.
     const float dt = m_holding ? 0.0f : e.time().unscaledDeltaTime;
@@ -28,9 +28,9 @@ void AudioSystem::lateFrame() {
     if (b) b->update(dt);
     // A copy: a source's play may run code that creates or removes sources. (A source deleted
     // meanwhile is never touched: deletion happens at the end of the frame, after this.)
-    if (m_sources.capacity() < AudioSource::all().capacity())
-        m_sources.reserve(AudioSource::all().capacity());
-    m_sources = AudioSource::all();
+    const std::vector<AudioSource*>& all = AudioSource::all(e);
+    if (m_sources.capacity() < all.capacity()) m_sources.reserve(all.capacity());
+    m_sources = all;
     for (AudioSource* s : m_sources)
         if (!s->destroyed() && !s->gameObject().isTemplate()) s->sync(dt);
 }

@@ -4,6 +4,8 @@
 
 namespace booster {
 
+class Engine;
+
 // A named data asset. Lives for the whole run in the AssetDatabase; its name is its identity.
 // onEnable (the enable step) runs once at start-up, onDestroy when the database shuts down.
 class Asset : public Object {
@@ -11,6 +13,10 @@ class Asset : public Object {
 
     virtual void onEnable() {}
     virtual void onDestroy() {}
+
+    // The engine whose database holds the asset: the one it was made for (the current engine for
+    // one made outside every engine).
+    Engine& engine() const;
 
     bool enabled() const { return m_enabled; }
 

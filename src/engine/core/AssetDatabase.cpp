@@ -1,6 +1,7 @@
 #include "engine/core/AssetDatabase.h"
 
 #include "engine/core/DataLoader.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/KindDefine.h"
@@ -18,6 +19,11 @@
 namespace booster {
 
 BOOSTER_DEFINE_KIND(Asset)
+
+Engine& Asset::engine() const {
+    Engine* e = Object::engine();
+    return e ? *e : Engine::get();
+}
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -118,6 +124,7 @@ void AssetDatabase::error(const std::string& line) {
 }
 
 bool AssetDatabase::load(const std::string& root) {
+    ObjectTable::Scope own(objects());
     m_root = root;
     const std::size_t before = m_errors.size();
     std::error_code ec;
@@ -252,6 +259,7 @@ void AssetDatabase::loadTemplates(const std::string& dir) {
 
 GameObject* AssetDatabase::buildTemplate(const std::string& name) {
     if (auto it = m_templateRoots.find(name); it != m_templateRoots.end()) return it->second;
+    ObjectTable::Scope own(objects());
     auto it = m_templateSources.find(name);
     if (it == m_templateSources.end() || it->second.building) return nullptr;
     it->second.building = true;
@@ -388,6 +396,7 @@ void AssetDatabase::loadBuild(const std::string& file) {
 
 void AssetDatabase::enable(Asset& a) {
     if (a.m_enabled) return;
+    ObjectTable::Scope own(objects());
     if (std::find(m_enabling.begin(), m_enabling.end(), &a) != m_enabling.end()) return; // a cycle
     m_enabling.push_back(&a);
     std::vector<Asset*> refs;

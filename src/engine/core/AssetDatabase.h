@@ -44,6 +44,7 @@ class AssetDatabase {
 
     // Adds an asset made in code (tests, tools). The name must be new.
     template <class T> T* create(const std::string& name) {
+        ObjectTable::Scope own(objects());
         auto p = std::make_unique<T>();
         p->setName(name);
         T* raw = p.get();
@@ -86,6 +87,10 @@ class AssetDatabase {
 
     void error(const std::string& line);
 
+    // The table the database's assets and templates are made in: its engine's.
+    void setObjectTable(ObjectTable& t) { m_objects = &t; }
+    ObjectTable& objects() const { return m_objects ? *m_objects : ObjectTable::current(); }
+
   private:
     void loadAssets(const std::string& dir);
     void loadTemplates(const std::string& dir);
@@ -94,6 +99,7 @@ class AssetDatabase {
     void checkScenes();
     GameObject* buildTemplate(const std::string& name);
 
+    ObjectTable* m_objects = nullptr;
     std::string m_root;
     std::vector<std::unique_ptr<Asset>> m_assets;
     std::vector<Asset*> m_order;

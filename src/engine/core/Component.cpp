@@ -68,7 +68,7 @@ void Component::stopAllRoutines() {
 }
 
 Engine& Component::engine() const {
-    Engine* e = m_gameObject->engine();
+    Engine* e = Object::engine();
     return e ? *e : Engine::get();
 }
 

@@ -50,9 +50,9 @@ class Component : public Object {
     // Whether the object's own scale must be positive on every axis for this component.
     virtual bool needsPositiveScale() const { return false; }
 
-    // Runs the routine up to its first wait right away, then in the routine phase of later frames.
-    // The engine of the component's object (the current engine while the object is in no scene).
+    // The engine the component was made for (the current engine for one made outside every engine).
     Engine& engine() const;
+    // Runs the routine up to its first wait right away, then in the routine phase of later frames.
     RoutineId startRoutine(Routine routine);
     // Starts a routine registered by name for this component's class; false when there is none.
     bool startRoutine(std::string_view name);

@@ -43,14 +43,15 @@ void awakenTree(Engine& e, GameObject& g);
 } // namespace
 
 Engine::Engine(EngineConfig config)
-    : m_config(std::move(config)), m_random(m_config.seed),
+    : m_objects(ObjectTable::open(*this)), m_config(std::move(config)), m_random(m_config.seed),
       m_effectsRandom(m_config.seed ^ 0x9e3779b97f4a7c15ull),
       m_activeScene(std::make_unique<Scene>("(none)")),
       m_survivors(std::make_unique<Scene>("DontDestroyOnLoad")), m_screenW(m_config.screenWidth),
       m_screenH(m_config.screenHeight) {
     m_activeScene->m_engine = m_survivors->m_engine = this;
+    m_assets.setObjectTable(m_objects);
     liveEngines().push_back(this);
-    g_engine = this;
+    makeCurrent();
     for (auto& s : m_steps)
         s.reserve(256);
     m_pendingStart.reserve(256);
@@ -73,7 +74,18 @@ Engine::~Engine() {
     }
     auto& live = liveEngines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    if (g_engine == this) g_engine = live.empty() ? nullptr : live.back();
+    if (g_engine == this) {
+        g_engine = nullptr;
+        if (!live.empty()) {
+            live.back()->makeCurrent();
+        } else {
+            ObjectTable::setCurrentEngineTable(nullptr);
+            Log::countInto(nullptr);
+        }
+    }
+    // Objects still alive (held outside the engine) keep their slots; the table is handed on once
+    // the last of them is gone.
+    m_objects.close();
 }
 
 Engine& Engine::get() {
@@ -84,6 +96,8 @@ Engine* Engine::instance() {
 }
 void Engine::makeCurrent() {
     g_engine = this;
+    ObjectTable::setCurrentEngineTable(&m_objects);
+    Log::countInto(&m_logCounts);
 }
 
 bool Engine::loadData() {
@@ -424,6 +438,7 @@ GameObject* Engine::adopt(std::unique_ptr<GameObject> g, Transform* parent) {
 }
 
 GameObject* Engine::createGameObject(const std::string& name, Transform* parent) {
+    ObjectTable::Scope own(m_objects);
     GameObject* g = adopt(std::make_unique<GameObject>(name), parent);
     objectBuilt(*g);
     return g;
@@ -443,6 +458,7 @@ GameObject* Engine::instantiate(const GameObject& original, const Vec3& position
 // when given, is set before awake so that components see it when they wake.
 GameObject* Engine::instantiateAt(const GameObject& original, const Vec3* position, const Quat* rotation,
                                   Transform* parent) {
+    ObjectTable::Scope own(m_objects);
     auto root = m_assets.prototypes().clone(original, m_assets);
     if (!root) return nullptr;
     GameObject* raw = adopt(std::move(root), parent);

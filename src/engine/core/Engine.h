@@ -7,6 +7,7 @@
 #include "engine/core/ComponentList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -53,21 +54,28 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The current engine, which components, assets and the game's seams reach through get(): the
-    // one running a frame, loading a scene, enabling its assets, passing on an app event or
-    // shutting down; between those, the one last made current (makeCurrent) or, failing that, the
-    // newest one alive. instance() is none while no engine exists.
+    // The current engine: the one running a frame, loading a scene, enabling its assets, passing on
+    // an app event or shutting down; between those, the one last made current (makeCurrent) or,
+    // failing that, the newest one alive. instance() is none while no engine exists. Objects ask
+    // their own engine (Object::engine, Component::engine, Asset::engine); get() is for the edges
+    // that have no owner to ask (the statics Time, Random and Input::current, the app). Making an
+    // engine current also makes its object table the one new objects go into and its log counts
+    // the ones that count.
     static Engine& get();
     static Engine* instance();
     void makeCurrent();
 
     const EngineConfig& config() const { return m_config; }
+    // The slots of this engine's objects, which its Refs look in.
+    ObjectTable& objects() { return m_objects; }
     AssetDatabase& assets() { return m_assets; }
     Input& input() { return m_input; }
     Random& random() { return m_random; }               // the simulation's stream (Random::global)
     Random& effectsRandom() { return m_effectsRandom; } // presentation's stream (Random::effects)
     TimeState& time() { return m_time; }
     RoutineScheduler& routines() { return m_routines; }
+    // The warnings and errors logged while this engine was current.
+    const LogCounts& logCounts() const { return m_logCounts; }
 
     // Loads the authored data (assets, templates, build list). Errors are logged with file, path and
     // what was expected; returns false when any occurred.
@@ -236,6 +244,7 @@ class Engine {
     GameObject* instantiateAt(const GameObject& original, const Vec3* position, const Quat* rotation,
                               Transform* parent);
 
+    ObjectTable& m_objects; // first: every object of the engine is made after it and dies before it closes
     EngineConfig m_config;
     AssetDatabase m_assets;
     Input m_input;
@@ -243,6 +252,7 @@ class Engine {
     Random m_effectsRandom;
     TimeState m_time;
     RoutineScheduler m_routines;
+    LogCounts m_logCounts;
     std::unique_ptr<Scene> m_activeScene;
     std::unique_ptr<Scene> m_survivors;
     std::vector<EngineSystem*> m_systems;

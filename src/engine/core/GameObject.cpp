@@ -25,6 +25,8 @@ bool GameObject::isGone(const Component* c) {
 
 Component* GameObject::addComponent(const Kind& kind) {
     if (!kind.create || !kind.isComponent) return nullptr;
+    // The component goes into this object's table, whichever engine is current.
+    ObjectTable::Scope own(ObjectTable::of(*this));
     Object* made = nullptr;
     for (std::size_t i = 0; i < m_held.size() && kind.createAt; ++i)
         if (m_held[i].kind == &kind) {
@@ -94,7 +96,8 @@ void GameObject::propagateActive(bool parentActive) {
 // Parents before children when activating (awake, then enable); children first when deactivating.
 void GameObject::activeChanged() {
     const bool now = activeInHierarchy();
-    Engine* e = engine();
+    // Objects still being built (in no scene yet) are awoken as a whole once they join one.
+    Engine* e = m_scene ? m_scene->engine() : nullptr;
     const bool live = e && !m_template;
     if (now) {
         if (live) {
@@ -113,10 +116,6 @@ void GameObject::activeChanged() {
             m_children[i]->propagateActive(false);
         if (live) forEachComponent([&](Component& c) { e->componentDeactivated(c); });
     }
-}
-
-Engine* GameObject::engine() const {
-    return m_scene ? m_scene->engine() : nullptr;
 }
 
 void GameObject::setSceneRecursive(Scene* s) {

@@ -37,8 +37,6 @@ class GameObject final : public Object {
     // A template is an authored tree held for cloning; it never runs its components' steps.
     bool isTemplate() const { return m_template; }
     Scene* scene() const { return m_scene; }
-    // The engine of the scene the object is in; none for templates and objects not yet in one.
-    Engine* engine() const;
 
     // A new component of `kind`, named after this object. On a live object it is awoken and enabled
     // at once.

@@ -14,7 +14,7 @@
 namespace booster {
 
 void Input::beginFrame() {
-    m_down = m_up = false;
+    m_down = m_up = m_cancelled = false;
     // Touches that ended last frame go; the rest become stationary until moved.
     for (std::size_t i = 0; i < m_touches.size();) {
         if (m_touches[i].phase == Touch::Phase::Ended) {
@@ -32,7 +32,8 @@ void Input::beginFrame() {
     std::size_t used = 0;
     for (; used < m_queue.size(); ++used) {
         const InputEvent& e = m_queue[used];
-        const bool pointerEdge = e.type == InputEvent::Type::Press || e.type == InputEvent::Type::Release;
+        const bool pointerEdge = e.type == InputEvent::Type::Press || e.type == InputEvent::Type::Release ||
+                                 e.type == InputEvent::Type::Cancel;
         const bool touchEdge = e.type == InputEvent::Type::TouchDown || e.type == InputEvent::Type::TouchUp;
         // A second edge this frame would hide the first from everyone who reads the flags.
         if (pointerEdge && pointerChanged) break;
@@ -50,6 +51,10 @@ void Input::beginFrame() {
             if (m_held) m_up = pointerChanged = true;
             m_held = false;
             m_position = e.position;
+            break;
+        case InputEvent::Type::Cancel:
+            if (m_held) m_cancelled = pointerChanged = true;
+            m_held = false;
             break;
         case InputEvent::Type::TouchDown:
             m_touches.push_back({e.touchId, e.position, Touch::Phase::Began});
@@ -77,7 +82,7 @@ void Input::restore(const Snapshot& s) {
     m_queue.clear();
     m_applied.clear();
     m_touchesChanged.clear();
-    m_down = m_up = false;
+    m_down = m_up = m_cancelled = false;
     m_held = s.held;
     m_position = s.position;
     m_touches = s.touches;
@@ -154,6 +159,8 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
             s.type = InputEvent::Type::Move;
         else if (type == "release")
             s.type = InputEvent::Type::Release;
+        else if (type == "cancel")
+            s.type = InputEvent::Type::Cancel;
         else if (type == "back")
             s.back = true;
         else if (type == "tap") {
@@ -173,8 +180,8 @@ bool InputScript::parse(const std::string& text, const std::string& source, std:
                 s.timeout = e["timeout"].get<double>();
             }
         } else {
-            error =
-                where() + ".type: unknown event type \"" + type + "\" (press, move, release, tap or back)";
+            error = where() + ".type: unknown event type \"" + type +
+                    "\" (press, move, release, cancel, tap or back)";
             return false;
         }
         for (const char* k : {"x", "y"}) {

@@ -9,8 +9,11 @@ namespace booster {
 
 // Pointer input in screen pixels, origin at the lower-left corner. The platform layer (or a
 // script, or a test) queues events; the engine applies them at the start of each frame.
+// Cancel lets the primary pointer go without a release: the press is taken back (the system took
+// the touch for a gesture, a call or a notification; the mouse left the window while held), so
+// nothing that acts on a release (a boost, a button's click) acts on it.
 struct InputEvent {
-    enum class Type { Press, Move, Release, TouchDown, TouchMove, TouchUp };
+    enum class Type { Press, Move, Release, TouchDown, TouchMove, TouchUp, Cancel };
     Type type = Type::Press;
     Vec2 position{0, 0};
     int touchId = 0;
@@ -56,8 +59,9 @@ class Input {
     void restore(const Snapshot& s);
 
     // The primary pointer: the mouse's left button or the first touch.
-    bool pointerDown() const { return m_down; } // pressed this frame
-    bool pointerUp() const { return m_up; }     // released this frame
+    bool pointerDown() const { return m_down; }           // pressed this frame
+    bool pointerUp() const { return m_up; }               // released this frame
+    bool pointerCancelled() const { return m_cancelled; } // let go without a release this frame
     bool pointerHeld() const { return m_held; }
     Vec2 pointerPosition() const { return m_position; }
     int touchCount() const { return static_cast<int>(m_touches.size()); }
@@ -71,7 +75,7 @@ class Input {
     std::vector<InputEvent> m_applied;
     std::vector<int> m_touchesChanged; // ids of touches that began or ended this frame
     std::vector<Touch> m_touches;
-    bool m_down = false, m_up = false, m_held = false;
+    bool m_down = false, m_up = false, m_cancelled = false, m_held = false;
     Vec2 m_position{0, 0};
 };
 
@@ -79,11 +83,12 @@ class Input {
 //   {"events": [{"at": 1.0, "type": "press", "x": 0.5, "y": 0.4}, {"at": 1.6, "type": "release"},
 //               {"at": 2.0, "type": "tap", "on": "click:Master.startGame", "timeout": 30}]}
 // `at` is seconds of real (unscaled) time since the start; x and y are fractions of the screen,
-// from the lower-left corner; "type" is press, move, release, tap or back (the Back key: Esc, as
-// the window sends it to the engine's app listeners). A missing x or y keeps the last. A tap waits from `at`
-// until the UI object its selector names is ready (see TapTarget), then presses at the object's centre in
-// that frame and releases there in the next; the events after it wait with it. After `timeout` seconds
-// (default 30) of waiting it logs a warning and the script goes on.
+// from the lower-left corner; "type" is press, move, release, cancel (the press taken back, see
+// InputEvent), tap or back (the Back key: Esc, as the window sends it to the engine's app
+// listeners). A missing x or y keeps the last. A tap waits from `at` until the UI object its
+// selector names is ready (see TapTarget), then presses at the object's centre in that frame and
+// releases there in the next; the events after it wait with it. After `timeout` seconds (default
+// 30) of waiting it logs a warning and the script goes on.
 class InputScript {
   public:
     struct Step {

@@ -11,8 +11,8 @@ Log::Sink& sink() {
     return s;
 }
 bool g_echo = true;
-long g_warnings = 0;
-long g_errors = 0;
+LogCounts g_outside; // lines written while no engine was current
+LogCounts* g_counts = &g_outside;
 } // namespace
 
 namespace {
@@ -68,8 +68,8 @@ void Log::write(LogLevel level, std::string_view raw) {
     });
     const std::string fixed = plain ? std::string() : escaped(raw);
     const std::string_view line = plain ? raw : std::string_view(fixed);
-    if (level == LogLevel::Warning) ++g_warnings;
-    if (level == LogLevel::Error) ++g_errors;
+    if (level == LogLevel::Warning) ++g_counts->warnings;
+    if (level == LogLevel::Error) ++g_counts->errors;
     if (sink()) sink()(level, line);
     if (g_echo) {
         const char* tag =
@@ -86,14 +86,17 @@ Log::Sink Log::setSink(Sink s) {
 void Log::setEcho(bool echo) {
     g_echo = echo;
 }
+void Log::countInto(LogCounts* counts) {
+    g_counts = counts ? counts : &g_outside;
+}
 long Log::warnings() {
-    return g_warnings;
+    return g_counts->warnings;
 }
 long Log::errors() {
-    return g_errors;
+    return g_counts->errors;
 }
 void Log::resetCounts() {
-    g_warnings = g_errors = 0;
+    *g_counts = LogCounts{};
 }
 
 namespace {

@@ -8,8 +8,14 @@ namespace booster {
 
 enum class LogLevel { Info, Warning, Error };
 
+// The warnings and errors written while an engine was current (its run report gives them).
+struct LogCounts {
+    long warnings = 0;
+    long errors = 0;
+};
+
 // The engine's log. Lines go to stderr (unless quiet) and to an optional capture sink, which tests
-// use to assert the game's log texts. Counts of warnings and errors feed the run report.
+// use to assert the game's log texts. Warnings and errors are counted for the current engine.
 class Log {
   public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
@@ -25,6 +31,10 @@ class Log {
     // Replaces the capture sink; returns the previous one.
     static Sink setSink(Sink sink);
     static void setEcho(bool echoToStderr);
+    // Where warnings and errors are counted from now on: the current engine's counts
+    // (Engine::makeCurrent), or none for the process's own.
+    static void countInto(LogCounts* counts);
+    // The counts in use (the current engine's).
     static long warnings();
     static long errors();
     static void resetCounts();

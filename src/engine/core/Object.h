@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -7,11 +8,12 @@
 namespace booster {
 
 struct Kind;
+class Engine;
 class FieldVisitor;
 
 // Base of assets, scene objects and components: a name, a process-unique id, and a slot in the
-// object table through which Ref<T> finds it. When an object is deleted its slot's generation
-// moves on, so every Ref to it reads as none from then on.
+// object table of the engine it was made for, through which Ref<T> finds it. When an object is
+// deleted its slot's generation moves on, so every Ref to it reads as none from then on.
 class Object {
   public:
     Object();
@@ -43,6 +45,11 @@ class Object {
     };
     virtual DataError authoredDataError() const { return {}; }
 
+    // The engine whose table holds this object: the one it was made for. None for an object made
+    // outside every engine, and once its engine is gone.
+    Engine* engine() const;
+
+    // The handle of the object's slot (its table and its place there) and the slot's generation.
     std::uint32_t slot() const { return m_slot; }
     std::uint32_t generation() const { return m_generation; }
 
@@ -62,16 +69,54 @@ class Object {
     std::uint32_t m_generation;
 };
 
-// Slot table behind Ref<T>. Single-threaded (the main thread).
+// The slots behind Ref<T>: one table per engine, and one for objects made outside every engine.
+// A handle names its table in its top bits and the slot in the rest, so a lookup goes straight to
+// the right table without asking which engine is current, and a Ref of one engine never finds an
+// object of another. A table outlives its engine while objects of it still exist; once the last
+// is gone it is handed to the next engine made, every generation moved on, so old Refs read none.
+// Single-threaded (the main thread).
 class ObjectTable {
   public:
-    static Object* lookup(std::uint32_t slot, std::uint32_t generation) {
-        auto& t = slots();
-        if (slot >= t.size()) return nullptr;
-        const Slot& s = t[slot];
+    static constexpr unsigned kSlotBits = 24; // 16.7 million objects alive in one engine
+    static constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
+    static constexpr std::size_t kMaxTables = 256; // engines alive at once, and the outside table
+
+    // Read by every Ref each time it is followed: inline, from a fixed array that is all zero (every
+    // table empty) before any code runs.
+    static Object* lookup(std::uint32_t handle, std::uint32_t generation) {
+        const View& v = s_views[handle >> kSlotBits];
+        const std::uint32_t i = handle & kSlotMask;
+        if (i >= v.size) return nullptr;
+        const Slot& s = v.slots[i];
         return s.generation == generation ? s.object : nullptr;
     }
-    static std::size_t liveCount();
+    static Engine* engineOf(std::uint32_t handle) { return s_views[handle >> kSlotBits].engine; }
+    // The table that holds `o`.
+    static ObjectTable& of(const Object& o);
+
+    // A table for `engine`: one left by an engine before whose objects are all gone, or a new one.
+    static ObjectTable& open(Engine& engine);
+    // The engine is done with it: its objects' engine() reads none from now on, and the table is
+    // handed on once the last of them is gone.
+    void close();
+    std::size_t liveCount() const { return m_slots.size() - 1 - m_free.size(); }
+
+    // Where an object made now goes: the table of the innermost Scope, else the current engine's
+    // (Engine::makeCurrent), else the table of objects outside every engine.
+    static ObjectTable& current();
+    static void setCurrentEngineTable(ObjectTable* t) { s_engineTable = t; }
+    // Objects made while it lives go into `table` (an engine making objects for itself while another
+    // engine is current).
+    class Scope {
+      public:
+        explicit Scope(ObjectTable& table) : m_previous(s_scoped) { s_scoped = &table; }
+        ~Scope() { s_scoped = m_previous; }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        ObjectTable* m_previous;
+    };
 
   private:
     friend class Object;
@@ -79,12 +124,25 @@ class ObjectTable {
         Object* object = nullptr;
         std::uint32_t generation = 1;
     };
-    // Read by every Ref each time it is followed: inline, through a pointer set when the table is
-    // first made (a plain pointer is set before any code runs, whatever the order of start-up).
-    static std::vector<Slot>& slots() { return s_table ? *s_table : makeTable(); }
-    static std::vector<Slot>& makeTable();
-    static inline std::vector<Slot>* s_table = nullptr;
-    static std::vector<std::uint32_t>& freeSlots();
+    struct View {
+        const Slot* slots;
+        std::uint32_t size;
+        Engine* engine;
+    };
+    explicit ObjectTable(std::uint32_t index);
+    std::uint32_t take(Object* o, std::uint32_t& generation);
+    static void give(std::uint32_t handle);
+    void publish();
+    static ObjectTable& outside();
+
+    static inline View s_views[kMaxTables] = {};
+    static inline ObjectTable* s_scoped = nullptr;
+    static inline ObjectTable* s_engineTable = nullptr;
+    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_free;
+    std::uint32_t m_index;
+    Engine* m_engine = nullptr;
+    bool m_closed = false;
 };
 
 // A weak reference to an object. Reads as none once the object is deleted (for scene objects and

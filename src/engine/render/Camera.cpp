@@ -20,8 +20,11 @@ void Camera::visitFields(FieldVisitor& v) {
 
 Camera* Camera::main() {
     Engine* e = Engine::instance();
-    if (!e) return nullptr;
-    const ComponentList& cameras = e->componentList(Camera::staticKind());
+    return e ? main(*e) : nullptr;
+}
+
+Camera* Camera::main(Engine& e) {
+    const ComponentList& cameras = e.componentList(Camera::staticKind());
     for (std::size_t i = 0; i < cameras.size(); ++i)
         if (auto* c = static_cast<Camera*>(cameras[i]);
             c && !c->destroyed() && c->gameObject().tag() == "MainCamera")
@@ -43,17 +46,17 @@ void Camera::fill(RenderCamera& out) const {
 }
 
 namespace {
-Vec2 screenSize() {
-    Engine& e = Engine::get();
-    return {static_cast<float>(std::max(1, e.screenWidth())),
-            static_cast<float>(std::max(1, e.screenHeight()))};
+Vec2 screenSize(const Engine* e) {
+    if (!e) return {1, 1};
+    return {static_cast<float>(std::max(1, e->screenWidth())),
+            static_cast<float>(std::max(1, e->screenHeight()))};
 }
 } // namespace
 
 Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     RenderCamera rc;
     fill(rc);
-    const Vec2 s = screenSize();
+    const Vec2 s = screenSize(gameObject().engine());
     const Vec4 clip = rc.projection(s.x / s.y) * rc.view() * Vec4(world, 1);
     const float depth = glm::dot(world - rc.position, rc.rotation * Vec3(0, 0, 1));
     if (clip.w == 0) return {0, 0, depth};
@@ -64,7 +67,7 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
 Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
     RenderCamera rc;
     fill(rc);
-    const Vec2 s = screenSize();
+    const Vec2 s = screenSize(gameObject().engine());
     const Mat4 inv = glm::inverse(rc.projection(s.x / s.y) * rc.view());
     const Vec2 ndc(screen.x / s.x * 2 - 1, screen.y / s.y * 2 - 1);
     Vec4 nearP = inv * Vec4(ndc, -1, 1), farP = inv * Vec4(ndc, 1, 1);

@@ -20,6 +20,9 @@ class Camera : public Component {
 
     void visitFields(FieldVisitor& v) override;
 
+    // The first camera tagged "MainCamera" of `e`; main() asks the current engine (for callers
+    // outside the engine's objects).
+    static Camera* main(Engine& e);
     static Camera* main();
 
     void fill(RenderCamera& out) const;

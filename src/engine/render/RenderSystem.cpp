@@ -23,7 +23,7 @@
 namespace booster {
 
 void RenderSystem::render() {
-    Engine& e = Engine::get();
+    Engine& e = m_engine ? *m_engine : Engine::get();
     build(e, m_frame);
     if (RenderBackend* b = e.service<RenderBackend>()) b->render(m_frame);
 }
@@ -45,8 +45,7 @@ void resetElement(UiElement& el) {
     el.materialFloats = std::move(floats);
 }
 // A best-fit text: the font size that keeps its widest line inside its rectangle.
-void fitWidth(UiElement& el) {
-    const RenderBackend* backend = Engine::get().service<RenderBackend>();
+void fitWidth(UiElement& el, const RenderBackend* backend) {
     const float room = el.max.x - el.min.x;
     if (!backend || room <= 0 || el.fontSize <= 0) return;
     const float width = backend->textWidth(el.text, el.fontSize);
@@ -323,7 +322,7 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     for (std::size_t i = 0; i < m_frameKeys.size(); ++i)
         std::swap(out.meshBatches[i], m_keys[m_frameKeys[i]].batch);
     m_lentTo = &out;
-    buildUi(out);
+    buildUi(e, out);
 }
 
 namespace {
@@ -381,11 +380,11 @@ bool RenderSystem::UiKey::shows(const UiElement& el, const Graphic& g, const UiD
            el.fillOrigin == img.fillOrigin && el.fillClockwise == img.fillClockwise;
 }
 
-void RenderSystem::buildUi(RenderFrame& out) {
-    Canvas::collectAll(m_ui);
+void RenderSystem::buildUi(Engine& e, RenderFrame& out) {
+    Canvas::collectAll(e, m_ui);
     // The elements kept from the last frame are this frame's own: another frame starts afresh, and
     // so does another backend (best-fit texts are sized by its font).
-    const RenderBackend* backend = Engine::get().service<RenderBackend>();
+    const RenderBackend* backend = e.service<RenderBackend>();
     if (m_uiKeysFor != &out || m_uiKeysBackend != backend) {
         m_uiKeys.clear();
         m_uiKeys.reserve(kStockUi);
@@ -445,7 +444,7 @@ void RenderSystem::buildUi(RenderFrame& out) {
             key.fontSize = t->fontSize;
             key.bestFit = t->bestFit;
             el.fontSize *= std::fabs(g->transform().lossyScale().y);
-            if (t->bestFit) fitWidth(el);
+            if (t->bestFit) fitWidth(el, backend);
         } else {
             key.aspect = keptAspect(*static_cast<const Image*>(g));
         }
@@ -491,8 +490,8 @@ void installComponentSystems(Engine& e) {
     auto& s = e.runState<ComponentSystems>();
     if (s.render) e.destroySystem(s.render);
     if (s.audio) e.destroySystem(s.audio);
-    s.render = &e.addSystem(std::make_unique<RenderSystem>());
-    s.audio = &e.addSystem(std::make_unique<AudioSystem>());
+    s.render = &e.addSystem(std::make_unique<RenderSystem>(e));
+    s.audio = &e.addSystem(std::make_unique<AudioSystem>(e));
 }
 
 } // namespace booster

@@ -27,6 +27,9 @@ namespace booster {
 //   lens distortion: the first enabled Volume whose profile has the effect.
 class RenderSystem : public EngineSystem {
   public:
+    RenderSystem() = default;
+    // Draws the frames of `engine` (a system made without one draws the current engine's).
+    explicit RenderSystem(Engine& engine) : m_engine(&engine) {}
     void render() override;
     // Builds the frame without drawing it.
     void build(Engine& e, RenderFrame& out);
@@ -58,10 +61,11 @@ class RenderSystem : public EngineSystem {
         std::uint32_t stamp = 0; // the frame the batch was last filled in
         MeshBatch batch;         // in the frame while lent to it
     };
+    Engine* m_engine = nullptr;
     static constexpr std::uint32_t kNoKey = ~std::uint32_t{0};
     static constexpr std::size_t kStockBatches = 64, kStockInstances = 256, kStockTexts = 32, kStockUi = 256;
     void attach(Engine& e);
-    void buildUi(RenderFrame& out);
+    void buildUi(Engine& e, RenderFrame& out);
     // The batch of the pair; `hint` is the caller's note of the pair it went to last (checked, then
     // updated).
     MeshBatch& batchFor(RenderFrame& out, const MeshData* mesh, const Material* mat, bool faded,

@@ -136,7 +136,7 @@ const TextureData* Sprite::texture() {
     t->height = std::clamp(height, 1, kMaxSide);
     const int w = t->width, h = t->height;
     // Painted once and kept: the picture's bytes are all that is stored, its key says the rest.
-    Engine* engine = Engine::instance();
+    Engine* engine = Object::engine();
     const std::uint64_t key = engine ? pictureKey() : 0;
     if (engine && GeneratedCache::of(*engine).find(key, t->rgba) &&
         t->rgba.size() == static_cast<std::size_t>(w) * h * 4) {

@@ -25,9 +25,9 @@ void TextLabel::visitFields(FieldVisitor& v) {
 float TextLabel::widthRoom(float scale) const {
     float room = maxWidth > 0 ? maxWidth * scale : 0;
     if (maxScreenWidth <= 0) return room;
-    const Camera* cam = Camera::main();
-    Engine* e = Engine::instance();
-    if (!cam || cam->orthographic || !e || e->screenHeight() <= 0) return room;
+    Engine* e = gameObject().engine();
+    const Camera* cam = e ? Camera::main(*e) : nullptr;
+    if (!cam || cam->orthographic || e->screenHeight() <= 0) return room;
     const Transform& eye = cam->transform();
     const float depth = glm::dot(transform().position() - eye.position(), eye.forward());
     if (depth <= 0) return room;
@@ -40,7 +40,7 @@ float TextLabel::widthRoom(float scale) const {
 float TextLabel::fittedSize(float size, float scale) const {
     const float room = widthRoom(scale);
     if (room <= 0 || size <= 0) return size;
-    Engine* e = Engine::instance();
+    const Engine* e = gameObject().engine();
     const RenderBackend* backend = e ? e->service<RenderBackend>() : nullptr;
     // The font's width is measured at a size of 100, as a fraction of the line height.
     const float perUnit = backend ? backend->textWidth(text, 100) / 100

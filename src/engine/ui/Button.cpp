@@ -13,7 +13,7 @@ void Button::visitFields(FieldVisitor& v) {
 
 bool Button::press() {
     if (!isInteractable()) return false;
-    onClick.invoke();
+    onClick.invoke(engine());
     return true;
 }
 

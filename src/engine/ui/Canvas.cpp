@@ -27,8 +27,9 @@ void Canvas::awake() {
 }
 
 namespace {
-Vec2 screen() {
-    Engine* e = Engine::instance();
+// The screen of the canvas's own engine.
+Vec2 screen(const Canvas& c) {
+    Engine* e = c.gameObject().engine();
     if (!e) return {1080, 1920};
     return {static_cast<float>(std::max(1, e->screenWidth())),
             static_cast<float>(std::max(1, e->screenHeight()))};
@@ -56,7 +57,7 @@ float Canvas::scaleFactor() const {
             if (const Canvas* c = p->getComponent<Canvas>(); c && c->isRootCanvas()) return c->scaleFactor();
     }
     // Asked for by every rectangle of the canvas each frame: worked out again only when an input moves.
-    const Vec2 s = screen();
+    const Vec2 s = screen(*this);
     if (s != m_scaleScreen || referenceResolution != m_scaleReference ||
         !(matchWidthOrHeight == m_scaleMatch) || screenMatchMode != m_scaleMode) {
         m_scaleScreen = s;
@@ -76,7 +77,7 @@ Vec2 Canvas::size() const {
             return (r->anchorMax() - r->anchorMin()) * ps + r->sizeDelta();
         }
     }
-    return screen() / scaleFactor();
+    return screen(*this) / scaleFactor();
 }
 
 namespace {
@@ -245,7 +246,7 @@ void Canvas::layoutAndCollect(std::vector<UiDrawItem>& out, const TreeStamp& sta
 }
 
 void Canvas::placeOnScreen() {
-    const Vec2 s = screen();
+    const Vec2 s = screen(*this);
     const float f = scaleFactor();
     Transform& t = transform();
     const Vec3 pos(s.x * 0.5f, s.y * 0.5f, 0);
@@ -276,8 +277,10 @@ int scenePath(const GameObject& g, std::size_t (&path)[kMaxDepth]) {
         if (depth == kMaxDepth) return -1;
         chain[depth++] = o;
     }
-    Engine& e = Engine::get();
     const GameObject* root = chain[depth - 1];
+    Engine* owner = root->engine();
+    if (!owner) return -1;
+    Engine& e = *owner;
     std::size_t rootIndex = 0;
     bool found = false;
     const auto& roots = root->scene() ? root->scene()->roots() : e.activeScene().roots();
@@ -311,18 +314,17 @@ struct RootCanvasCache {
     std::vector<Canvas*> sorted;
     std::vector<int> orders;
 };
-RootCanvasCache& rootCache() {
-    static RootCanvasCache cache; // main thread only; versions are unique across engines
-    return cache;
-}
+// Each engine's own, with its scratch list for collectAll.
+struct CanvasRunState {
+    RootCanvasCache roots;
+    std::vector<Canvas*> canvases;
+};
 } // namespace
 
-void Canvas::rootCanvases(std::vector<Canvas*>& out) {
+void Canvas::rootCanvases(Engine& e, std::vector<Canvas*>& out) {
     out.clear();
-    Engine* e = Engine::instance();
-    if (!e) return;
-    const ComponentList& list = e->componentList(Canvas::staticKind());
-    RootCanvasCache& cache = rootCache();
+    const ComponentList& list = e.componentList(Canvas::staticKind());
+    RootCanvasCache& cache = e.runState<CanvasRunState>().roots;
     bool stale = cache.version != list.version() || cache.orders.size() != cache.sorted.size();
     for (std::size_t i = 0; !stale && i < cache.sorted.size(); ++i)
         stale = cache.sorted[i]->sortingOrder != cache.orders[i];
@@ -349,12 +351,11 @@ void Canvas::rootCanvases(std::vector<Canvas*>& out) {
         if (c->isActiveAndEnabled()) out.push_back(c);
 }
 
-void Canvas::collectAll(std::vector<UiDrawItem>& out) {
+void Canvas::collectAll(Engine& e, std::vector<UiDrawItem>& out) {
     out.clear();
-    static std::vector<Canvas*> canvases; // scratch, main thread only
-    rootCanvases(canvases);
+    std::vector<Canvas*>& canvases = e.runState<CanvasRunState>().canvases;
+    rootCanvases(e, canvases);
     if (canvases.empty()) return;
-    Engine& e = Engine::get();
     const Kind* kinds[] = {&Canvas::staticKind(), &RectTransform::staticKind(), &Graphic::staticKind(),
                            &ScrollRect::staticKind(), &Selectable::staticKind()};
     TreeStamp stamp;

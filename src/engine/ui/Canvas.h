@@ -73,10 +73,10 @@ class Canvas : public Component {
     // view's pose.
     void layoutAndCollect(std::vector<UiDrawItem>& out, const TreeStamp& stamp);
 
-    // The root canvases of the active scene and the survivors, back to front by sortingOrder.
-    static void rootCanvases(std::vector<Canvas*>& out);
-    // The UI of every root canvas in draw order (back to front), laid out first.
-    static void collectAll(std::vector<UiDrawItem>& out);
+    // The root canvases of e's active scene and survivors, back to front by sortingOrder.
+    static void rootCanvases(Engine& e, std::vector<Canvas*>& out);
+    // The UI of every root canvas of e in draw order (back to front), laid out first.
+    static void collectAll(Engine& e, std::vector<UiDrawItem>& out);
 
     bool isRootCanvas() const;
 

@@ -21,8 +21,11 @@ void EventSystem::visitFields(FieldVisitor& v) {
 
 EventSystem* EventSystem::current() {
     Engine* e = Engine::instance();
-    if (!e) return nullptr;
-    const ComponentList& systems = e->componentList(EventSystem::staticKind());
+    return e ? current(*e) : nullptr;
+}
+
+EventSystem* EventSystem::current(Engine& e) {
+    const ComponentList& systems = e.componentList(EventSystem::staticKind());
     for (std::size_t i = 0; i < systems.size(); ++i)
         if (Component* c = systems[i]; c && !c->destroyed()) return static_cast<EventSystem*>(c);
     return nullptr;
@@ -32,7 +35,7 @@ void EventSystem::raycastAll(Vec2 screen, std::vector<RaycastResult>& out) {
     out.clear();
     std::vector<UiDrawItem>& items = m_rayItems;
     items.clear();
-    Canvas::collectAll(items);
+    Canvas::collectAll(engine(), items);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         Graphic* g = it->graphic;
         if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
@@ -132,13 +135,19 @@ void EventSystem::update() {
     if (in.pointerDown()) pointerDown(p);
     if (in.pointerHeld() || in.pointerUp()) pointerMove(p);
     if (in.pointerUp()) pointerUp(p);
+    if (in.pointerCancelled()) pointerCancel();
 }
 
-void EventSystem::onDisable() {
+void EventSystem::pointerCancel() {
+    // The control lets go of the press without a click.
     if (Selectable* s = m_pressed.get()) s->pointerUp(m_lastPosition);
     m_pressed.reset();
     m_down = false;
     m_dragging = false;
+}
+
+void EventSystem::onDisable() {
+    pointerCancel();
 }
 
 } // namespace booster

@@ -46,7 +46,9 @@ class EventSystem : public Component {
     // The pause panel is worked through the event system.
     bool runsWhilePaused() const override { return true; }
 
-    // The event system of the scene (the first enabled one on an active object), or none.
+    // The event system of e's scene (the first enabled one on an active object), or none; current()
+    // asks the current engine (for callers outside the engine's objects).
+    static EventSystem* current(Engine& e);
     static EventSystem* current();
 
     // Every graphic that is a ray-cast target, enabled and active under `screen`, front to back.
@@ -66,6 +68,7 @@ class EventSystem : public Component {
     void pointerDown(Vec2 p);
     void pointerMove(Vec2 p);
     void pointerUp(Vec2 p);
+    void pointerCancel();
 
     Ref<GameObject> m_selected;
     Ref<Selectable> m_pressed;

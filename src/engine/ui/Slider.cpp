@@ -39,7 +39,7 @@ void Slider::setValue(float v) {
     if (c == m_value) return;
     m_value = c;
     updateVisuals();
-    onValueChanged.invoke(CallArg(m_value));
+    onValueChanged.invoke(engine(), CallArg(m_value));
 }
 
 void Slider::setValueWithoutNotify(float v) {
@@ -94,7 +94,7 @@ void Slider::pointerDrag(Vec2 p) {
 void Slider::pointerUp(Vec2 p) {
     const bool wasPressed = pressed();
     Selectable::pointerUp(p);
-    if (wasPressed && m_value != m_valueAtPress) onRelease.invoke(CallArg(m_value));
+    if (wasPressed && m_value != m_valueAtPress) onRelease.invoke(engine(), CallArg(m_value));
 }
 
 } // namespace booster

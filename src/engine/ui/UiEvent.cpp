@@ -1,6 +1,7 @@
 #include "engine/ui/UiEvent.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -142,17 +143,25 @@ void UiEvent::removeListener(int id) {
         }
 }
 
-void UiEvent::invoke(const CallArg& value) const {
+namespace {
+// How deep UI callbacks of one engine are nested right now.
+struct UiCallDepth {
+    int depth = 0;
+};
+} // namespace
+
+void UiEvent::invoke(Engine& e, const CallArg& value) const {
     // Data can wire a control to itself (a click that presses the same button): stop the loop.
-    static int depth = 0;
+    int& depth = e.runState<UiCallDepth>().depth;
     if (depth >= 8) {
         Log::error("UI callbacks nested too deep: a callback calls back into its own control");
         return;
     }
     struct Depth {
-        Depth() { ++depth; }
-        ~Depth() { --depth; }
-    } guard;
+        int& d;
+        explicit Depth(int& at) : d(at) { ++d; }
+        ~Depth() { --d; }
+    } guard(depth);
     for (const UiCall& c : calls)
         c.invoke(value);
     // A listener may remove listeners; work on a copy.

@@ -18,6 +18,8 @@
 
 namespace booster {
 
+class Engine;
+
 enum class UiCallArgument { None, Bool, Int, Float, String, Object, Dynamic };
 
 struct UiCall {
@@ -53,8 +55,9 @@ class UiEvent {
     void removeAllListeners() { m_listeners.clear(); }
     int listenerCount() const { return static_cast<int>(m_listeners.size()); }
 
-    // Authored calls in order, then listeners in the order they were added.
-    void invoke(const CallArg& value = {}) const;
+    // Authored calls in order, then listeners in the order they were added, for a control of the
+    // engine `e` (which keeps the depth of nested callbacks).
+    void invoke(Engine& e, const CallArg& value = {}) const;
     // The first authored call that can never work, as the data loader's error for the field
     // `name` ("onClick[1]", "the method ..."), or an empty error.
     Object::DataError authoredError(const char* name) const;

@@ -12,7 +12,17 @@ namespace booster {
 
 BOOSTER_DEFINE_KIND(MusicBox)
 
-Ref<MusicBox> MusicBox::instance;
+namespace {
+// The music box that plays in an engine.
+struct PlayingMusicBox {
+    Ref<MusicBox> instance;
+};
+} // namespace
+
+MusicBox* MusicBox::current(Engine& e) {
+    const PlayingMusicBox* playing = e.findRunState<PlayingMusicBox>();
+    return playing ? playing->instance.get() : nullptr;
+}
 
 void MusicBox::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
@@ -26,15 +36,17 @@ void MusicBox::start() {
         o->subscribe(this, &MusicBox::updateVolume);
         m_subscribed = true;
     }
+    Engine& e = engine();
+    Ref<MusicBox>& instance = e.runState<PlayingMusicBox>().instance;
     if (MusicBox* live = instance.get(); live && live != this && !live->destroyed()) {
-        Engine::get().destroy(&gameObject());
+        e.destroy(&gameObject());
         return;
     }
     instance = this;
-    Engine::get().dontDestroyOnLoad(&gameObject());
+    e.dontDestroyOnLoad(&gameObject());
 
     const int n = static_cast<int>(PlayList.size());
-    playIndex = n > 1 ? Random::effects().intInclusive(0, n - 2) : 0;
+    playIndex = n > 1 ? e.effectsRandom().intInclusive(0, n - 2) : 0;
     nowPlaying = getNextClip();
 
     asource = getComponent<AudioSource>();
@@ -49,7 +61,7 @@ void MusicBox::start() {
 }
 
 void MusicBox::lateUpdate() {
-    if (instance.get() != this) return;
+    if (current(engine()) != this) return;
     AudioSource* src = asource.get();
     if (!src) return;
     AudioClip* clip = src->clip.get();

@@ -11,8 +11,9 @@ class AudioSource;
 class SoundOptions;
 
 // The background music: the play list in a loop, from a random place, at the player's music
-// multiplier times musicMasterVolume (the master volume alone without sound options). The first
-// music box to start survives scene loads; later ones remove themselves, so the music never breaks.
+// multiplier times musicMasterVolume (the master volume alone without sound options). In each engine
+// the first music box to start survives scene loads; later ones remove themselves, so the music
+// never breaks.
 class MusicBox : public Component {
     BOOSTER_KIND(MusicBox, Component)
 
@@ -29,15 +30,14 @@ class MusicBox : public Component {
     AudioClip* getNextClip();
     void updateVolume();
 
-    // The music box that plays, or none.
-    static MusicBox* current() { return instance.get(); }
+    // The music box that plays in e, or none.
+    static MusicBox* current(Engine& e);
     int currentIndex() const { return playIndex; }
     AudioSource* source() const { return asource.get(); }
 
     void visitFields(FieldVisitor& v) override;
 
   private:
-    static Ref<MusicBox> instance;
     Ref<AudioSource> asource;
     int playIndex = 0;
     bool m_subscribed = false;

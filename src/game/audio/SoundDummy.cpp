@@ -10,7 +10,7 @@ BOOSTER_DEFINE_KIND(SoundDummy)
 
 void SoundDummy::start() {
     (void)destroyTime;
-    Engine::get().destroy(&gameObject());
+    engine().destroy(&gameObject());
 }
 
 } // namespace booster

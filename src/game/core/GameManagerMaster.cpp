@@ -21,7 +21,7 @@ void GameManagerMaster::onEnable() {
         p->setUp(this, levelManager.get());
     else
         Log::error(name() + ": no player set; no player will be loaded");
-    if (Engine* e = Engine::instance())
+    if (Engine* e = Object::engine())
         m_sceneLoadedHandle = e->addSceneLoaded([this](Scene& s) { onSceneLoadComplete(s, 0); });
 }
 

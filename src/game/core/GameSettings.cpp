@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFile.h"
+#include "engine/services/PersistService.h"
 #include "game/core/save/SaveFile.h"
 
 #include <nlohmann/json.hpp>
@@ -49,6 +50,10 @@ bool GameSettings::load(const std::string& path) {
         }
         *target = it->get<std::string>();
     }
+    if (problem.empty())
+        if (auto it = j.find("sceneResolution"); it != j.end())
+            if (!it->is_string() || !fromName(it->get<std::string>(), read.sceneResolution))
+                problem = "/sceneResolution: expected \"auto\", \"full\" or \"low\"";
     if (!problem.empty()) {
         Log::warning(path + ": " + problem + "; the settings are back at their defaults");
         return false;
@@ -58,8 +63,11 @@ bool GameSettings::load(const std::string& path) {
 }
 
 bool GameSettings::save(const std::string& path) const {
-    nlohmann::json j = {
-        {"vibration", vibration}, {"cameraShake", cameraShake}, {"fullscreen", fullscreen}, {"ghost", ghost}};
+    nlohmann::json j = {{"vibration", vibration},
+                        {"cameraShake", cameraShake},
+                        {"fullscreen", fullscreen},
+                        {"ghost", ghost},
+                        {"sceneResolution", nameOf(sceneResolution)}};
     if (!leaderboard.empty()) j["leaderboard"] = leaderboard;
     if (!playerName.empty()) j["playerName"] = playerName;
     const std::string text = j.dump(2) + "\n";
@@ -68,6 +76,9 @@ bool GameSettings::save(const std::string& path) const {
         Log::warning("cannot write the settings " + path + ": " + error);
         return false;
     }
+    // A browser's storage keeps the file once it is told.
+    if (Engine* e = Engine::instance())
+        if (PersistService* p = e->service<PersistService>()) p->persist();
     return true;
 }
 
@@ -93,6 +104,27 @@ bool GameSettings::ghostOn() {
 bool GameSettings::cameraShakeOn() {
     const GameSettings* s = current();
     return !s || s->cameraShake;
+}
+
+const char* GameSettings::nameOf(SceneResolution r) {
+    switch (r) {
+    case SceneResolution::Full:
+        return "full";
+    case SceneResolution::Low:
+        return "low";
+    case SceneResolution::Auto:
+        break;
+    }
+    return "auto";
+}
+
+bool GameSettings::fromName(const std::string& name, SceneResolution& out) {
+    for (SceneResolution r : {SceneResolution::Auto, SceneResolution::Full, SceneResolution::Low})
+        if (name == nameOf(r)) {
+            out = r;
+            return true;
+        }
+    return false;
 }
 
 } // namespace booster

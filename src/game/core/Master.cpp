@@ -54,8 +54,8 @@ std::string settingProblem(const AssetDatabase& assets, const Setting& want) {
 
 // A configured value, checked against its shape; empty (and logged) when it is missing or
 // malformed, so that no service is started with a made-up identifier.
-std::string setting(const Setting& want) {
-    const AssetDatabase& assets = Engine::get().assets();
+std::string setting(Engine& e, const Setting& want) {
+    const AssetDatabase& assets = e.assets();
     if (const std::string problem = settingProblem(assets, want); !problem.empty()) {
         Log::error(problem);
         return {};
@@ -77,13 +77,17 @@ void checkGameSettings(const AssetDatabase& data, std::vector<std::string>& erro
 
 Master* findMaster() {
     Engine* e = Engine::instance();
-    return e ? e->findObjectOfType<Master>() : nullptr;
+    return e ? findMaster(*e) : nullptr;
+}
+
+Master* findMaster(Engine& e) {
+    return e.findObjectOfType<Master>();
 }
 
 void Master::start() {
-    Engine& e = Engine::get();
+    Engine& e = engine();
     if (auto* attribution = e.service<AttributionService>()) {
-        const std::string token = setting(kAttributionToken);
+        const std::string token = setting(e, kAttributionToken);
         if (!token.empty()) {
             GameObject* holder = e.createGameObject("Attribution");
             if (const Kind* k = attribution->sceneComponent()) holder->addComponent(*k);
@@ -96,7 +100,7 @@ void Master::start() {
         }
     }
     if (auto* ads = e.service<AdService>()) {
-        const std::string gameId = setting(kAdGameId);
+        const std::string gameId = setting(e, kAdGameId);
         if (!gameId.empty()) {
             ads->initialize(gameId);
             if (ads->isInitialized()) Log::info("Ad init : " + gameId);
@@ -117,7 +121,7 @@ void Master::onDestroy() {
 }
 
 void Master::startGame() {
-    Engine::get().loadScene(1);
+    engine().loadScene(1);
 }
 
 void Master::visitFields(FieldVisitor& v) {

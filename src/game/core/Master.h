@@ -7,6 +7,7 @@
 
 namespace booster {
 
+class Engine;
 class GameManagerMaster;
 
 // The bootstrap component every scene holds; the well-known entry point to the game manager, and
@@ -29,7 +30,9 @@ class Master : public Component {
     void visitFields(FieldVisitor& v) override;
 };
 
-// The first Master of the active scene, or none.
+// The first Master of e's active scene (or survivors), or none; findMaster() looks in the current
+// engine's (for callers outside the engine's objects).
+Master* findMaster(Engine& e);
 Master* findMaster();
 
 class AssetDatabase;

@@ -8,18 +8,18 @@
 
 namespace booster {
 
-PlayerMaster* findScenePlayer() {
-    Master* m = findMaster();
+PlayerMaster* findScenePlayer(Engine& e) {
+    Master* m = findMaster(e);
     GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
     return gm ? gm->player.get() : nullptr;
 }
 
-void saveScenePlayer() {
-    if (auto* p = dynamic_cast<ZepBooster*>(findScenePlayer())) SaveHooks::savePlayer(*p);
+void saveScenePlayer(Engine& e) {
+    if (auto* p = dynamic_cast<ZepBooster*>(findScenePlayer(e))) SaveHooks::savePlayer(*p);
 }
 
-GameObject* findPlayerObject() {
-    PlayerMaster* p = findScenePlayer();
+GameObject* findPlayerObject(Engine& e) {
+    PlayerMaster* p = findScenePlayer(e);
     return p ? p->MAIN_GAME_OBJECT() : nullptr;
 }
 

@@ -25,8 +25,8 @@ void runEvents(const std::vector<Ref<EventBase>>& events, GameObject* go) {
 }
 
 // The skins apply themselves by having the scene's player re-clone its rocket and booster.
-void reloadScenePlayer() {
-    Master* m = findMaster();
+void reloadScenePlayer(const PropBase& skin) {
+    Master* m = findMaster(skin.engine());
     GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
     if (auto* player = gm ? dynamic_cast<ZepBooster*>(gm->player.get()) : nullptr) player->reloadPlayer();
 }
@@ -53,7 +53,7 @@ void BoosterSkin::triggerFailAction(GameObject* go, const PropParameters*) {
     runEvents(FailEvents, go);
 }
 void BoosterSkin::reload(GameObject*, const PropParameters*) {
-    reloadScenePlayer();
+    reloadScenePlayer(*this);
 }
 
 void BoosterSkin::visitFields(FieldVisitor& v) {
@@ -69,7 +69,7 @@ void RocketSkin::triggerFailAction(GameObject*, const PropParameters*) {
     unsupported(*this, "triggerFailAction");
 }
 void RocketSkin::reload(GameObject*, const PropParameters*) {
-    reloadScenePlayer();
+    reloadScenePlayer(*this);
 }
 
 void RocketSkin::visitFields(FieldVisitor& v) {
@@ -89,7 +89,7 @@ void LaunchpadTheme::reload(GameObject*, const PropParameters*) {
 
 bool ParkTheme::findLevelManager() {
     if (!levelManager) {
-        Master* m = findMaster();
+        Master* m = findMaster(engine());
         GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
         levelManager = gm ? gm->levelManager.get() : nullptr;
     }

@@ -80,7 +80,7 @@ float floatOf(std::uint32_t u) {
 
 // --- names of the enums as the file writes them ---------------------------------------------------
 
-const char* const kEventNames[] = {"press", "move", "release", "touchDown", "touchMove", "touchUp"};
+const char* const kEventNames[] = {"press", "move", "release", "touchDown", "touchMove", "touchUp", "cancel"};
 const char* const kAppEventNames[] = {"focusLost", "focusGained", "enteredBackground", "enteredForeground",
                                       "back"};
 

@@ -37,6 +37,20 @@ struct SaveSession {
     std::map<std::string, fs::path, std::less<>> resolved;
 };
 
+// The storage behind the folder takes no writes (a browser page whose data another page of the
+// game holds): the run does not save, as when another game holds the folder. Asked at every save,
+// since a browser's stand-in for the lock can be lost while the page lives.
+bool storageRefuses(SaveSession& s) {
+    if (!s.notSaving.empty()) return true;
+    const PersistService* p = Engine::get().service<PersistService>();
+    std::string why = p ? p->notSavingReason() : std::string();
+    if (why.empty()) return false;
+    s.notSaving = std::move(why);
+    ++s.statusSerial;
+    Log::warning(s.notSaving);
+    return true;
+}
+
 SaveSession& session() {
     SaveSession& s = Engine::get().runState<SaveSession>();
     if (s.opened) return s;
@@ -58,6 +72,7 @@ SaveSession& session() {
         Log::warning("the data folder cannot be locked (" + s.lock->detail() + ")");
         break;
     }
+    storageRefuses(s);
     return s;
 }
 
@@ -119,18 +134,21 @@ std::filesystem::path SaveManager::pathOf(const std::string& SaveFile) {
 
 std::string SaveManager::notSavingReason() {
     if (!Engine::instance()) return {};
-    const SaveSession& s = session();
-    if (!s.notSaving.empty()) return s.notSaving;
+    SaveSession& s = session();
+    if (storageRefuses(s)) return s.notSaving;
     if (!s.writeFailure.empty()) return s.writeFailure + "; every later save tries again";
     return {};
 }
 
 bool SaveManager::writesThisRun() {
-    return Engine::instance() && session().notSaving.empty();
+    return Engine::instance() && !storageRefuses(session());
 }
 
 unsigned SaveManager::savingStatusSerial() {
-    return Engine::instance() ? session().statusSerial : 0;
+    if (!Engine::instance()) return 0;
+    SaveSession& s = session();
+    storageRefuses(s);
+    return s.statusSerial;
 }
 
 bool SaveManager::lastWriteFailed() {
@@ -150,7 +168,7 @@ void SaveManager::SaveData(const SaveObject& data, const std::string& SaveFile) 
     }
     try {
         SaveSession& s = session();
-        if (s.applying > 0 || !s.notSaving.empty()) return;
+        if (s.applying > 0 || storageRefuses(s)) return;
         const fs::path file = fileFor(s, SaveFile);
         if (file.empty()) return;
         save::WriteOptions options;

@@ -62,14 +62,14 @@ void carryMotion(GameObject& from, GameObject& to) {
 } // namespace
 
 void ZepBooster::onEnable() {
-    if (Engine::instance()) {
+    if (Object::engine()) {
         if (SaveHooks::loadPlayer(*this) == SaveHooks::LoadResult::NoFile)
             if (SoundOptions* s = soundOptions.get()) s->reset();
     }
     bindVariables();
     if (FloatAlarmingVariable* d = CurrentDistance.get())
         d->subscribe(this, &ZepBooster::CurrentDistanceChanged);
-    if (Engine* e = Engine::instance())
+    if (Engine* e = Object::engine())
         m_reportHandle = ReportSections::of(*e).add("player", [this] { return playerReport(*this); });
 }
 
@@ -77,9 +77,9 @@ void ZepBooster::onDestroy() {
     if (FloatAlarmingVariable* d = CurrentDistance.get())
         d->unsubscribe(this, &ZepBooster::CurrentDistanceChanged);
     // The report is written after shut-down: keep the final state, not a reference to this asset.
-    if (m_reportHandle && Engine::instance()) {
+    if (m_reportHandle && Object::engine()) {
         nlohmann::json last = playerReport(*this);
-        ReportSections::of(Engine::get()).add("player", [last] { return last; });
+        ReportSections::of(engine()).add("player", [last] { return last; });
         m_reportHandle = 0;
     }
 }
@@ -132,11 +132,11 @@ GameObject* ZepBooster::cloneBoosterOnto(GameObject* rocket) {
     m_boosterTemplate = rocket ? prefab : nullptr;
     m_boosterSkin = rocket ? skin : nullptr;
     if (!prefab || !rocket) return nullptr;
-    return Engine::get().instantiate(*prefab, &rocket->transform());
+    return engine().instantiate(*prefab, &rocket->transform());
 }
 
 void ZepBooster::loadPlayer() {
-    Engine& e = Engine::get();
+    Engine& e = engine();
     auto* rocketSkin = getSelectedPropOfType(RocketSkin::staticKind());
     GameObject* prefab = rocketSkin ? rocketSkin->prefab.get() : nullptr;
     GameObject* clone = nullptr;
@@ -156,7 +156,7 @@ void ZepBooster::loadPlayer() {
 }
 
 void ZepBooster::reloadPlayer() {
-    Engine& e = Engine::get();
+    Engine& e = engine();
     auto* rocketSkin = getSelectedPropOfType(RocketSkin::staticKind());
     GameObject* prefab = rocketSkin ? rocketSkin->prefab.get() : nullptr;
     if (!prefab) {

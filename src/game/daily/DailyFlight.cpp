@@ -82,7 +82,7 @@ void DailyFlight::onSceneLoaded(Scene& scene) {
 }
 
 void DailyFlight::saveThrough(ZepBooster& player, const std::string& file) {
-    DailyFlight* d = of(Engine::get());
+    DailyFlight* d = of(player.engine());
     if (!d || !d->m_save.save) return;
     if (d->m_flying.empty()) return d->m_save.save(player, file);
     DailyRules::end(player, d->m_stash);

@@ -71,11 +71,11 @@ void DailyMenu::visitFields(FieldVisitor& v) {
 }
 
 void DailyMenu::start() {
-    if (DailyFlight* d = DailyFlight::of(Engine::get()); d && d->takeFinished()) openBoard();
+    if (DailyFlight* d = DailyFlight::of(engine()); d && d->takeFinished()) openBoard();
 }
 
 void DailyMenu::fly() {
-    if (DailyFlight* d = DailyFlight::of(Engine::get())) d->start(DailyFlight::Mode::Fly);
+    if (DailyFlight* d = DailyFlight::of(engine())) d->start(DailyFlight::Mode::Fly);
 }
 
 DailyBoardPanel* DailyMenu::openPanel() const {
@@ -89,9 +89,9 @@ void DailyMenu::openBoard() {
         Log::error("DailyMenu on \"" + gameObject().name() + "\": no board panel template");
         return;
     }
-    GameObject* g = Engine::get().instantiate(*templ, &transform());
+    GameObject* g = engine().instantiate(*templ, &transform());
     m_panel = g->getComponent<DailyBoardPanel>();
-    if (DailyFlight* d = DailyFlight::of(Engine::get())) d->client().requestBoard(d->today());
+    if (DailyFlight* d = DailyFlight::of(engine())) d->client().requestBoard(d->today());
 }
 
 void DailyBoardPanel::visitFields(FieldVisitor& v) {
@@ -110,7 +110,7 @@ void DailyBoardPanel::start() {
 }
 
 void DailyBoardPanel::update() {
-    DailyFlight* d = DailyFlight::of(Engine::get());
+    DailyFlight* d = DailyFlight::of(engine());
     if (!d) return;
     if (d->client().boardVersion() != m_shownVersion || statusLine(d->client()) != m_shownStatus ||
         (raceButton && raceButton->interactable != (d->client().bestGhost() != nullptr)))
@@ -118,7 +118,7 @@ void DailyBoardPanel::update() {
 }
 
 void DailyBoardPanel::redraw() {
-    DailyFlight* d = DailyFlight::of(Engine::get());
+    DailyFlight* d = DailyFlight::of(engine());
     if (!d) return;
     const LeaderboardClient& c = d->client();
     const nlohmann::json& b = c.board();
@@ -161,16 +161,16 @@ void DailyBoardPanel::redraw() {
 }
 
 void DailyBoardPanel::fly() {
-    if (DailyFlight* d = DailyFlight::of(Engine::get())) d->start(DailyFlight::Mode::Fly);
+    if (DailyFlight* d = DailyFlight::of(engine())) d->start(DailyFlight::Mode::Fly);
 }
 
 void DailyBoardPanel::race() {
-    DailyFlight* d = DailyFlight::of(Engine::get());
+    DailyFlight* d = DailyFlight::of(engine());
     if (d && d->client().bestGhost()) d->start(DailyFlight::Mode::Race);
 }
 
 void DailyBoardPanel::close() {
-    Engine::get().destroy(&gameObject());
+    engine().destroy(&gameObject());
 }
 
 } // namespace booster

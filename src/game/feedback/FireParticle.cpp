@@ -18,14 +18,14 @@ void FireParticle::visitFields(FieldVisitor& v) {
 }
 
 Transform* FireParticle::getPlayerTransform() {
-    if (!m_player) m_player = findScenePlayer();
+    if (!m_player) m_player = findScenePlayer(engine());
     PlayerMaster* p = m_player.get();
     GameObject* main = p ? p->MAIN_GAME_OBJECT() : nullptr;
     return main ? &main->transform() : nullptr;
 }
 
 void FireParticle::executeAction(const Vec3& position, GameObject* Effector, float) {
-    ParticleSystem* fx = ParticlesManager::GetParticleInstance(particle.get());
+    ParticleSystem* fx = ParticlesManager::GetParticleInstance(engine(), particle.get());
     if (!fx) return;
     Transform& t = fx->transform();
     t.setPosition(position);

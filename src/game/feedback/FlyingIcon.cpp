@@ -61,7 +61,7 @@ void FlyingIcon::lateUpdate() {
             if (Text* t = text()) t->color = Color{img->color.r, img->color.g, img->color.b, 1 - progress};
         }
     }
-    if (progress >= 1) Engine::get().destroy(&gameObject());
+    if (progress >= 1) engine().destroy(&gameObject());
 }
 
 } // namespace booster

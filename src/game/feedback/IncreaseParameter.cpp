@@ -21,7 +21,7 @@ void IncreaseParameter::executeAction(const Vec3& position, GameObject*, float m
     const float increment = value * multiplier;
     if (FloatVariable* p = parameter.get()) p->setValue(p->value() + increment);
     if (Asset* kind = MessageType.get())
-        MessageManager::show(kind->name(), text + StaticUtils::numberToShortSTR(increment),
+        MessageManager::show(engine(), kind->name(), text + StaticUtils::numberToShortSTR(increment),
                              position + Vec3(0, 2, 0), TextColor);
 }
 

@@ -33,18 +33,18 @@ TextLabel* LiveMessage::label() {
     return Message.get();
 }
 
-LiveMessage* LiveMessage::make(MessageBase& kind) {
+LiveMessage* LiveMessage::make(Engine& e, MessageBase& kind) {
     GameObject* prefab = kind.MessagePrefab.get();
     if (!prefab) {
         Log::error("Message kind " + kind.name() + " has no MessagePrefab");
         return nullptr;
     }
-    GameObject* made = Engine::get().instantiate(*prefab);
+    GameObject* made = e.instantiate(*prefab);
     auto* lm = made->getComponent<LiveMessage>();
     if (!lm) lm = made->getComponentInChildren<LiveMessage>(true);
     if (!lm) {
         Log::error("Message template " + prefab->name() + " has no LiveMessage");
-        Engine::get().destroy(made);
+        e.destroy(made);
         return nullptr;
     }
     lm->MessageScriptable = &kind;
@@ -62,7 +62,7 @@ void LiveMessage::initialize() {
     if (l) ColorBackup = l->color;
     if (kind && l) kind->init(transform(), *l);
     if (kind && kind->parentType == MessageBase::Camera)
-        if (Camera* cam = Camera::main()) {
+        if (Camera* cam = Camera::main(engine())) {
             transform().setParent(&cam->transform(), true);
             transform().setLocalScale(transform().localScale() * kind->size);
             transform().setLocalPosition(kind->position);
@@ -76,7 +76,7 @@ void LiveMessage::deactivate() {
 
 PoolObject* LiveMessage::createClone() {
     MessageBase* kind = MessageScriptable.get();
-    return kind ? make(*kind) : nullptr;
+    return kind ? make(engine(), *kind) : nullptr;
 }
 
 void LiveMessage::go() {

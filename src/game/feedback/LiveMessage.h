@@ -54,9 +54,9 @@ class LiveMessage : public Component, public PoolObject {
     void visitFields(FieldVisitor& v) override;
     void awake() override;
 
-    // Makes a message object of `kind` from its template in the active scene; none when the
+    // Makes a message object of `kind` from its template in e's active scene; none when the
     // template is missing or carries no LiveMessage.
-    static LiveMessage* make(MessageBase& kind);
+    static LiveMessage* make(Engine& e, MessageBase& kind);
 
   private:
     void startShowing();

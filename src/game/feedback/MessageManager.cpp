@@ -13,7 +13,12 @@ namespace booster {
 
 BOOSTER_DEFINE_KIND(MessageManager)
 
-Ref<MessageManager> MessageManager::Instance;
+namespace {
+// The manager that serves an engine's shows.
+struct ServingMessageManager {
+    Ref<MessageManager> instance;
+};
+} // namespace
 
 void MessageCacheRegistry::visitFields(FieldVisitor& v) {
     field(v, "MessageScriptable", MessageScriptable);
@@ -25,8 +30,9 @@ void MessageManager::visitFields(FieldVisitor& v) {
     field(v, "Messages", Messages);
 }
 
-MessageManager* MessageManager::getInstance() {
-    return Instance.get();
+MessageManager* MessageManager::getInstance(Engine& e) {
+    const ServingMessageManager* serving = e.findRunState<ServingMessageManager>();
+    return serving ? serving->instance.get() : nullptr;
 }
 
 Object::DataError MessageManager::authoredDataError() const {
@@ -40,7 +46,7 @@ Object::DataError MessageManager::authoredDataError() const {
 
 PoolManager* MessageManager::getPoolManager() {
     if (!poolManager)
-        if (Master* m = findMaster())
+        if (Master* m = findMaster(engine()))
             if (GameManagerMaster* gm = m->gameMaster.get())
                 if (LevelManagerMaster* lm = gm->levelManager.get())
                     poolManager = lm->poolManager.as<PoolManager>();
@@ -49,13 +55,15 @@ PoolManager* MessageManager::getPoolManager() {
 
 void MessageManager::start() {
     getPoolManager();
-    const bool duplicate = Instance && Instance.get() != this;
+    Engine& e = engine();
+    Ref<MessageManager>& instance = e.runState<ServingMessageManager>().instance;
+    const bool duplicate = instance && instance.get() != this;
     if (duplicate)
-        Engine::get().destroy(&gameObject());
+        e.destroy(&gameObject());
     else
-        Instance = this;
+        instance = this;
     setUpPools();
-    if (!duplicate) Engine::get().dontDestroyOnLoad(&gameObject());
+    if (!duplicate) e.dontDestroyOnLoad(&gameObject());
 }
 
 void MessageManager::setUpPools() {
@@ -66,13 +74,13 @@ void MessageManager::setUpPools() {
         if (!kind) continue;
         pm->CreatePool(kind->name(), entry.poolAmount);
         for (int i = 0; i < entry.poolAmount; ++i)
-            if (LiveMessage* lm = LiveMessage::make(*kind)) pm->AddPool(kind->name(), lm);
+            if (LiveMessage* lm = LiveMessage::make(engine(), *kind)) pm->AddPool(kind->name(), lm);
     }
 }
 
-void MessageManager::showWith(const std::string& Name, const std::string& textchange, Overload o,
+void MessageManager::showWith(Engine& e, const std::string& Name, const std::string& textchange, Overload o,
                               const Vec3& pos, const Color& color) {
-    MessageManager* inst = Instance.get();
+    MessageManager* inst = getInstance(e);
     if (!inst) return;
     PoolManager* pm = inst->getPoolManager();
     if (!pm || !pm->hasTables()) return;
@@ -114,15 +122,16 @@ int MessageManager::freeLine(PoolManager& pm, const std::string& Name, const Liv
     }
 }
 
-void MessageManager::show(const std::string& Name, const std::string& textchange) {
-    showWith(Name, textchange, Overload::Text, {}, {});
+void MessageManager::show(Engine& e, const std::string& Name, const std::string& textchange) {
+    showWith(e, Name, textchange, Overload::Text, {}, {});
 }
-void MessageManager::show(const std::string& Name, const std::string& textchange, const Vec3& pos) {
-    showWith(Name, textchange, Overload::Position, pos, {});
+void MessageManager::show(Engine& e, const std::string& Name, const std::string& textchange,
+                          const Vec3& pos) {
+    showWith(e, Name, textchange, Overload::Position, pos, {});
 }
-void MessageManager::show(const std::string& Name, const std::string& textchange, const Vec3& pos,
+void MessageManager::show(Engine& e, const std::string& Name, const std::string& textchange, const Vec3& pos,
                           const Color& color) {
-    showWith(Name, textchange, Overload::Colour, pos, color);
+    showWith(e, Name, textchange, Overload::Colour, pos, color);
 }
 
 } // namespace booster

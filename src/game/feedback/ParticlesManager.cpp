@@ -8,49 +8,60 @@ namespace booster {
 
 BOOSTER_DEFINE_KIND(ParticlesManager)
 
-Ref<ParticlesManager> ParticlesManager::Instance;
-std::vector<Ref<ParticleSystem>> ParticlesManager::Waiting;
+namespace {
+// An engine's serving manager, and the prewarm requests made before one served.
+struct ServingParticlesManager {
+    Ref<ParticlesManager> instance;
+    std::vector<Ref<ParticleSystem>> waiting;
+};
+ParticlesManager* serving(Engine& e) {
+    const ServingParticlesManager* s = e.findRunState<ServingParticlesManager>();
+    return s ? s->instance.get() : nullptr;
+}
+} // namespace
 
 void ParticlesManager::start() {
-    const bool duplicate = Instance && Instance.get() != this;
+    Engine& e = engine();
+    ServingParticlesManager& s = e.runState<ServingParticlesManager>();
+    const bool duplicate = s.instance && s.instance.get() != this;
     if (duplicate)
-        Engine::get().destroy(&gameObject());
+        e.destroy(&gameObject());
     else
-        Instance = this;
+        s.instance = this;
     cachedParticles.clear();
     CachedUIParticles.clear();
-    if (!duplicate) Engine::get().dontDestroyOnLoad(&gameObject());
+    if (!duplicate) e.dontDestroyOnLoad(&gameObject());
     std::vector<Ref<ParticleSystem>> waiting;
-    waiting.swap(Waiting);
+    waiting.swap(s.waiting);
     for (const Ref<ParticleSystem>& p : waiting)
-        prewarm(p.get());
+        prewarm(e, p.get());
 }
 
-void ParticlesManager::prewarm(ParticleSystem* particle) {
+void ParticlesManager::prewarm(Engine& e, ParticleSystem* particle) {
     if (!particle) return;
-    if (Instance)
-        GetParticleInstance(particle);
+    if (serving(e))
+        GetParticleInstance(e, particle);
     else
-        Waiting.emplace_back(particle);
+        e.runState<ServingParticlesManager>().waiting.emplace_back(particle);
 }
 
-ParticlesManager* ParticlesManager::getInstance() {
-    return Instance.get();
+ParticlesManager* ParticlesManager::getInstance(Engine& e) {
+    return serving(e);
 }
 
-ParticleSystem* ParticlesManager::GetParticleInstance(ParticleSystem* particle) {
-    ParticlesManager* m = Instance.get();
+ParticleSystem* ParticlesManager::GetParticleInstance(Engine& e, ParticleSystem* particle) {
+    ParticlesManager* m = serving(e);
     if (!m || !particle) return nullptr;
     auto it = m->cachedParticles.find(particle->gameObject().name());
     if (it != m->cachedParticles.end())
         if (ParticleSystem* live = it->second.get(); live && !live->destroyed()) return live;
-    return registerParticleSystem(particle);
+    return registerParticleSystem(e, particle);
 }
 
-ParticleSystem* ParticlesManager::registerParticleSystem(ParticleSystem* particle) {
-    ParticlesManager* m = Instance.get();
+ParticleSystem* ParticlesManager::registerParticleSystem(Engine& e, ParticleSystem* particle) {
+    ParticlesManager* m = serving(e);
     if (!m || !particle) return nullptr;
-    GameObject* clone = Engine::get().instantiate(particle->gameObject());
+    GameObject* clone = e.instantiate(particle->gameObject());
     auto* fx = clone->getComponent<ParticleSystem>();
     const std::string& key = particle->gameObject().name();
     m->cachedParticles.erase(key);
@@ -58,19 +69,19 @@ ParticleSystem* ParticlesManager::registerParticleSystem(ParticleSystem* particl
     return fx;
 }
 
-GameObject* ParticlesManager::GetUIParticleInstance(GameObject* particle) {
-    ParticlesManager* m = Instance.get();
+GameObject* ParticlesManager::GetUIParticleInstance(Engine& e, GameObject* particle) {
+    ParticlesManager* m = serving(e);
     if (!m || !particle) return nullptr;
     auto it = m->CachedUIParticles.find(particle->name());
     if (it != m->CachedUIParticles.end())
         if (GameObject* live = it->second.get(); live && !live->destroyed()) return live;
-    return registerUIParticleSystem(particle);
+    return registerUIParticleSystem(e, particle);
 }
 
-GameObject* ParticlesManager::registerUIParticleSystem(GameObject* particle) {
-    ParticlesManager* m = Instance.get();
+GameObject* ParticlesManager::registerUIParticleSystem(Engine& e, GameObject* particle) {
+    ParticlesManager* m = serving(e);
     if (!m || !particle) return nullptr;
-    GameObject* clone = Engine::get().instantiate(*particle);
+    GameObject* clone = e.instantiate(*particle);
     m->CachedUIParticles.erase(particle->name());
     m->CachedUIParticles.emplace(particle->name(), clone);
     return clone;

@@ -60,7 +60,7 @@ void PoolManager::destroyListElements(PoolList& list) {
         list.erase(list.begin());
         try {
             if (PoolObject* po = entry.get())
-                if (GameObject* g = po->GetGameObject()) Engine::get().destroy(g);
+                if (GameObject* g = po->GetGameObject()) engine().destroy(g);
         } catch (...) {
             // One bad element must not keep the others alive.
         }

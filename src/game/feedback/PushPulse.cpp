@@ -20,7 +20,7 @@ void PushPulse::visitFields(FieldVisitor& v) {
 
 Rigidbody* PushPulse::findPlayerRB() {
     if (!PlayerRB)
-        if (GameObject* main = findPlayerObject()) PlayerRB = main->getComponent<Rigidbody>();
+        if (GameObject* main = findPlayerObject(engine())) PlayerRB = main->getComponent<Rigidbody>();
     return PlayerRB.get();
 }
 
@@ -28,7 +28,7 @@ void PushPulse::executeAction(const Vec3& position, GameObject*, float multiplie
     const float impulse = strength * multiplier;
     if (Rigidbody* rb = findPlayerRB()) rb->addForce(Vec3(0, 0, 1) * impulse, ForceMode::Impulse);
     if (Asset* kind = MessageType.get())
-        MessageManager::show(kind->name(), text + StaticUtils::numberToShortSTR(impulse), position,
+        MessageManager::show(engine(), kind->name(), text + StaticUtils::numberToShortSTR(impulse), position,
                              TextColor);
 }
 

@@ -35,7 +35,7 @@ void ReadyPulse::update() {
     const Button* b = m_button.get();
     if (!b) return;
     const bool ready = b->isInteractable();
-    const double now = Engine::get().time().unscaledTime;
+    const double now = engine().time().unscaledTime;
     if (ready && !m_ready) m_readySince = now;
     m_ready = ready;
     if (Image* img = m_image.get(); img && waitingSprite) {

@@ -14,7 +14,7 @@ void ShowMessage::visitFields(FieldVisitor& v) {
 
 void ShowMessage::executeAction(const Vec3& position, GameObject*, float) {
     if (Asset* kind = MessageType.get())
-        MessageManager::show(kind->name(), MessageText, position + Vec3(0, 2, 0));
+        MessageManager::show(engine(), kind->name(), MessageText, position + Vec3(0, 2, 0));
 }
 
 } // namespace booster

@@ -19,8 +19,8 @@ BOOSTER_METHOD(CameraFollow, SpeedShake)
 
 namespace {
 
-GameObject* boosterObject() {
-    Master* m = findMaster();
+GameObject* boosterObject(Engine& e) {
+    Master* m = findMaster(e);
     GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
     PlayerMaster* p = gm ? gm->player.get() : nullptr;
     return p ? p->getMainObject() : nullptr;
@@ -39,7 +39,7 @@ void CameraFollow::visitFields(FieldVisitor& v) {
 }
 
 bool CameraFollow::findTarget() {
-    if (!transformToFollow) transformToFollow = boosterObject();
+    if (!transformToFollow) transformToFollow = boosterObject(engine());
     GameObject* target = transformToFollow.get();
     if (!target) return false;
     if (!m_haveDistance) {

@@ -65,7 +65,7 @@ void FlightControls::awake() {
 }
 
 void FlightControls::start() {
-    Master* master = findMaster();
+    Master* master = findMaster(engine());
     GM = master ? master->gameMaster.get() : nullptr;
     player = GM ? dynamic_cast<ZepBooster*>(GM->player.get()) : nullptr;
     rigidbody = getComponent<Rigidbody>();
@@ -85,11 +85,11 @@ void FlightControls::start() {
     if (ZepBooster* p = player.get())
         if (auto* skin = dynamic_cast<RocketSkin*>(p->getSelectedPropOfType(RocketSkin::staticKind())))
             if (GameObject* templ = skin->FrictionParticleSystem.get())
-                ParticlesManager::prewarm(templ->getComponentInChildren<ParticleSystem>(true));
+                ParticlesManager::prewarm(engine(), templ->getComponentInChildren<ParticleSystem>(true));
     if (FloatVariable* power = currentPower.get()) strength = power->value();
     if (currentDistance) m_lastDistance = currentDistance->value();
 
-    m_reportHandle = ReportSections::of(Engine::get()).add("flight", [this] { return report(); });
+    m_reportHandle = ReportSections::of(engine()).add("flight", [this] { return report(); });
 }
 
 nlohmann::json FlightControls::report() const {
@@ -130,7 +130,7 @@ nlohmann::json FlightControls::medianImpactRatio() const {
 
 nlohmann::json FlightControls::hiddenFrames() const {
     if (m_hiddenFramesKept >= 0) return m_hiddenFramesKept;
-    if (const SightFade* s = Engine::get().findObjectOfType<SightFade>()) return s->hiddenFrames();
+    if (const SightFade* s = engine().findObjectOfType<SightFade>()) return s->hiddenFrames();
     return nullptr;
 }
 
@@ -145,10 +145,9 @@ void FlightControls::onCollisionEnter(const Collision& collision) {
 void FlightControls::onDestroy() {
     if (!m_reportHandle) return;
     // The report is written after the scene is gone: keep the last state.
-    if (const SightFade* s = Engine::get().findObjectOfType<SightFade>())
-        m_hiddenFramesKept = s->hiddenFrames();
+    if (const SightFade* s = engine().findObjectOfType<SightFade>()) m_hiddenFramesKept = s->hiddenFrames();
     nlohmann::json last = report();
-    ReportSections::of(Engine::get()).add("flight", [last] { return last; });
+    ReportSections::of(engine()).add("flight", [last] { return last; });
     m_reportHandle = 0;
 }
 
@@ -174,7 +173,7 @@ void FlightControls::cancelAim() {
 }
 
 void FlightControls::handlePress() {
-    const Input& input = Engine::get().input();
+    const Input& input = engine().input();
     const float now = Time::time();
     const FloatAlarmingVariable* tank = player->CurrentTankLoad.get();
     const bool enoughTank = tank && tank->value() >= 1;
@@ -193,6 +192,11 @@ void FlightControls::handlePress() {
         bulletSmooth = now;
         hold = false;
         fire();
+    } else if (input.pointerCancelled()) {
+        // The press was taken back (a system gesture, a call, the mouse leaving the window): the
+        // aim ends without a boost.
+        cancelAim();
+        return;
     }
     if (hold) {
         // Compounds: the ramp starts from the scale the previous frame left.
@@ -236,7 +240,7 @@ void FlightControls::fire() {
     }
     if (spent) {
         // A spent boost shakes the camera a little and buzzes once.
-        if (WorldCamera* cam = m_camera.get()) cam->ShakeIt(0.3f, 0.05f);
+        if (WorldCamera* cam = m_camera.get(engine())) cam->ShakeIt(0.3f, 0.05f);
         Vibration::Vibrate(Vibration::ButtonTouch3, -1);
     }
 
@@ -261,7 +265,7 @@ void FlightControls::fire() {
         flame->play();
     }
     lastfire = now;
-    if (LensBump* lens = Engine::get().findObjectOfType<LensBump>()) lens->fire(transform().position());
+    if (LensBump* lens = engine().findObjectOfType<LensBump>()) lens->fire(transform().position());
 }
 
 Vec3 FlightControls::capVelocity(Vec3 v, float min, float max) {
@@ -279,7 +283,7 @@ Vec3 FlightControls::revertForward(Vec3 v) {
 }
 
 bool FlightControls::IsPointerOverUIObject() {
-    const Input& input = Engine::get().input();
+    const Input& input = engine().input();
     _Vector2_temp = input.touchCount() > 0 ? input.touch(0).position : input.pointerPosition();
     EventSystem* es = eventDataCurrentPosition.eventSystem;
     if (!es || es->destroyed()) es = EventSystem::current();
@@ -373,7 +377,7 @@ void FlightControls::friction(const Vec3& velocity, float speed, float cap) {
     auto* skin = dynamic_cast<RocketSkin*>(player->getSelectedPropOfType(RocketSkin::staticKind()));
     GameObject* templ = skin ? skin->FrictionParticleSystem.get() : nullptr;
     ParticleSystem* source = templ ? templ->getComponentInChildren<ParticleSystem>(true) : nullptr;
-    ParticleSystem* effect = source ? ParticlesManager::GetParticleInstance(source) : nullptr;
+    ParticleSystem* effect = source ? ParticlesManager::GetParticleInstance(engine(), source) : nullptr;
     if (!effect) return;
     const Vec3 at = transform().position();
     effect->transform().setPosition(at);

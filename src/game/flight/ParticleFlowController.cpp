@@ -28,7 +28,7 @@ void ParticleFlowController::visitFields(FieldVisitor& v) {
 }
 
 void ParticleFlowController::findPlayer() {
-    Master* m = findMaster();
+    Master* m = findMaster(engine());
     GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
     player = gm ? gm->player.get() : nullptr;
 }

@@ -46,14 +46,14 @@ void RecordGhost::awake() {
     m_material->color = Color{0.55f, 0.85f, 1.0f, alpha};
     m_material->emission = Color{0.15f, 0.25f, 0.35f, 1};
     m_material->transparent = true;
-    Engine::get().addSystem(this);
+    engine().addSystem(this);
     m_registered = true;
 }
 
 void RecordGhost::onDestroy() {
-    if (m_registered) Engine::get().removeSystem(this);
+    if (m_registered) engine().removeSystem(this);
     m_registered = false;
-    if (GameObject* l = m_label.get()) Engine::get().destroy(l);
+    if (GameObject* l = m_label.get()) engine().destroy(l);
 }
 
 ReplayFile::Sample RecordGhost::sampleAt(float t) const {
@@ -74,7 +74,7 @@ ReplayFile::Sample RecordGhost::sampleAt(float t) const {
 }
 
 void RecordGhost::build(GameObject& rocket) {
-    Engine& e = Engine::get();
+    Engine& e = engine();
     copyMeshes(rocket, gameObject(), m_material.get(), e);
     GameObject* label = e.createGameObject("RecordGhostLabel");
     auto* text = label->addComponent<TextLabel>();
@@ -93,7 +93,7 @@ void RecordGhost::lateFrame() {
         if (!rocket) return;
         build(*rocket);
     }
-    const float t = static_cast<float>(Engine::get().time().time - startTime);
+    const float t = static_cast<float>(engine().time().time - startTime);
     ReplayFile::Sample s = sampleAt(t);
     if (ParkLevelManager* lm = level.get()) s.position.z -= lm->pullbackTotal;
     s.position.x += sideOffset;

@@ -16,7 +16,7 @@ void ShadowFollow::visitFields(FieldVisitor& v) {
 
 GameObject* ShadowFollow::findPlayer() {
     if (GameObject* p = player.get()) return p;
-    Master* m = findMaster();
+    Master* m = findMaster(engine());
     GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
     PlayerMaster* pm = gm ? gm->player.get() : nullptr;
     player = pm ? pm->getMainObject() : nullptr;

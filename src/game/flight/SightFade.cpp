@@ -33,7 +33,7 @@ void SightFade::awake() {
 
 GameObject* SightFade::booster() {
     if (GameObject* b = m_booster.get()) return b;
-    Master* m = findMaster();
+    Master* m = findMaster(engine());
     GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
     PlayerMaster* p = gm ? gm->player.get() : nullptr;
     m_booster = p ? p->getMainObject() : nullptr;

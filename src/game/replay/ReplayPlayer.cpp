@@ -61,7 +61,7 @@ void ReplayPlayer::onSceneLoaded(Scene& scene) {
     m_engine.time() = m_replay.time;
     m_engine.input().restore(m_replay.input);
     m_engine.setScreenSize(m_replay.screenWidth, m_replay.screenHeight);
-    if (Master* master = findMaster(); master && master->gameMaster)
+    if (Master* master = findMaster(m_engine); master && master->gameMaster)
         m_level = dynamic_cast<ParkLevelManager*>(master->gameMaster->levelManager.get());
 }
 

@@ -69,7 +69,7 @@ void ReplayRecorder::onSceneLoaded(Scene& scene) {
 }
 
 void ReplayRecorder::begin(Scene& scene) {
-    Master* master = findMaster();
+    Master* master = findMaster(m_engine);
     GameManagerMaster* gm = master ? master->gameMaster.get() : nullptr;
     auto* player = gm ? dynamic_cast<ZepBooster*>(gm->player.get()) : nullptr;
     if (!player) return; // not this game's scene: nothing to record

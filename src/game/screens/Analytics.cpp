@@ -9,9 +9,8 @@
 
 namespace booster::screens {
 
-void sendAnalytics(const std::string& eventName) {
-    Engine* e = Engine::instance();
-    if (AnalyticsService* a = e ? e->service<AnalyticsService>() : nullptr) a->customEvent(eventName);
+void sendAnalytics(Engine& e, const std::string& eventName) {
+    if (AnalyticsService* a = e.service<AnalyticsService>()) a->customEvent(eventName);
 }
 
 std::string generalNumber(float value) {

@@ -55,7 +55,7 @@ Button* AttributeUpgradeButton::getButton() {
 }
 
 PlayerMaster* AttributeUpgradeButton::getPlayer() {
-    if (!player) player = findScenePlayer();
+    if (!player) player = findScenePlayer(engine());
     return player.get();
 }
 
@@ -119,9 +119,9 @@ void AttributeUpgradeButton::renderButton() {
     }
 }
 
-void AttributeUpgradeButton::renderButtons() {
+void AttributeUpgradeButton::renderButtons(Engine& e) {
     std::vector<AttributeUpgradeButton*> all;
-    Engine::get().findObjectsOfType(all);
+    e.findObjectsOfType(all);
     for (AttributeUpgradeButton* b : all)
         b->renderButton();
 }
@@ -133,7 +133,7 @@ void AttributeUpgradeButton::fire(EventBase* event) {
 void AttributeUpgradeButton::flyIcon() {
     GameObject* prefab = FlyingIcon.get();
     if (!prefab || !attribute) return;
-    Engine& e = Engine::get();
+    Engine& e = engine();
     GameObject* clone = e.instantiate(*prefab, &transform());
     if (auto* flying = clone->getComponent<booster::FlyingIcon>()) {
         const Vec3 centre(static_cast<float>(e.screenWidth() / 2), static_cast<float>(e.screenHeight() / 2),
@@ -156,13 +156,15 @@ void AttributeUpgradeButton::onclick() {
         fire(UpgradeSound.get());
         fire(ButtonVib.get());
         flyIcon();
-        screens::sendAnalytics("InGameMoney_" + a->name() + "_" + screens::generalNumber(a->currentValue));
-    } else if (AdService* ads = Engine::get().service<AdService>()) {
+        screens::sendAnalytics(engine(),
+                               "InGameMoney_" + a->name() + "_" + screens::generalNumber(a->currentValue));
+    } else if (AdService* ads = engine().service<AdService>()) {
         // The result may come after the list was closed: the attribute and the player still take it.
         Ref<AttributeUpgradeButton> self(this);
         Ref<Upgradableproperty> attr(a);
         Ref<PlayerMaster> owner(getPlayer());
-        ads->show("", [self, attr, owner](ShowResult r) {
+        Engine* e = &engine(); // the ad service is the engine's: its results come while it lives
+        ads->show("", [self, attr, owner, e](ShowResult r) {
             if (AttributeUpgradeButton* b = self.get()) {
                 b->HandleShowResult(r);
                 return;
@@ -170,10 +172,10 @@ void AttributeUpgradeButton::onclick() {
             Upgradableproperty* up = attr.get();
             if (r == ShowResult::Finished && up) {
                 up->upgrade(true);
-                screens::sendAnalytics("Rewarded_" + up->name() + "_" +
-                                       screens::generalNumber(up->currentValue));
+                screens::sendAnalytics(*e, "Rewarded_" + up->name() + "_" +
+                                               screens::generalNumber(up->currentValue));
             }
-            renderButtons();
+            renderButtons(*e);
             if (auto* z = dynamic_cast<ZepBooster*>(owner.get())) SaveHooks::savePlayer(*z);
         });
     }
@@ -188,10 +190,11 @@ void AttributeUpgradeButton::HandleShowResult(ShowResult result) {
             fire(UpgradeSound.get());
             flyIcon();
             a->upgrade(true);
-            screens::sendAnalytics("Rewarded_" + a->name() + "_" + screens::generalNumber(a->currentValue));
+            screens::sendAnalytics(engine(),
+                                   "Rewarded_" + a->name() + "_" + screens::generalNumber(a->currentValue));
         }
     }
-    renderButtons();
+    renderButtons(engine());
     save();
 }
 

@@ -58,8 +58,8 @@ class AttributeUpgradeButton : public ListButton {
 
     // Draws the button for the current money and video readiness.
     void renderButton();
-    // Redraws every upgrade button of the scene.
-    static void renderButtons();
+    // Redraws every upgrade button of e's scene.
+    static void renderButtons(Engine& e);
     void onclick();
     void HandleShowResult(ShowResult result);
     void onPaywithChange(const std::string& name);

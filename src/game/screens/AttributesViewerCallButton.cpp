@@ -20,6 +20,17 @@ constexpr const char* kStrong = "ButtonFireStrong";
 constexpr const char* kLow = "ButtonFireLow";
 } // namespace
 
+namespace {
+// The upgrade list an engine's upgrade buttons opened last.
+struct OpenUpgradeList {
+    Ref<GameObject> instance;
+};
+} // namespace
+
+Ref<GameObject>& AttributesViewerCallButton::ListViewerInstance(Engine& e) {
+    return e.runState<OpenUpgradeList>().instance;
+}
+
 void AttributesViewerCallButton::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "ListButtonPrefab", ListButtonPrefab);
@@ -33,7 +44,7 @@ Button* AttributesViewerCallButton::getbutton() {
 }
 
 void AttributesViewerCallButton::start() {
-    player = findScenePlayer();
+    player = findScenePlayer(engine());
     renderButton();
 }
 
@@ -42,7 +53,7 @@ void AttributesViewerCallButton::renderButton() {
     if (image && image->material) {
         // The glow material is shared: every button with it flickers from the same new start.
         image->material->setFloat("_RandomIteration",
-                                  static_cast<float>(Engine::get().random().intInclusive(0, 3599)));
+                                  static_cast<float>(engine().random().intInclusive(0, 3599)));
     }
     bool affordable = false;
     if (auto* z = dynamic_cast<ZepBooster*>(player.get())) affordable = z->HaveAvailableUpgrades();
@@ -69,21 +80,22 @@ std::string AttributesViewerCallButton::glowName() const {
 }
 
 void AttributesViewerCallButton::onClick() {
-    Engine& e = Engine::get();
-    if (GameObject* open = ListViewerInstance.get(); open && !open->destroyed()) {
+    Engine& e = engine();
+    Ref<GameObject>& opened = ListViewerInstance(e);
+    if (GameObject* open = opened.get(); open && !open->destroyed()) {
         const SlidingListViewer* w = open->getComponent<SlidingListViewer>();
         const bool listsAttributes =
             w && w->ListedObjectType && w->ListedObjectType->isA(Upgradableproperty::staticKind());
         e.destroy(open);
-        ListViewerInstance.reset();
+        opened.reset();
         if (listsAttributes) return;
     }
-    if (GameObject* shared = SlidingListViewer::instance.get(); shared && !shared->destroyed())
+    if (GameObject* shared = SlidingListViewer::instance(e).get(); shared && !shared->destroyed())
         e.destroyImmediate(shared);
     GameObject* prefab = ListViewer.get();
     if (!prefab) return;
     GameObject* window = e.instantiate(*prefab);
-    ListViewerInstance = window;
+    opened = window;
     if (SlidingListViewer* w = window->getComponent<SlidingListViewer>()) {
         Ref<AttributesViewerCallButton> self(this);
         w->onSelectedItemChanged.add([self](const std::string& n) {

@@ -18,8 +18,8 @@ class AttributesViewerCallButton : public Component {
     Ref<PlayerMaster> player;
     Ref<GameObject> ListButtonPrefab; // the upgrade button template
     Ref<GameObject> ListViewer;       // the list window template
-    // The window this button kind opened last (a removed one counts as none).
-    static inline Ref<GameObject> ListViewerInstance;
+    // The window this button kind opened last in e (a removed one counts as none).
+    static Ref<GameObject>& ListViewerInstance(Engine& e);
     Ref<MaterialContainer> materials;
     bool isWarningUp = false;
     Ref<Button> button;

@@ -121,7 +121,7 @@ void IngameUIManager::start() {
     distanceRecordText();
     flickerMessageKind();
     // So is the record celebration at the end of a run.
-    if (ParticleSystem* fx = Celebration.get()) ParticlesManager::prewarm(fx);
+    if (ParticleSystem* fx = Celebration.get()) ParticlesManager::prewarm(engine(), fx);
     TapToBegin = gameObject().getComponentInChildren<Flicker>();
     m_endGameDistance = std::make_unique<FloatAlarmingVariable>();
     m_endGameTotal = std::make_unique<FloatAlarmingVariable>();
@@ -132,8 +132,7 @@ void IngameUIManager::start() {
     EndGameDistanceRecord = m_endGameDistanceRecord.get();
     EndGameVelocityRecord = m_endGameVelocityRecord.get();
     if (!gameObject().children().empty()) maincanvas = gameObject().children().front().get();
-    m_reportHandle =
-        ReportSections::of(Engine::get()).add("settlement", [this] { return settlementJson(*this); });
+    m_reportHandle = ReportSections::of(engine()).add("settlement", [this] { return settlementJson(*this); });
     _init();
     EndGameTotal->setValue(0);
     EndGameDistanceRecord->setValue(0);
@@ -142,7 +141,7 @@ void IngameUIManager::start() {
 }
 
 void IngameUIManager::_init() {
-    Master* master = findMaster();
+    Master* master = findMaster(engine());
     GameManagerMaster* gm = master ? master->gameMaster.get() : nullptr;
     m_gameManager = gm;
     auto* p = gm ? dynamic_cast<ZepBooster*>(gm->player.get()) : nullptr;
@@ -196,7 +195,7 @@ void IngameUIManager::_init() {
     }
     if (Idle_LastReachedDistance->value() == 0 && TipBox) {
         RectTransform* under = gameObject().getComponentInChildren<RectTransform>();
-        Engine::get().instantiate(*TipBox, under ? &under->transform() : &transform());
+        engine().instantiate(*TipBox, under ? &under->transform() : &transform());
     }
 }
 
@@ -216,7 +215,7 @@ void IngameUIManager::onDestroy() {
     // The report is written after the scene is gone: keep the last state.
     if (m_reportHandle) {
         nlohmann::json last = settlementJson(*this);
-        ReportSections::of(Engine::get()).add("settlement", [last] { return last; });
+        ReportSections::of(engine()).add("settlement", [last] { return last; });
         m_reportHandle = 0;
     }
 }
@@ -291,7 +290,7 @@ void IngameUIManager::newVelocityRecord(const std::string&) {
     const float now = Time::time();
     if (now > lastMessageFire + 5) {
         lastMessageFire = now;
-        MessageManager::show(flickerMessageKind(), speedRecordText());
+        MessageManager::show(engine(), flickerMessageKind(), speedRecordText());
     }
     EndGameVelocityRecord->setValue(MaxVelocity->value());
 }
@@ -338,7 +337,7 @@ void IngameUIManager::VelocityUpdate(const std::string&) {
     checkRunEnd();
     if (!end && body && body->velocity().z <= 0 && tank < 1)
         if (GameObject* offer = now2x.get(); offer && !offer->activeSelf())
-            if (AdService* ads = Engine::get().service<AdService>(); ads && ads->isReady("rewardedVideo"))
+            if (AdService* ads = engine().service<AdService>(); ads && ads->isReady("rewardedVideo"))
                 offer->setActive(true);
 }
 
@@ -347,8 +346,9 @@ void IngameUIManager::checkRunEnd() {
     const float tank = currentTankLoad ? currentTankLoad->value() : 0.0f;
     if (runIsOver(velocity->value(), tank)) {
         if (EndGameDistanceRecord && EndGameDistanceRecord->value() > 0) {
-            if (ParticleSystem* fx =
-                    Celebration ? ParticlesManager::GetParticleInstance(Celebration.get()) : nullptr) {
+            if (ParticleSystem* fx = Celebration
+                                         ? ParticlesManager::GetParticleInstance(engine(), Celebration.get())
+                                         : nullptr) {
                 if (!fx->transform().parent())
                     if (Camera* cam = Camera::main()) {
                         const Vec3 at = fx->transform().position();
@@ -357,7 +357,7 @@ void IngameUIManager::checkRunEnd() {
                     }
                 fx->play();
             }
-            MessageManager::show(flickerMessageKind(), distanceRecordText());
+            MessageManager::show(engine(), flickerMessageKind(), distanceRecordText());
         }
         endRun();
     }
@@ -444,7 +444,7 @@ void IngameUIManager::lateUpdate() {
 // ------------------------------------------------------------------------------- video
 
 void IngameUIManager::showVideo(const char* analyticsEvent) {
-    Engine& e = Engine::get();
+    Engine& e = engine();
     if (AdService* ads = e.service<AdService>()) {
         Ref<IngameUIManager> self(this);
         ads->show({}, [self](ShowResult r) {
@@ -476,8 +476,7 @@ void IngameUIManager::Now2X_ResulsHandler(ShowResult result) {
     if (GameObject* c = CollectButton.get())
         if (Button* b = c->getComponent<Button>()) b->interactable = false;
     speedUp = true;
-    if (AnalyticsService* a = Engine::get().service<AnalyticsService>())
-        a->customEvent("Rewarded_2X_Completed");
+    if (AnalyticsService* a = engine().service<AnalyticsService>()) a->customEvent("Rewarded_2X_Completed");
     if (!end) {
         endRun(); // the whole run is settled fast and doubled
         return;
@@ -509,7 +508,7 @@ Routine IngameUIManager::prizeCheck() {
             Log::error("IngameUIManager: no prize panel template or canvas; the settlement stops");
             co_return;
         }
-        prizeCheckPrp = Engine::get().instantiate(*prizecheckPrefab, &maincanvas->transform());
+        prizeCheckPrp = engine().instantiate(*prizecheckPrefab, &maincanvas->transform());
         ++m_prizePanels;
         m_settlement.prizePanelShown = m_prizePanels;
     }
@@ -529,7 +528,7 @@ Routine IngameUIManager::prizeCheck() {
     co_await waitFor(pay(EndGameDistance.get(), kRed, "Distance"));
     if (GameObject* c = CollectButton.get())
         if (Button* b = c->getComponent<Button>()) {
-            AdService* ads = Engine::get().service<AdService>();
+            AdService* ads = engine().service<AdService>();
             b->interactable = !speedUp && ads && ads->isReady("rewardedVideo");
         }
     if (CurrentPickedUp && CurrentPickedUp->value() > 0)
@@ -563,12 +562,12 @@ Routine IngameUIManager::pay(FloatAlarmingVariable* source, const Color& tint, c
         source->setValue(0);
         co_return;
     }
-    if (GameObject* old = LootPanelObj.get()) Engine::get().destroy(old);
+    if (GameObject* old = LootPanelObj.get()) engine().destroy(old);
     if (!LootPanelPrefab || !CollectPanel) {
         Log::error("IngameUIManager: no loot panel template; the payout is skipped");
         co_return;
     }
-    GameObject* obj = Engine::get().instantiate(*LootPanelPrefab, &CollectPanel->transform());
+    GameObject* obj = engine().instantiate(*LootPanelPrefab, &CollectPanel->transform());
     LootPanelObj = obj;
     Ref<LootPanel> panel(obj->getComponent<LootPanel>());
     if (!panel) {
@@ -615,7 +614,7 @@ Routine IngameUIManager::nextScene() {
     tween->TweenOut();
     while (tween && !tween->outComplete)
         co_await waitSeconds(kPoll);
-    Engine::get().loadScene("StartMenuScene");
+    engine().loadScene("StartMenuScene");
 }
 
 } // namespace booster

@@ -76,7 +76,7 @@ Routine LootPanel::transferPickedUp() {
         }
     }
     isDone = true;
-    if (destroy) Engine::get().destroy(&gameObject());
+    if (destroy) engine().destroy(&gameObject());
 }
 
 } // namespace booster

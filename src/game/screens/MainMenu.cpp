@@ -37,7 +37,7 @@ void MainMenu::visitFields(FieldVisitor& v) {
 }
 
 void MainMenu::awake() {
-    Master* master = findMaster();
+    Master* master = findMaster(engine());
     if (!master) {
         Log::error(gameObject().name() + ": MainMenu needs a Master in the scene");
         return;
@@ -65,7 +65,7 @@ void MainMenu::awake() {
         if (Slider* s = sfx.get()) s->setValue(options->SFXMultiplier);
         if (Slider* s = music.get()) s->setValue(options->MusicMultiplier);
     }
-    m_reportHandle = ReportSections::of(Engine::get()).add("menu", [this] { return report(); });
+    m_reportHandle = ReportSections::of(engine()).add("menu", [this] { return report(); });
 }
 
 void MainMenu::onDestroy() {
@@ -74,7 +74,7 @@ void MainMenu::onDestroy() {
     if (m_reportHandle) {
         // The report is written after the scene is gone: keep the menu as it was last.
         nlohmann::json last = report();
-        ReportSections::of(Engine::get()).add("menu", [last] { return last; });
+        ReportSections::of(engine()).add("menu", [last] { return last; });
         m_reportHandle = 0;
     }
 }
@@ -92,12 +92,12 @@ void MainMenu::drawTexts() {
 }
 
 void MainMenu::soundChanged() {
-    saveScenePlayer();
+    saveScenePlayer(engine());
 }
 
 void MainMenu::startGame() {
     if (PlaySoundEvent* s = buttonClickSound.get()) s->executeAction(Vec3(0, 0, 0), &gameObject(), 0);
-    Engine::get().loadScene(1);
+    engine().loadScene(1);
 }
 
 nlohmann::json MainMenu::report() const {
@@ -105,21 +105,22 @@ nlohmann::json MainMenu::report() const {
     const Text* money = MoneyText.get();
     out["money"] = money ? nlohmann::json(money->text) : nlohmann::json(nullptr);
     std::string glow = "none";
-    if (Engine* e = Engine::instance())
-        if (const AttributesViewerCallButton* b = e->findObjectOfType<AttributesViewerCallButton>())
-            glow = b->glowName();
+    Engine& e = engine();
+    if (const AttributesViewerCallButton* b = e.findObjectOfType<AttributesViewerCallButton>())
+        glow = b->glowName();
     out["upgradeGlow"] = glow;
     std::string open = "none";
-    if (GameObject* list = AttributesViewerCallButton::ListViewerInstance.get(); list && !list->destroyed())
+    if (GameObject* list = AttributesViewerCallButton::ListViewerInstance(e).get();
+        list && !list->destroyed())
         open = "upgrades";
-    else if (const Kind* k = ProViewerCallButton::openKind())
+    else if (const Kind* k = ProViewerCallButton::openKind(e))
         open = k->name;
     out["openWindow"] = open;
     return out;
 }
 
 void MenuScenery::keepStill() {
-    GameObject* rocket = findPlayerObject();
+    GameObject* rocket = findPlayerObject(engine());
     if (!rocket || m_stilled == rocket) return;
     m_stilled = rocket;
     if (FlightControls* controls = rocket->getComponent<FlightControls>(); controls && controls->enabled())

@@ -31,7 +31,7 @@ void NewPropPanel::visitFields(FieldVisitor& v) {
 }
 
 void NewPropPanel::awake() {
-    Master* master = findMaster();
+    Master* master = findMaster(engine());
     GM = master ? master->gameMaster.get() : nullptr;
     auto* p = GM ? dynamic_cast<ZepBooster*>(GM->player.get()) : nullptr;
     if (!p) {
@@ -87,12 +87,12 @@ Routine NewPropPanel::DestroyMe() {
         while (tween && !tween->outComplete)
             co_await waitSeconds(0.1f);
     }
-    Engine::get().destroy(&gameObject());
+    engine().destroy(&gameObject());
 }
 
 void TipPanel::update() {
     if (!m_rocket) {
-        Master* master = findMaster();
+        Master* master = findMaster(engine());
         GameManagerMaster* gm = master ? master->gameMaster.get() : nullptr;
         PlayerMaster* p = gm ? gm->player.get() : nullptr;
         GameObject* rocket = p ? p->getMainObject() : nullptr;
@@ -103,7 +103,7 @@ void TipPanel::update() {
 }
 
 void TipPanel::Destroy() {
-    Engine::get().destroy(&gameObject());
+    engine().destroy(&gameObject());
 }
 
 } // namespace booster

@@ -31,7 +31,7 @@ SettingsPanel* PauseMenu::openSettingsPanel() const {
 }
 
 bool PauseMenu::runOver() const {
-    const IngameUIManager* hud = Engine::get().findObjectOfType<IngameUIManager>();
+    const IngameUIManager* hud = engine().findObjectOfType<IngameUIManager>();
     return hud && hud->end;
 }
 
@@ -45,17 +45,17 @@ void PauseMenu::visitFields(FieldVisitor& v) {
 }
 
 void PauseMenu::onEnable() {
-    m_listener = Engine::get().addAppListener([this](Engine::AppEvent e) { appEvent(static_cast<int>(e)); });
+    m_listener = engine().addAppListener([this](Engine::AppEvent e) { appEvent(static_cast<int>(e)); });
 }
 
 void PauseMenu::onDisable() {
-    if (m_listener) Engine::get().removeAppListener(m_listener);
+    if (m_listener) engine().removeAppListener(m_listener);
     m_listener = 0;
 }
 
 void PauseMenu::onDestroy() {
     // The scene is going (a scene change or shut-down): never leave the engine paused behind it.
-    if (m_paused) Engine::get().setPaused(false);
+    if (m_paused) engine().setPaused(false);
     m_paused = false;
 }
 
@@ -79,7 +79,7 @@ PausePanel* PauseMenu::open(GameObject* templ) {
         Log::error("PauseMenu on \"" + gameObject().name() + "\": no panel template");
         return nullptr;
     }
-    GameObject* g = Engine::get().instantiate(*templ, &transform());
+    GameObject* g = engine().instantiate(*templ, &transform());
     PausePanel* p = g ? g->getComponent<PausePanel>() : nullptr;
     if (p) p->menu = this;
     return p;
@@ -88,7 +88,7 @@ PausePanel* PauseMenu::open(GameObject* templ) {
 void PauseMenu::pause() {
     if (!pausesGame || m_paused) return;
     m_paused = true;
-    Engine& e = Engine::get();
+    Engine& e = engine();
     e.setPaused(true);
     // The press being held would otherwise boost on its release after the pause.
     std::vector<FlightControls*> controls;
@@ -112,17 +112,17 @@ void PauseMenu::togglePause() {
 
 void PauseMenu::closePanel() {
     closeSettings();
-    if (PausePanel* p = m_panel.get()) Engine::get().destroy(&p->gameObject());
+    if (PausePanel* p = m_panel.get()) engine().destroy(&p->gameObject());
     m_panel = nullptr;
     if (m_paused) {
         m_paused = false;
-        Engine::get().setPaused(false);
+        engine().setPaused(false);
     }
 }
 
 void PauseMenu::openSettings() {
     if (m_settings || !settingsPanel) return;
-    GameObject* g = Engine::get().instantiate(*settingsPanel, &transform());
+    GameObject* g = engine().instantiate(*settingsPanel, &transform());
     if (!g) return;
     m_settings = g->getComponent<SettingsPanel>();
     if (SettingsPanel* s = m_settings.get()) s->menu = this;
@@ -146,11 +146,11 @@ void PauseMenu::backToMenu() {
     // Nothing of the run is paid: the settlement never runs. The records the run set are already
     // in the player's variables and are saved with the scene change.
     closePanel();
-    Engine::get().loadScene(menuScene);
+    engine().loadScene(menuScene);
 }
 
 void PauseMenu::quitGame() {
-    Engine::get().quit();
+    engine().quit();
 }
 
 void PauseMenu::back() {
@@ -160,7 +160,7 @@ void PauseMenu::back() {
     }
     if (PausePanel* p = m_panel.get(); p && p->back()) return;
     // An open list or chooser closes before anything opens over it.
-    if (PopupWindow* w = m_panel ? nullptr : PopupWindow::topmost()) {
+    if (PopupWindow* w = m_panel ? nullptr : PopupWindow::topmost(engine())) {
         w->close();
         return;
     }

@@ -72,7 +72,7 @@ void PausePanel::close() {
     if (PauseMenu* m = menu.get())
         m->closePanel();
     else
-        Engine::get().destroy(&gameObject());
+        engine().destroy(&gameObject());
 }
 
 } // namespace booster

@@ -43,9 +43,9 @@ bool PopupWindow::outside(const RaycastResult* front) const {
 
 void PopupWindow::update() {
     if (m_closing) return;
-    const Input& in = Input::current();
+    const Input& in = engine().input();
     if (!in.pointerDown()) return;
-    EventSystem* es = EventSystem::current();
+    EventSystem* es = EventSystem::current(engine());
     if (!es) return;
     es->raycastAll(in.pointerPosition(), m_hits);
     if (outside(m_hits.empty() ? nullptr : &m_hits.front())) close();
@@ -54,12 +54,12 @@ void PopupWindow::update() {
 void PopupWindow::close() {
     if (m_closing || gameObject().destroyed()) return;
     m_closing = true;
-    Engine::get().destroy(&gameObject());
+    engine().destroy(&gameObject());
 }
 
-PopupWindow* PopupWindow::topmost() {
+PopupWindow* PopupWindow::topmost(Engine& e) {
     std::vector<PopupWindow*> open;
-    Engine::get().findObjectsOfType(open);
+    e.findObjectsOfType(open);
     PopupWindow* top = nullptr;
     int topOrder = 0;
     for (PopupWindow* w : open) {

@@ -24,9 +24,9 @@ class PopupWindow : public Component {
     void close();
     bool closing() const { return m_closing; }
 
-    // The open window drawn on top (the highest canvas sorting order, the latest opened among equals),
-    // or none.
-    static PopupWindow* topmost();
+    // e's open window drawn on top (the highest canvas sorting order, the latest opened among
+    // equals), or none.
+    static PopupWindow* topmost(Engine& e);
 
   private:
     bool outside(const RaycastResult* front) const;

@@ -22,6 +22,17 @@ GameObject* live(const Ref<GameObject>& r) {
 }
 } // namespace
 
+namespace {
+// The chooser an engine's prop buttons opened last.
+struct OpenPropChooser {
+    Ref<GameObject> instance;
+};
+} // namespace
+
+Ref<GameObject>& ProViewerCallButton::PropSelectorInstance(Engine& e) {
+    return e.runState<OpenPropChooser>().instance;
+}
+
 void ProViewerCallButton::visitFields(FieldVisitor& v) {
     Super::visitFields(v);
     field(v, "ListButtonPrefab", ListButtonPrefab);
@@ -39,14 +50,14 @@ Button* ProViewerCallButton::getbutton() {
     return button.get();
 }
 
-const Kind* ProViewerCallButton::openKind() {
-    GameObject* g = live(PropSelectorInstance);
+const Kind* ProViewerCallButton::openKind(Engine& e) {
+    GameObject* g = live(PropSelectorInstance(e));
     const SlidingPanel* panel = g ? g->getComponent<SlidingPanel>() : nullptr;
     return panel ? panel->ListedObjectType : nullptr;
 }
 
 void ProViewerCallButton::start() {
-    player = findScenePlayer();
+    player = findScenePlayer(engine());
     if (PropBase* authored = prop.get()) PropType = &authored->kind();
     prop = player && PropType ? player->getSelectedPropOfType(*PropType) : nullptr;
     renderButton();
@@ -66,19 +77,20 @@ void ProViewerCallButton::onClick() {
     renderButton();
     if (PlaySoundEvent* s = buttonClickSound.get()) s->executeAction(Vec3(0, 0, 0), &gameObject(), 1);
     if (VibrationEvent* v = buttonClickvib.get()) v->executeAction(Vec3(0, 0, 0), &gameObject(), 1);
-    Engine& e = Engine::get();
-    if (GameObject* open = live(PropSelectorInstance)) {
+    Engine& e = engine();
+    Ref<GameObject>& opened = PropSelectorInstance(e);
+    if (GameObject* open = live(opened)) {
         const SlidingPanel* panel = open->getComponent<SlidingPanel>();
         const bool sameKind = panel && panel->ListedObjectType == PropType;
         e.destroy(open);
-        PropSelectorInstance.reset();
+        opened.reset();
         if (sameKind) return;
     }
-    if (GameObject* shared = live(SlidingPanel::instance)) e.destroyImmediate(shared);
+    if (GameObject* shared = live(SlidingPanel::instance(e))) e.destroyImmediate(shared);
     GameObject* prefab = PropSelector.get();
     if (!prefab) return;
     GameObject* panelObject = e.instantiate(*prefab);
-    PropSelectorInstance = panelObject;
+    opened = panelObject;
     SlidingPanel* panel = panelObject->getComponent<SlidingPanel>();
     if (!panel) return;
     Ref<ProViewerCallButton> self(this);
@@ -107,13 +119,14 @@ void ProViewerCallButton::onSelectedChanged(const std::string& name) {
         // still closes, as after any choice. A launch pad is the scene's pad view's to show.
         if (chosen->kind().isA(LaunchpadTheme::staticKind())) {
             std::vector<LaunchPadView*> pads;
-            Engine::get().findObjectsOfType(pads);
+            engine().findObjectsOfType(pads);
             for (LaunchPadView* pad : pads)
                 pad->rebuild();
         }
     }
-    if (GameObject* open = live(PropSelectorInstance)) Engine::get().destroy(open);
-    PropSelectorInstance.reset();
+    Ref<GameObject>& opened = PropSelectorInstance(engine());
+    if (GameObject* open = live(opened)) engine().destroy(open);
+    opened.reset();
 }
 
 } // namespace booster

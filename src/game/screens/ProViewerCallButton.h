@@ -26,7 +26,8 @@ class ProViewerCallButton : public Component {
     const Kind* PropType = nullptr;
     Ref<PropBase> prop;           // authored: any prop of the kind; then the selected one
     Ref<GameObject> PropSelector; // the chooser template
-    static inline Ref<GameObject> PropSelectorInstance;
+    // The chooser this button kind opened last in e (a removed one counts as none).
+    static Ref<GameObject>& PropSelectorInstance(Engine& e);
     bool UpdateImage = true;
     bool sendColor = false;
     Ref<Button> button;
@@ -39,8 +40,8 @@ class ProViewerCallButton : public Component {
     void onSelectedChanged(const std::string& name);
     Button* getbutton();
 
-    // The class of the props listed by the open chooser, or none when no chooser is open.
-    static const Kind* openKind();
+    // The class of the props listed by e's open chooser, or none when no chooser is open.
+    static const Kind* openKind(Engine& e);
 
     void visitFields(FieldVisitor& v) override;
 };

@@ -112,7 +112,7 @@ void PropButtonAnimated::setButtonClient(const std::string& ClientName, PlayerMa
 void PropButtonAnimated::update() {
     if (animatingImages.empty()) return;
     if (Timeleft > 0) {
-        Timeleft -= Engine::get().time().deltaTime;
+        Timeleft -= engine().time().deltaTime;
         return;
     }
     Timeleft = 1 / AnimationSpeed;

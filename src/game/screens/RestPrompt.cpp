@@ -19,7 +19,7 @@ void RestPrompt::start() {
 
 bool RestPrompt::find() {
     if (m_controls && m_tank) return true;
-    Master* master = findMaster();
+    Master* master = findMaster(engine());
     GameManagerMaster* gm = master ? master->gameMaster.get() : nullptr;
     auto* player = gm ? dynamic_cast<ZepBooster*>(gm->player.get()) : nullptr;
     GameObject* rocket = player ? player->getMainObject() : nullptr;

@@ -38,7 +38,7 @@ nlohmann::json RunMeter::reportKeys(const Figures& f) {
 void RunMeter::start() {
     m_hud = getComponent<IngameUIManager>();
     if (!m_hud) m_hud = engine().findObjectOfType<IngameUIManager>();
-    Master* master = findMaster();
+    Master* master = findMaster(engine());
     m_gm = master ? master->gameMaster.get() : nullptr;
     engine().addSystem(this);
     m_system = true;

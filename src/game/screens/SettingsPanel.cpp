@@ -24,12 +24,17 @@ BOOSTER_METHOD(SettingsPanel, toggleVibration)
 BOOSTER_METHOD(SettingsPanel, toggleShake)
 BOOSTER_METHOD(SettingsPanel, toggleGhost)
 BOOSTER_METHOD(SettingsPanel, toggleFullscreen)
+BOOSTER_METHOD(SettingsPanel, cycleSceneResolution)
 BOOSTER_METHOD(SettingsPanel, close)
 
 namespace {
-ScreenService* screen() {
-    ScreenService* s = Engine::get().service<ScreenService>();
+ScreenService* screen(const Engine& e) {
+    ScreenService* s = e.service<ScreenService>();
     return s && s->canSwitchFullscreen() ? s : nullptr;
+}
+ScreenService* scalingScreen(const Engine& e) {
+    ScreenService* s = e.service<ScreenService>();
+    return s && s->canScaleScene() ? s : nullptr;
 }
 const char* onOff(bool on) {
     return on ? "ON" : "OFF";
@@ -54,6 +59,8 @@ void SettingsPanel::visitFields(FieldVisitor& v) {
     field(v, "shakeSwitch", shakeSwitch);
     field(v, "ghostSwitch", ghostSwitch);
     field(v, "fullscreenSwitch", fullscreenSwitch);
+    field(v, "resolutionText", resolutionText);
+    field(v, "resolutionRow", resolutionRow);
 }
 
 void SettingsPanel::start() {
@@ -61,7 +68,8 @@ void SettingsPanel::start() {
         if (Slider* s = music.get()) s->setValueWithoutNotify(o->MusicMultiplier);
         if (Slider* s = effects.get()) s->setValueWithoutNotify(o->SFXMultiplier);
     }
-    if (GameObject* row = fullscreenRow.get()) row->setActive(screen() != nullptr);
+    if (GameObject* row = fullscreenRow.get()) row->setActive(screen(engine()) != nullptr);
+    if (GameObject* row = resolutionRow.get()) row->setActive(scalingScreen(engine()) != nullptr);
     refresh();
 }
 
@@ -77,7 +85,7 @@ void SettingsPanel::refresh() {
     if (Text* t = vibrationText.get()) t->text = std::string("VIBRATION ") + onOff(s.vibration);
     if (Text* t = shakeText.get()) t->text = std::string("CAMERA SHAKE ") + onOff(s.cameraShake);
     if (Text* t = ghostText.get()) t->text = std::string("RECORD GHOST ") + onOff(s.ghost);
-    const ScreenService* sc = screen();
+    const ScreenService* sc = screen(engine());
     const bool full = sc && sc->fullscreen();
     if (Text* t = fullscreenText.get()) t->text = std::string("FULL SCREEN ") + onOff(full);
     const std::pair<SwitchLook*, bool> switches[] = {{musicSwitch.get(), !(o && o->isMusicMute)},
@@ -88,6 +96,10 @@ void SettingsPanel::refresh() {
                                                      {fullscreenSwitch.get(), full}};
     for (const auto& [look, on] : switches)
         if (look) look->show(on);
+    if (Text* t = resolutionText.get()) {
+        const char* names[] = {"AUTO", "FULL", "LOW"};
+        t->text = names[static_cast<int>(s.sceneResolution)];
+    }
 }
 
 void SettingsPanel::setMusic(float value) {
@@ -99,7 +111,7 @@ void SettingsPanel::setSFX(float value) {
 }
 
 void SettingsPanel::soundChanged() {
-    saveScenePlayer();
+    saveScenePlayer(engine());
 }
 
 // The toggles notify nobody; setting the volume again makes the sounds and the music recompute.
@@ -108,7 +120,7 @@ void SettingsPanel::toggleMusicMute() {
     if (SoundOptions* o = soundOptions.get()) {
         o->muteMusic();
         o->setMusic(o->MusicMultiplier);
-        saveScenePlayer();
+        saveScenePlayer(engine());
     }
     refresh();
 }
@@ -117,7 +129,7 @@ void SettingsPanel::toggleSFXMute() {
     if (SoundOptions* o = soundOptions.get()) {
         o->muteSFX();
         o->setSFX(o->SFXMultiplier);
-        saveScenePlayer();
+        saveScenePlayer(engine());
     }
     refresh();
 }
@@ -150,13 +162,23 @@ void SettingsPanel::toggleGhost() {
 }
 
 void SettingsPanel::toggleFullscreen() {
-    if (ScreenService* s = screen()) {
+    if (ScreenService* s = screen(engine())) {
         s->setFullscreen(!s->fullscreen());
         // The screen's listener may have kept it already (the desktop's does).
         if (GameSettings* g = GameSettings::current(); g && g->fullscreen != s->fullscreen()) {
             g->fullscreen = s->fullscreen();
             g->save();
         }
+    }
+    refresh();
+}
+
+void SettingsPanel::cycleSceneResolution() {
+    if (GameSettings* g = GameSettings::current()) {
+        g->sceneResolution = static_cast<SceneResolution>((static_cast<int>(g->sceneResolution) + 1) % 3);
+        if (ScreenService* s = engine().service<ScreenService>())
+            s->setSceneResolution(g->sceneResolution);
+        g->save();
     }
     refresh();
 }
@@ -168,7 +190,7 @@ void SettingsPanel::close() {
         return;
     }
     if (gameObject().destroyed()) return;
-    Engine::get().destroy(&gameObject());
+    engine().destroy(&gameObject());
 }
 
 } // namespace booster

@@ -50,14 +50,25 @@ void SlidingListViewer::visitFields(FieldVisitor& v) {
     field(v, "HorizontalSpacePercentage", HorizontalSpacePercentage);
 }
 
+namespace {
+// The list window an engine's menu buttons close before opening another.
+struct SharedListWindow {
+    Ref<GameObject> instance;
+};
+} // namespace
+
+Ref<GameObject>& SlidingListViewer::instance(Engine& e) {
+    return e.runState<SharedListWindow>().instance;
+}
+
 void SlidingListViewer::awake() {
-    player = findScenePlayer();
+    player = findScenePlayer(engine());
 }
 
 void SlidingListViewer::CallPropViewer(const Kind* ListObjectType, GameObject* prefab,
                                        MaterialContainer* matcontainer) {
     mats = matcontainer;
-    if (!instance) instance = &gameObject();
+    if (Ref<GameObject>& shared = instance(engine()); !shared) shared = &gameObject();
     ListedObjectType = ListObjectType;
     ListButtonPrefab = prefab;
     CurrentButtons.clear();
@@ -105,7 +116,7 @@ void SlidingListViewer::sizeWindow() {
 }
 
 void SlidingListViewer::createButtons() {
-    Engine& e = Engine::get();
+    Engine& e = engine();
     RectTransform& c = *container;
     for (std::size_t i = 0; i < ItemsAll.size(); ++i) {
         Object* entry = ItemsAll[i];
@@ -156,7 +167,7 @@ void SlidingListViewer::onSelectionApplied() {
 }
 
 void SlidingListViewer::onDestroy() {
-    Engine& e = Engine::get();
+    Engine& e = engine();
     while (!CurrentButtons.empty()) {
         GameObject* g = CurrentButtons.back().get();
         const int subscription = m_subscriptions.back();

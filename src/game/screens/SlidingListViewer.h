@@ -32,8 +32,8 @@ class SlidingListViewer : public Component {
 
     // ItemSelected(name)
     NameEvent onSelectedItemChanged;
-    // The first window filled while no other existed (a removed one counts as none).
-    static inline Ref<GameObject> instance;
+    // The first window of e filled while no other existed (a removed one counts as none).
+    static Ref<GameObject>& instance(Engine& e);
 
     WindowScrollType wtype = WindowScrollType::Verticle;
     bool singleClick = true;

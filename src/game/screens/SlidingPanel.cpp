@@ -28,7 +28,7 @@ void SlidingPanel::visitFields(FieldVisitor& v) {
 }
 
 void SlidingPanel::awake() {
-    player = findScenePlayer();
+    player = findScenePlayer(engine());
 }
 
 void SlidingPanel::CallPropViewer(const Kind* type, GameObject* prefab, const Color& color) {
@@ -54,8 +54,19 @@ Vec2 SlidingPanel::getButtonSize(float aspect) {
     return s;
 }
 
+namespace {
+// The prop panel an engine's menu buttons close before opening another.
+struct SharedPropPanel {
+    Ref<GameObject> instance;
+};
+} // namespace
+
+Ref<GameObject>& SlidingPanel::instance(Engine& e) {
+    return e.runState<SharedPropPanel>().instance;
+}
+
 void SlidingPanel::CallPropViewer(const Kind* type, GameObject* prefab) {
-    if (!instance) instance = &gameObject();
+    if (Ref<GameObject>& shared = instance(engine()); !shared) shared = &gameObject();
     ListedObjectType = type;
     ListButtonPrefab = prefab;
     CurrentButtons.clear();
@@ -81,7 +92,7 @@ void SlidingPanel::CallPropViewer(const Kind* type, GameObject* prefab) {
     c.setOffsetMin({0, h - scrollHeight});
     c.setOffsetMax({scrollwidth, h});
 
-    Engine& e = Engine::get();
+    Engine& e = engine();
     Vec2 cell{0, 0};
     for (Object* entry : ItemsAll) {
         GameObject* clone = e.instantiate(*prefab, &c.transform());

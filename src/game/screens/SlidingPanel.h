@@ -21,7 +21,8 @@ class SlidingPanel : public Component {
 
     // ItemSelected(name)
     NameEvent onSelectedItemChanged;
-    static inline Ref<GameObject> instance;
+    // The first panel of e filled while no other existed (a removed one counts as none).
+    static Ref<GameObject>& instance(Engine& e);
 
     Ref<PlayerMaster> player;
     Ref<RectTransform> container;

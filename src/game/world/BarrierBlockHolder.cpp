@@ -17,7 +17,7 @@ void BarrierBlockHolder::visitFields(FieldVisitor& v) {
 }
 
 GameObject* BarrierBlockHolder::createObject(Transform* parent, const Vec3& position) {
-    Engine& e = Engine::get();
+    Engine& e = engine();
     GameObject* container = e.createGameObject(name() + "-Z" + decimalString(position.z), parent);
     container->transform().setLocalPosition(position);
     for (const blockData& part : blocks) {

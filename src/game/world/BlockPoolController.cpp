@@ -53,7 +53,7 @@ void BlockPoolController::setParkTheme(PropBase* park) {
     ParkTheme* theme = parkTheme();
     if (!theme) return;
     if (GameObject* templ = theme->impactParticles.get())
-        ParticlesManager::prewarm(templ->getComponent<ParticleSystem>());
+        ParticlesManager::prewarm(engine(), templ->getComponent<ParticleSystem>());
     if (theme->impactSound.get() && !getComponent<AudioSource>()) gameObject().addComponent<AudioSource>();
 }
 
@@ -88,7 +88,7 @@ void BlockPoolController::impactReaction(float v, const Vec3& contactPoint, cons
     if (!theme) return;
     if (GameObject* templ = theme->impactParticles.get())
         if (ParticleSystem* fx =
-                ParticlesManager::GetParticleInstance(templ->getComponent<ParticleSystem>())) {
+                ParticlesManager::GetParticleInstance(engine(), templ->getComponent<ParticleSystem>())) {
             Transform& t = fx->transform();
             t.setPosition(contactPoint);
             // Looks at the point whose coordinates are the normal, not along the normal.
@@ -98,7 +98,7 @@ void BlockPoolController::impactReaction(float v, const Vec3& contactPoint, cons
         }
     if (EventBase* sound = theme->impactSound.get())
         sound->executeAction(transform().position(), &gameObject(), std::clamp(v / 100.0f, 0.0f, 1.0f));
-    if (WorldCamera* cam = mainWorldCamera()) cam->ShakeIt(0.3f, v / 250.0f);
+    if (WorldCamera* cam = mainWorldCamera(engine())) cam->ShakeIt(0.3f, v / 250.0f);
 }
 
 void BlockPoolController::onDestroy() {

@@ -26,23 +26,24 @@ const std::string kMessageKind = "FlickerMessage", kMessage = "OBJECTIVE COMPLET
 
 void FinishLineTrigger::awake() {
     if (GameObject* templ = CelebratePrefab.get())
-        ParticlesManager::prewarm(templ->getComponent<ParticleSystem>());
+        ParticlesManager::prewarm(engine(), templ->getComponent<ParticleSystem>());
 }
 
 void FinishLineTrigger::start() {
     // Room on the cached celebration for the source the fire adds, so that the fire itself
     // allocates nothing (the particles manager has made its instance by now).
     if (GameObject* templ = CelebratePrefab.get())
-        if (ParticleSystem* fx = ParticlesManager::GetParticleInstance(templ->getComponent<ParticleSystem>()))
+        if (ParticleSystem* fx =
+                ParticlesManager::GetParticleInstance(engine(), templ->getComponent<ParticleSystem>()))
             fx->gameObject().reserveComponents(AudioSource::staticKind(), 1);
 }
 
 void FinishLineTrigger::fire() {
-    Engine& e = Engine::get();
-    MessageManager::show(kMessageKind, kMessage);
+    Engine& e = engine();
+    MessageManager::show(e, kMessageKind, kMessage);
     ParticleSystem* fx = nullptr;
     if (GameObject* templ = CelebratePrefab.get())
-        fx = ParticlesManager::GetParticleInstance(templ->getComponent<ParticleSystem>());
+        fx = ParticlesManager::GetParticleInstance(engine(), templ->getComponent<ParticleSystem>());
     if (fx) {
         // A new source every time: the cached instance collects one per fire.
         auto* source = fx->gameObject().addComponent<AudioSource>();

@@ -23,13 +23,13 @@ void LaunchPadView::rebuild() {
     // The old pad is hidden at once and goes at the end of the frame; the new one takes its place.
     if (GameObject* old = m_pad.get(); old && !old->destroyed()) {
         old->setActive(false);
-        Engine::get().destroy(old);
+        engine().destroy(old);
     }
     m_pad.reset();
-    const PlayerMaster* player = findScenePlayer();
+    const PlayerMaster* player = findScenePlayer(engine());
     const PropBase* theme = player ? player->getSelectedPropOfType(LaunchpadTheme::staticKind()) : nullptr;
     GameObject* prefab = theme && theme->prefab ? theme->prefab.get() : fallback.get();
-    if (prefab) m_pad = Engine::get().instantiate(*prefab, &transform());
+    if (prefab) m_pad = engine().instantiate(*prefab, &transform());
 }
 
 } // namespace booster

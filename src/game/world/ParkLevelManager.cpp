@@ -75,7 +75,7 @@ void ParkLevelManager::onEnable() {
     vector3Temp = Vec3(0, 0, 0);
     if (FloatAlarmingVariable* d = distanceTravelled.get())
         d->subscribe(this, &ParkLevelManager::DistanceChanged);
-    m_reportHandle = ReportSections::of(Engine::get()).add("run", [this] { return runReport(); });
+    m_reportHandle = ReportSections::of(engine()).add("run", [this] { return runReport(); });
 }
 
 void ParkLevelManager::onDestroy() {
@@ -84,7 +84,7 @@ void ParkLevelManager::onDestroy() {
     // A report written after shut-down gets the final state, not a reference to this asset.
     if (m_reportHandle) {
         nlohmann::json last = runReport();
-        ReportSections::of(Engine::get()).add("run", [last] { return last; });
+        ReportSections::of(engine()).add("run", [last] { return last; });
         m_reportHandle = 0;
     }
 }
@@ -278,7 +278,7 @@ void ParkLevelManager::DistanceChanged(const std::string&) {
             trigger->fire();
         } else {
             Log::error("level manager: the target line has no FinishLineTrigger");
-            Engine::get().destroy(line);
+            engine().destroy(line);
         }
     }
 }
@@ -334,7 +334,7 @@ void ParkLevelManager::pullback() {
     const float a = p.z;
     pullbackTotal += a;
     booster->transform().setPosition(Vec3(p.x, p.y, 0));
-    if (WorldCamera* cam = m_camera.get()) cam->pullBack(a);
+    if (WorldCamera* cam = m_camera.get(engine())) cam->pullBack(a);
     for (std::string_view name : kPoolOrder)
         pullTheBlocksBack(name, a);
     pullBackTarget(a);
@@ -376,7 +376,7 @@ void ParkLevelManager::pullBackTarget(float amount) {
 GameObject* ParkLevelManager::placeLine(const Ref<GameObject>& templ, float distance) {
     const GameObject* t = templ.get();
     if (!t) return nullptr;
-    GameObject* g = Engine::get().instantiate(*t);
+    GameObject* g = engine().instantiate(*t);
     if (!g) return nullptr;
     const float y = g->transform().position().y;
     g->transform().setPosition(Vec3(0, y, distance - pullbackTotal));
@@ -385,7 +385,7 @@ GameObject* ParkLevelManager::placeLine(const Ref<GameObject>& templ, float dist
 
 void ParkLevelManager::createTargetLine() {
     // A reload through the park theme replaces the line; the old one must not stay behind.
-    if (GameObject* old = finishLine.get()) Engine::get().destroy(old);
+    if (GameObject* old = finishLine.get()) engine().destroy(old);
     finishLine = nullptr;
     ZepBooster* p = boosterPlayer();
     const FloatVariable* target = p ? p->NextTargetDistance.get() : nullptr;
@@ -394,7 +394,7 @@ void ParkLevelManager::createTargetLine() {
 }
 
 void ParkLevelManager::createOldRecordLine() {
-    if (GameObject* old = OldRecordLine.get()) Engine::get().destroy(old);
+    if (GameObject* old = OldRecordLine.get()) engine().destroy(old);
     OldRecordLine = nullptr;
     ZepBooster* p = boosterPlayer();
     const FloatVariable* record = p ? p->LastReachedDistance.get() : nullptr;

@@ -28,7 +28,7 @@ void SimpleRoadPool::visitFields(FieldVisitor& v) {
 }
 
 void SimpleRoadPool::start() {
-    Master* m = findMaster();
+    Master* m = findMaster(engine());
     GameManagerMaster* gm = m ? m->gameMaster.get() : nullptr;
     PlayerMaster* p = gm ? gm->player.get() : nullptr;
     PlayerTransform = p ? p->getMainObject() : nullptr;
@@ -80,7 +80,7 @@ void SimpleRoadPool::destroyOldies() {
         GameObject* g = liveParts[i].get();
         if (!g || g->transform().position().z < limit) {
             liveParts.erase(liveParts.begin() + static_cast<std::ptrdiff_t>(i));
-            if (g) Engine::get().destroy(g);
+            if (g) engine().destroy(g);
         } else {
             ++i;
         }

@@ -4,17 +4,15 @@
 
 namespace booster {
 
-WorldCamera* mainWorldCamera() {
-    Engine* e = Engine::instance();
-    if (!e) return nullptr;
-    if (GameObject* cam = e->findWithTag("MainCamera"))
+WorldCamera* mainWorldCamera(Engine& e) {
+    if (GameObject* cam = e.findWithTag("MainCamera"))
         if (auto* w = cam->getComponent<WorldCamera>()) return w;
-    return e->findObjectOfType<WorldCamera>();
+    return e.findObjectOfType<WorldCamera>();
 }
 
-WorldCamera* WorldCameraLink::get() {
+WorldCamera* WorldCameraLink::get(Engine& e) {
     if (m_object) return m_camera;
-    m_camera = mainWorldCamera();
+    m_camera = mainWorldCamera(e);
     m_object = dynamic_cast<Object*>(m_camera);
     return m_camera;
 }

@@ -15,15 +15,17 @@ class WorldCamera {
     virtual void pullBack(float amount) = 0;
 };
 
-// The follow component of the main camera (the object tagged "MainCamera" when there is one),
+class Engine;
+
+// The follow component of e's main camera (the object tagged "MainCamera" when there is one),
 // else the first one in the scene, or none. Searches the scene.
-WorldCamera* mainWorldCamera();
+WorldCamera* mainWorldCamera(Engine& e);
 
 // A kept link to the main camera's follow component: searches only when the one it found is gone,
 // so that a pull-back does not walk the scene.
 class WorldCameraLink {
   public:
-    WorldCamera* get();
+    WorldCamera* get(Engine& e);
 
   private:
     Ref<Object> m_object;

@@ -8,7 +8,7 @@
 namespace booster {
 
 GameObject* instanceOf(const GameObject* prefab, Transform* parent, const Asset& owner) {
-    Engine& e = Engine::get();
+    Engine& e = owner.engine();
     if (prefab)
         if (GameObject* g = e.instantiate(*prefab, parent)) return g;
     Log::error(owner.name() + ": no template to build from");

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstddef>
 
@@ -66,9 +67,13 @@ void blendAlpha() {
 } // namespace
 
 nlohmann::json reportJson(const RenderStats& s) {
-    return nlohmann::json{
-        {"draws", s.drawCalls}, {"meshDraws", s.meshBatches},   {"particleDraws", s.particleDraws},
-        {"uiDraws", s.uiDraws}, {"instances", s.meshInstances}, {"uiElements", s.uiElements}};
+    return nlohmann::json{{"draws", s.drawCalls},
+                          {"meshDraws", s.meshBatches},
+                          {"particleDraws", s.particleDraws},
+                          {"uiDraws", s.uiDraws},
+                          {"instances", s.meshInstances},
+                          {"uiElements", s.uiElements},
+                          {"scene", {s.sceneWidth, s.sceneHeight}}};
 }
 
 GlRenderer::GlRenderer() = default;
@@ -294,6 +299,10 @@ void GlRenderer::setDrawableSize(int w, int h) {
     m_drawableW = w, m_drawableH = h;
 }
 
+void GlRenderer::setSceneScale(float scale) {
+    m_sceneScale = std::clamp(scale, 0.05f, 1.0f);
+}
+
 float GlRenderer::textWidth(const std::string& text, float fontSize) const {
     if (!m_font.loaded()) return RenderBackend::textWidth(text, fontSize);
     return m_font.textWidth(text, fontSize);
@@ -331,10 +340,9 @@ void GlRenderer::freeTarget(Target& t) {
     t = Target{};
 }
 
-void GlRenderer::ensureTargets(int w, int h) {
-    if (m_scene.width == w && m_scene.height == h) return;
-    makeTarget(m_scene, w, h, true);
-    makeTarget(m_final, w, h, false);
+void GlRenderer::ensureTargets(int w, int h, int sw, int sh) {
+    if (m_scene.width != sw || m_scene.height != sh) makeTarget(m_scene, sw, sh, true);
+    if (m_final.width != w || m_final.height != h) makeTarget(m_final, w, h, false);
 }
 
 GlRenderer::GpuMesh& GlRenderer::mesh(const MeshData& m) {
@@ -553,10 +561,14 @@ void GlRenderer::render(const RenderFrame& f) {
     m_stats = RenderStats{};
     const int w = f.screenWidth > 0 ? f.screenWidth : std::max(m_drawableW, 1);
     const int h = f.screenHeight > 0 ? f.screenHeight : std::max(m_drawableH, 1);
-    ensureTargets(w, h);
+    const bool scaled = m_sceneScale < 1;
+    const int sw = scaled ? std::max(1, static_cast<int>(std::lround(w * m_sceneScale))) : w;
+    const int sh = scaled ? std::max(1, static_cast<int>(std::lround(h * m_sceneScale))) : h;
+    ensureTargets(w, h, sw, sh);
+    m_stats.sceneWidth = sw, m_stats.sceneHeight = sh;
 
     api.BindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
-    api.Viewport(0, 0, w, h);
+    api.Viewport(0, 0, sw, sh);
     api.Disable(GL_SCISSOR_TEST);
     api.DepthMask(GL_TRUE);
     const Color& bg = f.camera.background;
@@ -585,7 +597,8 @@ void GlRenderer::render(const RenderFrame& f) {
     const int dw = m_drawableW > 0 ? m_drawableW : w, dh = m_drawableH > 0 ? m_drawableH : h;
     m_hasFrame = true;
     if (m_composeInWindow && dw == w && dh == h) {
-        // The lens pass, or the copy, writes the window's back buffer and the UI goes over it there.
+        // The lens pass, or the copy (stretching a scene drawn smaller), writes the window's back
+        // buffer and the UI goes over it there at full size.
         m_composed = nullptr;
         if (f.lensDistortion != 0) {
             api.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -594,25 +607,39 @@ void GlRenderer::render(const RenderFrame& f) {
         } else {
             api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
             api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            api.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            api.BlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                                scaled ? GL_LINEAR : GL_NEAREST);
             ++m_stats.drawCalls;
             api.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            api.Viewport(0, 0, w, h);
         }
         drawUi(f, w, h);
         return;
     }
 
-    // Without distortion the UI goes straight over the world: one full-screen pass fewer.
+    // Without distortion the UI goes straight over the world: one full-screen pass fewer. A world
+    // drawn smaller is stretched by the lens pass, or else copied up, before the UI goes on at
+    // full size.
     m_composed = &m_scene;
     if (f.lensDistortion != 0) {
         api.BindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
         api.Viewport(0, 0, w, h);
         drawLens(f);
         m_composed = &m_final;
+    } else if (scaled) {
+        api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
+        api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_final.fbo);
+        api.BlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        api.BindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
+        api.Viewport(0, 0, w, h);
+        m_composed = &m_final;
+        ++m_stats.drawCalls;
     }
     drawUi(f, w, h);
 
     // The composed picture to the window, scaled if the window is another size.
+    // The scene's target is not the picture's size when scaled; the picture is.
+    assert(m_composed->width == w && m_composed->height == h);
     api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_composed->fbo);
     api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     api.BlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
@@ -1020,9 +1047,9 @@ void GlRenderer::drawUi(const RenderFrame& f, int w, int h) {
 
 Picture GlRenderer::lastFrame() {
     if (!m_hasFrame) return {};
-    if (!m_composed) { // in the window's back buffer
+    if (!m_composed) { // in the window's back buffer, at the picture's size (the scene's may be smaller)
         api.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        return readFramebuffer(m_scene.width, m_scene.height);
+        return readFramebuffer(m_final.width, m_final.height);
     }
     api.BindFramebuffer(GL_READ_FRAMEBUFFER, m_composed->fbo);
     Picture p = readFramebuffer(m_composed->width, m_composed->height);
@@ -1045,8 +1072,8 @@ bool GlRenderer::saveScreenshot(const std::string& path) {
 
 void GlRenderer::drawOverlay(const std::vector<std::string>& lines) {
     if (lines.empty() || !m_font.loaded()) return;
-    const int w = m_drawableW > 0 ? m_drawableW : m_scene.width;
-    const int h = m_drawableH > 0 ? m_drawableH : m_scene.height;
+    const int w = m_drawableW > 0 ? m_drawableW : m_final.width;
+    const int h = m_drawableH > 0 ? m_drawableH : m_final.height;
     if (w <= 0 || h <= 0) return;
     api.BindFramebuffer(GL_FRAMEBUFFER, 0);
     api.Viewport(0, 0, w, h);

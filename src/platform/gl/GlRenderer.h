@@ -33,7 +33,8 @@ struct RenderStats {
     int particles = 0;
     int particleDraws = 0;
     int uiElements = 0;
-    int uiDraws = 0; // the UI's share of drawCalls
+    int uiDraws = 0;                     // the UI's share of drawCalls
+    int sceneWidth = 0, sceneHeight = 0; // the 3D scene's pixels (the picture's, at scale 1)
 };
 // The report's `renderer` section of a windowed run.
 nlohmann::json reportJson(const RenderStats& s);
@@ -48,6 +49,11 @@ class GlRenderer final : public RenderBackend {
     bool init(ShaderDialect dialect, std::string& error);
     // The window's size in pixels: where the composed picture is copied to.
     void setDrawableSize(int width, int height);
+    // The 3D scene's share of the picture's pixels per axis, in (0, 1] (SceneScaler): below 1 the
+    // world is drawn into a smaller target and stretched onto the picture (by the lens pass, or a
+    // copy), and the UI is drawn over it at the picture's full size.
+    void setSceneScale(float scale);
+    float sceneScale() const { return m_sceneScale; }
     // Compose each frame in the window's back buffer (lastFrame() then reads it, until the swap)
     // rather than offscreen; frames of another size than the window are still composed offscreen.
     // Set it before warmUp(): the window's pixel format is a pipeline state of its own.
@@ -99,7 +105,8 @@ class GlRenderer final : public RenderBackend {
         int width = 0, height = 0;
     };
 
-    void ensureTargets(int width, int height);
+    // The scene's target at sceneW x sceneH (with depth), the composed picture's at width x height.
+    void ensureTargets(int width, int height, int sceneW, int sceneH);
     void makeTarget(Target& t, int width, int height, bool withDepth);
     void freeTarget(Target& t);
     GpuMesh& mesh(const MeshData& m);
@@ -158,7 +165,8 @@ class GlRenderer final : public RenderBackend {
     UiTexture m_uiWhite, m_uiFont;
     std::vector<AtlasEntry> m_atlasEntries; // by TextureData::id (ids are handed out in turn)
     std::vector<std::uint8_t> m_uploadScratch, m_flipScratch;
-    Target m_scene, m_final;             // the world; the world through the lens
+    Target m_scene, m_final; // the world; the world through the lens or stretched
+    float m_sceneScale = 1;
     const Target* m_composed = &m_scene; // where the last frame's finished picture is (null: the window)
     bool m_composeInWindow = false;
     int m_drawableW = 0, m_drawableH = 0;

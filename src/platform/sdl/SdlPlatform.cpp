@@ -198,6 +198,19 @@ void SdlPlatform::updateDrawableSize(Engine& engine) {
     m_drawableH = std::max(m_drawableH, 1);
     engine.setScreenSize(m_drawableW, m_drawableH);
     if (m_renderer) m_renderer->setDrawableSize(m_drawableW, m_drawableH);
+    m_scaler.setAdaptive(false);
+    m_scaler.setPixelRatio(m_windowW > 0 ? static_cast<float>(m_drawableW) / static_cast<float>(m_windowW)
+                                         : 1);
+    if (m_renderer) m_renderer->setSceneScale(m_scaler.scale());
+}
+
+bool SdlPlatform::canScaleScene() const {
+    return m_windowW > 0 && m_drawableW > m_windowW;
+}
+
+void SdlPlatform::setSceneResolution(SceneResolution r) {
+    m_scaler.setMode(r);
+    if (m_renderer) m_renderer->setSceneScale(m_scaler.scale());
 }
 
 Vec2 SdlPlatform::windowToPixels(int x, int y) const {
@@ -217,10 +230,12 @@ void SdlPlatform::holdBegin(Engine& engine, unsigned holder) {
     m_held |= holder;
 }
 
-void SdlPlatform::holdEnd(Engine& engine, unsigned holder) {
+void SdlPlatform::holdEnd(Engine& engine, unsigned holder, bool cancelled) {
     if (!(m_held & holder)) return;
     m_held &= ~holder;
-    if (m_held == 0) engine.input().queue({InputEvent::Type::Release, m_pointer, 0});
+    if (m_held == 0)
+        engine.input().queue(
+            {cancelled ? InputEvent::Type::Cancel : InputEvent::Type::Release, m_pointer, 0});
 }
 
 int SdlPlatform::touchId(SDL_FingerID finger) {
@@ -250,9 +265,14 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
             updateDrawableSize(engine);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A pointer held when focus goes would never see its release.
-            holdEnd(engine, m_held);
+            // A pointer held when focus goes would never see its release: the press is taken back.
+            holdEnd(engine, m_held, true);
             engine.appEvent(Engine::AppEvent::FocusLost);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            // A held mouse that leaves the window lets go of the press: released out there, it
+            // would fire what the player has moved away from.
+            holdEnd(engine, HoldMouse, true);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             engine.appEvent(Engine::AppEvent::FocusGained);
@@ -282,6 +302,12 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        // A captured mouse reports positions outside the window while the button is held.
+        if ((m_held & HoldMouse) &&
+            (e.motion.x < 0 || e.motion.y < 0 || e.motion.x >= m_windowW || e.motion.y >= m_windowH)) {
+            holdEnd(engine, HoldMouse, true);
+            break;
+        }
         m_pointer = windowToPixels(e.motion.x, e.motion.y);
         in.queue({InputEvent::Type::Move, m_pointer, 0});
         break;

@@ -5,6 +5,7 @@
 #include "engine/services/ScreenService.h"
 #include "platform/PlatformFactory.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/gl/SceneScaler.h"
 #include "platform/openal/AlAudio.h"
 #include "platform/sdl/DebugOverlay.h"
 #include "platform/sdl/GamepadRumble.h"
@@ -44,6 +45,10 @@ class SdlPlatform final : public Platform, public ScreenService {
     // ScreenService
     void setNeverSleep(bool neverSleep) override { setKeepAwake(neverSleep); }
     bool canSwitchFullscreen() const override { return !m_options.headlessGL; }
+    // On a high-DPI screen the 3D scene at most 2 pixels a point (Auto), every pixel (Full) or
+    // one a point (Low). A desktop's frames are paced by vsync and not followed.
+    bool canScaleScene() const override;
+    void setSceneResolution(SceneResolution r) override;
 
     // Translates one SDL event (public so that tests can push synthetic events through it).
     void handleEvent(Engine& engine, const SDL_Event& e);
@@ -55,7 +60,8 @@ class SdlPlatform final : public Platform, public ScreenService {
     Vec2 windowToPixels(int x, int y) const;
     Vec2 touchToPixels(float x, float y) const;
     void holdBegin(Engine& engine, unsigned holder);
-    void holdEnd(Engine& engine, unsigned holder);
+    // The pointer goes up once no holder holds it: released, or cancelled (the press taken back).
+    void holdEnd(Engine& engine, unsigned holder, bool cancelled = false);
     int touchId(SDL_FingerID finger);
     bool rumble(int ms);
     void waitForFrameCap();
@@ -79,6 +85,7 @@ class SdlPlatform final : public Platform, public ScreenService {
     int m_drawableW = 0, m_drawableH = 0;
     int m_windowW = 0, m_windowH = 0;
     bool m_fullscreen = false;
+    gl::SceneScaler m_scaler;
     bool m_coveringDisplay = false;  // full screen made by coverDisplay, not by the window manager
     SDL_Rect m_windowed{0, 0, 0, 0}; // where the window was before full screen (w 0: not known)
     bool m_keepAwake = false;

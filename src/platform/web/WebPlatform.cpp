@@ -15,6 +15,29 @@
 #include <cmath>
 #include <cstring>
 
+// The page's side, in library.js.
+extern "C" {
+void web_audio_running(int running);
+void web_audio_unlock_on_gesture();
+void web_set_paused(int paused);
+int web_audio_unlocked();
+void web_keep_awake(int on);
+void web_persist();
+int web_writes_pending();
+void web_storage_problem(char* buffer, int size);
+void web_listen_pointer_cancel(const char* canvas, void* platform);
+int web_fullscreen_enabled();
+void web_fullscreen_request(int on);
+int web_fullscreen_state();
+void web_fullscreen_on_first_gesture();
+int web_sideways();
+}
+
+// Called by the page's pointercancel listener (library.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void booster_pointer_cancel(void* platform, unsigned holders) {
+    static_cast<booster::WebPlatform*>(platform)->pointerCancel(holders);
+}
+
 namespace booster {
 
 namespace {
@@ -38,9 +61,11 @@ WebPlatform* self(void* userData) {
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
-    const WebPlatform::Touch kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? WebPlatform::Touch::Down
-                                    : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? WebPlatform::Touch::Move
-                                                                         : WebPlatform::Touch::Up;
+    // A cancelled touch (the system took it: a gesture, a notification, a call) is no release.
+    const WebPlatform::Touch kind = type == EMSCRIPTEN_EVENT_TOUCHSTART    ? WebPlatform::Touch::Down
+                                    : type == EMSCRIPTEN_EVENT_TOUCHMOVE   ? WebPlatform::Touch::Move
+                                    : type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? WebPlatform::Touch::Cancel
+                                                                           : WebPlatform::Touch::Up;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (t.isChanged)
@@ -57,9 +82,12 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
         if (e->button == 0) self(user)->pointerDown(WebPlatform::HoldMouse, x, y);
         break;
     case EMSCRIPTEN_EVENT_MOUSEUP:
+        if (e->button == 0) self(user)->pointerUp(WebPlatform::HoldMouse, x, y);
+        break;
     case EMSCRIPTEN_EVENT_MOUSELEAVE:
-        if (type == EMSCRIPTEN_EVENT_MOUSELEAVE || e->button == 0)
-            self(user)->pointerUp(WebPlatform::HoldMouse, x, y);
+        // A held mouse that leaves the canvas lets go of the press: released out there, it would
+        // fire what the player has moved away from.
+        self(user)->pointerCancel(WebPlatform::HoldMouse);
         break;
     default:
         self(user)->pointerMove(x, y);
@@ -82,63 +110,6 @@ EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void* user) {
     self(user)->focus(type == EMSCRIPTEN_EVENT_FOCUS);
     return EM_FALSE;
 }
-
-// JavaScript below: clang-format would split its === and !== (and the page would not load).
-// clang-format off
-// Suspends or resumes every Web Audio context that OpenAL made.
-EM_JS(void, web_audio_running, (int running), {
-    if (typeof AL === 'undefined' || !AL.contexts) return;
-    for (var k in AL.contexts) {
-        var c = AL.contexts[k];
-        if (c && c.audioCtx) {
-            if (running)
-                c.audioCtx.resume();
-            else
-                c.audioCtx.suspend();
-        }
-    }
-});
-
-// Browsers start audio only after a gesture: the first touch, click or key resumes the contexts
-// (unless the game is paused by then).
-EM_JS(void, web_audio_unlock_on_gesture, (), {
-    var unlock = function() {
-        Module.boosterAudioUnlocked = true;
-        if (!Module.boosterPaused&& typeof AL !== 'undefined' && AL.contexts)
-            for (var k in AL.contexts) {
-                var c = AL.contexts[k];
-                if (c && c.audioCtx) c.audioCtx.resume();
-            }
-        [ 'touchend', 'mousedown', 'keydown' ].forEach(
-            function(t) { window.removeEventListener(t, unlock, true); });
-    };
-    [ 'touchend', 'mousedown', 'keydown' ].forEach(function(t) { window.addEventListener(t, unlock, true); });
-});
-// clang-format on
-
-EM_JS(void, web_set_paused, (int paused), { Module.boosterPaused = !!paused; });
-
-EM_JS(int, web_audio_unlocked, (), { return Module.boosterAudioUnlocked ? 1 : 0; });
-
-EM_JS(void, web_keep_awake, (int on), {
-    if (!on) {
-        if (Module.boosterWakeLock) Module.boosterWakeLock.release();
-        Module.boosterWakeLock = null;
-        return;
-    }
-    if (navigator.wakeLock && !Module.boosterWakeLock)
-        navigator.wakeLock.request('screen')
-            .then(function(l) { Module.boosterWakeLock = l; })
-            .catch(function(){});
-});
-
-EM_JS(void, web_persist, (), {
-    if (Module.boosterPersist) Module.boosterPersist();
-});
-
-EM_JS(void, web_persist_now, (), {
-    if (Module.boosterPersistNow) Module.boosterPersistNow();
-});
 
 } // namespace
 
@@ -222,6 +193,9 @@ bool WebPlatform::open(std::string& error) {
     emscripten_set_mouseup_callback(kCanvas, this, EM_TRUE, onMouse);
     emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, onMouse);
     emscripten_set_mouseleave_callback(kCanvas, this, EM_TRUE, onMouse);
+    web_listen_pointer_cancel(kCanvas, this);
+    // Full screen as the settings ask, from the first gesture (a page may not ask before one).
+    if (m_options.fullscreen && canSwitchFullscreen()) web_fullscreen_on_first_gesture();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
@@ -260,10 +234,24 @@ void WebPlatform::holdBegin(unsigned holder) {
     m_held |= holder;
 }
 
-void WebPlatform::holdEnd(unsigned holder) {
+void WebPlatform::holdEnd(unsigned holder, bool cancelled) {
     if (!(m_held & holder)) return;
     m_held &= ~holder;
-    if (m_held == 0) m_engine.input().queue({InputEvent::Type::Release, m_pointer, 0});
+    if (m_held == 0)
+        m_engine.input().queue(
+            {cancelled ? InputEvent::Type::Cancel : InputEvent::Type::Release, m_pointer, 0});
+}
+
+void WebPlatform::pointerCancel(unsigned holders) {
+    if (holders & HoldTouch) {
+        // The touches the cancel took end too (without moving the pointer).
+        for (const auto& [identifier, id] : m_touchIds)
+            m_engine.input().queue({InputEvent::Type::TouchUp, m_pointer, id});
+        m_touchIds.clear();
+        m_nextTouchId = 0;
+        m_hasPrimaryTouch = false;
+    }
+    holdEnd(holders, true);
 }
 
 void WebPlatform::pointerDown(unsigned holder, float cssX, float cssY) {
@@ -311,8 +299,8 @@ void WebPlatform::touch(Touch type, long identifier, float cssX, float cssY) {
     if (m_touchIds.empty()) m_nextTouchId = 0;
     if (primary) {
         m_hasPrimaryTouch = false;
-        m_pointer = p;
-        holdEnd(HoldTouch);
+        if (type == Touch::Up) m_pointer = p;
+        holdEnd(HoldTouch, type == Touch::Cancel);
     }
 }
 
@@ -332,6 +320,7 @@ void WebPlatform::key(const char* code, bool down, bool repeat) {
 void WebPlatform::updatePause(bool wasPaused) {
     const bool now = paused();
     if (now == wasPaused) return;
+    m_scaler.restart(); // the frames before a pause say nothing of those after it
     web_set_paused(now);
     if (m_audio && m_audio->audible()) {
         if (now)
@@ -345,27 +334,48 @@ void WebPlatform::updatePause(bool wasPaused) {
 void WebPlatform::visibility(bool hidden) {
     const bool was = paused();
     m_hidden = hidden;
-    // A pointer held when the page goes would never see its release.
-    if (hidden) holdEnd(m_held);
+    // A pointer held when the page goes would never see its release: the press is taken back.
+    if (hidden) pointerCancel(m_held);
     m_engine.appEvent(hidden ? Engine::AppEvent::EnteredBackground : Engine::AppEvent::EnteredForeground);
     updatePause(was);
     // A tab that is hidden may be closed without another word: whatever was written goes now.
-    if (hidden) persistBeforeLeaving();
+    if (hidden) persist();
+}
+
+void WebPlatform::sideways(bool on) {
+    if (on == m_sideways) return;
+    const bool was = paused();
+    m_sideways = on;
+    // The page shows "turn your phone" over the game, which waits as behind a hidden page: paused
+    // by itself, its pause panel up when the phone is upright again.
+    if (on) pointerCancel(m_held);
+    m_engine.appEvent(on ? Engine::AppEvent::EnteredBackground : Engine::AppEvent::EnteredForeground);
+    updatePause(was);
 }
 
 void WebPlatform::focus(bool focused) {
     // As on the desktop: the game hears of it (and pauses itself with its pause panel); the page
     // keeps drawing.
     m_blurred = !focused;
-    if (!focused) holdEnd(m_held);
+    if (!focused) pointerCancel(m_held);
     m_engine.appEvent(focused ? Engine::AppEvent::FocusGained : Engine::AppEvent::FocusLost);
 }
 
 bool WebPlatform::pumpEvents(Engine& engine) {
     // The browser delivers the events through the callbacks between frames; here only the canvas
-    // size (a rotation or a resized window) and the vibration pattern follow.
+    // size (a rotation or a resized window), a phone turned sideways and the vibration pattern
+    // follow.
     (void)engine;
+    sideways(web_sideways() != 0);
+    // Full screen turned on or off by anyone (the switch, the browser's own keys and gestures) is
+    // kept in the settings.
+    if (const bool full = fullscreen(); full != m_fullscreenSeen) {
+        m_fullscreenSeen = full;
+        fullscreenChanged(full);
+    }
     updateCanvasSize();
+    m_scaler.setPixelRatio(static_cast<float>(m_ratio));
+    if (m_renderer) m_renderer->setSceneScale(m_scaler.scale());
     if (m_vibrator) m_vibrator->tick(now() * 1000.0);
     return !m_engine.quitRequested();
 }
@@ -391,7 +401,10 @@ PlatformFrameStats WebPlatform::frameStats() const {
 void WebPlatform::present() {
     // The browser shows the canvas when the frame's callback returns; nothing to swap.
     const double t = now();
-    if (m_lastPresent >= 0) m_overlay.frameTime(t - m_lastPresent, t);
+    if (m_lastPresent >= 0) {
+        m_overlay.frameTime(t - m_lastPresent, t);
+        m_scaler.frameInterval(t - m_lastPresent);
+    }
     m_lastPresent = t;
     if (m_overlay.visible) m_renderer->drawOverlay(m_overlay.lines(m_engine, frameStats(), t));
 }
@@ -406,18 +419,31 @@ void WebPlatform::setKeepAwake(bool on) {
 }
 
 void WebPlatform::setFullscreen(bool on) {
-    // Browsers allow it only inside a gesture's handler; a refusal keeps the page as it is.
-    const EMSCRIPTEN_RESULT r =
-        on ? emscripten_request_fullscreen(kCanvas, EM_FALSE) : emscripten_exit_fullscreen();
-    if (r == EMSCRIPTEN_RESULT_SUCCESS) m_fullscreen = on;
+    // Browsers allow it for a short while after a gesture: the tap on the switch has just ended
+    // when this runs. A refusal leaves the page as it is (fullscreen() then says so).
+    web_fullscreen_request(on ? 1 : 0);
+}
+
+bool WebPlatform::fullscreen() const {
+    return web_fullscreen_state() != 0;
+}
+
+bool WebPlatform::canSwitchFullscreen() const {
+    return web_fullscreen_enabled() != 0;
 }
 
 void WebPlatform::persist() {
     web_persist();
 }
 
-void WebPlatform::persistBeforeLeaving() {
-    web_persist_now();
+bool WebPlatform::writesPending() const {
+    return web_writes_pending() != 0;
+}
+
+std::string WebPlatform::notSavingReason() const {
+    char buffer[512];
+    web_storage_problem(buffer, sizeof buffer);
+    return buffer;
 }
 
 } // namespace booster

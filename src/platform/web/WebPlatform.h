@@ -8,6 +8,7 @@
 #include "engine/services/ScreenService.h"
 #include "platform/PlatformFactory.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/gl/SceneScaler.h"
 #include "platform/openal/AlAudio.h"
 #include "platform/sdl/DebugOverlay.h"
 #include "platform/sdl/GamepadRumble.h"
@@ -36,7 +37,7 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
     void setKeepAwake(bool on) override;
     bool keepAwake() const override { return m_keepAwake; }
     void setFullscreen(bool on) override;
-    bool fullscreen() const override { return m_fullscreen; }
+    bool fullscreen() const override;
     int addOverlayLines(OverlayLines provider) override { return m_overlay.add(std::move(provider)); }
     void removeOverlayLines(int handle) override { m_overlay.remove(handle); }
     void setOverlayVisible(bool visible) override { m_overlay.visible = visible; }
@@ -47,15 +48,25 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
 
     // ScreenService
     void setNeverSleep(bool neverSleep) override { setKeepAwake(neverSleep); }
-    // PersistService: flushes the persistent folder to IndexedDB (queued behind a running flush).
+    // The page's full screen (the Fullscreen API), where the browser offers it.
+    bool canSwitchFullscreen() const override;
+    // The 3D scene at a capped pixel ratio, lowered while frames run over budget (SceneScaler).
+    bool canScaleScene() const override { return m_ratio > 1; }
+    void setSceneResolution(SceneResolution r) override { m_scaler.setMode(r); }
+    // PersistService: writes what changed in the persistent folder to IndexedDB, in one
+    // transaction that has started when this returns.
     void persist() override;
-    // The same for a page that is going away: the writes start before this returns.
-    void persistBeforeLeaving();
+    // Another page of the game holds the data (a second tab), or the browser keeps none.
+    std::string notSavingReason() const override;
+    // True while a write has not reached IndexedDB: the page runs no engine frame until it has.
+    bool writesPending() const;
 
-    // True while the page is hidden: the main loop then runs no engine frame and the audio is
-    // suspended. (Hidden or only out of focus, the game also hears EnteredBackground or FocusLost
-    // and pauses itself, as on the desktop.)
-    bool paused() const { return m_hidden; }
+    // True while the page is hidden or the phone held sideways: the main loop then runs no engine
+    // frame and the audio is suspended. (Hidden, sideways or only out of focus, the game also
+    // hears EnteredBackground or FocusLost and pauses itself, as on the desktop.)
+    bool paused() const { return m_hidden || m_sideways; }
+    // A phone held sideways: the page asks to turn it and the game waits (see index.html).
+    bool sideways() const { return m_sideways; }
     bool focused() const { return !m_blurred; }
 
     // Event entry points (the HTML5 callbacks forward here). Positions are CSS pixels from the
@@ -66,16 +77,20 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
     void key(const char* code, bool down, bool repeat);
     void visibility(bool hidden);
     void focus(bool focused);
+    void sideways(bool on);
 
     enum Holder : unsigned { HoldMouse = 1, HoldTouch = 2, HoldKey = 4 };
-    enum class Touch { Down, Move, Up };
+    enum class Touch { Down, Move, Up, Cancel };
+    // The press of these holders is taken back (a cancelled touch or pointer, the mouse leaving
+    // the canvas, the page hidden or out of focus): the pointer goes without a release.
+    void pointerCancel(unsigned holders);
     void touch(Touch type, long identifier, float cssX, float cssY);
 
   private:
     void updateCanvasSize();
     Vec2 toPixels(float cssX, float cssY) const;
     void holdBegin(unsigned holder);
-    void holdEnd(unsigned holder);
+    void holdEnd(unsigned holder, bool cancelled = false);
     void updatePause(bool wasPaused);
 
     Engine& m_engine;
@@ -89,9 +104,10 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
 
     int m_drawableW = 0, m_drawableH = 0;
     double m_cssW = 0, m_cssH = 0, m_ratio = 0;
-    bool m_fullscreen = false;
     bool m_keepAwake = false;
     bool m_hidden = false;
+    bool m_sideways = false;
+    bool m_fullscreenSeen = false;
     bool m_blurred = false;
     unsigned m_held = 0;
     Vec2 m_pointer{0, 0};
@@ -100,6 +116,7 @@ class WebPlatform final : public Platform, public ScreenService, public PersistS
     std::map<long, int> m_touchIds; // browser identifier -> engine touch id (0, 1, ... while held)
     int m_nextTouchId = 0;
     double m_lastPresent = -1;
+    gl::SceneScaler m_scaler;
     int m_reportHandle = 0;
 };
 

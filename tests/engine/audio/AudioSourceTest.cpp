@@ -148,3 +148,44 @@ TEST(AudioSourceWithoutBackend, KeepsSettingsAndPlaysNothing) {
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->time(), 0.0f);
 }
+
+// Two engines side by side: each keeps its own sources in step with its own backend, whichever
+// engine runs a frame or is paused.
+TEST(AudioSourceTwoEngines, EachEngineKeepsOnlyItsOwnSourcesInStep) {
+    Engine a, b;
+    installNullBackends(a);
+    installNullBackends(b);
+    auto source = [](Engine& e) {
+        AudioClip* clip = e.assets().create<AudioClip>("Song");
+        clip->setData(std::vector<float>(44100, 0.0f), 1, 44100); // 1 s
+        auto* s = e.createGameObject("Music")->addComponent<AudioSource>();
+        s->clip = clip;
+        return s;
+    };
+    AudioSource* inA = source(a);
+    AudioSource* inB = source(b);
+    inB->play();
+    for (int i = 0; i < 12; ++i)
+        a.frame(1.0 / 60);
+    EXPECT_TRUE(inB->isPlaying()) << "a frame of one engine leaves the other's sound playing";
+    EXPECT_EQ(inB->time(), 0.0f) << "and no time passes for it";
+    EXPECT_EQ(nullAudio(a)->playingCount(), 0);
+    EXPECT_EQ(nullAudio(b)->playingCount(), 1);
+    for (int i = 0; i < 6; ++i)
+        b.frame(1.0 / 60);
+    EXPECT_NEAR(inB->time(), 0.1f, 1e-3f);
+
+    inA->play();
+    a.setPaused(true);
+    a.frame(1.0 / 60);
+    EXPECT_FALSE(inA->isPlaying()) << "held while its engine is paused";
+    for (int i = 0; i < 6; ++i)
+        b.frame(1.0 / 60);
+    EXPECT_TRUE(inB->isPlaying()) << "pausing one engine holds none of the other's sources";
+    EXPECT_NEAR(inB->time(), 0.2f, 1e-3f);
+    a.setPaused(false);
+    a.frame(1.0 / 60);
+    EXPECT_TRUE(inA->isPlaying());
+    EXPECT_EQ(nullAudio(a)->playingCount(), 1);
+    EXPECT_EQ(nullAudio(b)->playingCount(), 1);
+}

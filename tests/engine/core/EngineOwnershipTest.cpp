@@ -1,12 +1,18 @@
-// What a run keeps belongs to its engine: systems, backends, report sections and the current
-// engine. Two engines in one process, one after another or side by side, share none of it.
+// What a run keeps belongs to its engine: its objects and the table their Refs look in, systems,
+// backends, report sections, log counts, the UI it draws and hits, and the current engine. Two
+// engines in one process, one after another or side by side, share none of it.
 #include "TestKinds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiFixture.h"
 #include "platform/null/NullBackends.h"
 #include "platform/null/NullRenderer.h"
 
@@ -128,6 +134,97 @@ TEST(EngineOwnership, EachEngineSimulatesInItsOwnPhysicsWorld) {
     for (int i = 0; i < 30; ++i)
         b.frame(1.0 / 60);
     EXPECT_EQ(inA->gameObject().transform().position().y, fallen) << "b's steps do not move a's bodies";
+}
+
+TEST(EngineOwnership, EachEngineMakesItsObjectsInATableOfItsOwn) {
+    Engine a, b; // b, made last, is current
+    GameObject* g = a.createGameObject("InA");
+    Recorder* c = g->addComponent<Recorder>();
+    TestAsset* asset = a.assets().create<TestAsset>("AssetOfA");
+    GameObject* templ = a.assets().addTemplate("T", {{"name", "T"}}, "test");
+    GameObject* clone = a.instantiate(*templ);
+    for (const Object* o : std::initializer_list<const Object*>{g, c, asset, templ, clone}) {
+        EXPECT_EQ(o->engine(), &a) << o->name() << ": made for a while b was current";
+        EXPECT_EQ(&ObjectTable::of(*o), &a.objects()) << o->name();
+    }
+    EXPECT_EQ(&c->engine(), &a);
+    GameObject* inB = b.createGameObject("InB");
+    EXPECT_EQ(inB->engine(), &b);
+    EXPECT_NE(&a.objects(), &b.objects());
+
+    const Ref<GameObject> refA(g), refB(inB);
+    a.destroy(g);
+    b.frame(1.0 / 60);
+    EXPECT_TRUE(refA) << "b's end of frame deletes nothing of a's";
+    a.frame(1.0 / 60);
+    EXPECT_FALSE(refA);
+    EXPECT_EQ(refB.get(), inB);
+}
+
+TEST(EngineOwnership, AnObjectThatOutlivesItsEngineKeepsItsSlotUntilItGoes) {
+    std::unique_ptr<GameObject> kept;
+    Ref<GameObject> keptRef;
+    std::vector<Ref<GameObject>> gone;
+    const ObjectTable* tableOfFirst = nullptr;
+    {
+        Engine first;
+        tableOfFirst = &first.objects();
+        kept = std::make_unique<GameObject>("Kept"); // made while first is current: its object
+        keptRef = kept.get();
+        for (int i = 0; i < 8; ++i)
+            gone.emplace_back(first.createGameObject("Gone" + std::to_string(i)));
+    }
+    EXPECT_EQ(kept->engine(), nullptr) << "its engine is gone";
+    EXPECT_EQ(keptRef.get(), kept.get()) << "a Ref to it still finds it";
+    {
+        Engine second;
+        EXPECT_NE(&second.objects(), tableOfFirst) << "a table with an object alive is not handed on";
+    }
+    kept.reset();
+    EXPECT_FALSE(keptRef);
+    Engine third;
+    EXPECT_EQ(&third.objects(), tableOfFirst) << "an empty table is handed on";
+    for (int i = 0; i < 9; ++i)
+        third.createGameObject("New" + std::to_string(i)); // every slot the first engine used, again
+    EXPECT_FALSE(keptRef);
+    for (const Ref<GameObject>& r : gone)
+        EXPECT_FALSE(r) << "no Ref of the first engine finds an object of the third";
+}
+
+TEST(EngineOwnership, WarningsAndErrorsCountForTheEngineThatWasCurrent) {
+    LogCapture quiet;
+    Engine a, b; // b, made last, is current
+    a.createGameObject("Throws")->addComponent<Thrower>();
+    Log::warning("b's");
+    a.frame(1.0 / 60); // the Thrower's update throws: an error logged in a's frame
+    b.makeCurrent();
+    Log::warning("b's again");
+    EXPECT_EQ(a.logCounts().errors, 1);
+    EXPECT_EQ(a.logCounts().warnings, 0);
+    EXPECT_EQ(b.logCounts().errors, 0);
+    EXPECT_EQ(b.logCounts().warnings, 2);
+    EXPECT_EQ(Log::warnings(), 2) << "the current engine's";
+}
+
+TEST(EngineOwnership, SideBySideEnginesLayOutDrawAndHitTheirOwnUi) {
+    UiScreen a, b; // b, made last, is current
+    b.e.setScreenSize(540, 960);
+    a.image("OnlyInA", nullptr, {200, 200}, {100, 100});
+    b.image("OnlyInB", nullptr, {400, 400}, {100, 100});
+    auto* events = a.e.createGameObject("Events")->addComponent<EventSystem>();
+    EXPECT_EQ(a.canvas->size(), Vec2(1080, 1920)) << "a's canvas fills a's screen, not b's";
+
+    RenderSystem render;
+    RenderFrame frame;
+    render.build(a.e, frame);
+    ASSERT_EQ(frame.uiElements.size(), 1u);
+    EXPECT_EQ(frame.uiElements[0].min, Vec2(150, 150)) << "a's frame holds a's image only";
+    std::vector<RaycastResult> hits;
+    events->raycastAll({200, 200}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].gameObject->name(), "OnlyInA");
+    events->raycastAll({400, 400}, hits);
+    EXPECT_TRUE(hits.empty()) << "b's image is not a's to hit";
 }
 
 } // namespace

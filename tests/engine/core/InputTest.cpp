@@ -9,12 +9,17 @@ using namespace booster;
 
 namespace {
 
-// What each frame shows of the primary pointer: 'D' pressed, 'U' released, 'H' held, '.' idle.
+// What each frame shows of the primary pointer: 'D' pressed, 'U' released, 'C' cancelled (let go
+// without a release), 'H' held, '.' idle.
 std::string framesSeen(Input& in, int frames) {
     std::string out;
     for (int i = 0; i < frames; ++i) {
         in.beginFrame();
-        out += in.pointerDown() ? 'D' : in.pointerUp() ? 'U' : in.pointerHeld() ? 'H' : '.';
+        out += in.pointerDown()        ? 'D'
+               : in.pointerUp()        ? 'U'
+               : in.pointerCancelled() ? 'C'
+               : in.pointerHeld()      ? 'H'
+                                       : '.';
     }
     return out;
 }
@@ -35,6 +40,9 @@ TEST(InputFrames, EveryPressAndReleaseGetsAFrameOfItsOwnWhateverArrivesTogether)
         {"a second press while held changes nothing", {T::Press, T::Press}, "DHH"},
         {"a release with nothing held changes nothing", {T::Release, T::Press}, "DHH"},
         {"moves between edges stay with their frame", {T::Press, T::Move, T::Release, T::Move}, "DU."},
+        {"a press taken back in its frame", {T::Press, T::Cancel}, "DC."},
+        {"a cancel with nothing held changes nothing", {T::Cancel, T::Press}, "DHH"},
+        {"a release after the cancel is no release", {T::Press, T::Cancel, T::Release}, "DC."},
     };
     for (const Case& c : cases) {
         Input in;

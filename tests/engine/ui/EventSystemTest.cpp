@@ -102,6 +102,7 @@ TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameInteractableButton) {
         bool disableBeforeRelease;
         bool deactivate;
         int clicks;
+        bool cancelled = false; // the press is taken back (then let go where it was)
     };
     const Vec2 on{200, 200}, onEdge{290, 200}, other{700, 200}, nothing{500, 1500};
     const Case cases[] = {
@@ -114,6 +115,7 @@ TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameInteractableButton) {
         {"not interactable", on, on, false, false, false, 0},
         {"made non-interactable while held", on, on, true, true, false, 0},
         {"inactive", on, on, true, false, true, 0},
+        {"cancelled on it", on, on, true, false, false, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +132,7 @@ TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameInteractableButton) {
         if (c.deactivate) img->gameObject().setActive(false);
         press(c.pressAt);
         if (c.disableBeforeRelease) b->interactable = false;
+        if (c.cancelled) tap(InputEvent::Type::Cancel, c.pressAt);
         release(c.releaseAt);
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_EQ(otherClicks, 0);
@@ -251,7 +254,7 @@ TEST_F(EventSystemTest, UnknownMethodOrComponentIsAnErrorNotACrash) {
     noComponent.method = "click";
     ev.calls = {bad, noComponent};
     LogCapture log;
-    ev.invoke();
+    ev.invoke(e);
     EXPECT_TRUE(log.contains("explode"));
     EXPECT_TRUE(log.contains("has no Slider"));
 }

@@ -107,7 +107,7 @@ TEST_F(MusicBoxTest, ASecondMusicBoxRemovesItselfWithoutABreak) {
     auto* options = e.assets().create<SoundOptions>("SoundOptions");
     MusicBox* first = box(songs, options);
     frames(1);
-    ASSERT_EQ(MusicBox::current(), first);
+    ASSERT_EQ(MusicBox::current(e), first);
     AudioSource* playing = first->source();
     const int index = first->currentIndex();
 
@@ -115,7 +115,7 @@ TEST_F(MusicBoxTest, ASecondMusicBoxRemovesItselfWithoutABreak) {
     Ref<MusicBox> secondRef(second);
     frames(1);
     EXPECT_FALSE(secondRef);
-    EXPECT_EQ(MusicBox::current(), first);
+    EXPECT_EQ(MusicBox::current(e), first);
     EXPECT_EQ(first->source(), playing);
     EXPECT_TRUE(playing->isPlaying());
     EXPECT_EQ(first->currentIndex(), index);
@@ -136,7 +136,7 @@ TEST_F(MusicBoxTest, TheMusicSurvivesASceneLoadThatBringsAnotherMusicBox) {
     e.loadScene("Game");
     frames(1);
     frames(1);
-    ASSERT_EQ(MusicBox::current(), first);
+    ASSERT_EQ(MusicBox::current(e), first);
     EXPECT_EQ(first->source(), playing);
     EXPECT_TRUE(playing->isPlaying());
     // One clip or the next: the play list goes on, never back to a fresh start.

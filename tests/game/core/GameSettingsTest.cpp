@@ -37,12 +37,14 @@ TEST_F(SettingsFile, RoundTripsEveryOption) {
     written.vibration = false;
     written.cameraShake = false;
     written.fullscreen = true;
+    written.sceneResolution = SceneResolution::Low;
     ASSERT_TRUE(written.save(path));
     GameSettings read;
     ASSERT_TRUE(read.load(path));
     EXPECT_FALSE(read.vibration);
     EXPECT_FALSE(read.cameraShake);
     EXPECT_TRUE(read.fullscreen);
+    EXPECT_EQ(read.sceneResolution, SceneResolution::Low);
     // Written atomically: no temporary file is left beside it.
     int files = 0;
     for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir))
@@ -71,6 +73,10 @@ TEST_F(SettingsFile, DamagedFileGivesTheDefaultsWithOneWarningLine) {
         {"empty", "", "not JSON"},
         {"an array", "[true, false]", "expected an object"},
         {"a string for a switch", "{\"vibration\": false, \"cameraShake\": \"no\"}", "/cameraShake"},
+        {"an unknown resolution", "{\"vibration\": false, \"sceneResolution\": \"ultra\"}",
+         "/sceneResolution"},
+        {"a resolution that is no name", "{\"vibration\": false, \"sceneResolution\": 2}",
+         "/sceneResolution"},
     };
     for (const auto& c : cases) {
         log.clear();

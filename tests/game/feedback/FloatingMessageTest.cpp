@@ -75,7 +75,7 @@ TEST_F(FloatingMessages, ThreeShowsInOneFrameUseThreeObjectsAndAllComeBack) {
     LogCapture log;
     std::set<LiveMessage*> shown;
     for (int i = 0; i < 3; ++i) {
-        MessageManager::show("FlickerMessage", "hello");
+        MessageManager::show(e, "FlickerMessage", "hello");
         shown.insert(lastShown("FlickerMessage"));
     }
     EXPECT_EQ(shown.size(), 3u);
@@ -89,7 +89,7 @@ TEST_F(FloatingMessages, ThreeShowsInOneFrameUseThreeObjectsAndAllComeBack) {
 
 TEST_F(FloatingMessages, AShowingStepsAboutDurationTimesSpeedPlusOneAndBlinkingEndsHidden) {
     startManager({{flicker, 1}});
-    MessageManager::show("FlickerMessage", "blink");
+    MessageManager::show(e, "FlickerMessage", "blink");
     LiveMessage* lm = lastShown("FlickerMessage");
     EXPECT_EQ(lm->steps(), 1); // the first step runs in the frame of the show
     EXPECT_TRUE(lm->label()->enabled());
@@ -107,7 +107,7 @@ TEST_F(FloatingMessages, AShowingStepsAboutDurationTimesSpeedPlusOneAndBlinkingE
 
 TEST_F(FloatingMessages, RisingMessageClimbsFromItsPositionAndFadesInTheSecondHalfOnly) {
     startManager({{flying, 1}});
-    MessageManager::show("FlyingMessage", "+15", Vec3(3, 4, 5), Color(1, 0, 0, 1));
+    MessageManager::show(e, "FlyingMessage", "+15", Vec3(3, 4, 5), Color(1, 0, 0, 1));
     LiveMessage* lm = lastShown("FlyingMessage");
     EXPECT_EQ(lm->label()->text, "+15");
     EXPECT_EQ(lm->label()->color, Color(1, 0, 0, 1));
@@ -128,12 +128,12 @@ TEST_F(FloatingMessages, RisingMessageClimbsFromItsPositionAndFadesInTheSecondHa
 
 TEST_F(FloatingMessages, PlainShowRestoresTheInitialColourAfterAColouredOne) {
     startManager({{flying, 1}});
-    MessageManager::show("FlyingMessage", "a", Vec3(0), Color(1, 0, 0, 1));
+    MessageManager::show(e, "FlyingMessage", "a", Vec3(0), Color(1, 0, 0, 1));
     LiveMessage* coloured = lastShown("FlyingMessage");
     frames(90);
     // Idle list now: the clone made by the first pull, then the coloured object.
-    MessageManager::show("FlyingMessage", "c");
-    MessageManager::show("FlyingMessage", "b");
+    MessageManager::show(e, "FlyingMessage", "c");
+    MessageManager::show(e, "FlyingMessage", "b");
     ASSERT_EQ(lastShown("FlyingMessage"), coloured);
     EXPECT_EQ(coloured->label()->color, Color(0.2f, 0.4f, 0.6f, 1));
     EXPECT_EQ(coloured->label()->text, "b");
@@ -142,7 +142,7 @@ TEST_F(FloatingMessages, PlainShowRestoresTheInitialColourAfterAColouredOne) {
 TEST_F(FloatingMessages, UnknownKindIsAbandonedWithTheDuplicateNameErrorAndPoolsStay) {
     startManager({{flicker, 1}, {flying, 2}});
     LogCapture log;
-    EXPECT_THROW(MessageManager::show("NoSuchKind", "x"), DuplicatePoolError);
+    EXPECT_THROW(MessageManager::show(e, "NoSuchKind", "x"), DuplicatePoolError);
     EXPECT_EQ(log.count("Pool Not FOUND!:NoSuchKind"), 1);
     EXPECT_EQ(freeCount("FlickerMessage"), 1u);
     EXPECT_EQ(freeCount("FlyingMessage"), 2u);
@@ -154,7 +154,7 @@ TEST_F(FloatingMessages, PoolsComeBackAfterThePoolManagerWasReset) {
     pm->clear(); // a new level forgets every pool
     frames(1);
     LogCapture log;
-    MessageManager::show("FlickerMessage", "again");
+    MessageManager::show(e, "FlickerMessage", "again");
     EXPECT_EQ(log.count("Pool Not FOUND!:FlickerMessage"), 1);
     EXPECT_EQ(liveCount("FlickerMessage"), 1u);
     EXPECT_EQ(lastShown("FlickerMessage")->label()->text, "again");
@@ -185,16 +185,16 @@ TEST_F(FloatingMessages, CameraMessagesShowingTogetherTakeLinesBelowEachOther) {
     flicker->size = 2;
     flicker->position = Vec3(0, 1, 3);
     startManager({{flicker, 3}});
-    MessageManager::show("FlickerMessage", "OBJECTIVE COMPLETE");
+    MessageManager::show(e, "FlickerMessage", "OBJECTIVE COMPLETE");
     LiveMessage* first = lastShown("FlickerMessage");
-    MessageManager::show("FlickerMessage", "NEW SPEED RECORD!!");
+    MessageManager::show(e, "FlickerMessage", "NEW SPEED RECORD!!");
     LiveMessage* second = lastShown("FlickerMessage");
     const float line = first->label()->fontSize * 1.35f * 2; // a line and a third, at size 2
     EXPECT_EQ(first->transform().localPosition(), Vec3(0, 1, 3));
     EXPECT_EQ(second->transform().localPosition(), Vec3(0, 1 - line, 3));
     frames(90); // both shown out (a second each)
     ASSERT_EQ(liveCount("FlickerMessage"), 0u);
-    MessageManager::show("FlickerMessage", "TANK EMPTY");
+    MessageManager::show(e, "FlickerMessage", "TANK EMPTY");
     EXPECT_EQ(lastShown("FlickerMessage")->transform().localPosition(), Vec3(0, 1, 3))
         << "alone again: its kind's place";
 }
@@ -206,7 +206,7 @@ TEST_F(FloatingMessages, LaterManagerRemovesItselfButTheFirstKeepsServing) {
     second->Messages.push_back({flicker, 2});
     Ref<MessageManager> secondRef(second);
     frames(2);
-    EXPECT_EQ(MessageManager::getInstance(), first);
+    EXPECT_EQ(MessageManager::getInstance(e), first);
     EXPECT_FALSE(secondRef);
     EXPECT_EQ(freeCount("FlickerMessage"), 2u); // the later manager still set its scene's pools up
 }
@@ -224,9 +224,9 @@ TEST_F(FloatingMessages, BadlyAuthoredKindsNeitherCrashNorHang) {
     startManager({{still, 1}, {noPrefab, 2}, {negative, -3}, {nan, 1}});
     EXPECT_EQ(freeCount("NoPrefab"), 0u);
     EXPECT_EQ(freeCount("Negative"), 0u);
-    MessageManager::show("NoSpeed", "x");
-    MessageManager::show("NoPrefab", "x"); // an empty pool: nothing to hand out
-    MessageManager::show("NaNDuration", "x");
+    MessageManager::show(e, "NoSpeed", "x");
+    MessageManager::show(e, "NoPrefab", "x"); // an empty pool: nothing to hand out
+    MessageManager::show(e, "NaNDuration", "x");
     frames(30);
     EXPECT_EQ(liveCount("NoSpeed"), 0u);
     EXPECT_EQ(liveCount("NaNDuration"), 0u);
@@ -235,7 +235,7 @@ TEST_F(FloatingMessages, BadlyAuthoredKindsNeitherCrashNorHang) {
 
 TEST_F(FloatingMessages, NothingIsShownBeforeAnyManagerStarted) {
     LogCapture log;
-    MessageManager::show("FlickerMessage", "x");
+    MessageManager::show(e, "FlickerMessage", "x");
     EXPECT_EQ(log.lines().size(), 0u);
 }
 

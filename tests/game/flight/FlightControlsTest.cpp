@@ -197,6 +197,32 @@ TEST_F(Controls, HeldPressSlowsTheClockByCompoundingSmoothStepAndReleaseRestores
     EXPECT_FLOAT_EQ(controls()->strength, kPower * kLaunch);
 }
 
+TEST_F(Controls, ACancelledPressEndsTheAimWithoutABoost) {
+    waitGame(0.3);
+    // On the pad (the launch) and in flight (a boost), a press taken back fires nothing.
+    for (const bool launched : {false, true}) {
+        if (launched) {
+            controls()->fire();
+            waitGame(0.3);
+        }
+        const float tank = var("CurrentTankLoad");
+        const bool gravity = body()->useGravity;
+        press();
+        frames(20);
+        ASSERT_TRUE(controls()->hold);
+        ASSERT_LT(Time::timeScale(), 1);
+        cancel();
+        e.frame(kFrame);
+        EXPECT_FALSE(controls()->hold) << launched;
+        EXPECT_EQ(Time::timeScale(), 1) << launched;
+        EXPECT_EQ(Time::fixedDeltaTime(), 0.02f) << launched;
+        release(); // a release after the cancel is no release of a held pointer
+        frames(5);
+        EXPECT_FLOAT_EQ(var("CurrentTankLoad"), tank) << launched;
+        EXPECT_EQ(body()->useGravity, gravity) << launched << ": the launch did not happen";
+    }
+}
+
 TEST_F(Controls, PressWithHalfAUnitOfTankNeitherAimsNorSlows) {
     waitGame(0.3);
     setVar("CurrentTankLoad", 0.5f);

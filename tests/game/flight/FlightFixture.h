@@ -130,6 +130,7 @@ struct FlightFixture : ::testing::Test {
     }
     void press(float x = 0.5f, float y = 0.5f) { e.input().queue({InputEvent::Type::Press, at(x, y)}); }
     void release(float x = 0.5f, float y = 0.5f) { e.input().queue({InputEvent::Type::Release, at(x, y)}); }
+    void cancel() { e.input().queue({InputEvent::Type::Cancel, at(0.5f, 0.5f)}); }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             e.frame(kFrame);

@@ -516,7 +516,7 @@ TEST_F(HudGame, ARecordRunEndsWithTheCelebrationInFrontOfTheCamera) {
         var("Idle_NextTargetDistance").setValue(1000);
         var("CurrentDistance").setValue(record ? 150.0f : 50.0f);
         endRun();
-        ParticlesManager* cache = ParticlesManager::getInstance();
+        ParticlesManager* cache = ParticlesManager::getInstance(e);
         ASSERT_NE(cache, nullptr);
         const auto it = cache->cached().find(hud->Celebration->gameObject().name());
         // The celebration is made ahead of play; only a record run plays it.

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/services/ScreenService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -251,10 +252,11 @@ TEST_F(PauseFixture, BackInTheMenuAsksBeforeQuitting) {
 }
 
 // The kind of the open window: "upgrades", a prop kind's name, or "none".
-std::string openWindow() {
-    if (GameObject* list = AttributesViewerCallButton::ListViewerInstance.get(); list && !list->destroyed())
+std::string openWindow(Engine& e) {
+    if (GameObject* list = AttributesViewerCallButton::ListViewerInstance(e).get();
+        list && !list->destroyed())
         return "upgrades";
-    const Kind* k = ProViewerCallButton::openKind();
+    const Kind* k = ProViewerCallButton::openKind(e);
     return k ? k->name : "none";
 }
 
@@ -265,10 +267,10 @@ TEST_F(PauseFixture, BackInTheMenuClosesAnOpenListOrChooserBeforeAskingToQuit) {
         ASSERT_NE(button, nullptr) << opener;
         button->getComponent<Button>()->press();
         run(2);
-        ASSERT_NE(openWindow(), "none") << opener;
+        ASSERT_NE(openWindow(e), "none") << opener;
         e.appEvent(E::Back);
         run(2);
-        EXPECT_EQ(openWindow(), "none") << opener << ": Back closes it";
+        EXPECT_EQ(openWindow(e), "none") << opener << ": Back closes it";
         EXPECT_EQ(panel(), nullptr) << opener << ": and asks nothing over it";
         e.appEvent(E::Back);
         run(1);
@@ -314,17 +316,17 @@ TEST_F(PauseFixture, ATapOutsideAnOpenWindowClosesItWhileControlsKeepTheirTaps) 
     };
     for (const Case& c : cases) {
         if (SettingsPanel* open = settingsPanel()) open->close();
-        if (PopupWindow* w = PopupWindow::topmost()) w->close();
+        if (PopupWindow* w = PopupWindow::topmost(e)) w->close();
         run(2);
         e.findPath(c.opener)->getComponent<Button>()->press();
         run(2);
-        ASSERT_NE(openWindow(), "none") << c.what;
+        ASSERT_NE(openWindow(e), "none") << c.what;
         const Vec2 p = c.where();
         e.input().queue({InputEvent::Type::Press, p, 0});
         run(1);
         e.input().queue({InputEvent::Type::Release, p, 0});
         run(2);
-        EXPECT_EQ(openWindow(), c.openAfter) << c.what;
+        EXPECT_EQ(openWindow(e), c.openAfter) << c.what;
         EXPECT_EQ(settingsPanel() != nullptr, c.settingsAfter) << c.what;
     }
     EXPECT_EQ(problems(), "");
@@ -347,7 +349,7 @@ TEST_F(PauseFixture, APadChosenInTheMenuStandsOnTheMenusPadAtOnce) {
     std::vector<LaunchPadView*> views;
     e.findObjectsOfType(views);
     EXPECT_EQ(views.size(), 1u);
-    EXPECT_EQ(openWindow(), "none");
+    EXPECT_EQ(openWindow(e), "none");
     EXPECT_EQ(problems(), "");
 }
 
@@ -402,6 +404,44 @@ TEST_F(PauseFixture, SettingsSwitchesReachTheGameAndTheFileAsTheyAreSwitched) {
     run(2);
     EXPECT_EQ(settingsPanel(), nullptr);
     EXPECT_FALSE(inFile().vibration);
+    EXPECT_EQ(problems(), "");
+}
+
+// The 3D resolution row: only on a screen with more pixels than points; each tap takes the next
+// choice to the screen and to the settings file at once.
+TEST_F(PauseFixture, TheResolutionSwitchGoesRoundItsChoicesWhereTheScreenCanScale) {
+    struct DenseScreen : ScreenService {
+        bool dense = true;
+        std::vector<SceneResolution> set;
+        void setNeverSleep(bool) override {}
+        bool canScaleScene() const override { return dense; }
+        void setSceneResolution(SceneResolution r) override { set.push_back(r); }
+    } screen;
+    e.setService<ScreenService>(&screen);
+    load("StartMenuScene");
+    for (const bool dense : {false, true}) {
+        screen.dense = dense;
+        menu().openSettings();
+        run(2);
+        SettingsPanel* s = settingsPanel();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->resolutionRow->activeSelf(), dense);
+        if (dense) {
+            EXPECT_EQ(s->resolutionText->text, "AUTO");
+            s->cycleSceneResolution();
+            EXPECT_EQ(s->resolutionText->text, "FULL");
+            s->cycleSceneResolution();
+            EXPECT_EQ(s->resolutionText->text, "LOW");
+            EXPECT_EQ(screen.set,
+                      (std::vector<SceneResolution>{SceneResolution::Full, SceneResolution::Low}));
+            GameSettings read;
+            ASSERT_TRUE(read.load(GameSettings::defaultPath()));
+            EXPECT_EQ(read.sceneResolution, SceneResolution::Low) << "kept as it is switched";
+        }
+        s->close();
+        run(2);
+    }
+    e.setService<ScreenService>(static_cast<ScreenService*>(nullptr));
     EXPECT_EQ(problems(), "");
 }
 

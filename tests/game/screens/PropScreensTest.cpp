@@ -197,7 +197,7 @@ class PropMenuButtons : public PropPanels {
         return b;
     }
     SlidingPanel* openPanel() {
-        GameObject* g = ProViewerCallButton::PropSelectorInstance.get();
+        GameObject* g = ProViewerCallButton::PropSelectorInstance(e).get();
         return g && !g->destroyed() ? g->getComponent<SlidingPanel>() : nullptr;
     }
 };
@@ -216,7 +216,7 @@ TEST_F(PropMenuButtons, PressingMarksSeenAndTogglesOrReplacesThePanel) {
     EXPECT_TRUE(rocketRed->seen);
     ASSERT_TRUE(openPanel());
     EXPECT_EQ(openPanel()->ListedObjectType, &RocketSkin::staticKind());
-    EXPECT_EQ(ProViewerCallButton::openKind(), &RocketSkin::staticKind());
+    EXPECT_EQ(ProViewerCallButton::openKind(e), &RocketSkin::staticKind());
 
     parks->onClick(); // another kind replaces it
     ASSERT_TRUE(openPanel());
@@ -228,7 +228,7 @@ TEST_F(PropMenuButtons, PressingMarksSeenAndTogglesOrReplacesThePanel) {
 
     parks->onClick(); // the same kind closes it
     EXPECT_FALSE(openPanel());
-    EXPECT_EQ(ProViewerCallButton::openKind(), nullptr);
+    EXPECT_EQ(ProViewerCallButton::openKind(e), nullptr);
 }
 
 TEST_F(PropMenuButtons, AChoiceSelectsSavesAppliesAndCloses) {

@@ -311,15 +311,15 @@ class UpgradeMenuButton : public ListWindows {
 TEST_F(UpgradeMenuButton, ClickingTwiceOpensAndClosesTheList) {
     frame();
     button->onClick();
-    const Ref<GameObject> opened = AttributesViewerCallButton::ListViewerInstance;
+    const Ref<GameObject> opened = AttributesViewerCallButton::ListViewerInstance(e);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->getComponent<SlidingListViewer>()->CurrentButtons.size(), 4u);
     button->onClick();
     frame();
-    EXPECT_FALSE(AttributesViewerCallButton::ListViewerInstance.get());
+    EXPECT_FALSE(AttributesViewerCallButton::ListViewerInstance(e).get());
     EXPECT_FALSE(opened) << "removed";
     button->onClick();
-    EXPECT_TRUE(AttributesViewerCallButton::ListViewerInstance.get()) << "a third click opens it again";
+    EXPECT_TRUE(AttributesViewerCallButton::ListViewerInstance(e).get()) << "a third click opens it again";
 }
 
 TEST_F(UpgradeMenuButton, GlowTurnsFromStrongToLowAfterTheLastAffordableUpgrade) {

@@ -67,7 +67,7 @@ TEST_F(ImpactFixture, BurstAtTheContactLookingAtTheNormalAsAPoint) {
     e.frame(1.0 / 60); // the cache starts
     block(true)->impactReaction(10.7f, Vec3(1, 2, 19.5f), Vec3(0, 0, -1));
     ParticleSystem* fx =
-        ParticlesManager::GetParticleInstance(park.theme->impactParticles->getComponent<ParticleSystem>());
+        ParticlesManager::GetParticleInstance(e, park.theme->impactParticles->getComponent<ParticleSystem>());
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->particleCount(), 10);
     EXPECT_EQ(fx->transform().position(), Vec3(1, 2, 19.5f));
@@ -89,7 +89,7 @@ TEST_F(ImpactFixture, AHitFlashesItsBurstsOwnEmittersSizedByItsSpeedAndATouchDoe
                                "test");
     e.frame(1.0 / 60);
     ParticleSystem* fx =
-        ParticlesManager::GetParticleInstance(park.theme->impactParticles->getComponent<ParticleSystem>());
+        ParticlesManager::GetParticleInstance(e, park.theme->impactParticles->getComponent<ParticleSystem>());
     ASSERT_NE(fx, nullptr);
     ParticleSystem* flash = fx->gameObject().children()[0]->getComponent<ParticleSystem>();
     struct Case {

@@ -70,7 +70,7 @@ struct FinishFixture : ::testing::Test {
     }
     ParticleSystem* celebration() {
         return ParticlesManager::GetParticleInstance(
-            e.findTemplate("Celebrate")->getComponent<ParticleSystem>());
+            e, e.findTemplate("Celebrate")->getComponent<ParticleSystem>());
     }
 };
 

@@ -1,6 +1,7 @@
 // What the save layer does so that no progress is lost: damaged and partial files are kept before
 // anything writes over them, the backup of the last good save, a start-up that writes once, the
 // folder lock, files that cannot be opened, and numbers that cannot be right.
+#include "engine/services/PersistService.h"
 #include "game/core/PlayerFixture.h"
 #include "game/core/SaveManager.h"
 #include "game/core/save/SaveCodec.h"
@@ -403,6 +404,43 @@ TEST_F(SaveSafety, ASecondGameOnTheFolderIsToldAndDoesNotSave) {
     EXPECT_TRUE(log.contains("another game is using the data folder"));
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{"somewhereovertherainbow.dat"});
 }
+
+// A browser page whose storage another page of the game holds is told as a second game is, and
+// writes nothing; a storage that refuses later (the stand-in for the lock lost while the page
+// lived) stops the saves from then on. A save the storage takes is handed to it at once.
+class SaveSafetyStorage : public SaveSafety, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveSafetyStorage, AStorageThatTakesNoWritesStopsTheSaves) {
+    const bool fromTheStart = GetParam();
+    struct Storage : PersistService {
+        std::string refusal;
+        int persists = 0;
+        void persist() override { ++persists; }
+        std::string notSavingReason() const override { return refusal; }
+    } storage;
+    const std::string why = "the game is open in another tab or window; this one runs without saving";
+    if (fromTheStart) storage.refusal = why;
+    e.setService<PersistService>(&storage);
+    LogCapture log;
+    enableAll();
+    SaveManager::SavePlayer(*player);
+    if (!fromTheStart) {
+        EXPECT_TRUE(fs::exists(file));
+        EXPECT_GE(storage.persists, 1) << "each write is handed to the storage";
+        storage.refusal = why;
+    }
+    const auto before = fs::exists(file) ? readBytes(file) : std::vector<std::uint8_t>{};
+    const int persists = storage.persists;
+    money->setValue(99);
+    SaveManager::SavePlayer(*player);
+    EXPECT_EQ(fs::exists(file) ? readBytes(file) : std::vector<std::uint8_t>{}, before);
+    EXPECT_EQ(storage.persists, persists);
+    EXPECT_EQ(SaveManager::notSavingReason(), why);
+    EXPECT_EQ(log.count(why), 1) << "said once";
+    e.setService<PersistService>(static_cast<PersistService*>(nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveSafety, SaveSafetyStorage, ::testing::Values(true, false));
 
 // A write that fails (here a folder in the file's place fails the rename, as a read-only folder, a
 // full disk or a file size limit fail theirs) is told as a run that does not save is, and no
