@@ -283,6 +283,93 @@ TEST(GlRenderer, AFacetedMeshIsLitAsOnePerFragment) {
     EXPECT_GT(lit, faceted.rgba.size() / 20) << "the box is in the picture";
 }
 
+// A sphere's scene: a lit sphere with a box pushed halfway into it, seen from above and to the side,
+// in fog. The sphere is `sphere` (the built-in one, or a copy the renderer draws as its mesh).
+RenderFrame sphereScene(const MeshData* sphere, Mat4 world) {
+    RenderFrame f;
+    f.screenWidth = kW;
+    f.screenHeight = kH;
+    f.camera.enabled = true;
+    f.camera.position = {-2, 3, -9};
+    f.camera.rotation = math::euler(15, 12, 0);
+    f.fog.enabled = true;
+    f.fog.start = 4, f.fog.end = 30;
+    MeshBatch b;
+    b.mesh = sphere;
+    b.material.color = Color(0.3f, 0.7f, 0.25f);
+    b.material.emission = Color(0.05f, 0, 0.05f);
+    b.instances.push_back({world, Color(1, 0.9f, 0.8f)});
+    f.meshBatches.push_back(b);
+    f.meshBatches.push_back(boxBatch(1, Color(0.9f, 0.2f, 0.1f), {{1.6f, 0.5f, -0.3f}}, 1.4f));
+    return f;
+}
+
+// The built-in sphere is drawn as one square whose fragments find the sphere by casting
+// rays: the picture of its mesh, up to the mesh's facets along the outline, and it meets the box
+// where the mesh does.
+TEST(GlRenderer, ASphereDrawnByRaysLooksAsItsMesh) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    MeshData mesh = builtinMesh(BuiltinMesh::Sphere);
+    mesh.id = MeshData::nextId(); // not the built-in one: drawn as triangles
+    const Mat4 world = glm::rotate(glm::scale(glm::translate(Mat4(1.0f), Vec3(0.5f, 1, 0)), Vec3(3)), 0.4f,
+                                   Vec3(0.2f, 1, 0.3f));
+    gl.renderer->render(sphereScene(&mesh, world));
+    EXPECT_EQ(gl.renderer->stats().meshTriangles, mesh.indices.size() / 3 + 12);
+    const gl::Picture triangles = gl.renderer->lastFrame();
+    gl.renderer->render(sphereScene(&builtinMesh(BuiltinMesh::Sphere), world));
+    EXPECT_EQ(gl.renderer->stats().meshTriangles, 2 + 12);
+    const gl::Picture rays = gl.renderer->lastFrame();
+    ASSERT_EQ(triangles.rgba.size(), rays.rgba.size());
+    std::size_t drawn = 0, apart = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const std::uint8_t *a = triangles.pixel(x, y), *b = rays.pixel(x, y);
+            int d = 0;
+            for (int k = 0; k < 3; ++k)
+                d = std::max(d, std::abs(a[k] - b[k]));
+            drawn += std::memcmp(a, triangles.pixel(0, 0), 3) != 0; // not the background
+            // Beside the outline a facet and the true sphere cover a pixel differently; inside, the
+            // mesh's normals are the sphere's up to its interpolation.
+            apart += d > 3;
+        }
+
+    EXPECT_GT(drawn, static_cast<std::size_t>(kW * kH / 10)) << "the sphere and the box are in view";
+    // About the outline's length: the pixels its facets and the true sphere share out differently.
+    EXPECT_LT(apart, drawn / 25) << "pixels that differ by more than a rounding";
+}
+
+// Spheres the rays cannot stand for are drawn as their meshes: stretched ones, textured ones, and
+// ones beside the eye, whose square would reach behind it.
+TEST(GlRenderer, OnlySpheresScaledAlikeAndAwayFromTheEyeAreDrawnByRays) {
+    OffscreenGl gl(kW, kH);
+    BOOSTER_REQUIRE_GL(gl);
+    const MeshData& sphere = builtinMesh(BuiltinMesh::Sphere);
+    TextureData texture;
+    texture.id = TextureData::nextId();
+    texture.width = texture.height = 1;
+    texture.rgba = {255, 255, 255, 255};
+    struct Case {
+        const char* what;
+        Mat4 world;
+        const TextureData* texture;
+        bool rays;
+    } cases[] = {
+        {"scaled alike and turned", glm::rotate(glm::scale(Mat4(1.0f), Vec3(2)), 1.0f, Vec3(0, 1, 0)),
+         nullptr, true},
+        {"stretched", glm::scale(Mat4(1.0f), Vec3(2, 1, 2)), nullptr, false},
+        {"textured", glm::scale(Mat4(1.0f), Vec3(2)), &texture, false},
+        {"beside the eye", glm::translate(Mat4(1.0f), Vec3(-2, 2.5f, -8)), nullptr, false},
+    };
+    for (const Case& c : cases) {
+        RenderFrame f = sphereScene(&sphere, c.world);
+        f.meshBatches[0].material.texture = c.texture;
+        gl.renderer->render(f);
+        EXPECT_EQ(gl.renderer->stats().meshTriangles, (c.rays ? 2 : sphere.indices.size() / 3) + 12)
+            << c.what;
+    }
+}
+
 TEST(GlRenderer, LensDistortionBendsThePictureAboutItsCentre) {
     OffscreenGl gl(kW, kH);
     BOOSTER_REQUIRE_GL(gl);

@@ -91,7 +91,7 @@ GlRenderer::~GlRenderer() {
     freeTarget(m_final);
     const GLuint buffers[] = {m_instanceVbo, m_particleCornerVbo, m_particleVbo, m_colouredVbo, m_spriteVbo};
     api.DeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
-    const GLuint vaos[] = {m_emptyVao, m_particleVao, m_colouredVao, m_spriteVao};
+    const GLuint vaos[] = {m_emptyVao, m_particleVao, m_sphereVao, m_colouredVao, m_spriteVao};
     api.DeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
     const GLuint textures[] = {m_white, m_fontTexture, m_uiAtlasTexture};
     api.DeleteTextures(static_cast<GLsizei>(std::size(textures)), textures);
@@ -147,6 +147,20 @@ bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
         m.fogRange = p.uniform("fogRange"), m.fogColor = p.uniform("fogColor");
         m.uvRect = p.uniform("uvRect");
     }
+    for (int i = 0; i < 2; ++i) {
+        SphereProgram& m = m_sphere[i];
+        std::string e;
+        if (!m.program.build(dialect, shaders::sphereVertex, shaders::sphereFragment, e,
+                             i ? "#define UNLIT\n" : "")) {
+            error = "sphere program: " + e;
+            return false;
+        }
+        const Program& p = m.program;
+        m.view = p.uniform("view"), m.proj = p.uniform("proj"), m.baseColor = p.uniform("baseColor");
+        m.emission = p.uniform("emission"), m.lightDir = p.uniform("lightDir");
+        m.lightColor = p.uniform("lightColor"), m.ambient = p.uniform("ambient");
+        m.fogRange = p.uniform("fogRange"), m.fogColor = p.uniform("fogColor");
+    }
     {
         // Without the glow the UI still draws, plain.
         std::string e;
@@ -166,6 +180,16 @@ bool GlRenderer::init(ShaderDialect dialect, std::string& error) {
     api.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     api.GenBuffers(1, &m_particleVbo);
     for (GLuint a = 1; a <= 3; ++a) {
+        api.EnableVertexAttribArray(a);
+        api.VertexAttribDivisor(a, 1);
+    }
+
+    api.GenVertexArrays(1, &m_sphereVao);
+    api.BindVertexArray(m_sphereVao);
+    api.BindBuffer(GL_ARRAY_BUFFER, m_particleCornerVbo);
+    api.EnableVertexAttribArray(0);
+    api.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    for (GLuint a : {3u, 6u, 7u}) {
         api.EnableVertexAttribArray(a);
         api.VertexAttribDivisor(a, 1);
     }
@@ -478,6 +502,13 @@ double GlRenderer::warmUp() {
                         b.instances.emplace_back().world = glm::translate(Mat4(1.0f), Vec3(0, 0, 3));
                     }
                 }
+                if (transparent == 0) { // the spheres' own program, lit and unlit
+                    MeshBatch& b = batches.emplace_back();
+                    b.mesh = &builtinMesh(BuiltinMesh::Sphere);
+                    b.material.unlit = unlit == 1;
+                    b.instances.emplace_back().world =
+                        glm::scale(glm::translate(Mat4(1.0f), Vec3(0, 0, 3)), Vec3(0.2f));
+                }
             }
         }
         std::vector<ParticleBatch> particleBatches;
@@ -582,11 +613,11 @@ void GlRenderer::render(const RenderFrame& f) {
         api.Enable(GL_DEPTH_TEST);
         api.DepthFunc(GL_LEQUAL);
         uploadInstances(f);
-        drawMeshes(f, viewProj, false);
+        drawMeshes(f, view, proj, false);
         // The sky lies behind everything (at the far plane, tested against what the opaque meshes
         // left in the depth buffer): only the pixels they leave open run its shader.
         if (f.camera.clearToSky && f.sky.enabled) drawSky(f, viewProj);
-        drawMeshes(f, viewProj, true);
+        drawMeshes(f, view, proj, true);
         drawLines(f, viewProj);
         drawParticles(f, view, proj);
         drawWorldTexts(f, viewProj);
@@ -674,6 +705,8 @@ void GlRenderer::drawSky(const RenderFrame& f, const Mat4& viewProj) {
 void GlRenderer::uploadInstances(const RenderFrame& f) {
     for (MeshProgram& m : m_mesh)
         m.ready = false;
+    for (SphereProgram& m : m_sphere)
+        m.ready = false;
     m_meshProgramInUse = -1;
     std::size_t total = 0;
     for (const MeshBatch& b : f.meshBatches)
@@ -713,7 +746,69 @@ GlRenderer::MeshProgram& GlRenderer::useMeshProgram(const RenderFrame& f, const 
     return m;
 }
 
-void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj, bool transparent) {
+bool GlRenderer::drawsAsSpheres(const RenderFrame& f, const MeshBatch& b) {
+    const MeshData* m = b.mesh;
+    if (b.material.transparent || b.material.texture || f.camera.orthographic ||
+        (m != &builtinMesh(BuiltinMesh::Sphere) && m != &builtinMesh(BuiltinMesh::SphereLow) &&
+         m != &builtinMesh(BuiltinMesh::SphereTiny)))
+        return false;
+    for (const MeshInstance& in : b.instances) {
+        const Vec3 x(in.world[0]), y(in.world[1]), z(in.world[2]);
+        const float xx = glm::dot(x, x);
+        const float tolerance = xx * 1e-4f;
+        if (!(xx > 0) || std::fabs(glm::dot(y, y) - xx) > tolerance ||
+            std::fabs(glm::dot(z, z) - xx) > tolerance || std::fabs(glm::dot(x, y)) > tolerance ||
+            std::fabs(glm::dot(y, z)) > tolerance || std::fabs(glm::dot(z, x)) > tolerance ||
+            in.world[0][3] != 0 || in.world[1][3] != 0 || in.world[2][3] != 0 || in.world[3][3] != 1)
+            return false;
+        // Three radii from the eye at least, and past the near plane: the square stays in front.
+        const float r = 0.5f * std::sqrt(xx);
+        const float d = glm::length(Vec3(in.world[3]) - f.camera.position);
+        if (!(d > 3 * r + f.camera.nearClip)) return false;
+    }
+    return true;
+}
+
+void GlRenderer::drawSpheres(const RenderFrame& f, const Mat4& view, const Mat4& proj, const MeshBatch& b,
+                             std::size_t first) {
+    const RenderMaterial& m = b.material;
+    SphereProgram& p = m_sphere[m.unlit ? 1 : 0];
+    p.program.use();
+    m_meshProgramInUse = -1;
+    if (!p.ready) {
+        p.ready = true;
+        api.UniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(view));
+        api.UniformMatrix4fv(p.proj, 1, GL_FALSE, glm::value_ptr(proj));
+        const Vec3 dir =
+            glm::length(f.light.direction) > 0 ? glm::normalize(f.light.direction) : Vec3(0, -1, 0);
+        const Vec3 viewDir = glm::mat3(view) * dir;
+        api.Uniform3f(p.lightDir, viewDir.x, viewDir.y, viewDir.z);
+        setColor3(p.lightColor, f.light.color, f.light.intensity);
+        setColor3(p.ambient, f.light.ambient);
+        api.Uniform3f(p.fogRange, f.fog.start, f.fog.end, f.fog.enabled ? 1.0f : 0.0f);
+        setColor3(p.fogColor, f.fog.color);
+    }
+    api.Uniform4f(p.baseColor, m.color.r, m.color.g, m.color.b, m.color.a);
+    setColor3(p.emission, m.emission);
+    api.Disable(GL_CULL_FACE);
+    api.BindVertexArray(m_sphereVao);
+    api.BindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    const std::size_t base = first * kInstanceFloats * sizeof(float);
+    api.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offset(base));
+    api.VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, offset(base + 12 * sizeof(float)));
+    api.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, offset(base + 16 * sizeof(float)));
+    const std::size_t count = b.instances.size();
+    api.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+    api.Enable(GL_CULL_FACE);
+    ++m_stats.drawCalls;
+    ++m_stats.meshBatches;
+    m_stats.meshInstances += static_cast<int>(count);
+    m_stats.meshTriangles += 2 * static_cast<long>(count);
+}
+
+void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& view, const Mat4& proj, bool transparent) {
+    const Mat4 viewProj = proj * view;
     // Opaque batches first, then (after the sky) the transparent ones over them: they test depth,
     // never write it, so a see-through object shows whatever was drawn behind it.
     bool any = false;
@@ -724,8 +819,9 @@ void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj, bool tra
         const std::size_t start = first;
         first += count;
         if (count == 0 || b.material.transparent != transparent) continue;
-        GpuMesh& g = mesh(*b.mesh);
-        if (g.indexCount == 0) continue;
+        const bool spheres = drawsAsSpheres(f, b);
+        GpuMesh* gm = spheres ? nullptr : &mesh(*b.mesh);
+        if (gm && gm->indexCount == 0) continue;
         if (!any) {
             any = true;
             api.Enable(GL_CULL_FACE);
@@ -740,6 +836,11 @@ void GlRenderer::drawMeshes(const RenderFrame& f, const Mat4& viewProj, bool tra
                 api.DepthMask(GL_TRUE);
             }
         }
+        if (spheres) {
+            drawSpheres(f, view, proj, b, start);
+            continue;
+        }
+        const GpuMesh& g = *gm;
         const RenderMaterial& m = b.material;
         const MeshProgram& p = useMeshProgram(f, viewProj, meshVariant(m, g.faceted));
         api.Uniform4f(p.baseColor, m.color.r, m.color.g, m.color.b, m.color.a);

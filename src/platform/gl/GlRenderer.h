@@ -116,7 +116,14 @@ class GlRenderer final : public RenderBackend {
     void uploadToAtlas(const UiAtlas::Region& r, const std::uint8_t* rgba, int w, int h);
     void drawSky(const RenderFrame& f, const Mat4& viewProj);
     void uploadInstances(const RenderFrame& f);
-    void drawMeshes(const RenderFrame& f, const Mat4& viewProj, bool transparent);
+    void drawMeshes(const RenderFrame& f, const Mat4& view, const Mat4& proj, bool transparent);
+    // Whether an opaque batch of the built-in sphere (any level) is drawn as squares that each cast
+    // rays at their sphere: untextured, every instance scaled alike on all axes and well away from
+    // the eye (a square for a sphere beside the eye would reach behind it), under a perspective
+    // camera.
+    static bool drawsAsSpheres(const RenderFrame& f, const MeshBatch& b);
+    void drawSpheres(const RenderFrame& f, const Mat4& view, const Mat4& proj, const MeshBatch& b,
+                     std::size_t first);
     void drawLines(const RenderFrame& f, const Mat4& viewProj);
     void drawParticles(const RenderFrame& f, const Mat4& view, const Mat4& proj);
     void drawWorldTexts(const RenderFrame& f, const Mat4& viewProj);
@@ -133,6 +140,12 @@ class GlRenderer final : public RenderBackend {
         GLint fogRange = -1, fogColor = -1, baseColor = -1, emission = -1, uvRect = -1;
         bool ready = false; // the frame's uniforms are set
     };
+    struct SphereProgram {
+        Program program;
+        GLint view = -1, proj = -1, baseColor = -1, emission = -1, lightDir = -1, lightColor = -1;
+        GLint ambient = -1, fogRange = -1, fogColor = -1;
+        bool ready = false; // the frame's uniforms are set
+    };
     struct ParticleProgram {
         Program program;
         GLint view = -1, proj = -1, tex = -1, fogRange = -1, fogColor = -1, uvRect = -1;
@@ -147,6 +160,7 @@ class GlRenderer final : public RenderBackend {
     ShaderDialect m_dialect = ShaderDialect::Core33;
     MeshProgram m_mesh[6];         // by meshVariant()
     ParticleProgram m_particle[2]; // untextured, textured
+    SphereProgram m_sphere[2];     // lit, unlit
     Program m_sky, m_coloured, m_sprite, m_lens;
     int m_meshProgramInUse = -1;
     UiGlow m_uiGlow;
@@ -154,6 +168,7 @@ class GlRenderer final : public RenderBackend {
     GLuint m_emptyVao = 0;
     GLuint m_instanceVbo = 0;
     GLuint m_particleVao = 0, m_particleCornerVbo = 0, m_particleVbo = 0;
+    GLuint m_sphereVao = 0; // the particles' corners, the instances' matrices and colours
     GLuint m_colouredVao = 0, m_colouredVbo = 0;
     GLuint m_spriteVao = 0, m_spriteVbo = 0;
     GLuint m_white = 0, m_fontTexture = 0;

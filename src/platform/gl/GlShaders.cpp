@@ -168,6 +168,74 @@ void main() {
 }
 )";
 
+// A sphere (the built-in one, scaled alike on every axis) drawn as one square facing the eye
+// instead of hundreds of triangles: each fragment casts its view ray at the sphere, lights the point
+// it hits with its true normal and writes that point's depth, so the sphere meets other shapes
+// where its mesh would. In view space: the eye at the origin. The square lies across the line from
+// the eye to the centre, at the centre, just wide enough to hold the circle the sphere's outline
+// cuts from that plane. UNLIT leaves out the light.
+const char* sphereVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 3) in vec4 aWorld0;
+layout(location = 6) in vec4 aWorld3;
+layout(location = 7) in vec4 aColor;
+uniform mat4 view;
+uniform mat4 proj;
+uniform vec4 baseColor;
+out vec3 vPoint;
+flat out vec4 vSphere; // centre and radius, view space
+flat out vec4 vColor;
+void main() {
+    vec3 c = (view * vec4(aWorld3.xyz, 1.0)).xyz;
+    float r = 0.5 * length(aWorld0.xyz);
+    float d = length(c);
+    vec3 axis = c / d;
+    vec3 helper = abs(axis.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
+    vec3 across = normalize(cross(helper, axis));
+    vec3 up = cross(axis, across);
+    float side = 2.0 * r * d * inversesqrt(max(d * d - r * r, 1e-12));
+    vec3 p = c + (across * aCorner.x + up * aCorner.y) * side;
+    vPoint = p;
+    vSphere = vec4(c, r);
+    vColor = baseColor * aColor;
+    gl_Position = proj * vec4(p, 1.0);
+}
+)";
+
+const char* sphereFragment = R"(
+in vec3 vPoint;
+flat in vec4 vSphere;
+flat in vec4 vColor;
+uniform mat4 proj;
+uniform vec3 emission;
+#ifndef UNLIT
+uniform vec3 lightDir; // view space
+uniform vec3 lightColor;
+uniform vec3 ambient;
+#endif
+)" BOOSTER_FOG_GLSL R"(
+out vec4 fragColor;
+void main() {
+    vec3 dir = normalize(vPoint);
+    vec3 c = vSphere.xyz;
+    float b = dot(dir, c);
+    float h = b * b - dot(c, c) + vSphere.w * vSphere.w;
+    if (h < 0.0) discard;
+    float t = b - sqrt(h);
+    vec3 p = dir * t;
+    vec3 rgb = vColor.rgb;
+#ifndef UNLIT
+    vec3 n = (p - c) / vSphere.w;
+    rgb = vColor.rgb * (ambient + lightColor * max(dot(n, -lightDir), 0.0));
+#endif
+    rgb += emission;
+    fragColor = vec4(applyFog(rgb, t), vColor.a);
+    vec4 clip = proj * vec4(p, 1.0);
+    if (clip.z < -clip.w) discard; // nearer than the near plane: clipped, as the mesh would be
+    gl_FragDepth = min(clip.z / clip.w * 0.5 + 0.5, 1.0);
+}
+)";
+
 // A full-screen triangle; the view ray comes from the inverse of the view-projection.
 const char* skyVertex = R"(
 uniform mat4 invViewProj;

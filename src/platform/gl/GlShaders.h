@@ -36,6 +36,8 @@ class Program {
 namespace shaders {
 extern const char* meshVertex;
 extern const char* meshFragment;
+extern const char* sphereVertex;
+extern const char* sphereFragment;
 extern const char* skyVertex;
 extern const char* skyFragment;
 extern const char* particleVertex;
