@@ -17,9 +17,27 @@ void BarrierBlockHolder::visitFields(FieldVisitor& v) {
 }
 
 GameObject* BarrierBlockHolder::createObject(Transform* parent, const Vec3& position) {
+    return build(parent, position, false);
+}
+
+GameObject* BarrierBlockHolder::CreateStaticObject(Transform* parent, const Vec3& position) {
+    return build(parent, position, true);
+}
+
+GameObject* BarrierBlockHolder::build(Transform* parent, const Vec3& position, bool withBody) {
     Engine& e = engine();
     GameObject* container = e.createGameObject(name() + "-Z" + decimalString(position.z), parent);
     container->transform().setLocalPosition(position);
+    if (withBody) {
+        // Put together switched off and switched on once whole: the body joins the physics world
+        // kinematic, with its parts in it. Built live, each part would join on its own, leave again
+        // for a body that starts dynamic, and the body would be made again once kinematic; at a
+        // level load, where the pools are built on one spot, that churn was most of the load.
+        container->setActive(false);
+        auto* body = container->addComponent<Rigidbody>();
+        body->isKinematic = true;
+        body->useGravity = false;
+    }
     for (const blockData& part : blocks) {
         const GameObject* prefab = part.prefab.get();
         if (!prefab) {
@@ -33,14 +51,7 @@ GameObject* BarrierBlockHolder::createObject(Transform* parent, const Vec3& posi
         g->transform().setLocalRotation(part.rotation);
     }
     container->addComponent<BlockPoolController>()->blockHolder = this;
-    return container;
-}
-
-GameObject* BarrierBlockHolder::CreateStaticObject(Transform* parent, const Vec3& position) {
-    GameObject* container = createObject(parent, position);
-    auto* body = container->addComponent<Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
+    if (withBody) container->setActive(true);
     return container;
 }
 
