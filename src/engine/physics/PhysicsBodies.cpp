@@ -109,7 +109,7 @@ void PhysicsWorld::Impl::addObject(PhysicsBody& b) {
         break;
     }
     if (simUsed && sim->world.getNumCollisionObjects() == 0 && *keptShapes == 0) {
-        sim = std::make_unique<Sim>(&stepIndex);
+        sim->restart();
         simUsed = false;
     }
     if (sim->world.getNumCollisionObjects() >= int(kMaxObjects) - 2) {

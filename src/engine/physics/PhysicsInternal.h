@@ -376,8 +376,11 @@ struct PhysicsWorld::Impl final : TransformListener {
     // Bullet's side of the world. Bullet remembers the order in which objects came and went (the
     // broadphase hands out freed handles last-in first-out, pairs keep their insertion order), and
     // that order decides the contact order and so the last bits of every pose. A world that has
-    // emptied (every object of a scene gone at a scene change) starts again from a new one, so a
-    // run flies the same whatever the scenes before it held.
+    // emptied (every object of a scene gone at a scene change) starts again as a new one, so a
+    // run flies the same whatever the scenes before it held: what an empty world still remembers
+    // is the broadphase's list of free handles, which restart() puts back in its first order.
+    // (Making a new one instead costs a scene load about a millisecond of fresh memory: the
+    // broadphase's and the collision pools' few megabytes.)
     struct Sim {
         btDefaultCollisionConfiguration config;
         Dispatcher dispatcher{&config};
@@ -395,6 +398,8 @@ struct PhysicsWorld::Impl final : TransformListener {
             world.setForceUpdateAllAabbs(false);
             world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
         }
+        // Only while empty.
+        void restart() { broadphase.resetPool(&dispatcher); }
     };
     std::unique_ptr<Sim> sim;
     bool simUsed = false; // an object has been in sim
