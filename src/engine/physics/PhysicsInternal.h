@@ -365,6 +365,20 @@ class Dispatcher final : public btCollisionDispatcher {
     }
 };
 
+// The solver with room for its per-step lists made ahead: they grow (and allocate) only when a
+// step has more contacts than any before, which in a flight came seconds into the first run.
+class Solver final : public btSequentialImpulseConstraintSolver {
+  public:
+    Solver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(1024);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2048);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(256);
+        m_orderTmpConstraintPool.reserve(1024);
+        m_orderFrictionConstraintPool.reserve(2048);
+    }
+};
+
 } // namespace physics
 
 struct PhysicsWorld::Impl final : TransformListener {
@@ -390,7 +404,7 @@ struct PhysicsWorld::Impl final : TransformListener {
         // moves).
         Broadphase broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
                               btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, &pairs, true};
-        btSequentialImpulseConstraintSolver solver;
+        Solver solver;
         btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
         explicit Sim(long* step) {
             world.setGravity(btVector3(0, 0, 0));
