@@ -253,4 +253,8 @@ std::unique_ptr<GameObject> PrototypeCache::clone(const GameObject& original, As
     return first;
 }
 
+void PrototypeCache::prepare(const GameObject& original, AssetDatabase& assets) {
+    if (original.isTemplate() && m_byId.count(original.id()) == 0) clone(original, assets);
+}
+
 } // namespace booster

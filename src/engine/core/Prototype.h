@@ -121,6 +121,9 @@ class PrototypeCache {
     // scene and not awoken. Templates are cloned from their prototype, other objects through data.
     // None when the data cannot be read back as a tree.
     std::unique_ptr<GameObject> clone(const GameObject& original, AssetDatabase& assets);
+    // Makes a template's prototype now, if it has none yet, so that its first clone costs what
+    // every later one does (the first is read through data). The clone that makes it is dropped.
+    void prepare(const GameObject& original, AssetDatabase& assets);
     void clear() { m_byId.clear(); }
 
   private:
