@@ -4,7 +4,8 @@
 // Run: build/booster_bench --benchmark_filter=PanelOpen
 // Arg 0: the prize panel (the new-prop panel); 1: a loot panel paying the distance into the total.
 // Counters: openUs and nextUs, the medians of the two frames; allocations, the median of both
-// frames' heap allocations together; maxUs, the slowest of the two frames over all iterations.
+// frames' heap allocations together; maxUs, the slowest of the two frames over all iterations;
+// firstUs and firstAllocations, the first opening's (a template's first clone can cost more).
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "game/feedback/GameServices.h"
@@ -95,6 +96,8 @@ static void PanelOpen(benchmark::State& state) {
         state.counters["nextUs"] = median(next);
         state.counters["allocations"] = median(allocations);
         state.counters["maxUs"] = most;
+        state.counters["firstUs"] = open.empty() ? 0 : open.front();
+        state.counters["firstAllocations"] = allocations.empty() ? 0 : allocations.front();
         e.shutdown();
     }
     std::filesystem::remove_all(dataDir);
