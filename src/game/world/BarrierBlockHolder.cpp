@@ -29,14 +29,16 @@ GameObject* BarrierBlockHolder::build(Transform* parent, const Vec3& position, b
     GameObject* container = e.createGameObject(name() + "-Z" + decimalString(position.z), parent);
     container->transform().setLocalPosition(position);
     if (withBody) {
-        // Put together switched off and switched on once whole: the body joins the physics world
-        // kinematic, with its parts in it. Built live, each part would join on its own, leave again
-        // for a body that starts dynamic, and the body would be made again once kinematic; at a
-        // level load, where the pools are built on one spot, that churn was most of the load.
+        // The body comes first, kinematic from the start (switched on once set so), and each part
+        // joins it as it is made. Added after the parts, each part's collider would join the world
+        // on its own, leave again for a body that starts dynamic, and the body would be made again
+        // once kinematic; at a level load, where the pools are built on one spot, that churn was
+        // most of the load.
         container->setActive(false);
         auto* body = container->addComponent<Rigidbody>();
         body->isKinematic = true;
         body->useGravity = false;
+        container->setActive(true);
     }
     for (const blockData& part : blocks) {
         const GameObject* prefab = part.prefab.get();
@@ -51,7 +53,6 @@ GameObject* BarrierBlockHolder::build(Transform* parent, const Vec3& position, b
         g->transform().setLocalRotation(part.rotation);
     }
     container->addComponent<BlockPoolController>()->blockHolder = this;
-    if (withBody) container->setActive(true);
     return container;
 }
 
