@@ -1,5 +1,7 @@
-// The pair cache that knows each proxy's pairs (PhysicsInternal.h).
-#include "engine/physics/PhysicsInternal.h"
+// The pair cache that knows each proxy's pairs (PairCache.h).
+#include "engine/physics/PairCache.h"
+
+#include <algorithm>
 
 namespace booster {
 

@@ -1,7 +1,9 @@
 // The physics world's pair cache must leave the pair array in the order Bullet's own cache would,
 // whatever mix of adds and removals reaches it: that order decides the contact order, and so the
 // last bits of every pose. Both caches get the same seeded operations and are compared after each.
-#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PairCache.h"
+
+#include <btBulletCollisionCommon.h>
 
 #include <gtest/gtest.h>
 
