@@ -113,7 +113,7 @@ class Platform {
 // Opens the window and its GL context (3.3 core, else ES 3.0), installs the GL renderer as the
 // engine's RenderBackend, OpenAL as its AudioBackend (silent when there is no device), gamepad
 // rumble as its Vibrator and the keep-awake switch as its ScreenService, adds the render and audio
-// systems (installComponentSystems), registers the report section "renderer" ({"draws",
+// systems (installRenderSystem, installAudioSystem), registers the report section "renderer" ({"draws",
 // "instances", "uiElements"} of the last frame), and sets the engine's screen size to the drawable
 // size in pixels.
 // Returns none with `error` set when no window or GL context can be made. The engine must outlive

@@ -1,6 +1,5 @@
 #include "engine/render/RenderSystem.h"
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -479,19 +478,16 @@ void RenderSystem::buildUi(Engine& e, RenderFrame& out) {
 }
 
 namespace {
-// The systems installComponentSystems gave an engine, so that a second call replaces them.
-struct ComponentSystems {
-    RenderSystem* render = nullptr;
-    AudioSystem* audio = nullptr;
+// The render system installRenderSystem gave an engine, so that a second call replaces it.
+struct InstalledRenderSystem {
+    RenderSystem* system = nullptr;
 };
 } // namespace
 
-void installComponentSystems(Engine& e) {
-    auto& s = e.runState<ComponentSystems>();
-    if (s.render) e.destroySystem(s.render);
-    if (s.audio) e.destroySystem(s.audio);
-    s.render = &e.addSystem(std::make_unique<RenderSystem>(e));
-    s.audio = &e.addSystem(std::make_unique<AudioSystem>(e));
+void installRenderSystem(Engine& e) {
+    auto& s = e.runState<InstalledRenderSystem>();
+    if (s.system) e.destroySystem(s.system);
+    s.system = &e.addSystem(std::make_unique<RenderSystem>(e));
 }
 
 } // namespace booster

@@ -118,8 +118,8 @@ class RenderSystem : public EngineSystem {
     RenderFrame m_scratch;
 };
 
-// Adds the render and audio systems to the engine, which owns them (a second call replaces them).
-// Backends are services set separately (installNullBackends, or the platform's).
-void installComponentSystems(Engine& e);
+// Adds the render system to the engine, which owns it (a second call replaces it). The backend is
+// a service set separately (installNullBackends, or the platform's).
+void installRenderSystem(Engine& e);
 
 } // namespace booster

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
@@ -174,7 +175,8 @@ bool SdlPlatform::open(std::string& error) {
     }
     m_pointer = {static_cast<float>(m_drawableW) * 0.5f, static_cast<float>(m_drawableH) * 0.5f};
     m_engine.setService<RenderBackend>(m_renderer.get());
-    installComponentSystems(m_engine);
+    installRenderSystem(m_engine);
+    installAudioSystem(m_engine);
     gl::GlRenderer* r = m_renderer.get();
     m_reportHandle = ReportSections::of(m_engine).add("renderer", [r] { return gl::reportJson(r->stats()); });
 
