@@ -4,11 +4,11 @@
 #include "engine/core/Math.h"
 #include "engine/services/ScreenService.h"
 #include "platform/PlatformFactory.h"
+#include "platform/common/DebugOverlay.h"
+#include "platform/common/GamepadRumble.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/SceneScaler.h"
 #include "platform/openal/AlAudio.h"
-#include "platform/sdl/DebugOverlay.h"
-#include "platform/sdl/GamepadRumble.h"
 
 #include <SDL2/SDL.h>
 
