@@ -5,8 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prototype.h"
 #include "engine/core/TreeAccess.h"
+#include "engine/core/TreeRecording.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,7 +121,7 @@ class JsonReader final : public FieldVisitor {
         readReference(n, r);
         if (!m_tape) return;
         if (m_ctx.deferred.size() > deferred) {
-            // Resolved once the whole tree exists (Prototype::resolved).
+            // Resolved once the whole tree exists (TreeRecording::resolved).
             FieldTape::Entry& e = m_tape->put(Op::RefDeferred, n);
             e.a = e.b = FieldTape::kUnresolved;
             m_ctx.deferred.back().tapeEntry = m_tape->entries.size() - 1;
@@ -567,7 +567,7 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
     // Plain values of the node itself.
     {
         struct NodeFields {
-            Prototype::Node n;
+            TreeRecording::Node n;
             void visitFields(FieldVisitor& v) {
                 field(v, "name", n.name);
                 field(v, "position", n.position);
@@ -582,7 +582,7 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
         nf.visitFields(r);
         std::vector<std::string> known = treeKeys;
         r.reportUnknown(treeKeys, known);
-        Prototype::apply(nf.n, *g);
+        TreeRecording::apply(nf.n, *g);
         if (ctx.recording) recordedNode = ctx.recording->beginNode(std::move(nf.n));
     }
     if (auto it = node.find("components"); it != node.end()) {
@@ -751,7 +751,7 @@ json writeTree(const GameObject& root) {
 }
 
 std::unique_ptr<GameObject> cloneThroughData(const GameObject& original, const json& tree,
-                                             AssetDatabase* assets, Prototype* recording) {
+                                             AssetDatabase* assets, TreeRecording* recording) {
     LoadContext ctx;
     ctx.file = "(clone of " + original.name() + ")";
     ctx.assets = assets;
