@@ -176,8 +176,7 @@ void SettingsPanel::toggleFullscreen() {
 void SettingsPanel::cycleSceneResolution() {
     if (GameSettings* g = GameSettings::current()) {
         g->sceneResolution = static_cast<SceneResolution>((static_cast<int>(g->sceneResolution) + 1) % 3);
-        if (ScreenService* s = engine().service<ScreenService>())
-            s->setSceneResolution(g->sceneResolution);
+        if (ScreenService* s = engine().service<ScreenService>()) s->setSceneResolution(g->sceneResolution);
         g->save();
     }
     refresh();
