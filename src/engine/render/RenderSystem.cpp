@@ -194,6 +194,23 @@ void RenderSystem::attach(Engine& e) {
 }
 
 void RenderSystem::build(Engine& e, RenderFrame& out) {
+    startFrame(e, out);
+    attach(e);
+    // The camera, light and settings first: culling needs the view and the fog.
+    fillView(out);
+    fillMeshes(e, out);
+    fillEffects(out);
+    lendBatches(out);
+    buildUi(e, out);
+}
+
+namespace {
+bool live(const Component* c) {
+    return c && !c->destroyed();
+}
+} // namespace
+
+void RenderSystem::startFrame(Engine& e, RenderFrame& out) {
     // Batches, UI elements and world texts of the last frame are reused in place (their lists and
     // strings keep their capacity); whatever is left over is cut off at the end.
     std::vector<MeshBatch> batches = std::move(out.meshBatches);
@@ -231,10 +248,10 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     out.screenHeight = e.screenHeight();
     out.frameCount = e.time().frameCount;
     out.unscaledTime = static_cast<float>(e.time().unscaledTime);
-    attach(e);
+}
 
-    // The camera, light and settings first: culling needs the view and the fog.
-    auto live = [](Component* c) { return c && !c->destroyed(); };
+// The camera (the main one, else the first), the first light, settings and lens distortion.
+void RenderSystem::fillView(RenderFrame& out) {
     Camera* firstCamera = nullptr;
     Camera* mainCamera = nullptr;
     for (std::size_t i = 0, n = m_cameras->size(); i < n && !mainCamera; ++i) {
@@ -267,7 +284,9 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
             }
         }
     m_view.set(out);
+}
 
+void RenderSystem::fillMeshes(Engine& e, RenderFrame& out) {
     // Culled by the kept bounds, in list order; a renderer itself is looked at only when drawn.
     for (const RendererBounds::Entry& en : RendererBounds::of(e).refresh(e)) {
         if (!en.mesh) continue;
@@ -284,6 +303,10 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         const Mat4& world = mr->transform().localToWorld(); // only for what is drawn
         batchFor(out, mesh, mat, faded, mr->batchHint).instances.push_back({world, mr->color});
     }
+}
+
+// Particles outside canvases, lines and world texts.
+void RenderSystem::fillEffects(RenderFrame& out) {
     m_uiParticles.clear();
     for (std::size_t i = 0, n = m_particleSystems->size(); i < n; ++i) {
         Component* c = (*m_particleSystems)[i];
@@ -308,7 +331,9 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         if (static_cast<TextLabel*>(c)->fill(t)) ++texts;
     }
     resizeKeeping(out.worldTexts, texts, m_spareTexts);
+}
 
+void RenderSystem::lendBatches(RenderFrame& out) {
     // Transparent batches after opaque ones, each group in the order its first renderer was
     // enabled. (Stable without std::stable_partition's temporary buffer: bubble each transparent
     // pair back.)
@@ -321,7 +346,6 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     for (std::size_t i = 0; i < m_frameKeys.size(); ++i)
         std::swap(out.meshBatches[i], m_keys[m_frameKeys[i]].batch);
     m_lentTo = &out;
-    buildUi(e, out);
 }
 
 namespace {

@@ -55,6 +55,12 @@ class SdlPlatform final : public Platform, public ScreenService {
 
   private:
     enum Holder : unsigned { HoldMouse = 1, HoldTouch = 2, HoldSpace = 4, HoldPad = 8 };
+    // handleEvent's parts, by the device the event comes from.
+    void windowEvent(Engine& engine, const SDL_WindowEvent& w);
+    void mouseEvent(Engine& engine, const SDL_Event& e);
+    void fingerEvent(Engine& engine, const SDL_Event& e);
+    void keyEvent(Engine& engine, const SDL_Event& e);
+    void padEvent(Engine& engine, const SDL_Event& e);
     bool createContext(std::string& error);
     void updateDrawableSize(Engine& engine);
     Vec2 windowToPixels(int x, int y) const;
