@@ -86,7 +86,8 @@ TEST_F(SaveManagerFixture, SavesGoIntoTheDataFolderUnderTheNameEarlierVersionsUs
                            save::encodeSave(SaveObject(*player).document()));
     const std::optional<SaveObject> loaded = SaveManager::LoadData(SaveHooks::SaveFile);
     ASSERT_TRUE(loaded);
-    const VariableEntry* stored = storedVariable(loaded->document(), "Idle_TotalPoints");
+    const SaveDocument doc = loaded->document();
+    const VariableEntry* stored = storedVariable(doc, "Idle_TotalPoints");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->value, 5.0f);
 }
