@@ -281,9 +281,9 @@ TEST_F(FontLayout, AReservedSlotTakesNewTextsWithoutAllocating) {
     cache.reserve(kTextRoom);
     std::vector<SpriteVertex> out;
     out.reserve(kTextRoom * 6);
-    const std::string texts[] = {"+10",
-                                 "TAP TO LAUNCH THE ROCKET.\nHOLD TO SLOW TIME AND AIM,\nRELEASE TO BOOST.",
-                                 "<color=#FFD700>OBJECTIVE COMPLETE</color>"};
+    const std::string texts[] = {
+        "+10", "TAP TO LAUNCH THE ROCKET.\nHOLD TO AIM: THE NOSE SWINGS.\nLET GO TO BOOST THAT WAY.",
+        "<color=#FFD700>OBJECTIVE COMPLETE</color>"};
     alloc::Scope scope;
     for (const std::string& t : texts) {
         out.clear();

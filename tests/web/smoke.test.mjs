@@ -27,6 +27,9 @@ const buildDir = path.resolve(root, process.env.BOOSTER_WEB_DIR || 'build-web');
 const shots = process.env.BOOSTER_WEB_SHOTS || '';
 const phone = { width: 412, height: 915, deviceScaleFactor: 2.625 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// A fresh player's tank: the shipped data's base value of BoosterTank.
+const baseTank = JSON.parse(fs.readFileSync(path.join(root, 'data/assets/attributes.json'), 'utf8'))
+  .find((a) => a.name === 'BoosterTank').BaseValue;
 
 async function startServer(dirs) {
   const server = await serve(dirs, 0);
@@ -163,7 +166,7 @@ test('a phone player: install, play, settle, buy, set, reload, a second tab, off
       await sleep(800);
       const s = await b.state();
       assert.equal(s.flight.boosts, 0, 'the cancelled touch launched nothing');
-      assert.equal(s.run.tankLoad, 3);
+      assert.equal(s.run.tankLoad, baseTank, 'the tank still full');
       assert.equal(s.run.distance, 0);
     });
 

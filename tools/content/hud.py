@@ -201,7 +201,7 @@ def _templates(template):
         {"kind": "TipPanel"}],
         "children": [
             text("Title", "HOW TO FLY", 60, color=GOLD, r=rect([0, 1], [1, 1], [0.5, 1], [0, -20], [0, 80])),
-            text("Body", "TAP TO LAUNCH THE ROCKET.\nHOLD TO SLOW TIME AND AIM,\nRELEASE TO BOOST.", 44,
+            text("Body", "TAP TO LAUNCH THE ROCKET.\nHOLD TO AIM: THE NOSE SWINGS.\nLET GO TO BOOST THAT WAY.", 44,
                  r=rect([0, 0], [1, 1], [0.5, 0.5], [-90, -40], [-220, -100])),
             button("Close", "OK", rect([1, 0], [1, 0], [1, 0], [-30, 20], [180, 140]), ".", "TipPanel", "Destroy",
                    size=60)]})
