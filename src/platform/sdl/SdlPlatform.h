@@ -1,9 +1,9 @@
 #pragma once
 // The SDL2 implementation of Platform. Internal to the platform layer: main() and tests go
-// through PlatformFactory.h.
+// through PlatformFactory.h (the tests of the event translation and the window size come here).
 #include "engine/core/Math.h"
 #include "engine/services/ScreenService.h"
-#include "platform/PlatformFactory.h"
+#include "platform/Platform.h"
 #include "platform/common/DebugOverlay.h"
 #include "platform/common/GamepadRumble.h"
 #include "platform/gl/GlRenderer.h"
@@ -110,5 +110,10 @@ class SdlPlatform final : public Platform, public ScreenService {
     double m_deadline = -1;
     int m_reportHandle = 0;
 };
+
+// The window size for a display whose usable area is usableW x usableH points: width x height
+// scaled down, keeping its shape, to at most 90 % of the usable height and width; unchanged when it
+// fits already or the display reports no size.
+void fitWindowToDisplay(int& width, int& height, int usableW, int usableH);
 
 } // namespace booster

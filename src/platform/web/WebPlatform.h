@@ -6,7 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/services/PersistService.h"
 #include "engine/services/ScreenService.h"
-#include "platform/PlatformFactory.h"
+#include "platform/Platform.h"
 #include "platform/common/DebugOverlay.h"
 #include "platform/common/GamepadRumble.h"
 #include "platform/gl/GlRenderer.h"
