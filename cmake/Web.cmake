@@ -43,12 +43,11 @@ booster_layer_root(game INTERFACE engine game)
 booster_game_layers(game)
 target_link_libraries(game PUBLIC engine)
 
-# The GL renderer, OpenAL, the local and null services, the gamepad-free vibration pattern player
-# and the web backend; no SDL.
+# The GL renderer, OpenAL, the local and null services, the pieces both platforms share (common/:
+# the vibration pattern player, the debug overlay's text) and the web backend; no SDL.
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/sdl/")
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/net/") # libcurl: the page fetches instead
-list(APPEND PLATFORM_SOURCES src/platform/sdl/GamepadRumble.cpp src/platform/sdl/DebugOverlay.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/PlatformFactory.cpp$")
 add_library(platform OBJECT ${PLATFORM_SOURCES} src/empty.cpp)
 booster_layer_root(platform PUBLIC engine platform)

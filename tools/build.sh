@@ -2,6 +2,7 @@
 # Configures and builds one build folder. Usage: tools/build.sh [release|asan|web] (default release).
 # web: the browser build in build-web/ (index.html, booster.js, .wasm, .data), with Bullet built
 # once from Debian's source package and cached (tools/web/build-bullet.sh).
+# BOOSTER_WERROR=ON fails the build on any warning (tools/test.sh builds the release folder so).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
@@ -20,5 +21,6 @@ if [ "$kind" = web ]; then
   cmake --build "$dir" -j "$jobs"
   exit 0
 fi
+flags+=(-DBOOSTER_WERROR="${BOOSTER_WERROR:-OFF}")
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"

@@ -8,6 +8,7 @@
 # folders before it; a new folder must be given its place there. Tests, benchmarks and the app may
 # include any of them. CMakeLists.txt reads the same list and builds each folder against an include
 # root of those folders.
+# Finally no includes run in a circle: see tools/check-includes.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -56,5 +57,8 @@ if [ -n "$private" ]; then
   echo "$private" >&2
   status=1
 fi
+# No two source files include each other, and no header reaches itself (tools/include-pairs.txt
+# lists the pairs that stand today).
+python3 tools/check-includes.py || status=1
 [ $status -eq 0 ] && echo "check-layers: every include runs the right way"
 exit $status

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #ifndef BOOSTER_VERSION
@@ -30,11 +31,10 @@ int failedWith(const app::Failure& f) {
     if (!f.message.empty()) std::fprintf(stderr, "booster: %s\n", f.message.c_str());
     return f.status;
 }
-} // namespace
 
-int main(int argc, char** argv) {
-    const auto mainStart = std::chrono::steady_clock::now();
-    app::Options opt;
+// The options read and checked. Returns an exit status when the run ends here (--help, --version
+// or a bad command line), none to go on.
+std::optional<int> readCommandLine(int argc, char** argv, app::Options& opt) {
     std::string error;
     if (!app::parseOptions(argc, argv, opt, error)) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
@@ -52,6 +52,77 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "booster: %s\n", error.c_str());
         return 2;
     }
+    return std::nullopt;
+}
+
+// A window, or with --headless --screenshot an offscreen GL context (EGL, no display): its frames
+// are drawn by the GL renderer while everything else about the run stays headless (null audio,
+// 1/60 s per frame). A plain headless run has no platform. False when none can be made.
+bool openPlatform(app::GameSession& game, const app::Options& opt) {
+    const bool offscreenShot = opt.headless && !opt.screenshot.empty();
+    if (opt.headless && !offscreenShot) return true;
+    PlatformOptions po = game.platformOptions();
+    po.fullscreen = po.fullscreen && !offscreenShot;
+    po.headlessGL = offscreenShot;
+    po.audio = !offscreenShot;
+    po.requireDisplay = !offscreenShot;
+    po.vsync = !offscreenShot;
+    po.keepFrames = !opt.screenshot.empty(); // written after the last swap
+    std::string error;
+    std::unique_ptr<Platform> platform = createSdlPlatform(game.engine(), po, error);
+    if (!platform) {
+        if (offscreenShot)
+            std::fprintf(stderr, "booster: cannot render offscreen for --screenshot (%s)\n", error.c_str());
+        else
+            std::fprintf(stderr, "booster: cannot open a window: %s\n", error.c_str());
+        return false;
+    }
+    game.setPlatform(std::move(platform));
+    return true;
+}
+
+// The frame loop: real frame times in a window, 1/60 s headless; a replay in a window keeps the
+// pace it was recorded at.
+void runFrames(app::GameSession& game, const app::Options& opt) {
+    Platform* platform = game.platform();
+    using Clock = std::chrono::steady_clock;
+    [[maybe_unused]] auto last = Clock::now();
+    const double fixedDt = 1.0 / 60.0;
+    while (game.running()) {
+        double dt = fixedDt;
+        if (platform && !platform->pumpEvents(game.engine())) break;
+        if (platform && !opt.headless) {
+            const auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        if (game.replaying() && platform)
+            std::this_thread::sleep_for(std::chrono::duration<double>(game.replayFrameTime() - dt));
+        game.frame(dt);
+        if (platform) platform->present();
+    }
+    if (platform && !opt.screenshot.empty() && !platform->screenshot(opt.screenshot))
+        Log::error("cannot write the screenshot " + opt.screenshot);
+    else if (platform && !opt.screenshot.empty())
+        Log::info("Screenshot " + opt.screenshot);
+}
+
+bool writeReport(const nlohmann::json& report, const std::string& path) {
+    if (path.empty()) return true;
+    std::ofstream out(path);
+    out << report.dump(2) << "\n";
+    if (!out) {
+        std::fprintf(stderr, "booster: cannot write the report %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto mainStart = std::chrono::steady_clock::now();
+    app::Options opt;
+    if (const std::optional<int> status = readCommandLine(argc, argv, opt)) return *status;
 #ifdef SIGXFSZ
     // A file size limit (ulimit -f) then fails the write that passes it, which the save layer
     // reports, instead of killing the game in the middle of a save.
@@ -73,64 +144,10 @@ int main(int argc, char** argv) {
     app::Failure failed;
     if (!game.prepare(failed)) return failedWith(failed);
     opt = game.options(); // a replay sets the screen size
-
-    // A headless run with --screenshot renders its frames offscreen (EGL, no display) with the GL
-    // renderer; everything else about it stays headless (null audio, 1/60 s per frame).
-    const bool offscreenShot = opt.headless && !opt.screenshot.empty();
-    if (!opt.headless || offscreenShot) {
-        PlatformOptions po = game.platformOptions();
-        po.fullscreen = po.fullscreen && !offscreenShot;
-        po.headlessGL = offscreenShot;
-        po.audio = !offscreenShot;
-        po.requireDisplay = !offscreenShot;
-        po.vsync = !offscreenShot;
-        po.keepFrames = !opt.screenshot.empty(); // written after the last swap
-        std::unique_ptr<Platform> platform = createSdlPlatform(game.engine(), po, error);
-        if (!platform) {
-            if (offscreenShot)
-                std::fprintf(stderr, "booster: cannot render offscreen for --screenshot (%s)\n",
-                             error.c_str());
-            else
-                std::fprintf(stderr, "booster: cannot open a window: %s\n", error.c_str());
-            return 1;
-        }
-        game.setPlatform(std::move(platform));
-    }
+    if (!openPlatform(game, opt)) return 1;
     if (!game.start(failed)) return failedWith(failed);
     if (!game.notSaving().empty()) std::fprintf(stderr, "booster: %s\n", game.notSaving().c_str());
-
-    Platform* platform = game.platform();
-    using Clock = std::chrono::steady_clock;
-    [[maybe_unused]] auto last = Clock::now();
-    const double fixedDt = 1.0 / 60.0;
-    while (game.running()) {
-        double dt = fixedDt;
-        if (platform && !platform->pumpEvents(game.engine())) break;
-        if (platform && !opt.headless) {
-            const auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-        }
-        // A replay in a window keeps the pace it was recorded at.
-        if (game.replaying() && platform)
-            std::this_thread::sleep_for(std::chrono::duration<double>(game.replayFrameTime() - dt));
-        game.frame(dt);
-        if (platform) platform->present();
-    }
-
-    if (platform && !opt.screenshot.empty() && !platform->screenshot(opt.screenshot))
-        Log::error("cannot write the screenshot " + opt.screenshot);
-    else if (platform && !opt.screenshot.empty())
-        Log::info("Screenshot " + opt.screenshot);
-
-    const nlohmann::json report = game.finish();
-    if (!opt.report.empty()) {
-        std::ofstream out(opt.report);
-        out << report.dump(2) << "\n";
-        if (!out) {
-            std::fprintf(stderr, "booster: cannot write the report %s\n", opt.report.c_str());
-            return 1;
-        }
-    }
+    runFrames(game, opt);
+    if (!writeReport(game.finish(), opt.report)) return 1;
     return game.exitStatus();
 }

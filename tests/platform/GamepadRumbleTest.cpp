@@ -1,5 +1,5 @@
 // Vibration patterns played as gamepad rumble, against a recording motor.
-#include "platform/sdl/GamepadRumble.h"
+#include "platform/common/GamepadRumble.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
+#include <memory>
+
 namespace booster {
 
 void AudioSystem::hold() {
@@ -33,6 +35,19 @@ void AudioSystem::lateFrame() {
     m_sources = all;
     for (AudioSource* s : m_sources)
         if (!s->destroyed() && !s->gameObject().isTemplate()) s->sync(dt);
+}
+
+namespace {
+// The audio system installAudioSystem gave an engine, so that a second call replaces it.
+struct InstalledAudioSystem {
+    AudioSystem* system = nullptr;
+};
+} // namespace
+
+void installAudioSystem(Engine& e) {
+    auto& s = e.runState<InstalledAudioSystem>();
+    if (s.system) e.destroySystem(s.system);
+    s.system = &e.addSystem(std::make_unique<AudioSystem>(e));
 }
 
 } // namespace booster

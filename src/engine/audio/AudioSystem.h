@@ -26,4 +26,8 @@ class AudioSystem : public EngineSystem {
     bool m_holding = false;
 };
 
+// Adds the audio system to the engine, which owns it (a second call replaces it). The backend is a
+// service set separately (installNullBackends, or the platform's).
+void installAudioSystem(Engine& e);
+
 } // namespace booster

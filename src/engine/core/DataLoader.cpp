@@ -5,8 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prototype.h"
 #include "engine/core/TreeAccess.h"
+#include "engine/core/TreeRecording.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,7 +121,7 @@ class JsonReader final : public FieldVisitor {
         readReference(n, r);
         if (!m_tape) return;
         if (m_ctx.deferred.size() > deferred) {
-            // Resolved once the whole tree exists (Prototype::resolved).
+            // Resolved once the whole tree exists (TreeRecording::resolved).
             FieldTape::Entry& e = m_tape->put(Op::RefDeferred, n);
             e.a = e.b = FieldTape::kUnresolved;
             m_ctx.deferred.back().tapeEntry = m_tape->entries.size() - 1;
@@ -540,6 +540,86 @@ void readFields(Object& obj, const json& node, const std::string& jsonPath, Load
     r.reportUnknown(skipKeys, r.m_names);
 }
 
+namespace {
+
+const std::vector<std::string>& treeKeys() {
+    static const std::vector<std::string> keys = {"name", "position", "rotation",   "scale",   "active",
+                                                  "tag",  "layer",    "components", "children"};
+    return keys;
+}
+
+// The node's own values (name, pose, active, tag, layer) given to `g`; returns the node's place
+// in the recording, when there is one.
+std::size_t readNode(const json& node, const std::string& jsonPath, LoadContext& ctx, GameObject& g) {
+    std::size_t recordedNode = 0;
+    struct NodeFields {
+        TreeRecording::Node n;
+        void visitFields(FieldVisitor& v) {
+            field(v, "name", n.name);
+            field(v, "position", n.position);
+            field(v, "rotation", n.rotation);
+            field(v, "scale", n.scale);
+            field(v, "active", n.active);
+            field(v, "tag", n.tag);
+            field(v, "layer", n.layer);
+        }
+    } nf;
+    JsonReader r(node, jsonPath, ctx);
+    nf.visitFields(r);
+    std::vector<std::string> known = treeKeys();
+    r.reportUnknown(treeKeys(), known);
+    TreeRecording::apply(nf.n, g);
+    if (ctx.recording) recordedNode = ctx.recording->beginNode(std::move(nf.n));
+    return recordedNode;
+}
+
+// The component at `cp` (components[i] of the node) added to `g`, its fields read.
+void addComponent(const json& c, const std::string& cp, const std::string& jsonPath, LoadContext& ctx,
+                  GameObject& g, std::size_t recordedNode) {
+    if (!c.is_object() || !c.contains("kind") || !c["kind"].is_string()) {
+        ctx.error(cp, "expected {\"kind\": component class, ...fields}");
+        return;
+    }
+    const std::string kindName = c["kind"].get<std::string>();
+    const Kind* k = KindRegistry::find(kindName);
+    if (!k || !k->isComponent || !k->create) {
+        std::string msg = "unknown component kind \"" + kindName + "\"";
+        const std::string near = KindRegistry::nearest(kindName, &Component::staticKind());
+        if (!near.empty()) msg += " (did you mean \"" + near + "\"?)";
+        ctx.error(cp + ".kind", msg);
+        return;
+    }
+    Component* comp = g.addComponent(*k);
+    if (ctx.recording) ctx.recording->beginPart(recordedNode, *k, c);
+    {
+        JsonReader r(c, cp, ctx, ctx.recording ? &ctx.recording->tape() : nullptr);
+        comp->visitFields(r);
+        r.reportUnknown({"kind", "enabled"}, r.m_names);
+    }
+    if (const Component::DataError bad = comp->authoredDataError(); !bad.field.empty())
+        ctx.error(cp + "." + bad.field, bad.expected);
+    if (comp->needsPositiveScale()) {
+        const Vec3 sc = g.transform().localScale();
+        if (!(sc.x > 0 && sc.y > 0 && sc.z > 0))
+            ctx.error(keyPath(jsonPath, "scale"), "expected a scale above 0 on every axis for the " +
+                                                      kindName + ", got [" + std::to_string(sc.x) + ", " +
+                                                      std::to_string(sc.y) + ", " + std::to_string(sc.z) +
+                                                      "]");
+    }
+    int enabled = -1;
+    if (auto e = c.find("enabled"); e != c.end()) {
+        if (e->is_boolean()) {
+            enabled = e->get<bool>() ? 1 : 0;
+            TreeAccess::setEnabledRaw(*comp, enabled == 1);
+        } else {
+            ctx.error(cp + ".enabled", "expected true or false");
+        }
+    }
+    if (ctx.recording) ctx.recording->endPart(enabled);
+}
+
+} // namespace
+
 std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonPath, LoadContext& ctx) {
     if (ctx.depth >= kMaxTreeDepth) {
         ctx.error(jsonPath.substr(0, 200) + (jsonPath.size() > 200 ? "..." : ""),
@@ -557,83 +637,16 @@ std::unique_ptr<GameObject> buildTree(const json& node, const std::string& jsonP
                       typeName(node));
         return nullptr;
     }
-    static const std::vector<std::string> treeKeys = {"name", "position", "rotation",   "scale",   "active",
-                                                      "tag",  "layer",    "components", "children"};
     auto g = std::make_unique<GameObject>();
-    std::size_t recordedNode = 0;
-    if (!ctx.base && ctx.roots.empty()) {
-        // first tree of a template or clone: paths are relative to it
-    }
-    // Plain values of the node itself.
-    {
-        struct NodeFields {
-            Prototype::Node n;
-            void visitFields(FieldVisitor& v) {
-                field(v, "name", n.name);
-                field(v, "position", n.position);
-                field(v, "rotation", n.rotation);
-                field(v, "scale", n.scale);
-                field(v, "active", n.active);
-                field(v, "tag", n.tag);
-                field(v, "layer", n.layer);
-            }
-        } nf;
-        JsonReader r(node, jsonPath, ctx);
-        nf.visitFields(r);
-        std::vector<std::string> known = treeKeys;
-        r.reportUnknown(treeKeys, known);
-        Prototype::apply(nf.n, *g);
-        if (ctx.recording) recordedNode = ctx.recording->beginNode(std::move(nf.n));
-    }
+    const std::size_t recordedNode = readNode(node, jsonPath, ctx, *g);
     if (auto it = node.find("components"); it != node.end()) {
         if (!it->is_array()) {
             ctx.error(keyPath(jsonPath, "components"),
                       std::string("expected an array, got ") + typeName(*it));
         } else {
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                const json& c = (*it)[i];
-                const std::string cp = keyPath(jsonPath, "components") + "[" + std::to_string(i) + "]";
-                if (!c.is_object() || !c.contains("kind") || !c["kind"].is_string()) {
-                    ctx.error(cp, "expected {\"kind\": component class, ...fields}");
-                    continue;
-                }
-                const std::string kindName = c["kind"].get<std::string>();
-                const Kind* k = KindRegistry::find(kindName);
-                if (!k || !k->isComponent || !k->create) {
-                    std::string msg = "unknown component kind \"" + kindName + "\"";
-                    const std::string near = KindRegistry::nearest(kindName, &Component::staticKind());
-                    if (!near.empty()) msg += " (did you mean \"" + near + "\"?)";
-                    ctx.error(cp + ".kind", msg);
-                    continue;
-                }
-                Component* comp = g->addComponent(*k);
-                if (ctx.recording) ctx.recording->beginPart(recordedNode, *k, c);
-                {
-                    JsonReader r(c, cp, ctx, ctx.recording ? &ctx.recording->tape() : nullptr);
-                    comp->visitFields(r);
-                    r.reportUnknown({"kind", "enabled"}, r.m_names);
-                }
-                if (const Component::DataError bad = comp->authoredDataError(); !bad.field.empty())
-                    ctx.error(cp + "." + bad.field, bad.expected);
-                if (comp->needsPositiveScale()) {
-                    const Vec3 sc = g->transform().localScale();
-                    if (!(sc.x > 0 && sc.y > 0 && sc.z > 0))
-                        ctx.error(keyPath(jsonPath, "scale"),
-                                  "expected a scale above 0 on every axis for the " + kindName + ", got [" +
-                                      std::to_string(sc.x) + ", " + std::to_string(sc.y) + ", " +
-                                      std::to_string(sc.z) + "]");
-                }
-                int enabled = -1;
-                if (auto e = c.find("enabled"); e != c.end()) {
-                    if (e->is_boolean()) {
-                        enabled = e->get<bool>() ? 1 : 0;
-                        TreeAccess::setEnabledRaw(*comp, enabled == 1);
-                    } else {
-                        ctx.error(cp + ".enabled", "expected true or false");
-                    }
-                }
-                if (ctx.recording) ctx.recording->endPart(enabled);
-            }
+            for (std::size_t i = 0; i < it->size(); ++i)
+                addComponent((*it)[i], keyPath(jsonPath, "components") + "[" + std::to_string(i) + "]",
+                             jsonPath, ctx, *g, recordedNode);
         }
     }
     if (auto it = node.find("children"); it != node.end()) {
@@ -751,7 +764,7 @@ json writeTree(const GameObject& root) {
 }
 
 std::unique_ptr<GameObject> cloneThroughData(const GameObject& original, const json& tree,
-                                             AssetDatabase* assets, Prototype* recording) {
+                                             AssetDatabase* assets, TreeRecording* recording) {
     LoadContext ctx;
     ctx.file = "(clone of " + original.name() + ")";
     ctx.assets = assets;

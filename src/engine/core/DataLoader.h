@@ -13,7 +13,7 @@ namespace booster {
 
 class AssetDatabase;
 class GameObject;
-class Prototype;
+class TreeRecording;
 
 struct LoadContext {
     std::string file;
@@ -28,14 +28,14 @@ struct LoadContext {
         bool wantsComponent;
         GameObject* base; // tree root the path is relative to; none: first segment names a scene root
         static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
-        std::size_t tapeEntry = kNoEntry; // where a recording keeps it (see Prototype)
+        std::size_t tapeEntry = kNoEntry; // where a recording keeps it (see TreeRecording)
     };
     std::vector<Deferred> deferred;
     std::vector<GameObject*> roots;
     GameObject* base = nullptr;
-    bool cloning = false;           // "id:slot:generation" references are allowed
-    Prototype* recording = nullptr; // keeps what the tree's fields read (first clone of a template)
-    int depth = 0;                  // object trees being built, one inside the other
+    bool cloning = false;               // "id:slot:generation" references are allowed
+    TreeRecording* recording = nullptr; // keeps what the tree's fields read (first clone of a template)
+    int depth = 0;                      // object trees being built, one inside the other
 
     void error(const std::string& jsonPath, const std::string& what);
 };
@@ -59,7 +59,7 @@ nlohmann::json writeTree(const GameObject& root);
 // A clone of `original` read back from `tree` (its writeTree), named "<name>(Clone)", in-tree
 // references set; not in a scene, not awoken. With `recording`, what it reads is kept there.
 std::unique_ptr<GameObject> cloneThroughData(const GameObject& original, const nlohmann::json& tree,
-                                             AssetDatabase* assets, Prototype* recording = nullptr);
+                                             AssetDatabase* assets, TreeRecording* recording = nullptr);
 // Writes an object's fields (for the debug overlay and clones).
 nlohmann::json writeFields(Object& obj, const GameObject* treeRoot);
 // The assets an object's fields refer to.

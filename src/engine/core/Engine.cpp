@@ -468,6 +468,11 @@ GameObject* Engine::instantiateAt(const GameObject& original, const Vec3* positi
     return raw;
 }
 
+void Engine::prepareTemplate(const GameObject& original) {
+    ObjectTable::Scope own(m_objects);
+    m_assets.prototypes().prepare(original, m_assets);
+}
+
 namespace {
 void markDestroyed(GameObject& g) {
     Engine::markDestroyedFlag(g);

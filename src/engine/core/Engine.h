@@ -106,6 +106,10 @@ class Engine {
     GameObject* createGameObject(const std::string& name, Transform* parent = nullptr);
     // Clones an object tree (a template or any live object) into the active scene, or under parent.
     GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
+    // Readies a template so that its first instantiate costs what every later one does (a first
+    // clone is read through data: for a panel about a millisecond and thousands of allocations).
+    // Nothing is made in the scene; a template readied before is left as it is.
+    void prepareTemplate(const GameObject& original);
     GameObject* instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr);
     // Destroys at the end of the frame (children first, onDestroy called).

@@ -2,6 +2,7 @@
 // move between bodies, their own objects and the kept list as things turn on and off.
 #include "engine/physics/PhysicsInternal.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 #include <string>
@@ -109,7 +110,7 @@ void PhysicsWorld::Impl::addObject(PhysicsBody& b) {
         break;
     }
     if (simUsed && sim->world.getNumCollisionObjects() == 0 && *keptShapes == 0) {
-        sim = std::make_unique<Sim>(&stepIndex);
+        sim->restart();
         simUsed = false;
     }
     if (sim->world.getNumCollisionObjects() >= int(kMaxObjects) - 2) {
@@ -152,9 +153,15 @@ void PhysicsWorld::Impl::linkBody(PhysicsBody& b) {
 
 // Out of Bullet's world and the lists; the object keeps its shape and settings.
 void PhysicsWorld::Impl::unlinkBody(PhysicsBody* b) {
+    BOOSTER_ASSERT(b->index < bodies.size() && bodies[b->index] == b, "a body leaves the slot it holds");
     sim->world.removeCollisionObject(b->object.get());
-    if (b->type == PhysicsBody::Dynamic) dynamics.erase(std::find(dynamics.begin(), dynamics.end(), b));
+    if (b->type == PhysicsBody::Dynamic) {
+        const auto at = std::find(dynamics.begin(), dynamics.end(), b);
+        BOOSTER_ASSERT(at != dynamics.end(), "a dynamic body is in the list of dynamic bodies");
+        dynamics.erase(at);
+    }
     if (b->type == PhysicsBody::Trigger) --triggerCount;
+    BOOSTER_ASSERT(triggerCount >= 0, "no more triggers leave than joined");
     PhysicsBody* last = bodies.back();
     bodies[b->index] = last;
     last->index = b->index;
@@ -186,6 +193,7 @@ void PhysicsWorld::Impl::linkShape(PhysicsShape& s) {
 }
 
 void PhysicsWorld::Impl::unlinkShape(PhysicsShape* s) {
+    BOOSTER_ASSERT(s->index < shapes.size() && shapes[s->index] == s, "a shape leaves the slot it holds");
     PhysicsShape* last = shapes.back();
     shapes[s->index] = last;
     last->index = s->index;
@@ -303,6 +311,8 @@ void PhysicsWorld::Impl::detachShape(PhysicsShape& s) {
         deleteBody(o);
     } else {
         auto& ch = o->children;
+        BOOSTER_ASSERT(static_cast<std::size_t>(s.child) < ch.size() && ch[s.child] == &s,
+                       "a compound's shape sits at its child index");
         ch.erase(std::remove(ch.begin(), ch.end(), &s), ch.end());
         s.child = -1;
         rebuildCompound(*o);

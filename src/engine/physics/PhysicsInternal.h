@@ -18,6 +18,7 @@
 // no setter to tell anyone, so the sync compares them with what it applied, kind by kind, without
 // reading a transform.
 #include "engine/physics/Collider.h"
+#include "engine/physics/PairCache.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -335,6 +336,20 @@ class Dispatcher final : public btCollisionDispatcher {
     }
 };
 
+// The solver with room for its per-step lists made ahead: they grow (and allocate) only when a
+// step has more contacts than any before, which in a flight came seconds into the first run.
+class Solver final : public btSequentialImpulseConstraintSolver {
+  public:
+    Solver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(1024);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2048);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(256);
+        m_orderTmpConstraintPool.reserve(1024);
+        m_orderFrictionConstraintPool.reserve(2048);
+    }
+};
+
 } // namespace physics
 
 struct PhysicsWorld::Impl final : TransformListener {
@@ -346,18 +361,21 @@ struct PhysicsWorld::Impl final : TransformListener {
     // Bullet's side of the world. Bullet remembers the order in which objects came and went (the
     // broadphase hands out freed handles last-in first-out, pairs keep their insertion order), and
     // that order decides the contact order and so the last bits of every pose. A world that has
-    // emptied (every object of a scene gone at a scene change) starts again from a new one, so a
-    // run flies the same whatever the scenes before it held.
+    // emptied (every object of a scene gone at a scene change) starts again as a new one, so a
+    // run flies the same whatever the scenes before it held: what an empty world still remembers
+    // is the broadphase's list of free handles, which restart() puts back in its first order.
+    // (Making a new one instead costs a scene load about a millisecond of fresh memory: the
+    // broadphase's and the collision pools' few megabytes.)
     struct Sim {
         btDefaultCollisionConfiguration config;
         Dispatcher dispatcher{&config};
+        PairCache pairs{int(kMaxObjects)};
         // Sweep and prune: objects moved by code cost only the neighbours they pass, and it keeps
         // no per-move allocations (the tree broadphase reallocates nodes whenever a resting object
         // moves).
         Broadphase broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
-                              btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr,
-                              true};
-        btSequentialImpulseConstraintSolver solver;
+                              btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, &pairs, true};
+        Solver solver;
         btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
         explicit Sim(long* step) {
             world.setGravity(btVector3(0, 0, 0));
@@ -365,6 +383,8 @@ struct PhysicsWorld::Impl final : TransformListener {
             world.setForceUpdateAllAabbs(false);
             world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
         }
+        // Only while empty.
+        void restart() { broadphase.resetPool(&dispatcher); }
     };
     std::unique_ptr<Sim> sim;
     bool simUsed = false; // an object has been in sim

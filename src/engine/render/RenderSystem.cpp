@@ -1,6 +1,5 @@
 #include "engine/render/RenderSystem.h"
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -195,6 +194,23 @@ void RenderSystem::attach(Engine& e) {
 }
 
 void RenderSystem::build(Engine& e, RenderFrame& out) {
+    startFrame(e, out);
+    attach(e);
+    // The camera, light and settings first: culling needs the view and the fog.
+    fillView(out);
+    fillMeshes(e, out);
+    fillEffects(out);
+    lendBatches(out);
+    buildUi(e, out);
+}
+
+namespace {
+bool live(const Component* c) {
+    return c && !c->destroyed();
+}
+} // namespace
+
+void RenderSystem::startFrame(Engine& e, RenderFrame& out) {
     // Batches, UI elements and world texts of the last frame are reused in place (their lists and
     // strings keep their capacity); whatever is left over is cut off at the end.
     std::vector<MeshBatch> batches = std::move(out.meshBatches);
@@ -232,10 +248,10 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     out.screenHeight = e.screenHeight();
     out.frameCount = e.time().frameCount;
     out.unscaledTime = static_cast<float>(e.time().unscaledTime);
-    attach(e);
+}
 
-    // The camera, light and settings first: culling needs the view and the fog.
-    auto live = [](Component* c) { return c && !c->destroyed(); };
+// The camera (the main one, else the first), the first light, settings and lens distortion.
+void RenderSystem::fillView(RenderFrame& out) {
     Camera* firstCamera = nullptr;
     Camera* mainCamera = nullptr;
     for (std::size_t i = 0, n = m_cameras->size(); i < n && !mainCamera; ++i) {
@@ -268,7 +284,9 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
             }
         }
     m_view.set(out);
+}
 
+void RenderSystem::fillMeshes(Engine& e, RenderFrame& out) {
     // Culled by the kept bounds, in list order; a renderer itself is looked at only when drawn.
     for (const RendererBounds::Entry& en : RendererBounds::of(e).refresh(e)) {
         if (!en.mesh) continue;
@@ -285,6 +303,10 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         const Mat4& world = mr->transform().localToWorld(); // only for what is drawn
         batchFor(out, mesh, mat, faded, mr->batchHint).instances.push_back({world, mr->color});
     }
+}
+
+// Particles outside canvases, lines and world texts.
+void RenderSystem::fillEffects(RenderFrame& out) {
     m_uiParticles.clear();
     for (std::size_t i = 0, n = m_particleSystems->size(); i < n; ++i) {
         Component* c = (*m_particleSystems)[i];
@@ -309,7 +331,9 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
         if (static_cast<TextLabel*>(c)->fill(t)) ++texts;
     }
     resizeKeeping(out.worldTexts, texts, m_spareTexts);
+}
 
+void RenderSystem::lendBatches(RenderFrame& out) {
     // Transparent batches after opaque ones, each group in the order its first renderer was
     // enabled. (Stable without std::stable_partition's temporary buffer: bubble each transparent
     // pair back.)
@@ -322,7 +346,6 @@ void RenderSystem::build(Engine& e, RenderFrame& out) {
     for (std::size_t i = 0; i < m_frameKeys.size(); ++i)
         std::swap(out.meshBatches[i], m_keys[m_frameKeys[i]].batch);
     m_lentTo = &out;
-    buildUi(e, out);
 }
 
 namespace {
@@ -479,19 +502,16 @@ void RenderSystem::buildUi(Engine& e, RenderFrame& out) {
 }
 
 namespace {
-// The systems installComponentSystems gave an engine, so that a second call replaces them.
-struct ComponentSystems {
-    RenderSystem* render = nullptr;
-    AudioSystem* audio = nullptr;
+// The render system installRenderSystem gave an engine, so that a second call replaces it.
+struct InstalledRenderSystem {
+    RenderSystem* system = nullptr;
 };
 } // namespace
 
-void installComponentSystems(Engine& e) {
-    auto& s = e.runState<ComponentSystems>();
-    if (s.render) e.destroySystem(s.render);
-    if (s.audio) e.destroySystem(s.audio);
-    s.render = &e.addSystem(std::make_unique<RenderSystem>(e));
-    s.audio = &e.addSystem(std::make_unique<AudioSystem>(e));
+void installRenderSystem(Engine& e) {
+    auto& s = e.runState<InstalledRenderSystem>();
+    if (s.system) e.destroySystem(s.system);
+    s.system = &e.addSystem(std::make_unique<RenderSystem>(e));
 }
 
 } // namespace booster

@@ -65,6 +65,13 @@ class RenderSystem : public EngineSystem {
     static constexpr std::uint32_t kNoKey = ~std::uint32_t{0};
     static constexpr std::size_t kStockBatches = 64, kStockInstances = 256, kStockTexts = 32, kStockUi = 256;
     void attach(Engine& e);
+    // build's steps, in order: the frame's lists taken back for reuse, the view, the meshes culled
+    // into batches, the effects, the batches lent to the frame in drawing order, the UI.
+    void startFrame(Engine& e, RenderFrame& out);
+    void fillView(RenderFrame& out);
+    void fillMeshes(Engine& e, RenderFrame& out);
+    void fillEffects(RenderFrame& out);
+    void lendBatches(RenderFrame& out);
     void buildUi(Engine& e, RenderFrame& out);
     // The batch of the pair; `hint` is the caller's note of the pair it went to last (checked, then
     // updated).
@@ -118,8 +125,8 @@ class RenderSystem : public EngineSystem {
     RenderFrame m_scratch;
 };
 
-// Adds the render and audio systems to the engine, which owns them (a second call replaces them).
-// Backends are services set separately (installNullBackends, or the platform's).
-void installComponentSystems(Engine& e);
+// Adds the render system to the engine, which owns it (a second call replaces it). The backend is
+// a service set separately (installNullBackends, or the platform's).
+void installRenderSystem(Engine& e);
 
 } // namespace booster

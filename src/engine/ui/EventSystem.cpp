@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/ui/Button.h"
@@ -108,6 +109,7 @@ void EventSystem::pointerMove(Vec2 p) {
         return;
     }
     if (m_dragging) {
+        BOOSTER_ASSERT(!m_pressed.get(), "a press that became a scroll holds no control");
         if (ScrollRect* sr = m_scroll.get()) sr->drag(delta);
         return;
     }

@@ -1,5 +1,6 @@
 #include "engine/ui/UiEvent.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -160,7 +161,10 @@ void UiEvent::invoke(Engine& e, const CallArg& value) const {
     struct Depth {
         int& d;
         explicit Depth(int& at) : d(at) { ++d; }
-        ~Depth() { --d; }
+        ~Depth() {
+            BOOSTER_ASSERT(d > 0, "a callback unwinds only its own level");
+            --d;
+        }
     } guard(depth);
     for (const UiCall& c : calls)
         c.invoke(value);

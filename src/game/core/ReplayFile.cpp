@@ -261,6 +261,184 @@ std::string ReplayFile::toJson() const {
     return j.dump() + "\n"; // one line: a minute of flight is some 30 kB, mostly its path
 }
 
+namespace {
+
+// The sections of a replay, in the order of the file. Each sets `rd.where` to the member it reads
+// and throws (Reader::fail) on the first value it cannot take.
+
+void readHeader(Reader& rd, const json& j, ReplayFile& r) {
+    rd.where = "format";
+    if (rd.l(rd.at(j, "format")) != ReplayFile::Format)
+        rd.fail("this game reads replays of format " + std::to_string(ReplayFile::Format));
+    rd.where = "gameVersion";
+    r.gameVersion = rd.s(rd.at(j, "gameVersion"));
+    rd.where = "scene";
+    r.scene = rd.s(rd.at(j, "scene"));
+    rd.where = "enabledFrom";
+    r.enabledFrom = rd.s(rd.at(j, "enabledFrom"));
+    rd.where = "screen";
+    const json& sc = rd.arr(rd.at(j, "screen"), 2);
+    r.screenWidth = static_cast<int>(rd.l(sc[0]));
+    r.screenHeight = static_cast<int>(rd.l(sc[1]));
+    if (r.screenWidth < 1 || r.screenHeight < 1 || r.screenWidth > 16384 || r.screenHeight > 16384)
+        rd.fail("expected a screen size from 1 to 16384 pixels");
+}
+
+// The engine's state at the first frame: the random state, the clocks and the input.
+void readStart(Reader& rd, const json& j, ReplayFile& r) {
+    rd.where = "start";
+    const json& st = rd.at(j, "start");
+    rd.where = "start.random";
+    const json& rnd = rd.arr(rd.at(st, "random"), 4);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string h = rd.s(rnd[i]);
+        char* end = nullptr;
+        r.random[i] = std::strtoull(h.c_str(), &end, 16);
+        if (h.empty() || h.size() > 16 || *end) rd.fail("expected 16 hexadecimal digits");
+    }
+    rd.where = "start.time";
+    const json& t = rd.at(st, "time");
+    r.time.time = rd.d(rd.at(t, "time"));
+    r.time.unscaledTime = rd.d(rd.at(t, "unscaledTime"));
+    r.time.fixedTime = rd.d(rd.at(t, "fixedTime"));
+    r.time.deltaTime = rd.f(rd.at(t, "deltaTime"));
+    r.time.unscaledDeltaTime = rd.f(rd.at(t, "unscaledDeltaTime"));
+    r.time.timeScale = rd.f(rd.at(t, "timeScale"));
+    r.time.fixedDeltaTime = rd.f(rd.at(t, "fixedDeltaTime"));
+    r.time.maximumDeltaTime = rd.f(rd.at(t, "maximumDeltaTime"));
+    r.time.frameCount = rd.l(rd.at(t, "frameCount"));
+    if (!(r.time.fixedDeltaTime > 0) || !(r.time.maximumDeltaTime > 0) || !std::isfinite(r.time.time))
+        rd.fail("expected finite clocks and positive steps");
+    rd.where = "start.input";
+    const json& in = rd.at(st, "input");
+    if (!rd.at(in, "held").is_boolean()) rd.fail("expected held: true or false");
+    r.input.held = in["held"].get<bool>();
+    const json& pos = rd.arr(rd.at(in, "position"), 2);
+    r.input.position = {rd.f(pos[0]), rd.f(pos[1])};
+    for (const json& tj : rd.arr(rd.at(in, "touches"))) {
+        rd.arr(tj, 4);
+        const long phase = rd.l(tj[3]);
+        if (phase < 0 || phase > 3) rd.fail("expected a touch phase from 0 to 3");
+        r.input.touches.push_back(
+            {static_cast<int>(rd.l(tj[0])), {rd.f(tj[1]), rd.f(tj[2])}, static_cast<Touch::Phase>(phase)});
+    }
+}
+
+// The player's upgrades, props and variables the run started with.
+void readPlayer(Reader& rd, const json& j, ReplayFile& r) {
+    rd.where = "player";
+    const json& p = rd.at(j, "player");
+    rd.where = "player.attributes";
+    for (const json& a : rd.arr(rd.at(p, "attributes")))
+        r.attributes.push_back(
+            {rd.s(rd.at(a, "name")), static_cast<int>(rd.l(rd.at(a, "step"))), rd.f(rd.at(a, "value"))});
+    rd.where = "player.selectedProps";
+    for (const json& s : rd.arr(rd.at(p, "selectedProps")))
+        r.selectedProps.push_back(rd.s(s));
+    rd.where = "player.earnedProps";
+    for (const json& s : rd.arr(rd.at(p, "earnedProps")))
+        r.earnedProps.push_back(rd.s(s));
+    rd.where = "player.variables";
+    const json& vars = rd.at(p, "variables");
+    if (!vars.is_object()) rd.fail("expected an object of name: value");
+    for (auto it = vars.begin(); it != vars.end(); ++it)
+        r.variables.emplace_back(it.key(), rd.f(it.value()));
+}
+
+long readFrameCount(Reader& rd, const json& j) {
+    rd.where = "frames";
+    const long frames = rd.l(rd.at(j, "frames"));
+    if (frames < 0 || frames > ReplayFile::maxFrames)
+        rd.fail("expected a number of frames from 0 to " + std::to_string(ReplayFile::maxFrames));
+    return frames;
+}
+
+void readFrameTimes(Reader& rd, const json& j, long frames, ReplayFile& r) {
+    rd.where = "frameTime";
+    const json& ft = rd.at(j, "frameTime");
+    if (ft.is_object() && ft.contains("constant")) {
+        r.frameTime.assign(static_cast<std::size_t>(frames), rd.f(ft["constant"]));
+    } else {
+        std::vector<unsigned char> raw;
+        if (!unbase64(rd.s(rd.at(ft, "float32le")), raw) ||
+            raw.size() != static_cast<std::size_t>(frames) * 4)
+            rd.fail("expected base64 of " + std::to_string(frames) + " little-endian 32-bit floats");
+        for (std::size_t i = 0; i < raw.size(); i += 4)
+            r.frameTime.push_back(floatOf(
+                static_cast<std::uint32_t>(raw[i]) | static_cast<std::uint32_t>(raw[i + 1]) << 8 |
+                static_cast<std::uint32_t>(raw[i + 2]) << 16 | static_cast<std::uint32_t>(raw[i + 3]) << 24));
+    }
+    for (float dt : r.frameTime)
+        if (!(dt >= 0) || !std::isfinite(dt)) rd.fail("expected frame times of 0 s or more");
+}
+
+// The input events, each in a frame from 1 to `frames`, in order.
+void readEvents(Reader& rd, const json& j, long frames, ReplayFile& r) {
+    rd.where = "events";
+    const json& ev = rd.arr(rd.at(j, "events"));
+    for (std::size_t i = 0; i < ev.size(); ++i) {
+        rd.where = "events[" + std::to_string(i) + "]";
+        const json& e = rd.arr(ev[i], 5);
+        ReplayFile::Event out;
+        out.frame = rd.l(e[0]);
+        out.time = rd.d(e[1]);
+        const int type = indexOf(kEventNames, rd.s(e[2]));
+        if (type < 0) rd.fail("unknown event type \"" + e[2].get<std::string>() + "\"");
+        out.event.type = static_cast<InputEvent::Type>(type);
+        out.event.position = {rd.f(e[3]), rd.f(e[4])};
+        if (e.size() > 5) out.event.touchId = static_cast<int>(rd.l(e[5]));
+        if (out.frame < 1 || out.frame > frames || (!r.events.empty() && out.frame < r.events.back().frame))
+            rd.fail("expected frames in order, from 1 to " + std::to_string(frames));
+        r.events.push_back(out);
+    }
+}
+
+// The application events, the screen sizes and the flown path.
+void readTracks(Reader& rd, const json& j, ReplayFile& r) {
+    rd.where = "appEvents";
+    for (const json& e : rd.arr(rd.at(j, "appEvents"))) {
+        rd.arr(e, 2);
+        const int type = indexOf(kAppEventNames, rd.s(e[1]));
+        if (type < 0) rd.fail("unknown application event \"" + e[1].get<std::string>() + "\"");
+        r.appEvents.push_back({rd.l(e[0]), static_cast<Engine::AppEvent>(type)});
+    }
+    rd.where = "screenSizes";
+    for (const json& e : rd.arr(rd.at(j, "screenSizes"))) {
+        rd.arr(e, 3);
+        r.screenSizes.push_back({rd.l(e[0]), static_cast<int>(rd.l(e[1])), static_cast<int>(rd.l(e[2]))});
+    }
+    rd.where = "path";
+    for (const json& s : rd.arr(rd.at(j, "path"))) {
+        rd.arr(s, 8);
+        r.path.push_back({rd.f(s[0]),
+                          {rd.f(s[1]), rd.f(s[2]), rd.f(s[3])},
+                          Quat(rd.f(s[7]), rd.f(s[4]), rd.f(s[5]), rd.f(s[6]))});
+    }
+}
+
+// How the run ended, and the optional daily and platform tags.
+void readFinal(Reader& rd, const json& j, ReplayFile& r) {
+    rd.where = "final";
+    const json& f = rd.at(j, "final");
+    if (!rd.at(f, "ended").is_boolean()) rd.fail("expected ended: true or false");
+    r.final.ended = f["ended"].get<bool>();
+    r.final.distance = rd.f(rd.at(f, "distance"));
+    r.final.pickedUp = rd.f(rd.at(f, "pickedUp"));
+    r.final.position = rd.v3(rd.at(f, "position"));
+    r.final.pullbackTotal = rd.f(rd.at(f, "pullbackTotal"));
+    if (j.contains("daily")) {
+        rd.where = "daily";
+        r.daily = rd.s(j["daily"]);
+    }
+    if (j.contains("platform")) {
+        rd.where = "platform";
+        r.platform = rd.s(j["platform"]);
+        if (r.platform != "web") rd.fail("expected \"web\" or no platform");
+    }
+}
+
+} // namespace
+
 bool ReplayFile::parse(const std::string& text, const std::string& source, std::string& error) {
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) {
@@ -276,155 +454,14 @@ bool ReplayFile::parse(const std::string& text, const std::string& source, std::
     ReplayFile r;
     Reader rd;
     try {
-        rd.where = "format";
-        if (rd.l(rd.at(j, "format")) != Format)
-            rd.fail("this game reads replays of format " + std::to_string(Format));
-        rd.where = "gameVersion";
-        r.gameVersion = rd.s(rd.at(j, "gameVersion"));
-        rd.where = "scene";
-        r.scene = rd.s(rd.at(j, "scene"));
-        rd.where = "enabledFrom";
-        r.enabledFrom = rd.s(rd.at(j, "enabledFrom"));
-        rd.where = "screen";
-        const json& sc = rd.arr(rd.at(j, "screen"), 2);
-        r.screenWidth = static_cast<int>(rd.l(sc[0]));
-        r.screenHeight = static_cast<int>(rd.l(sc[1]));
-        if (r.screenWidth < 1 || r.screenHeight < 1 || r.screenWidth > 16384 || r.screenHeight > 16384)
-            rd.fail("expected a screen size from 1 to 16384 pixels");
-
-        rd.where = "start";
-        const json& st = rd.at(j, "start");
-        rd.where = "start.random";
-        const json& rnd = rd.arr(rd.at(st, "random"), 4);
-        for (std::size_t i = 0; i < 4; ++i) {
-            const std::string h = rd.s(rnd[i]);
-            char* end = nullptr;
-            r.random[i] = std::strtoull(h.c_str(), &end, 16);
-            if (h.empty() || h.size() > 16 || *end) rd.fail("expected 16 hexadecimal digits");
-        }
-        rd.where = "start.time";
-        const json& t = rd.at(st, "time");
-        r.time.time = rd.d(rd.at(t, "time"));
-        r.time.unscaledTime = rd.d(rd.at(t, "unscaledTime"));
-        r.time.fixedTime = rd.d(rd.at(t, "fixedTime"));
-        r.time.deltaTime = rd.f(rd.at(t, "deltaTime"));
-        r.time.unscaledDeltaTime = rd.f(rd.at(t, "unscaledDeltaTime"));
-        r.time.timeScale = rd.f(rd.at(t, "timeScale"));
-        r.time.fixedDeltaTime = rd.f(rd.at(t, "fixedDeltaTime"));
-        r.time.maximumDeltaTime = rd.f(rd.at(t, "maximumDeltaTime"));
-        r.time.frameCount = rd.l(rd.at(t, "frameCount"));
-        if (!(r.time.fixedDeltaTime > 0) || !(r.time.maximumDeltaTime > 0) || !std::isfinite(r.time.time))
-            rd.fail("expected finite clocks and positive steps");
-        rd.where = "start.input";
-        const json& in = rd.at(st, "input");
-        if (!rd.at(in, "held").is_boolean()) rd.fail("expected held: true or false");
-        r.input.held = in["held"].get<bool>();
-        const json& pos = rd.arr(rd.at(in, "position"), 2);
-        r.input.position = {rd.f(pos[0]), rd.f(pos[1])};
-        for (const json& tj : rd.arr(rd.at(in, "touches"))) {
-            rd.arr(tj, 4);
-            const long phase = rd.l(tj[3]);
-            if (phase < 0 || phase > 3) rd.fail("expected a touch phase from 0 to 3");
-            r.input.touches.push_back({static_cast<int>(rd.l(tj[0])),
-                                       {rd.f(tj[1]), rd.f(tj[2])},
-                                       static_cast<Touch::Phase>(phase)});
-        }
-
-        rd.where = "player";
-        const json& p = rd.at(j, "player");
-        rd.where = "player.attributes";
-        for (const json& a : rd.arr(rd.at(p, "attributes")))
-            r.attributes.push_back(
-                {rd.s(rd.at(a, "name")), static_cast<int>(rd.l(rd.at(a, "step"))), rd.f(rd.at(a, "value"))});
-        rd.where = "player.selectedProps";
-        for (const json& s : rd.arr(rd.at(p, "selectedProps")))
-            r.selectedProps.push_back(rd.s(s));
-        rd.where = "player.earnedProps";
-        for (const json& s : rd.arr(rd.at(p, "earnedProps")))
-            r.earnedProps.push_back(rd.s(s));
-        rd.where = "player.variables";
-        const json& vars = rd.at(p, "variables");
-        if (!vars.is_object()) rd.fail("expected an object of name: value");
-        for (auto it = vars.begin(); it != vars.end(); ++it)
-            r.variables.emplace_back(it.key(), rd.f(it.value()));
-
-        rd.where = "frames";
-        const long frames = rd.l(rd.at(j, "frames"));
-        if (frames < 0 || frames > maxFrames)
-            rd.fail("expected a number of frames from 0 to " + std::to_string(maxFrames));
-        rd.where = "frameTime";
-        const json& ft = rd.at(j, "frameTime");
-        if (ft.is_object() && ft.contains("constant")) {
-            r.frameTime.assign(static_cast<std::size_t>(frames), rd.f(ft["constant"]));
-        } else {
-            std::vector<unsigned char> raw;
-            if (!unbase64(rd.s(rd.at(ft, "float32le")), raw) ||
-                raw.size() != static_cast<std::size_t>(frames) * 4)
-                rd.fail("expected base64 of " + std::to_string(frames) + " little-endian 32-bit floats");
-            for (std::size_t i = 0; i < raw.size(); i += 4)
-                r.frameTime.push_back(floatOf(static_cast<std::uint32_t>(raw[i]) |
-                                              static_cast<std::uint32_t>(raw[i + 1]) << 8 |
-                                              static_cast<std::uint32_t>(raw[i + 2]) << 16 |
-                                              static_cast<std::uint32_t>(raw[i + 3]) << 24));
-        }
-        for (float dt : r.frameTime)
-            if (!(dt >= 0) || !std::isfinite(dt)) rd.fail("expected frame times of 0 s or more");
-
-        rd.where = "events";
-        const json& ev = rd.arr(rd.at(j, "events"));
-        for (std::size_t i = 0; i < ev.size(); ++i) {
-            rd.where = "events[" + std::to_string(i) + "]";
-            const json& e = rd.arr(ev[i], 5);
-            Event out;
-            out.frame = rd.l(e[0]);
-            out.time = rd.d(e[1]);
-            const int type = indexOf(kEventNames, rd.s(e[2]));
-            if (type < 0) rd.fail("unknown event type \"" + e[2].get<std::string>() + "\"");
-            out.event.type = static_cast<InputEvent::Type>(type);
-            out.event.position = {rd.f(e[3]), rd.f(e[4])};
-            if (e.size() > 5) out.event.touchId = static_cast<int>(rd.l(e[5]));
-            if (out.frame < 1 || out.frame > frames ||
-                (!r.events.empty() && out.frame < r.events.back().frame))
-                rd.fail("expected frames in order, from 1 to " + std::to_string(frames));
-            r.events.push_back(out);
-        }
-        rd.where = "appEvents";
-        for (const json& e : rd.arr(rd.at(j, "appEvents"))) {
-            rd.arr(e, 2);
-            const int type = indexOf(kAppEventNames, rd.s(e[1]));
-            if (type < 0) rd.fail("unknown application event \"" + e[1].get<std::string>() + "\"");
-            r.appEvents.push_back({rd.l(e[0]), static_cast<Engine::AppEvent>(type)});
-        }
-        rd.where = "screenSizes";
-        for (const json& e : rd.arr(rd.at(j, "screenSizes"))) {
-            rd.arr(e, 3);
-            r.screenSizes.push_back({rd.l(e[0]), static_cast<int>(rd.l(e[1])), static_cast<int>(rd.l(e[2]))});
-        }
-        rd.where = "path";
-        for (const json& s : rd.arr(rd.at(j, "path"))) {
-            rd.arr(s, 8);
-            r.path.push_back({rd.f(s[0]),
-                              {rd.f(s[1]), rd.f(s[2]), rd.f(s[3])},
-                              Quat(rd.f(s[7]), rd.f(s[4]), rd.f(s[5]), rd.f(s[6]))});
-        }
-        rd.where = "final";
-        rd.where = "final";
-        const json& f = rd.at(j, "final");
-        if (!rd.at(f, "ended").is_boolean()) rd.fail("expected ended: true or false");
-        r.final.ended = f["ended"].get<bool>();
-        r.final.distance = rd.f(rd.at(f, "distance"));
-        r.final.pickedUp = rd.f(rd.at(f, "pickedUp"));
-        r.final.position = rd.v3(rd.at(f, "position"));
-        r.final.pullbackTotal = rd.f(rd.at(f, "pullbackTotal"));
-        if (j.contains("daily")) {
-            rd.where = "daily";
-            r.daily = rd.s(j["daily"]);
-        }
-        if (j.contains("platform")) {
-            rd.where = "platform";
-            r.platform = rd.s(j["platform"]);
-            if (r.platform != "web") rd.fail("expected \"web\" or no platform");
-        }
+        readHeader(rd, j, r);
+        readStart(rd, j, r);
+        readPlayer(rd, j, r);
+        const long frames = readFrameCount(rd, j);
+        readFrameTimes(rd, j, frames, r);
+        readEvents(rd, j, frames, r);
+        readTracks(rd, j, r);
+        readFinal(rd, j, r);
     } catch (const std::exception& e) {
         error = source + ": " + e.what();
         return false;

@@ -1,5 +1,6 @@
 #include "game/feedback/PoolManager.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,10 @@ PoolObject* PoolRef::get() const {
 
 namespace {
 // Removes the first entry that refers to po; a dead entry still matches by identity.
+[[maybe_unused]] bool holds(const PoolList& list, const PoolObject* po) {
+    return std::any_of(list.begin(), list.end(), [po](const PoolRef& r) { return r.raw() == po; });
+}
+
 void removeFirst(PoolList& list, PoolObject* po) {
     auto it = std::find_if(list.begin(), list.end(), [po](const PoolRef& r) { return r.raw() == po; });
     if (it != list.end()) list.erase(it);
@@ -126,6 +131,7 @@ PoolObject* PoolManager::pull(std::string_view PoolName) {
         Log::error(line);
         return nullptr;
     }
+    BOOSTER_ASSERT(!holds(*live, taken), "an element is handed out once until it is returned");
     if (freeList->empty()) AddPool(PoolName, taken->createClone());
     live->push_back(PoolRef(taken));
     taken->activate();
@@ -144,6 +150,7 @@ void PoolManager::returnObject(std::string_view PoolName, PoolObject* po) {
     PoolList* freeList = find(Pools, PoolName);
     PoolList* live = find(Trunks, PoolName);
     if (!freeList || !live || !po) return;
+    BOOSTER_ASSERT(!holds(*freeList, po), "an element returns to its pool once");
     removeFirst(*live, po);
     po->deactivate();
     freeList->push_back(PoolRef(po));

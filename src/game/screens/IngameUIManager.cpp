@@ -411,6 +411,7 @@ void IngameUIManager::credit(float total) {
 }
 
 void IngameUIManager::update() {
+    prepareSettlement();
     // At rest the speed stops changing, so the end is looked for every frame as well.
     checkRunEnd();
     Image* gauge = TankLoadImage.get();
@@ -495,6 +496,17 @@ void IngameUIManager::Now2X_ResulsHandler(ShowResult result) {
 // A prize is due when the run passed the target distance and there is a prize to hand out: with
 // every prop earned the target is 0 and nothing is shown. One prize per run: a video finished
 // after the prize was taken runs the check again, and the target only moves on with the next run.
+// The settlement's panels are cloned from templates whose first clone is read through data (the
+// prize panel's about a millisecond and 2 600 allocations): they are readied while the rocket
+// stands on the pad, one a frame after the scene's first, not in the frame that opens them.
+void IngameUIManager::prepareSettlement() {
+    if (m_prepared >= 2) return;
+    if (++m_updates < 2) return;
+    const Ref<GameObject>& next = m_prepared == 0 ? prizecheckPrefab : LootPanelPrefab;
+    ++m_prepared;
+    if (GameObject* t = next.get()) engine().prepareTemplate(*t);
+}
+
 bool IngameUIManager::prizeDue() {
     if (!player || !currentNextTarget || !CurrentDistance || m_prizePanels > 0) return false;
     const float target = currentNextTarget->value();

@@ -151,6 +151,7 @@ class IngameUIManager : public Component {
     void setText(Text* label, const char* text, std::size_t length);
     void setShort(Text* label, float value, const char* suffix);
     bool prizeDue();
+    void prepareSettlement();
 
     // The four run-local variables, owned here (never in the registry, never saved).
     std::unique_ptr<FloatAlarmingVariable> m_endGameDistance, m_endGameTotal, m_endGameDistanceRecord,
@@ -159,8 +160,9 @@ class IngameUIManager : public Component {
     bool m_subscribed = false;
     bool m_leaving = false;
     int m_prizePanels = 0;
-    float m_runDistance = 0; // CurrentDistance at the end of the run
-    float m_credited = 0;    // what the run has put into the player's money (and the save)
+    int m_updates = 0, m_prepared = 0; // prepareSettlement's progress
+    float m_runDistance = 0;           // CurrentDistance at the end of the run
+    float m_credited = 0;              // what the run has put into the player's money (and the save)
     bool m_collectOpened = false;
     bool m_countNow = false;   // the player tapped the panel: the payouts finish at once
     bool m_moneyShown = false; // the money label shows the money with this run's earnings

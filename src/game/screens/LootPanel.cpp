@@ -1,5 +1,6 @@
 #include "game/screens/LootPanel.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/ui/Image.h"
@@ -8,6 +9,7 @@
 #include "game/core/FloatVariable.h"
 #include "game/core/StaticUtils.h"
 #include "game/feedback/AnimatedImage.h"
+#include "game/feedback/PlaySoundEvent.h"
 
 #include <cmath>
 
@@ -38,6 +40,12 @@ void LootPanel::go(FloatVariable* source, FloatVariable* target, const Color& Ti
     destroy = destroyWhenDone;
     if (Image* t = Title.get()) t->color = TitleColor;
     if (Text* t = LootTitle.get()) t->text = lootTitle;
+    // The coin sound plays on the panel's own source, which its first coin would add: it is added
+    // now, with the panel, so that the counting allocates nothing.
+    const EventBase* sound = coinSound.get();
+    if ((dynamic_cast<const PlaySoundEvent*>(sound) || dynamic_cast<const PlayAlternatingSound*>(sound)) &&
+        !getComponent<AudioSource>())
+        gameObject().addComponent<AudioSource>();
     startRoutine(transferPickedUp());
     showLoot();
 }

@@ -17,9 +17,29 @@ void BarrierBlockHolder::visitFields(FieldVisitor& v) {
 }
 
 GameObject* BarrierBlockHolder::createObject(Transform* parent, const Vec3& position) {
+    return build(parent, position, false);
+}
+
+GameObject* BarrierBlockHolder::CreateStaticObject(Transform* parent, const Vec3& position) {
+    return build(parent, position, true);
+}
+
+GameObject* BarrierBlockHolder::build(Transform* parent, const Vec3& position, bool withBody) {
     Engine& e = engine();
     GameObject* container = e.createGameObject(name() + "-Z" + decimalString(position.z), parent);
     container->transform().setLocalPosition(position);
+    if (withBody) {
+        // The body comes first, kinematic from the start (switched on once set so), and each part
+        // joins it as it is made. Added after the parts, each part's collider would join the world
+        // on its own, leave again for a body that starts dynamic, and the body would be made again
+        // once kinematic; at a level load, where the pools are built on one spot, that churn was
+        // most of the load.
+        container->setActive(false);
+        auto* body = container->addComponent<Rigidbody>();
+        body->isKinematic = true;
+        body->useGravity = false;
+        container->setActive(true);
+    }
     for (const blockData& part : blocks) {
         const GameObject* prefab = part.prefab.get();
         if (!prefab) {
@@ -33,14 +53,6 @@ GameObject* BarrierBlockHolder::createObject(Transform* parent, const Vec3& posi
         g->transform().setLocalRotation(part.rotation);
     }
     container->addComponent<BlockPoolController>()->blockHolder = this;
-    return container;
-}
-
-GameObject* BarrierBlockHolder::CreateStaticObject(Transform* parent, const Vec3& position) {
-    GameObject* container = createObject(parent, position);
-    auto* body = container->addComponent<Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
     return container;
 }
 

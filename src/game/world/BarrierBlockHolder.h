@@ -39,6 +39,9 @@ class BarrierBlockHolder : public Asset {
     GameObject* CreateStaticObject(Transform* parent, const Vec3& position);
 
     void visitFields(FieldVisitor& v) override;
+
+  private:
+    GameObject* build(Transform* parent, const Vec3& position, bool withBody);
 };
 
 } // namespace booster

@@ -1,5 +1,6 @@
 #include "platform/null/NullBackends.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Report.h"
 #include "engine/render/RenderSystem.h"
@@ -24,7 +25,8 @@ void installNullBackends(Engine& engine) {
     b.audio = std::make_unique<NullAudio>();
     engine.setService<RenderBackend>(b.renderer.get());
     engine.setService<AudioBackend>(b.audio.get());
-    installComponentSystems(engine);
+    installRenderSystem(engine);
+    installAudioSystem(engine);
     ReportSections::of(engine).add("renderer", [&b] {
         nlohmann::json j = nlohmann::json::object();
         const NullRenderer* r = b.renderer.get();

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
@@ -174,7 +175,8 @@ bool SdlPlatform::open(std::string& error) {
     }
     m_pointer = {static_cast<float>(m_drawableW) * 0.5f, static_cast<float>(m_drawableH) * 0.5f};
     m_engine.setService<RenderBackend>(m_renderer.get());
-    installComponentSystems(m_engine);
+    installRenderSystem(m_engine);
+    installAudioSystem(m_engine);
     gl::GlRenderer* r = m_renderer.get();
     m_reportHandle = ReportSections::of(m_engine).add("renderer", [r] { return gl::reportJson(r->stats()); });
 
@@ -247,7 +249,6 @@ int SdlPlatform::touchId(SDL_FingerID finger) {
 }
 
 void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
-    Input& in = engine.input();
     switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -260,36 +261,70 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
         engine.appEvent(Engine::AppEvent::EnteredForeground);
         break;
     case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            updateDrawableSize(engine);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A pointer held when focus goes would never see its release: the press is taken back.
-            holdEnd(engine, m_held, true);
-            engine.appEvent(Engine::AppEvent::FocusLost);
-            break;
-        case SDL_WINDOWEVENT_LEAVE:
-            // A held mouse that leaves the window lets go of the press: released out there, it
-            // would fire what the player has moved away from.
-            holdEnd(engine, HoldMouse, true);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            engine.appEvent(Engine::AppEvent::FocusGained);
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            if (!m_minimized) engine.appEvent(Engine::AppEvent::EnteredBackground);
-            m_minimized = true;
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            if (m_minimized) engine.appEvent(Engine::AppEvent::EnteredForeground);
-            m_minimized = false;
-            break;
-        default:
-            break;
-        }
+        windowEvent(engine, e.window);
         break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+        mouseEvent(engine, e);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        fingerEvent(engine, e);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        keyEvent(engine, e);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        padEvent(engine, e);
+        break;
+    default:
+        break;
+    }
+}
+
+// Size, focus and minimising.
+void SdlPlatform::windowEvent(Engine& engine, const SDL_WindowEvent& w) {
+    switch (w.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        updateDrawableSize(engine);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // A pointer held when focus goes would never see its release: the press is taken back.
+        holdEnd(engine, m_held, true);
+        engine.appEvent(Engine::AppEvent::FocusLost);
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        // A held mouse that leaves the window lets go of the press: released out there, it
+        // would fire what the player has moved away from.
+        holdEnd(engine, HoldMouse, true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        engine.appEvent(Engine::AppEvent::FocusGained);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (!m_minimized) engine.appEvent(Engine::AppEvent::EnteredBackground);
+        m_minimized = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (m_minimized) engine.appEvent(Engine::AppEvent::EnteredForeground);
+        m_minimized = false;
+        break;
+    default:
+        break;
+    }
+}
+
+// The left button is a press of the pointer; touches reach us as fingers, not as the mouse.
+void SdlPlatform::mouseEvent(Engine& engine, const SDL_Event& e) {
+    Input& in = engine.input();
+    switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         m_pointer = windowToPixels(e.button.x, e.button.y);
@@ -311,6 +346,15 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
         m_pointer = windowToPixels(e.motion.x, e.motion.y);
         in.queue({InputEvent::Type::Move, m_pointer, 0});
         break;
+    default:
+        break;
+    }
+}
+
+// Every finger is a touch; the first one down is also the pointer until it lifts.
+void SdlPlatform::fingerEvent(Engine& engine, const SDL_Event& e) {
+    Input& in = engine.input();
+    switch (e.type) {
     case SDL_FINGERDOWN: {
         const Vec2 p = touchToPixels(e.tfinger.x, e.tfinger.y);
         in.queue({InputEvent::Type::TouchDown, p, touchId(e.tfinger.fingerId)});
@@ -343,6 +387,13 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
         }
         break;
     }
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::keyEvent(Engine& engine, const SDL_Event& e) {
+    switch (e.type) {
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
         switch (e.key.keysym.sym) {
@@ -369,6 +420,14 @@ void SdlPlatform::handleEvent(Engine& engine, const SDL_Event& e) {
     case SDL_KEYUP:
         if (e.key.keysym.sym == SDLK_SPACE) holdEnd(engine, HoldSpace);
         break;
+    default:
+        break;
+    }
+}
+
+// Pads come and go; A is a press, Start and Back go back.
+void SdlPlatform::padEvent(Engine& engine, const SDL_Event& e) {
+    switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) m_pads.push_back(pad);
         break;

@@ -1,14 +1,14 @@
 #pragma once
 // The SDL2 implementation of Platform. Internal to the platform layer: main() and tests go
-// through PlatformFactory.h.
+// through PlatformFactory.h (the tests of the event translation and the window size come here).
 #include "engine/core/Math.h"
 #include "engine/services/ScreenService.h"
-#include "platform/PlatformFactory.h"
+#include "platform/Platform.h"
+#include "platform/common/DebugOverlay.h"
+#include "platform/common/GamepadRumble.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/SceneScaler.h"
 #include "platform/openal/AlAudio.h"
-#include "platform/sdl/DebugOverlay.h"
-#include "platform/sdl/GamepadRumble.h"
 
 #include <SDL2/SDL.h>
 
@@ -55,6 +55,12 @@ class SdlPlatform final : public Platform, public ScreenService {
 
   private:
     enum Holder : unsigned { HoldMouse = 1, HoldTouch = 2, HoldSpace = 4, HoldPad = 8 };
+    // handleEvent's parts, by the device the event comes from.
+    void windowEvent(Engine& engine, const SDL_WindowEvent& w);
+    void mouseEvent(Engine& engine, const SDL_Event& e);
+    void fingerEvent(Engine& engine, const SDL_Event& e);
+    void keyEvent(Engine& engine, const SDL_Event& e);
+    void padEvent(Engine& engine, const SDL_Event& e);
     bool createContext(std::string& error);
     void updateDrawableSize(Engine& engine);
     Vec2 windowToPixels(int x, int y) const;
@@ -104,5 +110,10 @@ class SdlPlatform final : public Platform, public ScreenService {
     double m_deadline = -1;
     int m_reportHandle = 0;
 };
+
+// The window size for a display whose usable area is usableW x usableH points: width x height
+// scaled down, keeping its shape, to at most 90 % of the usable height and width; unchanged when it
+// fits already or the display reports no size.
+void fitWindowToDisplay(int& width, int& height, int usableW, int usableH);
 
 } // namespace booster

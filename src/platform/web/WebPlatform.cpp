@@ -1,6 +1,7 @@
 #include "platform/web/WebPlatform.h"
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
@@ -169,7 +170,8 @@ bool WebPlatform::open(std::string& error) {
     if (m_options.warmUp) m_renderer->warmUp(); // every pipeline state drawn once now, not first in play
     m_pointer = {static_cast<float>(m_drawableW) * 0.5f, static_cast<float>(m_drawableH) * 0.5f};
     m_engine.setService<RenderBackend>(m_renderer.get());
-    installComponentSystems(m_engine);
+    installRenderSystem(m_engine);
+    installAudioSystem(m_engine);
     gl::GlRenderer* renderer = m_renderer.get();
     m_reportHandle = ReportSections::of(m_engine).add(
         "renderer", [renderer] { return gl::reportJson(renderer->stats()); });

@@ -6,12 +6,12 @@
 #include "engine/core/Math.h"
 #include "engine/services/PersistService.h"
 #include "engine/services/ScreenService.h"
-#include "platform/PlatformFactory.h"
+#include "platform/Platform.h"
+#include "platform/common/DebugOverlay.h"
+#include "platform/common/GamepadRumble.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/SceneScaler.h"
 #include "platform/openal/AlAudio.h"
-#include "platform/sdl/DebugOverlay.h"
-#include "platform/sdl/GamepadRumble.h"
 
 #include <map>
 #include <memory>

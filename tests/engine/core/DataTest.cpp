@@ -194,6 +194,42 @@ TEST(Data, EveryCloneOfATemplateIsTheSameTreeWithItsOwnReferences) {
     }
 }
 
+// Readying a template makes its prototype without making anything in the scene; the first clone
+// after it is the tree an unreadied template's first clone is, woken the same way.
+TEST(Data, AReadiedTemplateClonesAsBeforeAndReadyingMakesNothing) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"templates/Panel.json",
+         R"({"name": "Panel", "components": [{"kind": "Holder", "speed": 2, "target": "Box"}],
+                    "children": [{"name": "Box", "components": [{"kind": "Recorder", "label": "box"}]}]})"}};
+    json trees[2];
+    std::vector<std::string> woken[2];
+    for (int readied = 0; readied < 2; ++readied) {
+        SCOPED_TRACE(readied);
+        DataRoot d(files);
+        Engine e(configFor(d));
+        ASSERT_TRUE(e.loadData());
+        GameObject* t = e.findTemplate("Panel");
+        ASSERT_NE(t, nullptr);
+        const std::size_t roots = e.activeScene().roots().size();
+        events().clear();
+        if (readied) {
+            e.prepareTemplate(*t);
+            e.prepareTemplate(*t);
+            EXPECT_TRUE(events().empty()) << "readying wakes nothing";
+            EXPECT_EQ(e.activeScene().roots().size(), roots) << "readying adds nothing to the scene";
+        }
+        GameObject* g = e.instantiate(*t);
+        ASSERT_NE(g, nullptr);
+        auto* h = g->getComponent<Holder>();
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->target.get(), g->children().at(0).get()) << "the reference points into the clone";
+        trees[readied] = writeFields(*h, g);
+        woken[readied] = events();
+    }
+    EXPECT_EQ(trees[1], trees[0]);
+    EXPECT_EQ(woken[1], woken[0]);
+}
+
 TEST(Data, AComponentVisitedAnotherWayThanItsTapeIsReadFromData) {
     DataRoot d({{std::string("templates/F.json"),
                  std::string(R"({"name": "F", "components": [{"kind": "Fickle", "a": 1, "b": 2}]})")}});

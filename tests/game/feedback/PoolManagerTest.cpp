@@ -1,5 +1,6 @@
 #include "game/feedback/PoolManager.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/KindDefine.h"
 #include "engine/core/Log.h"
@@ -121,6 +122,23 @@ TEST_F(PoolFixture, FreeListIsFirstInFirstOut) {
     EXPECT_EQ(liveOf("P"), (std::vector<PoolObject*>{c}));
     EXPECT_EQ(b->calls.back(), "deactivate");
     EXPECT_EQ(d->clones, 0);
+}
+
+// Handing out or returning an element twice would give one object to two users: a bug of the
+// caller, stopped at once in debug and sanitizer builds.
+TEST_F(PoolFixture, AnElementReturnedTwiceStopsADebugBuild) {
+#if BOOSTER_ASSERTS_ON
+    pm->clear();
+    pm->CreatePool("P", 2);
+    auto *a = make("A"), *b = make("B");
+    pm->AddPool("P", a);
+    pm->AddPool("P", b);
+    EXPECT_EQ(pm->pull("P"), a);
+    pm->returnObject("P", a);
+    EXPECT_DEATH(pm->returnObject("P", a), "an element returns to its pool once");
+#else
+    GTEST_SKIP() << "asserts are compiled out of this build";
+#endif
 }
 
 TEST_F(PoolFixture, FillPoolAddsPrefabThenClonesOfIt) {

@@ -1,5 +1,6 @@
 #include "game/core/save/SaveCodec.h"
 
+#include "engine/core/Assert.h"
 #include "game/core/save/NrbfReader.h"
 
 #include <array>
@@ -602,33 +603,40 @@ std::optional<SaveDocument> decodeSave(const std::uint8_t* data, std::size_t siz
     }
 }
 
-std::vector<std::uint8_t> encodeSave(const SaveDocument& doc, SaveCheck check) {
-    using nrbf::BinaryType;
-    using nrbf::PrimitiveType;
-    using nrbf::RecordType;
-    Writer w;
-    w.out.reserve(1024 + doc.assets.size() * 80); // the default player: 4.1 kB for 45 assets
+namespace {
 
-    // Object ids are handed out breadth-first: the root, then (after the library's id, which no
-    // object shares, as in the runtime's own streams) its lists and sound options, the lists'
-    // arrays, the assets in order of first appearance, then the strings.
-    const std::int32_t rootId = 1;
-    const std::int32_t firstList = libraryId + 1;
-    const std::int32_t optionsId = firstList + static_cast<std::int32_t>(saveListCount);
-    const std::int32_t firstArray = optionsId + 1;
+using nrbf::BinaryType;
+using nrbf::PrimitiveType;
+using nrbf::RecordType;
+
+// Object ids are handed out breadth-first: the root, then (after the library's id, which no
+// object shares, as in the runtime's own streams) its lists and sound options, the lists'
+// arrays, the assets in order of first appearance, then the strings.
+struct SaveLayout {
+    static constexpr std::int32_t rootId = 1;
+    static constexpr std::int32_t firstList = libraryId + 1;
+    static constexpr std::int32_t optionsId = firstList + static_cast<std::int32_t>(saveListCount);
+    static constexpr std::int32_t firstArray = optionsId + 1;
     std::int32_t nextId = firstArray + static_cast<std::int32_t>(saveListCount);
-    std::vector<std::int32_t> idOfAsset(doc.assets.size(), 0);
+    std::vector<std::int32_t> idOfAsset; // 0: in no list, not written
     std::vector<std::size_t> assetOrder;
-    assetOrder.reserve(doc.assets.size());
-    for (std::size_t k = 0; k < saveListCount; ++k)
-        for (std::size_t a : doc.list(static_cast<SaveList>(k)))
-            if (a < doc.assets.size() && idOfAsset[a] == 0) {
-                idOfAsset[a] = nextId++;
-                assetOrder.push_back(a);
-            }
 
+    explicit SaveLayout(const SaveDocument& doc) : idOfAsset(doc.assets.size(), 0) {
+        assetOrder.reserve(doc.assets.size());
+        for (std::size_t k = 0; k < saveListCount; ++k)
+            for (std::size_t a : doc.list(static_cast<SaveList>(k)))
+                if (a < doc.assets.size() && idOfAsset[a] == 0) {
+                    idOfAsset[a] = nextId++;
+                    assetOrder.push_back(a);
+                }
+    }
+    static std::int32_t listId(std::size_t k) { return firstList + static_cast<std::int32_t>(k); }
+    static std::int32_t arrayId(std::size_t k) { return firstArray + static_cast<std::int32_t>(k); }
+};
+
+void writeHeaderAndRoot(Writer& w, const SaveDocument& doc) {
     w.record(RecordType::SerializedStreamHeader);
-    w.i32(rootId);
+    w.i32(SaveLayout::rootId);
     w.i32(-1);
     w.i32(1);
     w.i32(0);
@@ -637,7 +645,7 @@ std::vector<std::uint8_t> encodeSave(const SaveDocument& doc, SaveCheck check) {
     w.str(saveLibraryName);
 
     w.record(RecordType::ClassWithMembersAndTypes);
-    w.i32(rootId);
+    w.i32(SaveLayout::rootId);
     w.str("SaveObject");
     w.i32(static_cast<std::int32_t>(saveListCount + 1));
     for (std::size_t k = 0; k < saveListCount; ++k)
@@ -652,18 +660,20 @@ std::vector<std::uint8_t> encodeSave(const SaveDocument& doc, SaveCheck check) {
     w.i32(libraryId);
     w.i32(libraryId);
     for (std::size_t k = 0; k < saveListCount; ++k)
-        w.reference(firstList + static_cast<std::int32_t>(k));
+        w.reference(SaveLayout::listId(k));
     if (doc.sOptions)
-        w.reference(optionsId);
+        w.reference(SaveLayout::optionsId);
     else
         w.record(RecordType::ObjectNull);
+}
 
-    // The lists: the first of each element class carries the metadata, the other one of the
-    // same class (_Data_Base and _Data_Idle, the three prop lists) points back at it.
+// The lists: the first of each element class carries the metadata, the other one of the same
+// class (_Data_Base and _Data_Idle, the three prop lists) points back at it.
+void writeListObjects(Writer& w, const SaveDocument& doc) {
     std::map<std::string, std::int32_t> listMetadata;
     for (std::size_t k = 0; k < saveListCount; ++k) {
         auto which = static_cast<SaveList>(k);
-        const std::int32_t id = firstList + static_cast<std::int32_t>(k);
+        const std::int32_t id = SaveLayout::listId(k);
         const std::string elementClass = saveListElementClass(which);
         auto it = listMetadata.find(elementClass);
         if (it != listMetadata.end()) {
@@ -687,29 +697,31 @@ std::vector<std::uint8_t> encodeSave(const SaveDocument& doc, SaveCheck check) {
             w.u8(static_cast<std::uint8_t>(PrimitiveType::Int32));
             w.u8(static_cast<std::uint8_t>(PrimitiveType::Int32));
         }
-        w.reference(firstArray + static_cast<std::int32_t>(k));
+        w.reference(SaveLayout::arrayId(k));
         w.i32(static_cast<std::int32_t>(doc.list(which).size()));
         w.i32(0);
     }
+}
 
-    ClassTable classes;
-    if (doc.sOptions) {
-        classes.begin(w, optionsId, "SoundOptions", 's',
-                      {{"SFXMultiplier", BinaryType::Primitive, PrimitiveType::Single},
-                       {"MusicMultiplier", BinaryType::Primitive, PrimitiveType::Single},
-                       {"isSFXMute", BinaryType::Primitive, PrimitiveType::Boolean},
-                       {"isMusicMute", BinaryType::Primitive, PrimitiveType::Boolean}});
-        w.f32(doc.sOptions->SFXMultiplier);
-        w.f32(doc.sOptions->MusicMultiplier);
-        w.u8(doc.sOptions->isSFXMute ? 1 : 0);
-        w.u8(doc.sOptions->isMusicMute ? 1 : 0);
-    }
+void writeSoundOptions(Writer& w, ClassTable& classes, const SoundOptionsEntry& o) {
+    classes.begin(w, SaveLayout::optionsId, "SoundOptions", 's',
+                  {{"SFXMultiplier", BinaryType::Primitive, PrimitiveType::Single},
+                   {"MusicMultiplier", BinaryType::Primitive, PrimitiveType::Single},
+                   {"isSFXMute", BinaryType::Primitive, PrimitiveType::Boolean},
+                   {"isMusicMute", BinaryType::Primitive, PrimitiveType::Boolean}});
+    w.f32(o.SFXMultiplier);
+    w.f32(o.MusicMultiplier);
+    w.u8(o.isSFXMute ? 1 : 0);
+    w.u8(o.isMusicMute ? 1 : 0);
+}
 
+// Each list's array: references to its assets, an entry that names no asset as a null.
+void writeListArrays(Writer& w, const SaveDocument& doc, const SaveLayout& layout) {
     for (std::size_t k = 0; k < saveListCount; ++k) {
         auto which = static_cast<SaveList>(k);
         const auto& entries = doc.list(which);
         w.record(RecordType::BinaryArray);
-        w.i32(firstArray + static_cast<std::int32_t>(k));
+        w.i32(SaveLayout::arrayId(k));
         w.u8(0); // single
         w.i32(1);
         w.i32(static_cast<std::int32_t>(entries.size()));
@@ -724,27 +736,34 @@ std::vector<std::uint8_t> encodeSave(const SaveDocument& doc, SaveCheck check) {
             }
             w.nulls(pendingNulls);
             pendingNulls = 0;
-            w.reference(idOfAsset[a]);
+            BOOSTER_ASSERT(layout.idOfAsset[a] > SaveLayout::firstArray,
+                           "every listed asset has an object id");
+            w.reference(layout.idOfAsset[a]);
         }
         w.nulls(pendingNulls);
     }
+}
 
-    for (std::size_t a : assetOrder) {
+// The assets, each once, in order of first appearance; their strings take the ids after them.
+void writeAssets(Writer& w, ClassTable& classes, const SaveDocument& doc, SaveLayout& layout) {
+    for (std::size_t a : layout.assetOrder) {
         const SaveAsset& asset = doc.assets[a];
-        const std::int32_t id = idOfAsset[a];
+        const std::int32_t id = layout.idOfAsset[a];
+        BOOSTER_ASSERT(id > SaveLayout::firstArray && id < layout.nextId,
+                       "an asset's id lies below its strings' ids");
         const std::string_view cls = classNameOf(asset);
         if (const auto* v = std::get_if<VariableEntry>(&asset)) {
             classes.begin(w, id, cls, 'v',
                           {{"Value", BinaryType::Primitive, PrimitiveType::Single},
                            {"Name", BinaryType::String, PrimitiveType::Null}});
             w.f32(v->value);
-            w.string(nextId++, v->name);
+            w.string(layout.nextId++, v->name);
         } else if (const auto* at = std::get_if<AttributeEntry>(&asset)) {
             classes.begin(w, id, cls, 'a',
                           {{"Name", BinaryType::String, PrimitiveType::Null},
                            {"Value", BinaryType::Primitive, PrimitiveType::Single},
                            {"Step", BinaryType::Primitive, PrimitiveType::Int32}});
-            w.string(nextId++, at->name);
+            w.string(layout.nextId++, at->name);
             w.f32(at->value);
             w.i32(at->step);
         } else if (const auto* p = std::get_if<PropEntry>(&asset)) {
@@ -752,9 +771,23 @@ std::vector<std::uint8_t> encodeSave(const SaveDocument& doc, SaveCheck check) {
                           {{"seen", BinaryType::Primitive, PrimitiveType::Boolean},
                            {"Name", BinaryType::String, PrimitiveType::Null}});
             w.u8(p->seen ? 1 : 0);
-            w.string(nextId++, p->name);
+            w.string(layout.nextId++, p->name);
         }
     }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodeSave(const SaveDocument& doc, SaveCheck check) {
+    Writer w;
+    w.out.reserve(1024 + doc.assets.size() * 80); // the default player: 4.1 kB for 45 assets
+    SaveLayout layout(doc);
+    writeHeaderAndRoot(w, doc);
+    writeListObjects(w, doc);
+    ClassTable classes;
+    if (doc.sOptions) writeSoundOptions(w, classes, *doc.sOptions);
+    writeListArrays(w, doc, layout);
+    writeAssets(w, classes, doc, layout);
     w.record(RecordType::MessageEnd);
     if (check == SaveCheck::Appended) appendCheck(w.out, doc);
     return std::move(w.out);

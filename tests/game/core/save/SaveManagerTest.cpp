@@ -7,6 +7,7 @@
 #include "game/core/PlayerFixture.h"
 #include "game/core/save/SaveCodec.h"
 #include "game/core/save/SaveFile.h"
+#include "game/core/save/SaveFolderFixture.h"
 #include "game/core/save/SaveTestSupport.h"
 
 #include <algorithm>
@@ -31,14 +32,6 @@ std::vector<std::string> names(const std::vector<Ref<PropBase>>& list) {
     std::vector<std::string> v;
     for (const auto& p : list)
         v.push_back(p ? p->name() : "<none>");
-    return v;
-}
-
-std::vector<std::string> filesIn(const fs::path& dir) {
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir))
-        v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
     return v;
 }
 
@@ -70,27 +63,33 @@ float nextPrizeDistanceBesides(const std::vector<std::string>& earned) {
     return best;
 }
 
-// The fixture's player with the real save layer, on the fixture's own persistent folder.
-class SaveManagerFixture : public PlayerFixture {
+class SaveManagerFixture : public SaveFolderFixture {
   protected:
-    void SetUp() override {
-        PlayerFixture::SetUp();
-        SaveHooks::install(e, previousHooks); // the save layer this build links
-        ASSERT_TRUE(SaveHooks::installed(e));
-        file = SaveManager::pathOf(SaveHooks::SaveFile);
-    }
-    fs::path folder() const { return file.parent_path(); }
     // What the file holds now, decoded.
     SaveDocument onDisk() {
         auto r = save::loadSaveFile(file);
         EXPECT_EQ(r.status, save::SaveFileResult::Status::Loaded) << r.message;
         return r.document.value_or(SaveDocument{});
     }
-    fs::path file;
 };
 
-TEST_F(SaveManagerFixture, TheFileIsTheSlashNameUnderThePersistentFolder) {
-    EXPECT_EQ(file, fs::path(dataDir.path.string() + "/somewhereovertherainbow.dat"));
+// The save goes into the data folder under the name every earlier version wrote it as, and a file
+// left there under that name is the one a start-up loads: players keep their progress.
+TEST_F(SaveManagerFixture, SavesGoIntoTheDataFolderUnderTheNameEarlierVersionsUsed) {
+    money->setValue(777);
+    SaveManager::SaveData(SaveObject(*player), SaveHooks::SaveFile);
+    EXPECT_EQ(filesIn(dataDir.path), std::vector<std::string>{"somewhereovertherainbow.dat"});
+
+    fs::remove(file);
+    money->setValue(5);
+    save::test::writeBytes(dataDir.path / "somewhereovertherainbow.dat",
+                           save::encodeSave(SaveObject(*player).document()));
+    const std::optional<SaveObject> loaded = SaveManager::LoadData(SaveHooks::SaveFile);
+    ASSERT_TRUE(loaded);
+    const SaveDocument doc = loaded->document();
+    const VariableEntry* stored = storedVariable(doc, "Idle_TotalPoints");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value, 5.0f);
 }
 
 TEST_F(SaveManagerFixture, MissingIsNoneAndUnreadableIsKeptAsideWithALogLine) {
@@ -108,8 +107,8 @@ TEST_F(SaveManagerFixture, MissingIsNoneAndUnreadableIsKeptAsideWithALogLine) {
     };
     for (const auto& [what, bytes] : unreadable) {
         SCOPED_TRACE(what);
-        fs::remove_all(folder());
-        fs::create_directories(folder());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
         save::test::writeBytes(file, bytes);
         LogCapture log;
         EXPECT_FALSE(SaveManager::LoadData(SaveHooks::SaveFile));
@@ -117,10 +116,10 @@ TEST_F(SaveManagerFixture, MissingIsNoneAndUnreadableIsKeptAsideWithALogLine) {
         EXPECT_NE(log.lines()[0].text.find("kept as somewhereovertherainbow.dat.corrupt-"), std::string::npos)
             << log.lines()[0].text;
         EXPECT_TRUE(log.contains("no readable save or backup")) << "no backup either";
-        const auto left = filesIn(folder());
+        const auto left = filesIn(folder);
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(left[0].rfind("somewhereovertherainbow.dat.corrupt-", 0), 0u) << left[0];
-        EXPECT_EQ(save::test::readBytes(folder() / left[0]), bytes) << "kept as it was";
+        EXPECT_EQ(save::test::readBytes(folder / left[0]), bytes) << "kept as it was";
     }
 }
 
@@ -134,9 +133,9 @@ TEST_F(SaveManagerFixture, AnUnreadableFileAtStartUpStartsFreshAndIsNeverOverwri
     EXPECT_TRUE(player->ToTalPoints) << "the variables are bound all the same";
     EXPECT_TRUE(log.contains("starting fresh"));
     player->SetSelectedProp(rocketRed, RocketSkin::staticKind());
-    const auto files = filesIn(folder());
+    const auto files = filesIn(folder);
     ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(save::test::readBytes(folder() / files[1]), garbage);
+    EXPECT_EQ(save::test::readBytes(folder / files[1]), garbage);
     EXPECT_EQ(storedNames(onDisk(), save::SaveList::SelectedProps)[0], "RocketRed");
 }
 
@@ -147,7 +146,7 @@ TEST_F(SaveManagerFixture, AFailedSaveIsLoggedWithItsMessageAndNotThrown) {
     ASSERT_EQ(log.count(LogLevel::Error), 1);
     EXPECT_NE(log.lines()[0].text.find("rename"), std::string::npos) << log.lines()[0].text;
     EXPECT_TRUE(fs::is_directory(file));
-    EXPECT_EQ(filesIn(folder()), std::vector<std::string>{"somewhereovertherainbow.dat"})
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"somewhereovertherainbow.dat"})
         << "no temporary file left";
 }
 
@@ -319,8 +318,8 @@ TEST_F(SaveManagerFixture, TheRuntimeReadsAFileTheGameWrote) {
     sound->isSFXMute = true;
     SaveManager::SavePlayer(*player);
 
-    const fs::path tool = folder() / "nrbftool.exe";
-    const fs::path values = folder() / "values.json";
+    const fs::path tool = folder / "nrbftool.exe";
+    const fs::path values = folder / "values.json";
     const fs::path script = fs::path(BOOSTER_SOURCE_DIR) / "tools/nrbf/build_tool.sh";
     ASSERT_EQ(std::system(("bash " + quoted(script) + " " + quoted(tool) + " >/dev/null").c_str()), 0);
     const std::string cmd =

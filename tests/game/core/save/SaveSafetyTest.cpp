@@ -6,6 +6,7 @@
 #include "game/core/SaveManager.h"
 #include "game/core/save/SaveCodec.h"
 #include "game/core/save/SaveFile.h"
+#include "game/core/save/SaveFolderFixture.h"
 #include "game/core/save/SaveTestSupport.h"
 
 #include <algorithm>
@@ -33,14 +34,6 @@ using save::VariableEntry;
 using save::test::readBytes;
 using save::test::writeBytes;
 
-std::vector<std::string> filesIn(const fs::path& dir) {
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir))
-        v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
 std::vector<std::string> filesStartingWith(const fs::path& dir, const std::string& prefix) {
     std::vector<std::string> v;
     for (const auto& n : filesIn(dir))
@@ -48,14 +41,8 @@ std::vector<std::string> filesStartingWith(const fs::path& dir, const std::strin
     return v;
 }
 
-class SaveSafety : public PlayerFixture {
+class SaveSafety : public SaveFolderFixture {
   protected:
-    void SetUp() override {
-        PlayerFixture::SetUp();
-        SaveHooks::install(e, previousHooks);
-        file = SaveManager::pathOf(SaveHooks::SaveFile);
-        folder = file.parent_path();
-    }
     // A save an earlier session left: money 4321, the blue booster, quiet music. `edit` changes the
     // stored document before it is written (a damage that still encodes as a well-formed stream).
     std::vector<std::uint8_t> earlierSave(float moneyValue = 4321,
@@ -90,7 +77,6 @@ class SaveSafety : public PlayerFixture {
                 return v->value;
         return NAN;
     }
-    fs::path file, folder;
 };
 
 // The index of `pattern` in `bytes` (the last one with `last`), failing the test when it is not there.

@@ -1,4 +1,4 @@
-#include "platform/sdl/GamepadRumble.h"
+#include "platform/common/GamepadRumble.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/DebugOverlay.h"
+#include "platform/common/DebugOverlay.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"

@@ -3,7 +3,7 @@
 // composes the lines: frame time median and worst of the last second, draws and instances, pool
 // counts (the "pools" report section, when the game registers one), the player's run variables
 // and whatever the registered providers append.
-#include "platform/PlatformFactory.h"
+#include "platform/Platform.h"
 
 #include <deque>
 #include <map>
