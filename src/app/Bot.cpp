@@ -53,7 +53,7 @@ bool parseNumber(const std::string& s, double& out) {
     return true;
 }
 
-// Short names of the four attributes, as the spec's keys give them.
+// Short names of the four attributes, as the setup's keys give them.
 const std::map<std::string, std::string>& attributeKeys() {
     static const std::map<std::string, std::string> k = {{"power", "BoosterPower"},
                                                          {"tank", "BoosterTank"},
@@ -78,8 +78,8 @@ ZepBooster* thePlayer(Engine& e) {
 
 } // namespace
 
-bool parseBotSpec(const std::string& text, BotSpec& out, std::string& error) {
-    out = BotSpec{};
+bool parseBotSetup(const std::string& text, BotSetup& out, std::string& error) {
+    out = BotSetup{};
     out.text = text;
     const std::size_t colon = text.find(':');
     out.model = text.substr(0, colon);
@@ -173,8 +173,8 @@ bool parseBotSpec(const std::string& text, BotSpec& out, std::string& error) {
 
 // ------------------------------------------------------------------------------- session
 
-BotPlayer::BotPlayer(Engine& engine, BotSpec spec)
-    : m_engine(engine), m_spec(std::move(spec)), m_pilot(makePilot(m_spec.model, m_spec.pilot)),
+BotPlayer::BotPlayer(Engine& engine, BotSetup setup)
+    : m_engine(engine), m_setup(std::move(setup)), m_pilot(makePilot(m_setup.model, m_setup.pilot)),
       m_hand(m_pilot ? m_pilot->reaction() : 0) {}
 
 BotPlayer::~BotPlayer() = default;
@@ -193,8 +193,8 @@ void BotPlayer::applyLevels() {
     ZepBooster* p = thePlayer(m_engine);
     if (!p) return;
     for (Upgradableproperty* a : p->getUpgradables()) {
-        auto it = m_spec.levels.find(a->name());
-        if (it == m_spec.levels.end()) continue;
+        auto it = m_setup.levels.find(a->name());
+        if (it == m_setup.levels.end()) continue;
         while (a->UpgradeStep < it->second)
             a->upgrade(true);
     }
@@ -206,12 +206,13 @@ double BotPlayer::money() const {
 }
 
 Upgradableproperty* BotPlayer::nextPurchase() const {
-    if (m_spec.buy == "none") return nullptr;
+    if (m_setup.buy == "none") return nullptr;
     ZepBooster* p = thePlayer(m_engine);
     if (!p) return nullptr;
     Upgradableproperty* best = nullptr;
     for (Upgradableproperty* a : p->getUpgradables()) {
-        if (m_spec.buy == "power-tank" && a->name() != "BoosterPower" && a->name() != "BoosterTank") continue;
+        if (m_setup.buy == "power-tank" && a->name() != "BoosterPower" && a->name() != "BoosterTank")
+            continue;
         if (!a->isUpgradeAvailable()) continue;
         if (!best || a->calculateNextUpgradeCost() < best->calculateNextUpgradeCost()) best = a;
     }
@@ -306,7 +307,7 @@ void BotPlayer::beforeFrame(double realDt) {
 void BotPlayer::menuFrame(double now) {
     if (m_where != Where::Menu) {
         m_where = Where::Menu;
-        m_humanSeconds += m_spec.menuSeconds;
+        m_humanSeconds += m_setup.menuSeconds;
         if (m_run.active) {
             // The run's figures as its scene left them.
             const nlohmann::json r = ReportSections::of(m_engine).collect();
@@ -321,8 +322,8 @@ void BotPlayer::menuFrame(double now) {
     if (m_phase == Phase::Buying) buyFrame(now);
     if (m_phase == Phase::Starting) {
         // The session ends in the menu, after the purchases of its last visit.
-        const bool timeUp = m_spec.minutes > 0 && playSeconds() >= m_spec.minutes * 60;
-        const bool runsUp = m_spec.runs > 0 && m_runsStarted >= m_spec.runs;
+        const bool timeUp = m_setup.minutes > 0 && playSeconds() >= m_setup.minutes * 60;
+        const bool runsUp = m_setup.runs > 0 && m_runsStarted >= m_setup.runs;
         writeRun();
         if (timeUp || runsUp) {
             quit();
@@ -351,7 +352,7 @@ void BotPlayer::buyFrame(double now) {
     if (m_buying) {
         const std::string button = upgradeButton(*m_buying);
         if (m_buying->UpgradeStep > m_buyingStep) {
-            m_humanSeconds += m_spec.purchaseSeconds;
+            m_humanSeconds += m_setup.purchaseSeconds;
             if (m_run.active)
                 m_run.purchases.push_back({{"attribute", m_buying->name()},
                                            {"level", m_buying->UpgradeStep},
@@ -491,9 +492,9 @@ void BotPlayer::flyFrame(double now) {
     auto* fc = rocket ? rocket->getComponent<FlightControls>() : nullptr;
     Rigidbody* rb = rocket ? rocket->getComponent<Rigidbody>() : nullptr;
     if (!fc || !rb) return;
-    if (now - m_launchAt > m_spec.maxRunSeconds) {
+    if (now - m_launchAt > m_setup.maxRunSeconds) {
         Log::warning("bot: run " + std::to_string(m_run.index) + " still going after " +
-                     std::to_string(m_spec.maxRunSeconds) + " s; ending it from the pause panel");
+                     std::to_string(m_setup.maxRunSeconds) + " s; ending it from the pause panel");
         m_run.abandoned = true;
         m_phase = Phase::Abandoning;
         resetTap();
@@ -542,7 +543,7 @@ void BotPlayer::flyFrame(double now) {
     } else {
         m_restSince = -1;
     }
-    if (m_restSince >= 0 && m_spec.model == "passive" && now - m_restSince > kPassiveGiveUp) {
+    if (m_restSince >= 0 && m_setup.model == "passive" && now - m_restSince > kPassiveGiveUp) {
         m_run.abandoned = true;
         m_phase = Phase::Abandoning;
         resetTap();
@@ -557,7 +558,7 @@ void BotPlayer::flyFrame(double now) {
         return;
     }
     if (m_restSince >= 0 && v.tank >= 1 && now - m_restSince > kRestTap && !m_hand.down() && !m_hand.busy() &&
-        m_spec.model != "passive") {
+        m_setup.model != "passive") {
         m_engine.input().queue({InputEvent::Type::Press, m_aim, 0});
         m_restTapAt = now;
         m_restSince = now;
@@ -572,7 +573,7 @@ void BotPlayer::settleFrame(double now) {
     if (auto* panel = m_engine.findObjectOfType<NewPropPanel>()) {
         if (!m_prizeTapping) {
             m_prizeTapping = true;
-            m_humanSeconds += m_spec.prizeSeconds;
+            m_humanSeconds += m_setup.prizeSeconds;
             if (panel->pr) m_run.prize = panel->pr->name();
             resetTap();
         }
@@ -587,7 +588,7 @@ void BotPlayer::settleFrame(double now) {
     const bool counting = collect && collect->activeInHierarchy();
     if (counting && m_collectSeen < 0) m_collectSeen = now;
     // An impatient player taps the panel once its numbers have begun to count.
-    if (m_spec.skip && !m_skipTapped && counting && now - m_collectSeen >= kSkipAfter) {
+    if (m_setup.skip && !m_skipTapped && counting && now - m_collectSeen >= kSkipAfter) {
         if (tap("HUD/CollectPanel", now, 5) || m_tapFailed) {
             m_skipTapped = true;
             resetTap();
@@ -628,7 +629,7 @@ void BotPlayer::writeRun() {
     }
     nlohmann::json line = {
         {"run", m_run.index},
-        {"bot", m_spec.text},
+        {"bot", m_setup.text},
         {"startMinutes", m_run.startSeconds / 60},
         {"launchMinutes",
          m_run.launchSeconds < 0 ? nlohmann::json() : nlohmann::json(m_run.launchSeconds / 60)},

@@ -33,7 +33,7 @@ class Upgradableproperty;
 
 namespace booster::app {
 
-struct BotSpec {
+struct BotSetup {
     std::string text; // as given on the command line
     std::string model;
     std::map<std::string, double> pilot; // the model's parameters, defaults filled in
@@ -49,15 +49,15 @@ struct BotSpec {
 // Parses "MODEL[:key=value,...]". Models: aimed, rhythm, falling, mash, passive. Keys: the model's
 // parameters (pilotParameters), buy, minutes, runs, level (every attribute), power, tank, pad, air,
 // menu, purchase, prize, maxrun, skip (0 or 1). False with a message on anything else.
-bool parseBotSpec(const std::string& text, BotSpec& out, std::string& error);
+bool parseBotSetup(const std::string& text, BotSetup& out, std::string& error);
 
 class BotPlayer {
   public:
-    BotPlayer(Engine& engine, BotSpec spec);
+    BotPlayer(Engine& engine, BotSetup setup);
     ~BotPlayer();
     // Opens the per-run log (one JSON line per run); false with a message when it cannot.
     bool openLog(const std::string& path, std::string& error);
-    // Raises the attributes to the spec's levels, free of charge; call once the assets are enabled.
+    // Raises the attributes to the setup's levels, free of charge; call once the assets are enabled.
     void applyLevels();
     // Decides for the coming frame of `realDt` seconds and queues its input. Call before every frame.
     void beforeFrame(double realDt);
@@ -101,7 +101,7 @@ class BotPlayer {
     double money() const;
 
     Engine& m_engine;
-    BotSpec m_spec;
+    BotSetup m_setup;
     std::unique_ptr<Pilot> m_pilot;
     Hand m_hand;
     std::ofstream m_log;

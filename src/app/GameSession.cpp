@@ -79,12 +79,12 @@ bool GameSession::prepare(Failure& failed) {
 
     std::string error;
     if (!m_options.bot.empty()) {
-        BotSpec spec;
-        if (!parseBotSpec(m_options.bot, spec, error)) {
+        BotSetup setup;
+        if (!parseBotSetup(m_options.bot, setup, error)) {
             failed = {2, error};
             return false;
         }
-        m_bot = std::make_unique<BotPlayer>(engine, spec);
+        m_bot = std::make_unique<BotPlayer>(engine, setup);
         if (!m_options.botLog.empty() && !m_bot->openLog(m_options.botLog, error)) {
             failed = {1, error};
             return false;

@@ -1,4 +1,4 @@
-// The player bot: its command-line spec, its finger's reaction, a rhythm's beat, and whole headless
+// The player bot: its command-line setup, its finger's reaction, a rhythm's beat, and whole headless
 // sessions of the game played by each model through the screens.
 #include "app/Bot.h"
 #include "TestDataFolder.h"
@@ -16,11 +16,11 @@
 using namespace booster;
 using namespace booster::app;
 
-TEST(BotSpec, ReadsTheModelAndItsKeys) {
-    BotSpec s;
+TEST(BotSetup, ReadsTheModelAndItsKeys) {
+    BotSetup s;
     std::string err;
     ASSERT_TRUE(
-        parseBotSpec("rhythm:interval=0.7,hold=0.2,buy=power-tank,minutes=120,level=4,tank=9", s, err))
+        parseBotSetup("rhythm:interval=0.7,hold=0.2,buy=power-tank,minutes=120,level=4,tank=9", s, err))
         << err;
     EXPECT_EQ(s.model, "rhythm");
     EXPECT_DOUBLE_EQ(s.pilot["interval"], 0.7);
@@ -30,13 +30,13 @@ TEST(BotSpec, ReadsTheModelAndItsKeys) {
     EXPECT_EQ(s.levels["BoosterPower"], 4);
     EXPECT_EQ(s.levels["BoosterTank"], 9) << "a later key wins";
 
-    ASSERT_TRUE(parseBotSpec("aimed", s, err)) << err;
+    ASSERT_TRUE(parseBotSetup("aimed", s, err)) << err;
     EXPECT_EQ(s.buy, "cheapest");
     EXPECT_DOUBLE_EQ(s.pilot["reaction"], 0.2) << "the defaults are filled in";
     EXPECT_TRUE(s.levels.empty());
 }
 
-TEST(BotSpec, RefusesWhatItCannotPlay) {
+TEST(BotSetup, RefusesWhatItCannotPlay) {
     const char* bad[] = {"",
                          "walker",
                          "aimed:buy=all",
@@ -46,10 +46,10 @@ TEST(BotSpec, RefusesWhatItCannotPlay) {
                          "aimed:reaction=-1",
                          "aimed:minutes",
                          "rhythm:interval=fast"};
-    for (const char* spec : bad) {
-        BotSpec s;
+    for (const char* setup : bad) {
+        BotSetup s;
         std::string err;
-        EXPECT_FALSE(parseBotSpec(spec, s, err)) << spec;
+        EXPECT_FALSE(parseBotSetup(setup, s, err)) << setup;
         EXPECT_EQ(err.rfind("--bot", 0), 0u) << err;
     }
 }
@@ -84,13 +84,13 @@ TEST(BotPilots, ARhythmPressesOnItsBeatFromTheLaunchAndHolds) {
 
 namespace {
 
-std::vector<nlohmann::json> session(const std::string& name, const std::string& spec) {
+std::vector<nlohmann::json> session(const std::string& name, const std::string& setup) {
     const std::string home = booster::test::testDataHome().string() + "/bot_" + name;
     const std::string log = home + "/runs.jsonl";
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     const std::string cmd = std::string(BOOSTER_BINARY) + " --headless --no-ghost --data-dir " + home +
-                            "/save --data-root " BOOSTER_SOURCE_DIR "/data --bot " + spec + " --bot-log " +
+                            "/save --data-root " BOOSTER_SOURCE_DIR "/data --bot " + setup + " --bot-log " +
                             log + " --report " + home + "/report.json 2>" + home + "/stderr";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::vector<nlohmann::json> rows;

@@ -13,7 +13,7 @@ One process per player and seed, in parallel.
    of the base level and the falling player, each buying the cheapest upgrade it can, and the aimed
    player buying only power and tank.
 
-Writes into --out (docs/balance/): runs.csv (every progression run), skill.csv (every skill spec),
+Writes into --out (docs/balance/): runs.csv (every progression run), skill.csv (every skill setup),
 goals.txt (the goals table, also printed) and the charts progression.png and skill.png.
 
   tools/content/balance.sh [--quick] [--jobs J] [--minutes M] [--seeds N] [--levels 1,10,20] [--out DIR]
@@ -38,18 +38,18 @@ QUICK_INTERVALS = [0.55, 1.2]
 QUICK_HOLDS = [0.1]
 
 
-def play(binary, spec, seed, tmp):
+def play(binary, setup, seed, tmp):
     """One game process: the bot's run lines, plus the exit status and the log's warnings."""
     work = tempfile.mkdtemp(prefix="play-", dir=tmp)
     log = os.path.join(work, "runs.jsonl")
     report = os.path.join(work, "report.json")
     done = subprocess.run([binary, "--headless", "--no-ghost", "--data-dir", os.path.join(work, "save"),
-                           "--seed", str(seed), "--bot", spec, "--bot-log", log, "--report", report],
+                           "--seed", str(seed), "--bot", setup, "--bot-log", log, "--report", report],
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     rows = [json.loads(line) for line in open(log)] if os.path.exists(log) else []
     warnings = [l for l in done.stderr.splitlines() if l.startswith(("warning", "error"))]
     shutil.rmtree(work, ignore_errors=True)
-    return {"spec": spec, "seed": seed, "status": done.returncode, "rows": rows, "warnings": warnings}
+    return {"setup": setup, "seed": seed, "status": done.returncode, "rows": rows, "warnings": warnings}
 
 
 def mean(xs):
@@ -236,21 +236,21 @@ def main():
             skill_jobs = {}
             for lv in levels:
                 fixed = "level=%d,buy=none,runs=%d" % (lv, args.skill_runs)
-                specs = {"aimed": "aimed:" + fixed, "falling": "falling:" + fixed, "mash": "mash:" + fixed,
+                setups = {"aimed": "aimed:" + fixed, "falling": "falling:" + fixed, "mash": "mash:" + fixed,
                          "passive": "passive:" + fixed}
                 for i in intervals:
                     for h in holds:
-                        specs["rhythm %g/%g" % (i, h)] = "rhythm:interval=%g,hold=%g,%s" % (i, h, fixed)
-                for name, spec in specs.items():
+                        setups["rhythm %g/%g" % (i, h)] = "rhythm:interval=%g,hold=%g,%s" % (i, h, fixed)
+                for name, setup in setups.items():
                     for seed in range(1, args.skill_seeds + 1):
-                        skill_jobs[pool.submit(play, binary, spec, seed, tmp)] = (lv, name)
+                        skill_jobs[pool.submit(play, binary, setup, seed, tmp)] = (lv, name)
             # The progression players that do not wait for the sweep start now.
-            prog_specs = {"aimed": "aimed:buy=cheapest", "falling": "falling:buy=cheapest",
+            prog_setups = {"aimed": "aimed:buy=cheapest", "falling": "falling:buy=cheapest",
                           "aimed power-tank": "aimed:buy=power-tank"}
             prog_jobs = {}
-            for name, spec in prog_specs.items():
+            for name, setup in prog_setups.items():
                 for seed in range(1, args.seeds + 1):
-                    prog_jobs[pool.submit(play, binary, "%s,minutes=%g" % (spec, args.minutes), seed, tmp)] = name
+                    prog_jobs[pool.submit(play, binary, "%s,minutes=%g" % (setup, args.minutes), seed, tmp)] = name
             results = {}
             for fut in cf.as_completed(skill_jobs):
                 lv, name = skill_jobs[fut]
@@ -317,7 +317,7 @@ def main():
     text = table(goals(progress, skill, levels))
     setup = ("players: %s; %g minutes of play each, seeds 1..%d; skill at levels %s, %d seeds x %d runs; "
              "human time: 6 s a menu visit, 1.5 s a purchase, 1.5 s a prize panel"
-             % (", ".join("%s (%s)" % (k, rhythm if k == "best rhythm" else prog_specs.get(k, "")) for k in progress),
+             % (", ".join("%s (%s)" % (k, rhythm if k == "best rhythm" else prog_setups.get(k, "")) for k in progress),
                 args.minutes, args.seeds, args.levels, args.skill_seeds, args.skill_runs))
     with open(os.path.join(args.out, "goals.txt"), "w") as f:
         f.write(setup + "\n\n" + text + "\n")
